@@ -1,0 +1,15 @@
+#pragma once
+// The one object holding the program-wide state; windows get it by reference.
+#include "render/TilesetState.h"
+#include "room/RoomWorkingSet.h"
+#include "shell/ShellState.h"
+
+namespace shell {
+
+struct Program {
+  ShellState shell;
+  room::RoomWorkingSet room;
+  render::TilesetState tileset;
+};
+
+}  // namespace shell

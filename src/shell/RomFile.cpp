@@ -1,0 +1,84 @@
+#include "shell/RomFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace shell {
+
+std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romBase, Mode mode) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::FILE* f = std::fopen(path.c_str(), mode == Mode::ReadWrite ? "r+b" : "rb");
+  if (!f) return std::nullopt;
+  RomFile rf;
+  rf.file_.reset(f);
+  if (std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
+  long len = std::ftell(f);
+  if (len < 0) return std::nullopt;
+  rf.length_ = len;
+  rf.romBase_ = romBase;
+  rf.writable_ = mode == Mode::ReadWrite;
+  return rf;
+}
+
+bool RomFile::ReadAt(int64_t off, std::span<uint8_t> out) {
+  std::fill(out.begin(), out.end(), uint8_t{0});
+  if (out.empty()) return true;
+  const int64_t end = off + static_cast<int64_t>(out.size());
+  const int64_t from = std::max<int64_t>(off, 0);
+  const int64_t to = std::min<int64_t>(end, length_);
+  if (from >= to) return false;
+  if (std::fseek(file_.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
+  const size_t n = static_cast<size_t>(to - from);
+  const size_t got = std::fread(out.data() + (from - off), 1, n, file_.get());
+  return got == n && from == off && to == end;
+}
+
+bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
+  if (!writable_ || off < 0 || off + static_cast<int64_t>(data.size()) > length_) return false;
+  if (data.empty()) return true;
+  if (std::fseek(file_.get(), static_cast<long>(off), SEEK_SET) != 0) return false;
+  return std::fwrite(data.data(), 1, data.size(), file_.get()) == data.size();
+}
+
+bool RomFile::Read(int64_t pc, std::span<uint8_t> out) { return ReadAt(romBase_ - 1 + pc, out); }
+
+std::vector<uint8_t> RomFile::Read(int64_t pc, size_t count) {
+  std::vector<uint8_t> v(count);
+  Read(pc, v);
+  return v;
+}
+
+uint8_t RomFile::ReadByte(int64_t pc) {
+  uint8_t b[1];
+  Read(pc, b);
+  return b[0];
+}
+
+uint16_t RomFile::ReadWord(int64_t pc) {
+  uint8_t b[2];
+  Read(pc, b);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t RomFile::ReadLong24(int64_t pc) {
+  uint8_t b[3];
+  Read(pc, b);
+  return static_cast<uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16));
+}
+
+bool RomFile::Write(int64_t pc, std::span<const uint8_t> data) { return WriteAt(romBase_ - 1 + pc, data); }
+
+bool RomFile::WriteByte(int64_t pc, uint8_t v) {
+  const uint8_t b[1] = {v};
+  return Write(pc, b);
+}
+
+bool RomFile::WriteWord(int64_t pc, uint16_t v) {
+  const uint8_t b[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+  return Write(pc, b);
+}
+
+bool RomFile::Flush() { return std::fflush(file_.get()) == 0; }
+
+}  // namespace shell

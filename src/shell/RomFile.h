@@ -1,0 +1,53 @@
+#pragma once
+// The one way into the image file: open, read or write at RomBase + PC offset, close.
+// Reads past the end give zeros; writes that would grow the file are refused.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace shell {
+
+class RomFile {
+ public:
+  enum class Mode { Read, ReadWrite };
+
+  // romBase is 1 (no copier header) or 513; PC offset p lies at file byte romBase - 1 + p.
+  static std::optional<RomFile> Open(const std::filesystem::path& path, int romBase, Mode mode = Mode::Read);
+
+  int64_t Length() const { return length_; }
+  int RomBase() const { return romBase_; }
+
+  // PC-offset access. Read fills `out`; bytes past the file's end (or before its start) read as 0.
+  // Returns true when every byte came from the file.
+  bool Read(int64_t pc, std::span<uint8_t> out);
+  std::vector<uint8_t> Read(int64_t pc, size_t count);
+  uint8_t ReadByte(int64_t pc);
+  uint16_t ReadWord(int64_t pc);    // little-endian
+  uint32_t ReadLong24(int64_t pc);  // little-endian, three bytes
+  // Refused (false, nothing written) when the file is read-only or the range is not inside the file.
+  bool Write(int64_t pc, std::span<const uint8_t> data);
+  bool WriteByte(int64_t pc, uint8_t v);
+  bool WriteWord(int64_t pc, uint16_t v);
+
+  // Raw file-offset access (0-based, copier header included) for the few tools that need it.
+  bool ReadAt(int64_t fileOffset, std::span<uint8_t> out);
+  bool WriteAt(int64_t fileOffset, std::span<const uint8_t> data);
+
+  // Flushes; a failed flush is reported so a writer never claims success falsely.
+  bool Flush();
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  int64_t length_ = 0;
+  int romBase_ = 1;
+  bool writable_ = false;
+};
+
+}  // namespace shell
