@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/Alerts.h"
+
 namespace shell {
 
 struct ShellState {
@@ -19,6 +21,9 @@ struct ShellState {
 
   // Busy and guard flags.
   bool IsLoadingForm = false;
+
+  // Numbered alerts and their "Don't show this again" masks.
+  Alerts alerts;
 };
 
 }  // namespace shell
