@@ -35,22 +35,22 @@ struct AlertLayout {
   int dialogWidth = 2805;
   int dialogHeight = 1680;
   AlertRect descLabel0, descLabel1, descLabel2;  // DescLabel(0), DescLabel(1), DescLabel(2)
-  AlertRect ignoreCheck;                          // IgnoreCheck
-  AlertRect cmdOKOnly;                            // cmdOKOnly
-  AlertRect cmdOKCancelFrame;                     // holds cmdOKCancel(1) OK and cmdOKCancel(0) Cancel
-  AlertRect cmdYesNoCancelFrame;                  // holds cmdYesNoCancel(1), (2), (0)
+  AlertRect ignoreCheck;                         // IgnoreCheck
+  AlertRect cmdOKOnly;                           // cmdOKOnly
+  AlertRect cmdOKCancelFrame;                    // holds cmdOKCancel(1) OK and cmdOKCancel(0) Cancel
+  AlertRect cmdYesNoCancelFrame;                 // holds cmdYesNoCancel(1), (2), (0)
 };
 
 // Everything the dialog shows for one alert.
 struct AlertSpec {
   int32_t alertId = 0;
-  uint32_t alertBit = 0;     // 2^(id - 1); 0 for numbers outside 1..32
-  bool known = false;        // false: the "Unknown Alert Message" fallback
-  std::string caption;       // begins with a blank
-  std::string firstText;     // DescLabel(0); alert 13 holds a CR LF
-  std::string secondText;    // DescLabel(1); empty and hidden for alert 14
-  std::string pointerList;   // DescLabel(2): tab, caption, line feed per invalid pointer (alert 12)
-  int pointerLines = 0;      // lines in pointerList
+  uint32_t alertBit = 0;    // 2^(id - 1); 0 for numbers outside 1..32
+  bool known = false;       // false: the "Unknown Alert Message" fallback
+  std::string caption;      // begins with a blank
+  std::string firstText;    // DescLabel(0); alert 13 holds a CR LF
+  std::string secondText;   // DescLabel(1); empty and hidden for alert 14
+  std::string pointerList;  // DescLabel(2): tab, caption, line feed per invalid pointer (alert 12)
+  int pointerLines = 0;     // lines in pointerList
   AlertButtons buttons = AlertButtons::OKOnly;
   AlertShift shift = AlertShift::None;
   bool allowSuppress = false;  // the "Don't show this again" box is shown
