@@ -73,6 +73,10 @@ uint32_t AlertBitFor(int32_t alertId);
 AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind = 0,
                         const std::array<bool, kPointerLabelCount>& invalidPointer = {});
 
+// Appends the pointer label `index` to alert 12's list (a tab, its caption, a line feed); the layout is
+// computed afterwards from the line count. Indices outside the panel are ignored.
+void AddInvalidPointerLine(AlertSpec& spec, int index);
+
 // Captions of the pointer labels by label index, and the order they stand on screen.
 extern const std::array<const char*, kPointerLabelCount> kPointerLabelCaptions;
 extern const std::array<int, kPointerLabelCount> kPointerLabelScreenOrder;
