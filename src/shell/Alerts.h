@@ -21,6 +21,10 @@ inline constexpr int kAlertOK = 1;
 inline constexpr int kAlertYes = 1;
 inline constexpr int kAlertNo = 2;
 
+// allowSuppress values of ShowMessage.
+inline constexpr int16_t kAlertMaySuppress = -1;  // "Don't show this again" offered, masks consulted
+inline constexpr int16_t kAlertAlwaysShow = 0;    // always shown, without the check box
+
 // Pointer labels of the pointer panel by label index; alert 12 lists the invalid ones in on-screen order.
 inline constexpr int kPointerLabelCount = 11;
 
