@@ -21,6 +21,10 @@ inline constexpr int kAlertOK = 1;
 inline constexpr int kAlertYes = 1;
 inline constexpr int kAlertNo = 2;
 
+// allowSuppress values of ShowMessage.
+inline constexpr int16_t kAlertMaySuppress = -1;  // "Don't show this again" offered, masks consulted
+inline constexpr int16_t kAlertAlwaysShow = 0;    // always shown, without the check box
+
 // Pointer labels of the pointer panel by label index; alert 12 lists the invalid ones in on-screen order.
 inline constexpr int kPointerLabelCount = 11;
 
@@ -35,22 +39,22 @@ struct AlertLayout {
   int dialogWidth = 2805;
   int dialogHeight = 1680;
   AlertRect descLabel0, descLabel1, descLabel2;  // DescLabel(0), DescLabel(1), DescLabel(2)
-  AlertRect ignoreCheck;                          // IgnoreCheck
-  AlertRect cmdOKOnly;                            // cmdOKOnly
-  AlertRect cmdOKCancelFrame;                     // holds cmdOKCancel(1) OK and cmdOKCancel(0) Cancel
-  AlertRect cmdYesNoCancelFrame;                  // holds cmdYesNoCancel(1), (2), (0)
+  AlertRect ignoreCheck;                         // IgnoreCheck
+  AlertRect cmdOKOnly;                           // cmdOKOnly
+  AlertRect cmdOKCancelFrame;                    // holds cmdOKCancel(1) OK and cmdOKCancel(0) Cancel
+  AlertRect cmdYesNoCancelFrame;                 // holds cmdYesNoCancel(1), (2), (0)
 };
 
 // Everything the dialog shows for one alert.
 struct AlertSpec {
   int32_t alertId = 0;
-  uint32_t alertBit = 0;     // 2^(id - 1); 0 for numbers outside 1..32
-  bool known = false;        // false: the "Unknown Alert Message" fallback
-  std::string caption;       // begins with a blank
-  std::string firstText;     // DescLabel(0); alert 13 holds a CR LF
-  std::string secondText;    // DescLabel(1); empty and hidden for alert 14
-  std::string pointerList;   // DescLabel(2): tab, caption, line feed per invalid pointer (alert 12)
-  int pointerLines = 0;      // lines in pointerList
+  uint32_t alertBit = 0;    // 2^(id - 1); 0 for numbers outside 1..32
+  bool known = false;       // false: the "Unknown Alert Message" fallback
+  std::string caption;      // begins with a blank
+  std::string firstText;    // DescLabel(0); alert 13 holds a CR LF
+  std::string secondText;   // DescLabel(1); empty and hidden for alert 14
+  std::string pointerList;  // DescLabel(2): tab, caption, line feed per invalid pointer (alert 12)
+  int pointerLines = 0;     // lines in pointerList
   AlertButtons buttons = AlertButtons::OKOnly;
   AlertShift shift = AlertShift::None;
   bool allowSuppress = false;  // the "Don't show this again" box is shown
@@ -72,6 +76,10 @@ uint32_t AlertBitFor(int32_t alertId);
 // tileset part of alert 4; invalidPointer marks the invalid pointer labels by label index (alert 12).
 AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind = 0,
                         const std::array<bool, kPointerLabelCount>& invalidPointer = {});
+
+// Appends the pointer label `index` to alert 12's list (a tab, its caption, a line feed); the layout is
+// computed afterwards from the line count. Indices outside the panel are ignored.
+void AddInvalidPointerLine(AlertSpec& spec, int index);
 
 // Captions of the pointer labels by label index, and the order they stand on screen.
 extern const std::array<const char*, kPointerLabelCount> kPointerLabelCaptions;
