@@ -14,7 +14,7 @@ constexpr int32_t kAlertSaveRoomChanges = 9;
 // One Yes/No/Cancel question about unsaved work. Yes saves through `save`; a save that did not
 // complete keeps the work, as Cancel does.
 UnsavedAnswer AskOne(Alerts& alerts, int32_t alertId, const std::function<bool()>& save) {
-  const int16_t answer = alerts.ShowMessage(alertId, 0);
+  const int16_t answer = alerts.ShowMessage(alertId, kAlertAlwaysShow);
   if (answer == kAlertNo) return UnsavedAnswer::GoOn;
   if (answer == kAlertYes) return save() ? UnsavedAnswer::GoOn : UnsavedAnswer::Cancel;
   return UnsavedAnswer::Cancel;  // Cancel, the close box, or anything unexpected
