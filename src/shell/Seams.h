@@ -16,6 +16,8 @@ struct Seams {
   // Writes the settings file.
   std::function<void()> SaveSettings = [] {};
 
+  // "Open ROM": the user picks an image and it is opened.
+  std::function<void()> mnuOpen_Click = [] {};
   // Reopens the last image named in the settings file (room list filled, no room loaded yet).
   // Returns true when it reopened it; ReopenedLastRom takes the result. The default reopens nothing.
   std::function<bool()> mnuOpenLast_Click = [] { return false; };
