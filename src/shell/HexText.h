@@ -32,6 +32,9 @@ inline constexpr int kKeyEnter = 13;
 // become A-F; everything else gives 0 (dropped). A decimal-only box drops the letters too.
 // The "." passes as in every box; whoever reads the box must refuse text that does not parse.
 int HexKeyFilter(int keyCode, bool decimalOnly);
+// The key code the filter takes for a key press of a box: Backspace 8, Enter/Return 13, else the typed
+// character's code; -1 for a key that types nothing (arrows, Delete, Home), which the box handles as usual.
+int KeyPressCode(int qtKey, const QString& text);
 // Pasted text run through the same filter, character by character.
 std::string FilterHexText(std::string_view text, bool decimalOnly);
 

@@ -34,6 +34,12 @@ TEST(HexKeyFilter, PlainAndDecimalBoxes) {
     EXPECT_EQ(shell::HexKeyFilter(c.key, false), c.plain) << c.key;
     EXPECT_EQ(shell::HexKeyFilter(c.key, true), c.decimal) << c.key;
   }
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_Backspace, "\b"), 8);
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_Return, "\r"), 13);
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_Enter, "\r"), 13);
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_A, "a"), 'a');
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_Left, ""), -1);
+  EXPECT_EQ(shell::KeyPressCode(Qt::Key_Delete, "\x7f"), -1);
   EXPECT_EQ(shell::FilterHexText("8f:91 f8\r\n", false), "8F91F8");
   EXPECT_EQ(shell::FilterHexText("12ab", true), "12");
 }
