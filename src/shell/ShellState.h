@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/Alerts.h"
+#include "shell/LocatedPaths.h"
 
 namespace shell {
 
@@ -18,6 +19,13 @@ struct ShellState {
 
   // Three-byte pointer scratch handed to PointerToPc.
   uint8_t PtrLo = 0, PtrHi = 0, PtrBank = 0;
+
+  // The image's file name without folder and extension, cut before its first "_" (not a leading one);
+  // it keys the override folder Files/Custom/<RomBaseName>/. RomFolder is RomPath's folder, ending "/".
+  std::string RomBaseName;
+  std::filesystem::path RomFolder;
+  // Data files and folders chosen by the locators.
+  LocatedPaths Located;
 
   // Busy and guard flags.
   bool IsLoadingForm = false;
