@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
-#include <system_error>
-
 #include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
+#include "shell/RuntimeFolders.h"
 
 namespace shell {
 
@@ -23,7 +23,7 @@ UnsavedAnswer AskOne(Alerts& alerts, int32_t alertId, const std::function<bool()
 }  // namespace
 
 std::filesystem::path SpecialPickerPicture(const std::filesystem::path& programFolder) {
-  return programFolder / "Files" / "images" / "bts_special.gif";
+  return RuntimeFolderPath(programFolder, RuntimeFolder::Images) / "bts_special.gif";
 }
 
 std::filesystem::path LevelDataTempFile(const std::filesystem::path& romPath) {
@@ -88,10 +88,7 @@ bool MainFormUnload(Program& program, Seams& seams, MainFormHost& host) {
   seams.SaveSettings();
   // Without an image there is no level-data file; never touch a bare ".bin".
   const auto temp = LevelDataTempFile(s.RomPath);
-  if (!temp.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);  // a failure to delete is ignored
-  }
+  if (!temp.empty()) DeleteFile(temp);  // a failure to delete is ignored
   return false;
 }
 

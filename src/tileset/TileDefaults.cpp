@@ -15,6 +15,10 @@ std::string TileDefaultsFileName(int tilesetIndex) {
   return name;
 }
 
+std::filesystem::path TileDefaultsFile(const std::filesystem::path& menusFolder, int tilesetIndex) {
+  return menusFolder / TileDefaultsFileName(tilesetIndex);
+}
+
 bool CompleteTileDefaultsFile(const std::filesystem::path& file) {
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);

@@ -12,6 +12,8 @@ inline constexpr int kTileDefaultsSize = 4096;
 
 // File name of tileset `tilesetIndex`'s defaults: two upper-case hex digits and ".val" (0A.val).
 std::string TileDefaultsFileName(int tilesetIndex);
+// The defaults file of tileset `tilesetIndex` in the located Menus folder (per-ROM or Files/Menus).
+std::filesystem::path TileDefaultsFile(const std::filesystem::path& menusFolder, int tilesetIndex);
 
 // Creates a missing file and completes one shorter than 4096 bytes: its first 2048 bytes, zeros where it
 // has none, are written at 2048-4095, so the right-button defaults equal the left-button ones. Returns
