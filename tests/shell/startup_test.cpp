@@ -1,4 +1,6 @@
 // Start-up order, the room list's choice and exit, driven headless through a recording host.
+#include "shell/Startup.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -7,8 +9,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "shell/Startup.h"
 
 namespace shell {
 namespace {
@@ -113,16 +113,11 @@ TEST(Startup, OrderWithLastRom) {
   f.host.ticked = {true, false, true, false, false, true, true};  // the task log entry is ticked too
   Main(f.program, f.seams, f.host);
   const Log expected = {
-      "LoadSettings loading=1",
-      "mnuOpenLast_Click reopened=1",
-      "DrawSlopePalette 0 -1",
-      "LoadSpecialPicker bts_special.gif",
-      "ResetSavedDoors",
-      "PrepareLevelEditor",
-      "EnableHelpMenu",
-      "ShowMainWindow",
-      "HideDebugSection",
-      "OpenWindows 0 -1",
+      "LoadSettings loading=1", "mnuOpenLast_Click reopened=1",
+      "DrawSlopePalette 0 -1",  "LoadSpecialPicker bts_special.gif",
+      "ResetSavedDoors",        "PrepareLevelEditor",
+      "EnableHelpMenu",         "ShowMainWindow",
+      "HideDebugSection",       "OpenWindows 0 -1",
       "OpenWindows 2 -1",
       "OpenWindows 5 -1",  // never the task log
   };
@@ -222,18 +217,56 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"NothingUnsaved", true, false, false, {}, true, true, RoomPick::Loaded, {}, false, false},
         PickCase{"RoomYes", true, true, false, {kAlertYes}, true, true, RoomPick::Loaded, {9}, false, false},
         PickCase{"RoomNo", true, true, false, {kAlertNo}, true, true, RoomPick::Loaded, {9}, false, false},
-        PickCase{"RoomCancel", true, true, false, {kAlertCancel}, true, true, RoomPick::Kept, {9}, true, false},
-        PickCase{"RoomYesSaveRefused", true, true, true, {kAlertYes}, false, true, RoomPick::Kept, {9}, true,
+        PickCase{
+            "RoomCancel", true, true, false, {kAlertCancel}, true, true, RoomPick::Kept, {9}, true, false},
+        PickCase{"RoomYesSaveRefused",
+                 true,
+                 true,
+                 true,
+                 {kAlertYes},
+                 false,
+                 true,
+                 RoomPick::Kept,
+                 {9},
+                 true,
                  true},
         PickCase{"MapYes", true, false, true, {kAlertYes}, true, true, RoomPick::Loaded, {8}, false, false},
         PickCase{"MapNo", true, false, true, {kAlertNo}, true, true, RoomPick::Loaded, {8}, false, false},
-        PickCase{"MapCancel", true, false, true, {kAlertCancel}, true, true, RoomPick::Kept, {8}, false, true},
-        PickCase{"MapYesSaveRefused", true, false, true, {kAlertYes}, true, false, RoomPick::Kept, {8}, false,
+        PickCase{
+            "MapCancel", true, false, true, {kAlertCancel}, true, true, RoomPick::Kept, {8}, false, true},
+        PickCase{"MapYesSaveRefused",
+                 true,
+                 false,
+                 true,
+                 {kAlertYes},
+                 true,
+                 false,
+                 RoomPick::Kept,
+                 {8},
+                 false,
                  true},
-        PickCase{"BothNoRoomFirst", true, true, true, {kAlertNo, kAlertNo}, true, true, RoomPick::Loaded,
-                 {9, 8}, false, false},
-        PickCase{"RoomNoMapCancel", true, true, true, {kAlertNo, kAlertCancel}, true, true, RoomPick::Kept,
-                 {9, 8}, true, true},
+        PickCase{"BothNoRoomFirst",
+                 true,
+                 true,
+                 true,
+                 {kAlertNo, kAlertNo},
+                 true,
+                 true,
+                 RoomPick::Loaded,
+                 {9, 8},
+                 false,
+                 false},
+        PickCase{"RoomNoMapCancel",
+                 true,
+                 true,
+                 true,
+                 {kAlertNo, kAlertCancel},
+                 true,
+                 true,
+                 RoomPick::Kept,
+                 {9, 8},
+                 true,
+                 true},
         PickCase{"OptionOffKeepsFlags", false, true, true, {}, true, true, RoomPick::Loaded, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -303,7 +336,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
+void Touch(const std::filesystem::path& p) {
+  std::ofstream(p) << "x";
+}
 
 TEST(Shutdown, CancelKeepsRunningWithNothingSavedOrCleared) {
   for (int cancelAt : {9, 8}) {
@@ -313,7 +348,8 @@ TEST(Shutdown, CancelKeepsRunningWithNothingSavedOrCleared) {
     Touch(dir.path() / "game.sfc.bin");
     f.program.room.RoomChanged = true;
     f.program.areaMap.MapModified = true;
-    f.alerts.answers = cancelAt == 9 ? std::deque<int>{kAlertCancel} : std::deque<int>{kAlertNo, kAlertCancel};
+    f.alerts.answers =
+        cancelAt == 9 ? std::deque<int>{kAlertCancel} : std::deque<int>{kAlertNo, kAlertCancel};
     EXPECT_TRUE(MainFormUnload(f.program, f.seams, f.host)) << cancelAt;
     EXPECT_TRUE(f.log.empty());  // no save, no settings write
     EXPECT_TRUE(f.program.room.RoomChanged);

@@ -34,8 +34,8 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
 }
 
 void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(TileDefaults, FileName) {
@@ -76,9 +76,9 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
   TempDir dir;
   const auto file = dir / "02.val";
   std::vector<uint8_t> bytes(4096, 0);
-  bytes[33] = 9;          // left type of block 33
+  bytes[33] = 9;            // left type of block 33
   bytes[1024 + 33] = 0x41;  // left BTS
-  bytes[2048 + 33] = 8;   // right type
+  bytes[2048 + 33] = 8;     // right type
   bytes[3072 + 33] = 0x07;
   WriteAll(file, bytes);
   auto left = ReadTileDefault(file, 1, 33);
@@ -88,8 +88,8 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
   EXPECT_EQ(left->bts, 0x41);
   EXPECT_EQ(right->blockType, 8);
   EXPECT_EQ(right->bts, 0x07);
-  EXPECT_EQ(ReadAll(file), bytes);  // a whole file is left as it was
-  EXPECT_FALSE(ReadTileDefault(file, 4, 33));   // the middle button picks nothing
+  EXPECT_EQ(ReadAll(file), bytes);             // a whole file is left as it was
+  EXPECT_FALSE(ReadTileDefault(file, 4, 33));  // the middle button picks nothing
   EXPECT_FALSE(ReadTileDefault(file, 1, 1024));
   EXPECT_FALSE(ReadTileDefault(file, 1, -1));
 }

@@ -27,7 +27,9 @@ namespace shell {
 
 namespace {
 
-constexpr int Px(int twips) { return twips / 15; }
+constexpr int Px(int twips) {
+  return twips / 15;
+}
 constexpr int kCollapsedTwips = 345;
 constexpr int kSectionGapTwips = 45;
 
@@ -151,8 +153,8 @@ void MainWindow::BuildMenus() {
   mnuLevelSize[3]->setVisible(false);
   QMenu* levelTile = mnuMainPreferences->addMenu("Level Tile Size");
   AddRadioItems<6>(levelTile, "mnuLevelTileSize",
-                   {"16 x 16", "24 x 24", "32 x 32", "48 x 48", "-", "8 x 8 (Scroll Editor)"}, mnuLevelTileSize,
-                   this);
+                   {"16 x 16", "24 x 24", "32 x 32", "48 x 48", "-", "8 x 8 (Scroll Editor)"},
+                   mnuLevelTileSize, this);
   mnuMapTileSizeMenu = mnuMainPreferences->addMenu("Map Tile Size");
   mnuMapTileSizeMenu->setObjectName("mnuMapTileSizeMenu");
   AddRadioItems<2>(mnuMapTileSizeMenu, "mnuMapTileSize", {"8 x 8", "16 x 16"}, mnuMapTileSize, this);
@@ -195,8 +197,9 @@ void MainWindow::BuildMenus() {
 
   mnuMainWindow = bar->addMenu("Windows");
   mnuMainWindow->setObjectName("mnuMainWindow");
-  const std::array<const char*, 7> windowCaptions = {"Level Editor",   "Tile Table",     "Map Editor", "FX Editor",
-                                                     "Tileset Editor", "Palette Editor", "Task Log"};
+  const std::array<const char*, 7> windowCaptions = {"Level Editor", "Tile Table",     "Map Editor",
+                                                     "FX Editor",    "Tileset Editor", "Palette Editor",
+                                                     "Task Log"};
   for (int i = 0; i < 7; ++i) {
     QAction* a = AddItem(mnuMainWindow, QStringLiteral("mnuWindows(%1)").arg(i), windowCaptions[i], true);
     mnuWindows[i] = a;
@@ -226,8 +229,9 @@ void MainWindow::BuildMenus() {
   connect(mnuSaveRoom, &QAction::triggered, this, [this] { seams_.mnuSaveRoom_Click(); });
 }
 
-QFrame* MainWindow::AddSection(QWidget* page, const QString& name, const QString& heading, int fullHeightTwips,
-                               int& topTwips, QPushButton*& toggle, const QString& toggleName, int slot) {
+QFrame* MainWindow::AddSection(QWidget* page, const QString& name, const QString& heading,
+                               int fullHeightTwips, int& topTwips, QPushButton*& toggle,
+                               const QString& toggleName, int slot) {
   auto* frame = new QFrame(page);
   frame->setObjectName(name);
   frame->setFrameShape(QFrame::StyledPanel);
@@ -293,8 +297,9 @@ void MainWindow::BuildPages() {
   const std::array<std::pair<const char*, int>, 4> tiles = {
       {{"Tiles", 1305}, {"BTS", 2055}, {"Background", 1200}, {"Clipboard", 4380}}};
   for (int i = 0; i < 4; ++i) {
-    TileFrame[i] = AddSection(PageFrame[0], QStringLiteral("TileFrame(%1)").arg(i), tiles[i].first, tiles[i].second,
-                              top, ShowHideTiles[i], QStringLiteral("ShowHideTiles(%1)").arg(i), i);
+    TileFrame[i] =
+        AddSection(PageFrame[0], QStringLiteral("TileFrame(%1)").arg(i), tiles[i].first, tiles[i].second, top,
+                   ShowHideTiles[i], QStringLiteral("ShowHideTiles(%1)").arg(i), i);
   }
   StateGraphicSetCombo1 = new QComboBox(TileFrame[0]);
   StateGraphicSetCombo1->setObjectName("StateGraphicSetCombo1");
@@ -321,11 +326,15 @@ void MainWindow::BuildPages() {
 
   // Page 1, "Room MDB".
   top = 0;
-  const std::array<std::pair<const char*, int>, 5> room = {
-      {{"Room Header", 1770}, {"Room State", 810}, {"Pointers", 4290}, {"Enemies / PLMs", 975}, {"Music", 1050}}};
+  const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
+                                                            {"Room State", 810},
+                                                            {"Pointers", 4290},
+                                                            {"Enemies / PLMs", 975},
+                                                            {"Music", 1050}}};
   for (int i = 0; i < 5; ++i) {
-    RoomMDBFrame[i] = AddSection(PageFrame[1], QStringLiteral("RoomMDBFrame(%1)").arg(i), room[i].first,
-                                 room[i].second, top, ShowHideRoom[i], QStringLiteral("ShowHideRoom(%1)").arg(i), 4 + i);
+    RoomMDBFrame[i] =
+        AddSection(PageFrame[1], QStringLiteral("RoomMDBFrame(%1)").arg(i), room[i].first, room[i].second,
+                   top, ShowHideRoom[i], QStringLiteral("ShowHideRoom(%1)").arg(i), 4 + i);
   }
   QFrame* header = RoomMDBFrame[0];
   Caption(header, "Index:", 4, 22);
@@ -361,8 +370,8 @@ void MainWindow::BuildPages() {
                                                            {"ROM Data", 1050},
                                                            {"Debug Stuff", 2535}}};
   for (int i = 0; i < 5; ++i) {
-    ROMFrame[i] = AddSection(PageFrame[2], QStringLiteral("ROMFrame(%1)").arg(i), rom[i].first, rom[i].second, top,
-                             ShowHideROM[i], QStringLiteral("ShowHideROM(%1)").arg(i), 9 + i);
+    ROMFrame[i] = AddSection(PageFrame[2], QStringLiteral("ROMFrame(%1)").arg(i), rom[i].first, rom[i].second,
+                             top, ShowHideROM[i], QStringLiteral("ShowHideROM(%1)").arg(i), 9 + i);
   }
 }
 
@@ -372,7 +381,9 @@ void MainWindow::EnsureLoaded() {
   MainFormLoad(program_, seams_, *this);
 }
 
-void MainWindow::RunStartup() { Main(program_, seams_, *this); }
+void MainWindow::RunStartup() {
+  Main(program_, seams_, *this);
+}
 
 void MainWindow::SetRoomListGrey(QComboBox* list, bool grey) {
   QPalette pal = list->palette();

@@ -116,9 +116,9 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // Preferences menu.
   QMenu* mnuMainPreferences = nullptr;
-  std::array<QAction*, 5> mnuLevelSize{};       // 3 is a hidden separator
-  std::array<QAction*, 6> mnuLevelTileSize{};   // 4 is a separator
-  QMenu* mnuMapTileSizeMenu = nullptr;          // hidden and disabled
+  std::array<QAction*, 5> mnuLevelSize{};      // 3 is a hidden separator
+  std::array<QAction*, 6> mnuLevelTileSize{};  // 4 is a separator
+  QMenu* mnuMapTileSizeMenu = nullptr;         // hidden and disabled
   std::array<QAction*, 2> mnuMapTileSize{};
   std::array<QAction*, 2> mnuTableTileSize{};
   QAction* mnuLayer1 = nullptr;

@@ -120,7 +120,9 @@ MapEditor1::MapEditor1(shell::Program& program, shell::MainWindow& main, QWidget
   hide();
 }
 
-void MapEditor1::Form_Load() { RevealHiddenTilesCheck1->setChecked(program_.areaMap.FullMapSetting != 0); }
+void MapEditor1::Form_Load() {
+  RevealHiddenTilesCheck1->setChecked(program_.areaMap.FullMapSetting != 0);
+}
 
 void MapEditor1::MapPage_Click(int page) {
   for (int i = 1; i <= 3; ++i) MapFrame1[i]->setVisible(i == page);
@@ -143,7 +145,9 @@ bool MapEditor1::LoadMap_Click() {
   return true;
 }
 
-bool MapEditor1::SaveMap_Click() { return false; }
+bool MapEditor1::SaveMap_Click() {
+  return false;
+}
 
 void MapEditor1::PlaceRoomOnMap() {
   const auto frame =

@@ -37,7 +37,7 @@ class MapEditor1 : public shell::ToolWindow {
   void DrawAreaMap();
 
   tileset::PictureBox* MapPicture2 = nullptr;
-  QFrame* Target3 = nullptr;  // Target(3), the room frame
+  QFrame* Target3 = nullptr;              // Target(3), the room frame
   std::array<QPushButton*, 4> MapPage{};  // 1-3 used
   std::array<QFrame*, 4> MapFrame1{};
   std::array<QCheckBox*, 2> MapTileFlip{};

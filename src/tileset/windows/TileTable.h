@@ -24,9 +24,9 @@ class TileTable : public shell::ToolWindow {
 
   // Block sheet page.
   QFrame* NormalTiles = nullptr;
-  QWidget* MenuPictureView = nullptr;  // the 512 x 256 view MenuPicture1 scrolls in
-  PictureBox* MenuPicture1 = nullptr;  // the colour sheet at TableTileSize per block
-  PictureBox* MenuPicture2 = nullptr;  // hidden: the colour sheet
+  QWidget* MenuPictureView = nullptr;      // the 512 x 256 view MenuPicture1 scrolls in
+  PictureBox* MenuPicture1 = nullptr;      // the colour sheet at TableTileSize per block
+  PictureBox* MenuPicture2 = nullptr;      // hidden: the colour sheet
   PictureBox* MenuPictureMask1 = nullptr;  // hidden: the mask sheet
   QScrollBar* PictureVScroll = nullptr;
   QScrollBar* PictureHScroll = nullptr;

@@ -44,9 +44,11 @@ TilesetEditor::TilesetEditor(shell::Program& program, shell::MainWindow& main, Q
     RGBScroll1[i]->setRange(0, 31);
     RGBScroll1[i]->setGeometry(540, 176 + 22 * i, 192, 18);
   }
-  const std::array<std::pair<QLabel**, const char*>, 5> pointers = {
-      {{&CRETable1, "CRETable1"}, {&CRETiles1, "CRETiles1"}, {&SCETable1, "SCETable1"}, {&SCETiles1, "SCETiles1"},
-       {&SCEPalette1, "SCEPalette1"}}};
+  const std::array<std::pair<QLabel**, const char*>, 5> pointers = {{{&CRETable1, "CRETable1"},
+                                                                     {&CRETiles1, "CRETiles1"},
+                                                                     {&SCETable1, "SCETable1"},
+                                                                     {&SCETiles1, "SCETiles1"},
+                                                                     {&SCEPalette1, "SCEPalette1"}}};
   int y = 270;
   for (auto [label, name] : pointers) {
     *label = new QLabel(this);
