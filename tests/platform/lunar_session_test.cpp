@@ -103,6 +103,18 @@ TEST(LunarSession, RefusesWithoutAnImageAFormatOrSoundData) {
   EXPECT_EQ(last, 6u);
   lunar::LunarCloseFile();
 
+  // 65 chunks of 1024 bytes: more than 64 KB is more than the game's buffers hold.
+  Bytes big;
+  for (int k = 0; k < 65; ++k) big.insert(big.end(), {0xE7, 0xFF, 0x00});
+  big.push_back(0xFF);
+  ASSERT_TRUE(lunar::LunarOpenFile(tmp.Write("big.sfc", big)));
+  EXPECT_EQ(lunar::LunarDecompress(buffer, 0, 2, 4, 0, &last), 0u);
+  big.erase(big.begin(), big.begin() + 3);  // 64 chunks: exactly 64 KB is fine
+  ASSERT_TRUE(lunar::LunarOpenFile(tmp.Write("big.sfc", big)));
+  EXPECT_EQ(lunar::LunarDecompress(buffer, 0, 2, 4, 0, &last), 65536u);
+  EXPECT_EQ(last, big.size());
+  lunar::LunarCloseFile();
+
   EXPECT_FALSE(lunar::LunarOpenFile(tmp.Write("unused", {}).parent_path() / "missing.sfc"));
   EXPECT_FALSE(lunar::SharedSession().IsOpen());
 }

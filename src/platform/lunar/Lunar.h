@@ -127,7 +127,7 @@ void LunarCloseFile();
 // min(maxSize, destination.size()) bytes. Returns the full decompressed size (also when that is more
 // than maxSize: a maxSize of 2 asks for the size only); *lastPosition (when given) receives the offset
 // just past the compressed data. Returns 0 and sets *lastPosition = offset when no image is open, the
-// format is not 4, or the stream is corrupt. Callers copy at most min(result, their buffer) bytes.
+// format is not 4, the stream is corrupt, or it would produce more than kMaxDecompressed (64 KB) bytes.
 uint32_t LunarDecompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize,
                          uint32_t format = kFormatGame, uint32_t format2 = 0,
                          uint32_t* lastPosition = nullptr);
