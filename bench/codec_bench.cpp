@@ -63,9 +63,15 @@ std::vector<uint8_t> RoomLikeLevelData(uint32_t seed) {
   const uint16_t size = static_cast<uint16_t>(blocks * 2);
   data.push_back(size & 0xFF);
   data.push_back(size >> 8);
-  for (uint16_t t : l1) { data.push_back(t & 0xFF); data.push_back(t >> 8); }
+  for (uint16_t t : l1) {
+    data.push_back(t & 0xFF);
+    data.push_back(t >> 8);
+  }
   data.insert(data.end(), bts.begin(), bts.end());
-  for (uint16_t t : l2) { data.push_back(t & 0xFF); data.push_back(t >> 8); }
+  for (uint16_t t : l2) {
+    data.push_back(t & 0xFF);
+    data.push_back(t >> 8);
+  }
   return data;
 }
 

@@ -1,12 +1,11 @@
 // The open-image operations: decompressing and reading at file offsets of an opened image.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/lunar/Lunar.h"
 

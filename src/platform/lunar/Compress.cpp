@@ -200,8 +200,11 @@ class AheadMin {
 
 // One step of the back-copy counters: s[e] = in[i - (255 - e)]. Kept apart, with restrict pointers,
 // so the compiler vectorises it.
-__attribute__((target_clones("avx2", "default"))) void UpdateBackMatches(const uint16_t* __restrict s, uint8_t c, uint16_t* __restrict back,
-                       uint16_t* __restrict invBack, uint16_t& backMax, uint16_t& invBackMax) {
+__attribute__((target_clones("avx2", "default"))) void UpdateBackMatches(const uint16_t* __restrict s,
+                                                                         uint8_t c, uint16_t* __restrict back,
+                                                                         uint16_t* __restrict invBack,
+                                                                         uint16_t& backMax,
+                                                                         uint16_t& invBackMax) {
   const uint16_t cv = c, ci = c ^ 0xFF;
   uint16_t bm = 0, im = 0;
   for (int e = 0; e < kMaxBack; ++e) {

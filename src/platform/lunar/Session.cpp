@@ -57,9 +57,13 @@ Session& SharedSession() {
   return session;
 }
 
-bool LunarOpenFile(const std::filesystem::path& romPath, int mode) { return SharedSession().Open(romPath, mode); }
+bool LunarOpenFile(const std::filesystem::path& romPath, int mode) {
+  return SharedSession().Open(romPath, mode);
+}
 
-void LunarCloseFile() { SharedSession().Close(); }
+void LunarCloseFile() {
+  SharedSession().Close();
+}
 
 uint32_t LunarDecompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize, uint32_t format,
                          uint32_t format2, uint32_t* lastPosition) {
