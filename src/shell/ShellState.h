@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/LocatedPaths.h"
+
 namespace shell {
 
 struct ShellState {
@@ -16,6 +18,13 @@ struct ShellState {
 
   // Three-byte pointer scratch handed to PointerToPc.
   uint8_t PtrLo = 0, PtrHi = 0, PtrBank = 0;
+
+  // The image's file name without folder and extension, cut before its first "_" (not a leading one);
+  // it keys the override folder Files/Custom/<RomBaseName>/. RomFolder is RomPath's folder, ending "/".
+  std::string RomBaseName;
+  std::filesystem::path RomFolder;
+  // Data files and folders chosen by the locators.
+  LocatedPaths Located;
 
   // Busy and guard flags.
   bool IsLoadingForm = false;
