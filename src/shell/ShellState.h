@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/Alerts.h"
 #include "shell/LocatedPaths.h"
 
 namespace shell {
@@ -28,6 +29,9 @@ struct ShellState {
 
   // Busy and guard flags.
   bool IsLoadingForm = false;
+
+  // Numbered alerts and their "Don't show this again" masks.
+  Alerts alerts;
 };
 
 }  // namespace shell
