@@ -1,5 +1,6 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "objects/ObjectEditorState.h"
 #include "render/TilesetState.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/ShellState.h"
@@ -10,6 +11,7 @@ struct Program {
   ShellState shell;
   room::RoomWorkingSet room;
   render::TilesetState tileset;
+  objects::ObjectEditorState objects;
 };
 
 }  // namespace shell
