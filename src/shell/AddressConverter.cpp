@@ -5,8 +5,8 @@
 
 namespace shell {
 
-std::optional<std::string> SnesPcAddressChange(int changedBox, std::string_view snesText, std::string_view pcText,
-                                               bool largeRom) {
+std::optional<std::string> SnesPcAddressChange(int changedBox, std::string_view snesText,
+                                               std::string_view pcText, bool largeRom) {
   if (changedBox != kSnesBox && changedBox != kPcBox) return std::nullopt;
   const std::string_view typed = changedBox == kSnesBox ? snesText : pcText;
   if (typed.size() < 6) return std::nullopt;

@@ -13,7 +13,7 @@ inline constexpr int kPcBox = 1;
 // characters typed). Otherwise the other box's new text: six upper-case hex digits, or empty when
 // the typed address is out of range or does not parse. The window keeps its own re-entry guard
 // (the box's Tag) so that setting the other box does not call back here.
-std::optional<std::string> SnesPcAddressChange(int changedBox, std::string_view snesText, std::string_view pcText,
-                                               bool largeRom);
+std::optional<std::string> SnesPcAddressChange(int changedBox, std::string_view snesText,
+                                               std::string_view pcText, bool largeRom);
 
 }  // namespace shell

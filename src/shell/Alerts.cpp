@@ -165,6 +165,14 @@ const std::array<const char*, kPointerLabelCount> kPointerLabelCaptions = {
     " Unused",     " Room Scrolls", " PLM Set", " Enemy Set", " Enemy GFX"};
 const std::array<int, kPointerLabelCount> kPointerLabelScreenOrder = {0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10};
 
+void AddInvalidPointerLine(AlertSpec& spec, int index) {
+  if (index < 0 || index >= kPointerLabelCount) return;
+  spec.pointerList += '\t';
+  spec.pointerList += kPointerLabelCaptions[index];
+  spec.pointerList += '\n';
+  ++spec.pointerLines;
+}
+
 uint32_t AlertBitFor(int32_t alertId) {
   if (alertId < 1 || alertId > 32) return 0;
   return uint32_t{1} << (alertId - 1);
@@ -191,13 +199,8 @@ AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind,
       spec.firstText = kPartKindRows[partKind].firstText;
     }
     if (spec.shift == AlertShift::List) {
-      for (int index : kPointerLabelScreenOrder) {
-        if (!invalidPointer[index]) continue;
-        spec.pointerList += '\t';
-        spec.pointerList += kPointerLabelCaptions[index];
-        spec.pointerList += '\n';
-        ++spec.pointerLines;
-      }
+      for (int index : kPointerLabelScreenOrder)
+        if (invalidPointer[index]) AddInvalidPointerLine(spec, index);
     }
   } else {
     char hex[9];

@@ -21,6 +21,10 @@ inline constexpr int kAlertOK = 1;
 inline constexpr int kAlertYes = 1;
 inline constexpr int kAlertNo = 2;
 
+// allowSuppress values of ShowMessage.
+inline constexpr int16_t kAlertMaySuppress = -1;  // "Don't show this again" offered, masks consulted
+inline constexpr int16_t kAlertAlwaysShow = 0;    // always shown, without the check box
+
 // Pointer labels of the pointer panel by label index; alert 12 lists the invalid ones in on-screen order.
 inline constexpr int kPointerLabelCount = 11;
 
@@ -72,6 +76,10 @@ uint32_t AlertBitFor(int32_t alertId);
 // tileset part of alert 4; invalidPointer marks the invalid pointer labels by label index (alert 12).
 AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind = 0,
                         const std::array<bool, kPointerLabelCount>& invalidPointer = {});
+
+// Appends the pointer label `index` to alert 12's list (a tab, its caption, a line feed); the layout is
+// computed afterwards from the line count. Indices outside the panel are ignored.
+void AddInvalidPointerLine(AlertSpec& spec, int index);
 
 // Captions of the pointer labels by label index, and the order they stand on screen.
 extern const std::array<const char*, kPointerLabelCount> kPointerLabelCaptions;

@@ -18,7 +18,9 @@ std::string RomBaseNameFromPath(const fs::path& romPath) {
   return name;
 }
 
-void GetRomBaseName(ShellState& s) { s.RomBaseName = RomBaseNameFromPath(s.RomPath); }
+void GetRomBaseName(ShellState& s) {
+  s.RomBaseName = RomBaseNameFromPath(s.RomPath);
+}
 
 void GetRomFolder(ShellState& s) {
   const std::string& text = s.RomPath.native();
@@ -89,7 +91,9 @@ void Locate(ShellState& s, const DataItem& what) {
 
 }  // namespace
 
-void LocateMdbFile(ShellState& s) { Locate(s, {&LocatedPaths::MdbTxtPath, RuntimeFolder::Data, "mdb.txt"}); }
+void LocateMdbFile(ShellState& s) {
+  Locate(s, {&LocatedPaths::MdbTxtPath, RuntimeFolder::Data, "mdb.txt"});
+}
 void LocateMdbStateFile(ShellState& s) {
   Locate(s, {&LocatedPaths::MdbStatePath, RuntimeFolder::Data, "mdb_state.txt"});
 }
@@ -120,8 +124,14 @@ void LocateQuickPlaySrm(ShellState& s) {
 void LocateQuickPlayIni(ShellState& s) {
   Locate(s, {&LocatedPaths::QuickPlayIniPath, RuntimeFolder::TestRoom, "QuickPlay.ini"});
 }
-void LocateEnemiesFolder(ShellState& s) { Locate(s, {&LocatedPaths::EnemiesFolder, RuntimeFolder::Enemies, {}}); }
-void LocatePLMFolder(ShellState& s) { Locate(s, {&LocatedPaths::PlmFolder, RuntimeFolder::Plm, {}}); }
-void LocateMenusFolder(ShellState& s) { Locate(s, {&LocatedPaths::MenusFolder, RuntimeFolder::Menus, {}}); }
+void LocateEnemiesFolder(ShellState& s) {
+  Locate(s, {&LocatedPaths::EnemiesFolder, RuntimeFolder::Enemies, {}});
+}
+void LocatePLMFolder(ShellState& s) {
+  Locate(s, {&LocatedPaths::PlmFolder, RuntimeFolder::Plm, {}});
+}
+void LocateMenusFolder(ShellState& s) {
+  Locate(s, {&LocatedPaths::MenusFolder, RuntimeFolder::Menus, {}});
+}
 
 }  // namespace shell

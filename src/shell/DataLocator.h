@@ -40,6 +40,7 @@ void LocateMenusFolder(ShellState& s);
 
 // The first entry under `base` matching `relative` component by component, exact names first, then
 // names equal but for ASCII case. Components that match nothing are kept as given.
-std::filesystem::path FindCaseInsensitive(const std::filesystem::path& base, const std::filesystem::path& relative);
+std::filesystem::path FindCaseInsensitive(const std::filesystem::path& base,
+                                          const std::filesystem::path& relative);
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/HexText.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -28,6 +30,13 @@ int HexKeyFilter(int keyCode, bool decimalOnly) {
   if (keyCode >= 'a' && keyCode <= 'f') return keyCode - 'a' + 'A';
   if (keyCode >= 'A' && keyCode <= 'F') return keyCode;
   return 0;
+}
+
+int KeyPressCode(int qtKey, const QString& text) {
+  if (qtKey == Qt::Key_Backspace) return kKeyBackspace;
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return kKeyEnter;
+  if (text.size() != 1 || !text.at(0).isPrint()) return -1;
+  return text.at(0).unicode();
 }
 
 std::string FilterHexText(std::string_view text, bool decimalOnly) {

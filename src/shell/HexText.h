@@ -14,14 +14,13 @@ namespace shell {
 // complement, a negative 32-bit value eight digits), left-padded with "0" and cut to its last n digits.
 std::string HexPadBits(uint32_t bits, int valueBytes, int n);
 template <std::integral T>
-  requires(sizeof(T) <= 4)
-std::string HexPad(T value, int n) {
-  return HexPadBits(static_cast<uint32_t>(static_cast<std::make_unsigned_t<T>>(value)), static_cast<int>(sizeof(T)), n);
+requires(sizeof(T) <= 4) std::string HexPad(T value, int n) {
+  return HexPadBits(static_cast<uint32_t>(static_cast<std::make_unsigned_t<T>>(value)),
+                    static_cast<int>(sizeof(T)), n);
 }
 // The same as a QString, for the boxes.
 template <std::integral T>
-  requires(sizeof(T) <= 4)
-QString HexPadText(T value, int n) {
+requires(sizeof(T) <= 4) QString HexPadText(T value, int n) {
   return QString::fromStdString(HexPad(value, n));
 }
 
@@ -33,11 +32,16 @@ inline constexpr int kKeyEnter = 13;
 // become A-F; everything else gives 0 (dropped). A decimal-only box drops the letters too.
 // The "." passes as in every box; whoever reads the box must refuse text that does not parse.
 int HexKeyFilter(int keyCode, bool decimalOnly);
+// The key code the filter takes for a key press of a box: Backspace 8, Enter/Return 13, else the typed
+// character's code; -1 for a key that types nothing (arrows, Delete, Home), which the box handles as usual.
+int KeyPressCode(int qtKey, const QString& text);
 // Pasted text run through the same filter, character by character.
 std::string FilterHexText(std::string_view text, bool decimalOnly);
 
 // The bits of a 16-bit value as 0..65535.
-constexpr int32_t UnsignedWord(int16_t v) { return static_cast<uint16_t>(v); }
+constexpr int32_t UnsignedWord(int16_t v) {
+  return static_cast<uint16_t>(v);
+}
 
 // Shift kinds: 1 gives a 16-bit result (the low 16 bits), 2 a 32-bit result; any other kind no value.
 inline constexpr int kShift16 = 1;

@@ -3,7 +3,10 @@
 #include "objects/ObjectEditorState.h"
 #include "render/TilesetState.h"
 #include "room/RoomWorkingSet.h"
+#include "shell/MainFormState.h"
 #include "shell/ShellState.h"
+#include "tables/AreaMap.h"
+#include "tileset/TileTableState.h"
 
 namespace shell {
 
@@ -11,6 +14,9 @@ struct Program {
   ShellState shell;
   room::RoomWorkingSet room;
   render::TilesetState tileset;
+  MainFormState mainForm;
+  tables::AreaMapState areaMap;
+  tileset::TileTableState tileTable;
   objects::ObjectEditorState objects;
 };
 

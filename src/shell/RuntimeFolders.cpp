@@ -6,16 +6,26 @@ namespace shell {
 
 std::string_view RuntimeFolderName(RuntimeFolder f) {
   switch (f) {
-    case RuntimeFolder::Files: return {};
-    case RuntimeFolder::Data: return "Data";
-    case RuntimeFolder::Custom: return "Custom";
-    case RuntimeFolder::Temp: return "temp";
-    case RuntimeFolder::Images: return "images";
-    case RuntimeFolder::Enemies: return "Enemies";
-    case RuntimeFolder::Plm: return "PLM";
-    case RuntimeFolder::Menus: return "Menus";
-    case RuntimeFolder::TestRoom: return "testroom";
-    case RuntimeFolder::Clipboard: return "clipboard";
+    case RuntimeFolder::Files:
+      return {};
+    case RuntimeFolder::Data:
+      return "Data";
+    case RuntimeFolder::Custom:
+      return "Custom";
+    case RuntimeFolder::Temp:
+      return "temp";
+    case RuntimeFolder::Images:
+      return "images";
+    case RuntimeFolder::Enemies:
+      return "Enemies";
+    case RuntimeFolder::Plm:
+      return "PLM";
+    case RuntimeFolder::Menus:
+      return "Menus";
+    case RuntimeFolder::TestRoom:
+      return "testroom";
+    case RuntimeFolder::Clipboard:
+      return "clipboard";
   }
   return {};
 }
