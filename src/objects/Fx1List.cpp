@@ -105,7 +105,9 @@ void ReloadFX1Data(Fx1State& fx, shell::RomFile& rom, uint16_t fxPtr, uint32_t e
       rom.Read(pc, raw);
       const FX1Entry e = FX1Entry::Read(raw);
       fx.FX1Entries.push_back(e);
-      fx.DoorRows.push_back("$" + shell::HexPad(e.Door, 4));
+      std::string row = "$";
+      row += shell::HexPad(e.Door, 4);
+      fx.DoorRows.push_back(std::move(row));
       if (e.ClosesList()) break;
       if (e.Door == entryDoor) fx.SelectedRow = static_cast<int>(fx.DoorRows.size()) - 1;
     }

@@ -2,6 +2,7 @@
 // The one object holding the program-wide state; windows get it by reference.
 #include "objects/ObjectEditorState.h"
 #include "render/TilesetState.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -18,6 +19,7 @@ struct Program {
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
   objects::ObjectEditorState objects;
+  room::RomOpenInfo romInfo;
 };
 
 }  // namespace shell

@@ -122,7 +122,9 @@ void FX1Editor1::ReloadFX1Data(uint16_t fxPtr, uint32_t entryDoorPc) {
   if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase)) {
     objects::ReloadFX1Data(fx, *rom, fxPtr, entryDoorPc);
   } else {
-    fx = Fx1State{std::move(fx.Types)};
+    Fx1Types types = std::move(fx.Types);
+    fx = Fx1State{};
+    fx.Types = std::move(types);
     fx.StateFxPtr = fxPtr;
     fx.DoorRows = {"$FFFF"};
     fx.FX1Entries = {FX1Entry{.Door = 0xFFFF}};
