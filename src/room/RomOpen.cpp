@@ -177,8 +177,9 @@ void FillLists(shell::Program& program, RomOpenResult& r, RomOpenHooks& hooks, b
   if (hooks.fillRoomList) hooks.fillRoomList(program.romInfo.RoomList);
   const std::string mdbName = r.Located.MdbTxtPath.filename().string();
   if (!r.mdb.readable) {
-    s.log.LogLine("Room list not found: " +
-                  shell::ShortenText(QString::fromStdString(r.Located.MdbTxtPath.string()), 50, 21, 25).toStdString());
+    s.log.LogLine(
+        "Room list not found: " +
+        shell::ShortenText(QString::fromStdString(r.Located.MdbTxtPath.string()), 50, 21, 25).toStdString());
   } else if (r.mdb.skipped > 0) {
     s.log.LogLine("Skipped " + std::to_string(r.mdb.skipped) + " unreadable lines of " + mdbName);
   }
@@ -211,7 +212,8 @@ OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, 
       case RomRefusal::TooShort:
       case RomRefusal::Unreadable:
         // Not the game's image, or one the system will not let us read: say so rather than open it.
-        s.log.LogLine(OpenedLine(refusal == RomRefusal::TooShort ? "Not a ROM image: " : "Cannot read ", path));
+        s.log.LogLine(
+            OpenedLine(refusal == RomRefusal::TooShort ? "Not a ROM image: " : "Cannot read ", path));
         s.alerts.ShowMessage(7, 0);
         return OpenOutcome::Refused;
       default:
@@ -257,13 +259,15 @@ OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, 
   return loaded >= 0 ? OpenOutcome::Opened : OpenOutcome::NoRoom;
 }
 
-bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, bool escapeHeld, RomOpenHooks& hooks) {
+bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, bool escapeHeld,
+                 RomOpenHooks& hooks) {
   shell::ShellState& s = program.shell;
   if (escapeHeld || path.empty()) return false;
   RomRefusal refusal = RomRefusal::None;
   auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal);
   if (!prepared) {
-    if (refusal == RomRefusal::PalRegion || refusal == RomRefusal::TooShort || refusal == RomRefusal::Unreadable)
+    if (refusal == RomRefusal::PalRegion || refusal == RomRefusal::TooShort ||
+        refusal == RomRefusal::Unreadable)
       s.alerts.ShowMessage(refusal == RomRefusal::PalRegion ? 11 : 7, 0);
     return false;
   }

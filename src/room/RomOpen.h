@@ -28,7 +28,9 @@ inline constexpr int64_t kMinimumRomData = kScrollPlmBankPc + 1;
 inline constexpr int kTilesetCount = 29;
 
 // (file length And $FFF) + 1: 1 without a copier header, 513 with one.
-constexpr int16_t RomBaseForLength(int64_t length) { return static_cast<int16_t>((length & 0xFFF) + 1); }
+constexpr int16_t RomBaseForLength(int64_t length) {
+  return static_cast<int16_t>((length & 0xFFF) + 1);
+}
 
 enum class RomRefusal {
   None,
@@ -63,7 +65,9 @@ MdbList ReadMdbList(const std::filesystem::path& path);
 // The tileset list entries "$00" to "$1C".
 std::vector<std::string> TilesetListItems();
 // The CRE-set lists are usable when the feature flags' low two bits are 1 or 2.
-constexpr bool CreSetListEnabled(uint8_t flags) { return (flags & 3) == 1 || (flags & 3) == 2; }
+constexpr bool CreSetListEnabled(uint8_t flags) {
+  return (flags & 3) == 1 || (flags & 3) == 2;
+}
 
 // Everything read and located for an image before the editor takes it.
 struct RomOpenResult {
@@ -87,9 +91,9 @@ std::filesystem::path ReadLastRomPath(const std::filesystem::path& settingsFile)
 // Calls made while opening into the windows and into other parts of the editor. Every entry is optional;
 // an empty entry does nothing (and a question without an answer goes on).
 struct RomOpenHooks {
-  std::function<bool()> saveWarningTicked;  // "Check Unsaved Changes"
-  std::function<bool()> saveRoom;           // mnuSaveRoom_Click; true when written
-  std::function<bool()> saveMap;            // the map editor's SaveMap_Click
+  std::function<bool()> saveWarningTicked;                   // "Check Unsaved Changes"
+  std::function<bool()> saveRoom;                            // mnuSaveRoom_Click; true when written
+  std::function<bool()> saveMap;                             // the map editor's SaveMap_Click
   std::function<void(const std::string&)> showRoomListText;  // room list shows this text, under its Tag guard
   std::function<void(bool)> showRoomLevel;                   // RoomLevel shown / hidden
   std::function<void(const RomOpenInfo&)> showBanks;         // PointerTextLabel(7) and (8)
@@ -99,7 +103,8 @@ struct RomOpenHooks {
   std::function<void()> DrawSlopePalette;  // with the base in the Tag of Slopes1, and -1
   // Tileset lists of the main window (and the tileset editor when it exists); reloadEditor false leaves
   // the tileset editor's lists alone (the reopen at start-up).
-  std::function<void(const std::vector<std::string>&, bool creEnabled, bool alsoTilesetEditor)> fillTilesetLists;
+  std::function<void(const std::vector<std::string>&, bool creEnabled, bool alsoTilesetEditor)>
+      fillTilesetLists;
   std::function<void(int)> selectTileset;  // StateGraphicSetCombo1 index (reopen at start-up)
   std::function<void()> mapPalettesNotLoaded;
   // Selects room list entry `index` so that it loads; true when the room was loaded.
@@ -118,7 +123,8 @@ enum class OpenOutcome {
 // "Open ROM" after the dialog gave `path`.
 OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, RomOpenHooks& hooks);
 // The reopen at start-up. True when the image was reopened (ReopenedLastRom stays set).
-bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, bool escapeHeld, RomOpenHooks& hooks);
+bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, bool escapeHeld,
+                 RomOpenHooks& hooks);
 
 // Mode 0: the room list's entries are selected one after another from the first until one loads; alert 7
 // when none does. Any other mode selects the stored last room (LastMdbText), falling back to mode 0 when
