@@ -8,6 +8,7 @@
 #include "shell/ShellState.h"
 #include "tables/AreaMap.h"
 #include "tileset/TileTableState.h"
+#include "tools/RomToolState.h"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ struct Program {
   tileset::TileTableState tileTable;
   objects::ObjectEditorState objects;
   room::RomOpenInfo romInfo;
+  tools::RomToolState tools;
 };
 
 }  // namespace shell
