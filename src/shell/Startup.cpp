@@ -112,12 +112,16 @@ RoomPick MDBCombo_Click(Program& program, Seams& seams, MainFormHost& host, cons
   form.NewMDBText1Visible = false;
   form.TestCodeList1Tag = 1;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), "", 1);
-  if (!loaded) {
+  if (!loaded || s.RoomLoadFailed) {
     // Nothing was loaded, so nothing will count the state list's guard down.
     form.TestCodeList1Tag = 0;
+    // The room list goes back to the room on screen, so that a save cannot write that room's
+    // fields into the room that failed.
+    form.MDBComboTag = 1;
+    host.SetRoomListText(form.NewMDBText1);
+    form.MDBComboTag = 0;
     return RoomPick::NotLoaded;
   }
-  if (s.RoomLoadFailed) return RoomPick::NotLoaded;
   form.NewMDBText1 = listText;
   form.NewStateText1 = host.StateListText();
   s.LastMdbText = listText.substr(0, 5);

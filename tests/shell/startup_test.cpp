@@ -295,7 +295,11 @@ TEST(RoomPick, TagGuardAndFailedLoads) {
     EXPECT_EQ(MDBCombo_Click(f.program, f.seams, f.host, "7A2A3"), RoomPick::NotLoaded);
     EXPECT_EQ(f.program.mainForm.NewMDBText1, "791F8");
     EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);
-    EXPECT_EQ(f.log.back().rfind("LoadRoom", 0), 0u);
+    ASSERT_GE(f.log.size(), 2u);
+    EXPECT_EQ(f.log[f.log.size() - 2].rfind("LoadRoom", 0), 0u);
+    // The room list goes back to the room on screen, under its guard.
+    EXPECT_EQ(f.log.back(), "SetRoomListText 791F8 tag 1");
+    EXPECT_EQ(f.program.mainForm.MDBComboTag, 0);
   }
   {
     Fixture f;  // a start-up load that could not read the room

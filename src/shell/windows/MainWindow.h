@@ -29,6 +29,9 @@ namespace tables {
 class MapEditor1;
 class PaletteEditor;
 }  // namespace tables
+namespace room {
+class RoomLoadWindows;
+}  // namespace room
 
 namespace shell {
 
@@ -74,6 +77,9 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+
+  // The room load behind the LoadRoom seam; the windows that show a loaded room assign its hooks.
+  room::RoomLoadWindows& RoomLoad() { return *roomLoad_; }
 
   // How the application ends after the exit steps (tests replace it).
   std::function<void()> QuitApplication;
@@ -211,6 +217,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
+  std::unique_ptr<room::RoomLoadWindows> roomLoad_;
 };
 
 }  // namespace shell

@@ -1,0 +1,114 @@
+#include "room/windows/RoomLoadWindows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QSignalBlocker>
+
+#include "objects/Fx1List.h"
+#include "shell/RomFile.h"
+#include "shell/windows/MainWindow.h"
+#include "tables/windows/MapEditor1.h"
+#include "tileset/windows/TilesetEditor.h"
+
+namespace room {
+
+namespace {
+
+QColor Colour(uint32_t rgb) {
+  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+void SetListColours(QComboBox* list, uint32_t back, std::optional<uint32_t> fore = std::nullopt) {
+  QPalette pal = list->palette();
+  pal.setColor(QPalette::Base, Colour(back));
+  pal.setColor(QPalette::Button, Colour(back));
+  if (fore) {
+    pal.setColor(QPalette::Text, Colour(*fore));
+    pal.setColor(QPalette::ButtonText, Colour(*fore));
+  }
+  list->setPalette(pal);
+}
+
+}  // namespace
+
+RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
+  hooks_.ShowStateList = [this] { ShowStateList(); };
+  hooks_.ShowHeaderBoxes = [this](const RoomHeaderBoxes& b) { ShowHeaderBoxes(b); };
+  hooks_.SelectTileset = [this](int i) { SelectTileset(i); };
+  hooks_.SelectCreSet = [this](int i) { SelectCreSet(i); };
+  hooks_.Layer1Ticked = [this] { return main_.mnuLayer1->isChecked(); };
+  hooks_.TickLayer1 = [this] { main_.mnuLayer1->setChecked(true); };
+  // Until the FX editor window takes this over, its list is brought up to date in memory.
+  hooks_.ReloadFX1Data = [this] {
+    shell::Program& p = main_.program();
+    if (auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase)) {
+      objects::ReloadFX1Data(p.objects.fx, *rom, p.room.CurrentStateData.FxPtr, 0);
+    }
+  };
+  hooks_.LoadMap_Click = [this] { main_.MapEditor1().LoadMap_Click(); };
+}
+
+bool RoomLoadWindows::LoadRoom(int32_t pc, const std::string& stateText, int16_t occurrence) {
+  std::string code = stateText;
+  last_ = room::LoadRoom(main_.program(), pc, code, static_cast<uint16_t>(std::max<int16_t>(occurrence, 0)),
+                         hooks_);
+  return RoomWasRead(last_);
+}
+
+void RoomLoadWindows::ShowStateList() {
+  const RoomWorkingSet& w = main_.program().room;
+  QComboBox* list = main_.TestCodeList1;
+  {
+    // Filling the list is a change by code: its Click handler must not load a state.
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const auto& item : w.TestCodeList1.Items) list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(w.TestCodeList1.Selected);
+  }
+  SetListColours(list, w.TestCodeList1.BackColor, w.TestCodeList1.ForeColor);
+  SetListColours(main_.MDBCombo, w.MDBComboBackColor);
+}
+
+void RoomLoadWindows::ShowHeaderBoxes(const RoomHeaderBoxes& b) {
+  QComboBox* region = main_.RegionCombo1;
+  if (b.RegionIndex >= 0 && b.RegionIndex < region->count()) {
+    region->setCurrentIndex(b.RegionIndex);
+  } else {
+    // No item for this area: the list shows the text and keeps no selection, so the area byte read
+    // from the image is what a save keeps.
+    region->setCurrentIndex(-1);
+    region->setPlaceholderText(QString::fromStdString(b.RegionText));
+  }
+  auto set = [](QLineEdit* box, const std::string& text) { box->setText(QString::fromStdString(text)); };
+  set(main_.WidthText1, b.WidthText1);
+  set(main_.HeightText1, b.HeightText1);
+  set(main_.XText1, b.XText1);
+  set(main_.YText1, b.YText1);
+  set(main_.UpScrollerText1, b.UpScrollerText1);
+  set(main_.DownScrollerText1, b.DownScrollerText1);
+  set(main_.RoomIndexText1, b.RoomIndexText1);
+  set(main_.Unknown4Text1, b.Unknown4Text1);
+}
+
+void RoomLoadWindows::SelectTileset(int index) {
+  QComboBox* list = main_.StateGraphicSetCombo1;
+  if (index < list->count()) list->setCurrentIndex(index);
+}
+
+void RoomLoadWindows::SelectCreSet(int index) {
+  auto apply = [index](QComboBox* list) {
+    if (index < 0) {
+      list->setCurrentIndex(-1);
+      list->setEnabled(false);
+    } else {
+      list->setEnabled(true);
+      list->setCurrentIndex(index < list->count() ? index : -1);
+    }
+  };
+  if (main_.TilesetEditorExists()) apply(main_.TilesetEditor().GraphicCRESetCombo1);
+  apply(main_.StateCRESetCombo1);
+}
+
+}  // namespace room

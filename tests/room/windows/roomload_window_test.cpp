@@ -1,0 +1,151 @@
+// Picking a room in the main window's room list loads it into the working set and the window's fields.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "fixtures/DataFiles.h"
+#include "fixtures/RomBuilder.h"
+#include "fixtures/TempDir.h"
+#include "room/windows/RoomLoadWindows.h"
+#include "shell/windows/MainWindow.h"
+
+namespace {
+
+struct ScriptedAlerts : shell::AlertPresenter {
+  std::vector<int32_t> asked;
+  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+    asked.push_back(spec.alertId);
+    dontShowAgain = false;
+    return shell::kAlertCancel;
+  }
+};
+
+room::LevelData Level(uint8_t w, uint8_t h) {
+  room::LevelData d;
+  for (size_t i = 0; i < size_t{w} * h * 256; ++i) {
+    d.Layer1.push_back(static_cast<uint16_t>(0x8000 | (i & 0x3FF)));
+    d.Bts.push_back(0);
+  }
+  d.Layer2.assign(1, 0);
+  return d;
+}
+
+struct Window {
+  fixtures::TempDir dir;
+  ScriptedAlerts alerts;
+  shell::Program program;
+  std::unique_ptr<shell::MainWindow> window;
+  int32_t goodRoom = 0, otherRoom = 0, badRoom = 0;
+  int draws = 0;
+  std::string viewSize;
+
+  Window() {
+    fixtures::RomBuilder rom;
+    fixtures::RoomSpec a;
+    a.HeaderAddress = 0x8F9000;
+    a.Header = {.Index = 0x01, .Area = 1, .MapX = 0x12, .MapY = 0x04, .Width = 2, .Height = 1,
+                .UpScroller = 0x70, .DownScroller = 0xA0, .SpecialGfx = 0, .DoorListPtr = 0x9100};
+    a.States = {{.Condition = 0xE612, .Param = {0x03}, .Data = {}}};
+    a.States[0].Data.LevelDataPtr = 0xC28000;
+    a.DefaultState.LevelDataPtr = 0xC28000;
+    a.DefaultState.Tileset = 2;
+    goodRoom = rom.AddRoom(a).HeaderPc;
+    fixtures::RoomSpec b = a;
+    b.HeaderAddress = 0x8F9400;
+    b.States.clear();
+    b.Header.Width = 1;
+    b.Header.MapX = 0x20;
+    b.DefaultState.LevelDataPtr = 0xC29000;
+    otherRoom = rom.AddRoom(b).HeaderPc;
+    fixtures::RoomSpec c = a;
+    c.HeaderAddress = 0x8F9800;
+    c.Header.Width = 3;  // its level data holds two screens
+    badRoom = rom.AddRoom(c).HeaderPc;
+    rom.AddLevelData(0xC28000, Level(2, 1));
+    rom.AddLevelData(0xC29000, Level(1, 1));
+
+    program.shell.ProgramFolder = dir.Path();
+    program.shell.alerts.Presenter = &alerts;
+    program.shell.Located.MdbStatePath =
+        dir.Write("Files/Data/mdb_state.txt", std::string_view(fixtures::MdbStateTxt()));
+    program.shell.RomPath = rom.SaveIn(dir);
+    program.shell.RomBase = 1;
+    window = std::make_unique<shell::MainWindow>(program);
+    window->EnsureLoaded();
+    auto& hooks = window->RoomLoad().Hooks();
+    hooks.DrawRoomLevel = [this] { ++draws; };
+    hooks.SetRoomViewSize = [this](int16_t t, uint8_t w, uint8_t h) {
+      viewSize = std::to_string(t) + " " + std::to_string(w) + "x" + std::to_string(h);
+    };
+    hooks.LoadMap_Click = [] {};
+    for (int i = 0; i < 8; ++i) window->RegionCombo1->addItem(QString("Area %1").arg(i));
+    for (int i = 0; i < 29; ++i) window->StateGraphicSetCombo1->addItem(QString("$%1").arg(i, 2, 16, QChar('0')));
+    // The room list is filled as opening an image does: without loading anything.
+    program.mainForm.MDBComboTag = 1;
+    for (int32_t pc : {goodRoom, otherRoom, badRoom}) {
+      window->MDBCombo->addItem(QString::fromStdString(fixtures::Hex(pc, 5)));
+    }
+    window->MDBCombo->setCurrentIndex(-1);
+    program.mainForm.MDBComboTag = 0;
+  }
+  QString Text(const char* name) { return window->findChild<QLineEdit*>(name)->text(); }
+};
+
+TEST(RoomLoadWindow, PickingARoomFillsTheFieldsAndDrawsIt) {
+  Window w;
+  auto* list = w.window->findChild<QComboBox*>("MDBCombo");
+  ASSERT_NE(list, nullptr);
+  list->setCurrentIndex(0);
+
+  auto* states = w.window->findChild<QComboBox*>("TestCodeList1");
+  ASSERT_EQ(states->count(), 2);
+  EXPECT_EQ(states->itemText(0), "E612 Event Set 1");
+  EXPECT_EQ(states->currentText(), "E5E6 Default 1");
+  EXPECT_EQ(states->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(w.Text("WidthText1"), "2");
+  EXPECT_EQ(w.Text("HeightText1"), "1");
+  EXPECT_EQ(w.Text("XText1"), "12");
+  EXPECT_EQ(w.Text("UpScrollerText1"), "70");
+  EXPECT_EQ(w.Text("RoomIndexText1"), "01");
+  EXPECT_EQ(w.window->findChild<QComboBox*>("RegionCombo1")->currentIndex(), 1);
+  EXPECT_EQ(w.window->findChild<QComboBox*>("StateGraphicSetCombo1")->currentIndex(), 2);
+  EXPECT_FALSE(w.window->findChild<QComboBox*>("StateCRESetCombo1")->isEnabled());
+  EXPECT_EQ(w.draws, 1);
+  EXPECT_EQ(w.viewSize, "16 2x1");
+  EXPECT_EQ(w.program.room.Layer1.size(), 512u);
+  EXPECT_EQ(w.program.mainForm.NewMDBText1, fixtures::Hex(w.goodRoom, 5));
+  EXPECT_EQ(w.program.mainForm.NewStateText1, "E5E6 Default 1");
+  EXPECT_EQ(w.program.mainForm.TestCodeList1Tag, 0);
+
+  // Another room replaces it.
+  list->setCurrentIndex(1);
+  EXPECT_EQ(states->count(), 1);
+  EXPECT_EQ(states->palette().color(QPalette::Base), QColor(224, 224, 224));
+  EXPECT_EQ(w.Text("XText1"), "20");
+  EXPECT_EQ(w.program.room.Layer1.size(), 256u);
+  EXPECT_EQ(w.draws, 2);
+  EXPECT_TRUE(w.alerts.asked.empty());
+}
+
+TEST(RoomLoadWindow, AFailedRoomPutsTheListBackOnTheRoomShown) {
+  Window w;
+  auto* list = w.window->MDBCombo;
+  list->setCurrentIndex(0);
+  ASSERT_EQ(w.program.room.Layer1.size(), 512u);
+
+  list->setCurrentIndex(2);
+  EXPECT_EQ(w.alerts.asked, std::vector<int32_t>{5});
+  EXPECT_EQ(w.window->RoomLoad().LastOutcome(), room::LoadRoomOutcome::BadLevelData);
+  // The list shows the room that is still on screen, in red; its fields are untouched.
+  EXPECT_EQ(list->currentText().toStdString(), fixtures::Hex(w.goodRoom, 5));
+  EXPECT_EQ(list->palette().color(QPalette::Base), QColor(255, 50, 50));
+  EXPECT_EQ(w.program.mainForm.NewMDBText1, fixtures::Hex(w.goodRoom, 5));
+  EXPECT_EQ(w.program.room.CurrentRoomHeader.Width, 2);
+  EXPECT_EQ(w.Text("WidthText1"), "2");
+  EXPECT_EQ(w.program.mainForm.TestCodeList1Tag, 0);
+  EXPECT_EQ(w.draws, 1);
+}
+
+}  // namespace
