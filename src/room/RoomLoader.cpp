@@ -6,10 +6,11 @@
 
 #include "room/LittleEndian.h"
 #include "room/RoomStateData.h"
-#include "room/StateWalk.h"
 #include "room/StateTypes.h"
+#include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
+#include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
@@ -148,8 +149,7 @@ int MusicItemIndex(std::vector<std::string>& items, uint8_t value) {
 
 std::string PopulationLabel(const shell::ShellState& s, uint16_t ptr, uint8_t bank) {
   if (ptr == 0) return "000000";
-  const int32_t pc =
-      shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
+  const int32_t pc = shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
   return UpperHex(static_cast<uint32_t>(pc));
 }
 
@@ -163,6 +163,8 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   if (s.RomPath.empty()) return LoadRoomOutcome::NoImage;
   if (stateCode.empty()) stateCode = "E5E6";
 
+  // The state list is located and read anew on every load, so edits to it count at once.
+  shell::LocateMdbStateFile(s);
   w.MDBStates = LoadStateList(s.Located.MdbStatePath);
   StateListView list;
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase);
@@ -204,7 +206,8 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
     const auto plain = hooks.UnscrambleLevelPointer ? hooks.UnscrambleLevelPointer(data.LevelDataPtr)
                                                     : std::optional<uint32_t>();
     if (!plain) {
-      s.log.LogLine("Room " + RoomText(headerPc) + ": its level pointer is stored scrambled and cannot be read");
+      s.log.LogLine("Room " + RoomText(headerPc) +
+                    ": its level pointer is stored scrambled and cannot be read");
       return Fail(program, hooks, std::move(list), LoadRoomOutcome::ScrambledPointer);
     }
     data.LevelDataPtr = *plain & 0xFFFFFF;

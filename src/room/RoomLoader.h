@@ -54,8 +54,8 @@ CheckedLevelData CheckLevelData(std::span<const uint8_t> bytes, uint8_t width, u
 
 // The header boxes of the main window.
 struct RoomHeaderBoxes {
-  int RegionIndex = -1;      // item of RegionCombo1; -1 for an area above 7
-  std::string RegionText;    // "Unknown Area" for an area above 7, else empty (the item shows)
+  int RegionIndex = -1;                 // item of RegionCombo1; -1 for an area above 7
+  std::string RegionText;               // "Unknown Area" for an area above 7, else empty (the item shows)
   std::string WidthText1, HeightText1;  // one hex digit
   std::string XText1, YText1, UpScrollerText1, DownScrollerText1, RoomIndexText1, Unknown4Text1;
 };

@@ -7,9 +7,9 @@
 
 namespace room {
 
-inline constexpr uint32_t kListRed = 0xFF3232;     // a failed load
-inline constexpr uint32_t kListGreen = 0x00FF00;   // loaded; more than one state
-inline constexpr uint32_t kListGrey = 0xE0E0E0;    // loaded; a single state
+inline constexpr uint32_t kListRed = 0xFF3232;    // a failed load
+inline constexpr uint32_t kListGreen = 0x00FF00;  // loaded; more than one state
+inline constexpr uint32_t kListGrey = 0xE0E0E0;   // loaded; a single state
 inline constexpr uint32_t kListDarkText = 0x080808;
 inline constexpr uint32_t kListGreyText = 0x383838;
 

@@ -13,7 +13,7 @@ struct RoomStateTypes {
   std::vector<std::string> Items;  // "$" + four hex digits; item 0 is the loaded code and is selected
   int Selected = 0;
   bool Enabled = true;
-  int Frame = 5;  // StateFrame1(Frame) shows the code's parameters
+  int Frame = 5;                             // StateFrame1(Frame) shows the code's parameters
   std::array<std::string, 4> StateChecker1;  // E1E0, E3E2, E0, E1E0
 };
 

@@ -25,7 +25,8 @@ class UndoRing {
   // What a room load does: both positions 0 and slot 0 holds the loaded layers. Layer 2 is copied only
   // when it has more than one element. False, and the ring left as it was, when the room has more
   // blocks than a slot holds.
-  bool Reset(std::span<const uint16_t> layer1, std::span<const uint8_t> bts, std::span<const uint16_t> layer2);
+  bool Reset(std::span<const uint16_t> layer1, std::span<const uint8_t> bts,
+             std::span<const uint16_t> layer2);
 
   // Slot s (0-31); empty until the ring is first used.
   std::span<const uint8_t> Slot(size_t s) const;

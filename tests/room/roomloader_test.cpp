@@ -76,9 +76,7 @@ struct LoaderFixture {
     program.shell.alerts.Presenter = &alerts;
     program.shell.Located.MdbStatePath =
         dir.Write("Files/Data/mdb_state.txt", std::string_view(fixtures::MdbStateTxt()));
-    auto note = [this](const char* what) {
-      return [this, what] { calls.push_back(what); };
-    };
+    auto note = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
     hooks.ShowStateList = note("ShowStateList");
     hooks.ShowRoomStateTypes = note("ShowRoomStateTypes");
     hooks.ShowHeaderBoxes = [this](const room::RoomHeaderBoxes& b) {
@@ -115,7 +113,9 @@ struct LoaderFixture {
       calls.push_back("ShowLayer2");
     };
     hooks.ReloadFX1Data = note("ReloadFX1Data");
-    hooks.ReloadRoomPointers = [this](int32_t pc) { calls.push_back("ReloadRoomPointers " + fixtures::Hex(pc, 5)); };
+    hooks.ReloadRoomPointers = [this](int32_t pc) {
+      calls.push_back("ReloadRoomPointers " + fixtures::Hex(pc, 5));
+    };
     hooks.LoadRoomHeaderAndDoors = [this](int32_t pc) {
       calls.push_back("LoadRoomHeaderAndDoors " + fixtures::Hex(pc, 5));
     };
@@ -149,8 +149,16 @@ struct FourStateRoom {
 
   FourStateRoom() {
     fixtures::RoomSpec spec;
-    spec.Header = {.Index = 0x05, .Area = 2, .MapX = 0x11, .MapY = 0x0A, .Width = kWidth, .Height = kHeight,
-                   .UpScroller = 0x70, .DownScroller = 0xA0, .SpecialGfx = 0x00, .DoorListPtr = 0x9300};
+    spec.Header = {.Index = 0x05,
+                   .Area = 2,
+                   .MapX = 0x11,
+                   .MapY = 0x0A,
+                   .Width = kWidth,
+                   .Height = kHeight,
+                   .UpScroller = 0x70,
+                   .DownScroller = 0xA0,
+                   .SpecialGfx = 0x00,
+                   .DoorListPtr = 0x9300};
     spec.States = {
         {.Condition = 0xE612, .Param = {0x0E}, .Data = StateData(0xC28000, 3)},
         {.Condition = 0xE629, .Param = {0x01}, .Data = StateData(0xC29000, 4)},
@@ -180,8 +188,8 @@ TEST(RoomLoader, DefaultStateOfARoomWithSeveralStates) {
 
   const room::RoomWorkingSet& w = f.program.room;
   EXPECT_EQ(w.TestCodeList1.Items,
-            (std::vector<std::string>{"E612 Event Set 1", "E629 Boss Dead 1", "E652 Morph Ball and Missiles 1",
-                                      "E5E6 Default 1"}));
+            (std::vector<std::string>{"E612 Event Set 1", "E629 Boss Dead 1",
+                                      "E652 Morph Ball and Missiles 1", "E5E6 Default 1"}));
   EXPECT_EQ(w.TestCodeList1.Selected, 3);
   EXPECT_EQ(w.TestCodeList1.BackColor, room::kListGreen);
   EXPECT_EQ(w.TestCodeList1.ForeColor, room::kListDarkText);
@@ -211,12 +219,27 @@ TEST(RoomLoader, DefaultStateOfARoomWithSeveralStates) {
   EXPECT_TRUE(f.alerts.asked.empty());
 
   // The windows are told in the order the load makes its steps.
-  const std::vector<std::string> expected = {
-      "ShowStateList", "ShowRoomStateTypes", "ShowHeaderBoxes", "SelectTileset 6", "SelectCreSet -1",
-      "SetMode7View", "HideRoomLevel", "SetRoomViewSize 16 2x1", "DrawRoomLevel", "LoadEnemyPopulation",
-      "LoadPLMPopulation", "ShowRoomLevel", "UpdateRoomSizeCaption", "DisableUndoRedo", "ShowMusic 09 05",
-      "ShowLayer2", "ReloadFX1Data", "ReloadRoomPointers " + fixtures::Hex(r.built.HeaderPc, 5),
-      "LoadRoomHeaderAndDoors " + fixtures::Hex(r.built.HeaderPc, 5), "LoadMap_Click", "StopRunner"};
+  const std::vector<std::string> expected = {"ShowStateList",
+                                             "ShowRoomStateTypes",
+                                             "ShowHeaderBoxes",
+                                             "SelectTileset 6",
+                                             "SelectCreSet -1",
+                                             "SetMode7View",
+                                             "HideRoomLevel",
+                                             "SetRoomViewSize 16 2x1",
+                                             "DrawRoomLevel",
+                                             "LoadEnemyPopulation",
+                                             "LoadPLMPopulation",
+                                             "ShowRoomLevel",
+                                             "UpdateRoomSizeCaption",
+                                             "DisableUndoRedo",
+                                             "ShowMusic 09 05",
+                                             "ShowLayer2",
+                                             "ReloadFX1Data",
+                                             "ReloadRoomPointers " + fixtures::Hex(r.built.HeaderPc, 5),
+                                             "LoadRoomHeaderAndDoors " + fixtures::Hex(r.built.HeaderPc, 5),
+                                             "LoadMap_Click",
+                                             "StopRunner"};
   EXPECT_EQ(f.calls, expected);
   EXPECT_EQ(f.boxes.RegionIndex, 2);
   EXPECT_EQ(f.boxes.WidthText1, "2");
@@ -363,8 +386,8 @@ TEST(RoomLoader, FailedLoadsKeepTheRoomOnScreen) {
       {"no entry with that code", [](RomBuilder&, fixtures::RoomSpec&) {}, "E669", 1,
        LoadRoomOutcome::NoSuchState},
       {"block count is not the room's size",
-       [](RomBuilder& rom, fixtures::RoomSpec&) { rom.AddLevelData(0xC38000, NumberedLevel(1, 1, false)); }, "",
-       1, LoadRoomOutcome::BadLevelData},
+       [](RomBuilder& rom, fixtures::RoomSpec&) { rom.AddLevelData(0xC38000, NumberedLevel(1, 1, false)); },
+       "", 1, LoadRoomOutcome::BadLevelData},
       {"more than 12800 blocks",
        [](RomBuilder& rom, fixtures::RoomSpec& s) {
          s.Header.Width = 3;
@@ -527,7 +550,9 @@ TEST(RoomLoader, ScrambledPointersNeedTheUnscrambler) {
   EXPECT_EQ(f.alerts.asked, std::vector<int>{5});
   f.program.shell.RoomLoadFailed = false;
   // The unscrambler gives the plain pointer, which the working set keeps.
-  f.hooks.UnscrambleLevelPointer = [](uint32_t p) { return std::optional<uint32_t>(p == 0xC2B000 ? 0xC28000 : p); };
+  f.hooks.UnscrambleLevelPointer = [](uint32_t p) {
+    return std::optional<uint32_t>(p == 0xC2B000 ? 0xC28000 : p);
+  };
   ASSERT_EQ(f.Load(r.built.HeaderPc), LoadRoomOutcome::Loaded);
   EXPECT_EQ(f.program.room.CurrentStateData.LevelDataPtr, 0xC28000u);
   EXPECT_EQ(f.program.room.RoomPointers.LevelDataPtr, 0xC28000u);
@@ -542,7 +567,9 @@ TEST(RoomLoader, CreSetFollowsTheFeatureFlags) {
     r.rom.SetFeatureFlags(flags);
     f.Open(r.rom);
     f.Load(r.built.HeaderPc);
-    const std::string expected = flags == 1 ? "SelectCreSet 2" : flags == 2 ? "SelectCreSet 1" : "SelectCreSet -1";
+    const std::string expected = flags == 1   ? "SelectCreSet 2"
+                                 : flags == 2 ? "SelectCreSet 1"
+                                              : "SelectCreSet -1";
     EXPECT_TRUE(f.Called(expected)) << int{flags};
   }
 }

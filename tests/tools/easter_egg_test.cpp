@@ -1,8 +1,8 @@
-#include "tools/EasterEgg.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "tools/EasterEgg.h"
 
 namespace {
 

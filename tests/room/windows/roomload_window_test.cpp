@@ -45,8 +45,16 @@ struct Window {
     fixtures::RomBuilder rom;
     fixtures::RoomSpec a;
     a.HeaderAddress = 0x8F9000;
-    a.Header = {.Index = 0x01, .Area = 1, .MapX = 0x12, .MapY = 0x04, .Width = 2, .Height = 1,
-                .UpScroller = 0x70, .DownScroller = 0xA0, .SpecialGfx = 0, .DoorListPtr = 0x9100};
+    a.Header = {.Index = 0x01,
+                .Area = 1,
+                .MapX = 0x12,
+                .MapY = 0x04,
+                .Width = 2,
+                .Height = 1,
+                .UpScroller = 0x70,
+                .DownScroller = 0xA0,
+                .SpecialGfx = 0,
+                .DoorListPtr = 0x9100};
     a.States = {{.Condition = 0xE612, .Param = {0x03}, .Data = {}}};
     a.States[0].Data.LevelDataPtr = 0xC28000;
     a.DefaultState.LevelDataPtr = 0xC28000;
@@ -81,7 +89,8 @@ struct Window {
     };
     hooks.LoadMap_Click = [] {};
     for (int i = 0; i < 8; ++i) window->RegionCombo1->addItem(QString("Area %1").arg(i));
-    for (int i = 0; i < 29; ++i) window->StateGraphicSetCombo1->addItem(QString("$%1").arg(i, 2, 16, QChar('0')));
+    for (int i = 0; i < 29; ++i)
+      window->StateGraphicSetCombo1->addItem(QString("$%1").arg(i, 2, 16, QChar('0')));
     // The room list is filled as opening an image does: without loading anything.
     program.mainForm.MDBComboTag = 1;
     for (int32_t pc : {goodRoom, otherRoom, badRoom}) {
