@@ -3,6 +3,7 @@
 // the program.
 #include <filesystem>
 
+#include "tools/DataWatch.h"
 #include "tools/EasterEgg.h"
 
 namespace tools {
@@ -23,6 +24,7 @@ struct RomToolState {
   std::filesystem::path SrmFolder;
 
   HiddenAnimationState EasterEgg;
+  DataWatcherState DataWatcher;
 };
 
 }  // namespace tools

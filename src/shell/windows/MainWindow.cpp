@@ -424,6 +424,12 @@ void MainWindow::EnableRoomControls(bool enabled, bool reset) {
   program_.shell.RomPath.clear();  // not reopened at the next start
 }
 
+bool MainWindow::TestRoom() {
+  if (TestRoomLauncher) return TestRoomLauncher();
+  program_.shell.log.LogLine("Test room: no emulator launcher is available; nothing was started");
+  return false;
+}
+
 RoomPick MainWindow::MDBCombo_Click() {
   return shell::MDBCombo_Click(program_, seams_, *this, MDBCombo->currentText().toStdString());
 }

@@ -81,6 +81,11 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   // The room load behind the LoadRoom seam; the windows that show a loaded room assign its hooks.
   room::RoomLoadWindows& RoomLoad() { return *roomLoad_; }
 
+  // Builds the test-room copy of the image with the current room and starts the emulator on it (Ctrl+E
+  // in the room view). True only when the emulator was started; without a launcher nothing starts.
+  bool TestRoom();
+  std::function<bool()> TestRoomLauncher;
+
   // How the application ends after the exit steps (tests replace it).
   std::function<void()> QuitApplication;
 
