@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -15,6 +16,15 @@ struct Seams {
   std::function<void()> LoadSettings = [] {};
   // Writes the settings file.
   std::function<void()> SaveSettings = [] {};
+  // The settings file's bytes for the program as it stands, and writing them in one go (true when
+  // written); the heartbeat's auto-save writes only when the bytes changed.
+  std::function<std::vector<uint8_t>()> BuildSettingsBytes = [] { return std::vector<uint8_t>{}; };
+  std::function<bool(const std::vector<uint8_t>&)> WriteSettingsBytes = [](const std::vector<uint8_t>&) {
+    return false;
+  };
+  // Selects the first room after an image is opened: mode 0 the first room that loads (Open ROM), any
+  // other the stored last room (start-up).
+  std::function<void(int16_t mode)> SelectLastRoom = [](int16_t) {};
 
   // "Open ROM": the user picks an image and it is opened.
   std::function<void()> mnuOpen_Click = [] {};
