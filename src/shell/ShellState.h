@@ -32,14 +32,14 @@ struct ShellState {
   bool IsLoadingForm = false;
 
   // Start-up, room choice and exit.
-  bool ReopenedLastRom = false;              // the main window's Load reopened the last image
-  bool RoomLoadFailed = false;               // no room could be read while IsLoadingForm was set
-  bool FollowingDoor = false;                // a door is being followed: the view keeps its scroll position
+  bool ReopenedLastRom = false;  // the main window's Load reopened the last image
+  bool RoomLoadFailed = false;   // no room could be read while IsLoadingForm was set
+  bool FollowingDoor = false;    // a door is being followed: the view keeps its scroll position
   uint8_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position
-  bool ScrollPlmMode = false;                // a scroll PLM's change list is being edited
-  bool CheckLevelSize = false;               // set by the main window's Load; room saving reads it
-  int16_t LevelCaptionAge = 0;               // heartbeat ticks since the level editor's title changed
-  std::string LastMdbText;                   // the last room chosen: five characters, left-aligned
+  bool ScrollPlmMode = false;    // a scroll PLM's change list is being edited
+  bool CheckLevelSize = false;   // set by the main window's Load; room saving reads it
+  int16_t LevelCaptionAge = 0;   // heartbeat ticks since the level editor's title changed
+  std::string LastMdbText;       // the last room chosen: five characters, left-aligned
 
   // Numbered alerts and their "Don't show this again" masks.
   Alerts alerts;
