@@ -330,6 +330,14 @@ TEST(SettingsFile, WrittenInOneGoAndReadBack) {
   EXPECT_EQ(ReadSettingsFile(file), d);
   EXPECT_EQ(ReadLastRomPath(file), d.RomPath);
 
+  // An oversized file: only what stored positions can reach is read, and the values are the same.
+  {
+    std::vector<uint8_t> big = BuildSettingsBytes(d);
+    big.resize(big.size() + 200000, 0xAB);
+    ASSERT_TRUE(WriteSettingsFile(file, big));
+    EXPECT_EQ(ReadSettingsFile(file), d);
+  }
+
   // A shorter file replaces the longer one whole, and nothing is left beside it.
   SettingsData shorter;
   ASSERT_TRUE(WriteSettingsFile(file, BuildSettingsBytes(shorter)));
