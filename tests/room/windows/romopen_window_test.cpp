@@ -25,14 +25,15 @@ struct ScriptedAlerts : shell::AlertPresenter {
 };
 
 struct ScriptedDialogs : shell::IDialogProvider {
-  std::deque<std::optional<shell::DialogReply>> answers;
+  std::deque<QString> answers;  // each a chosen path; none left cancels
   std::vector<shell::DialogRequest> asked;
   std::optional<shell::DialogReply> Run(const shell::DialogRequest& r) override {
     asked.push_back(r);
     if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
+    shell::DialogReply reply;
+    reply.path = answers.front();
     answers.pop_front();
-    return a;
+    return reply;
   }
 };
 
@@ -63,7 +64,7 @@ struct Window {
     opener = std::make_unique<room::RomOpenController>(*window, dialogs);
   }
   void Choose(const std::filesystem::path& p) {
-    dialogs->answers.push_back(shell::DialogReply{QString::fromStdString(p.string()), 0});
+    dialogs->answers.push_back(QString::fromStdString(p.string()));
   }
 };
 
