@@ -30,7 +30,7 @@ RomOpenController::~RomOpenController() {
 }
 
 objects::FX1Editor1& RomOpenController::FX1Editor1() {
-  if (!fxEditor_) fxEditor_ = new objects::FX1Editor1(window_.program(), &window_);
+  if (!fxEditor_) fxEditor_ = new objects::FX1Editor1(window_.program(), window_, &window_);
   return *fxEditor_;
 }
 
