@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <iostream>
 
+#include "room/windows/RomOpenController.h"
 #include "shell/Program.h"
 #include "shell/SettingsCommand.h"
 #include "shell/windows/MainWindow.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   shell::MainWindow window(program);
   const bool noReopen = options.isSet("no-reopen");
   window.seams().IsEscapeHeld = [noReopen] { return noReopen; };
+  room::RomOpenController romOpen(window);  // "Open ROM" and the reopen at start-up
   window.RunStartup();
   return app.exec();
 }

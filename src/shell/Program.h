@@ -1,6 +1,8 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "objects/ObjectEditorState.h"
 #include "render/TilesetState.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -16,6 +18,8 @@ struct Program {
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
+  objects::ObjectEditorState objects;
+  room::RomOpenInfo romInfo;
 };
 
 }  // namespace shell

@@ -22,9 +22,6 @@ struct Seams {
   std::function<bool(const std::vector<uint8_t>&)> WriteSettingsBytes = [](const std::vector<uint8_t>&) {
     return false;
   };
-  // Selects the first room after an image is opened: mode 0 the first room that loads (Open ROM), any
-  // other the stored last room (start-up).
-  std::function<void(int16_t mode)> SelectLastRoom = [](int16_t) {};
 
   // "Open ROM": the user picks an image and it is opened.
   std::function<void()> mnuOpen_Click = [] {};

@@ -7,6 +7,7 @@
 #include "shell/Alerts.h"
 #include "shell/LocatedPaths.h"
 #include "shell/Settings.h"
+#include "shell/TaskLog.h"
 
 namespace shell {
 
@@ -43,6 +44,9 @@ struct ShellState {
 
   // Numbered alerts and their "Don't show this again" masks.
   Alerts alerts;
+
+  // Lines of the task log.
+  TaskLog log;
 
   // The settings as last read or written. Values no window holds yet (paths B-D, the quick slots, the
   // object defaults, the custom level size, unopened windows' places) are kept here and written back.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/LastRoom.h"
+#include "room/RomOpen.h"
 #include "shell/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
@@ -42,25 +42,6 @@ std::optional<uint8_t> FirstTicked(const std::array<QAction*, N>& entries) {
   }
   return std::nullopt;
 }
-
-// The room list as the selection walks it. Selecting an entry is a change by code under the list's
-// guard, followed by one run of the Click handler, so a reselected entry loads again as well.
-class MainWindowRoomList : public RoomListHost {
- public:
-  explicit MainWindowRoomList(MainWindow& w) : w_(w) {}
-  int RoomListCount() override { return w_.MDBCombo->count(); }
-  std::string RoomListEntry(int index) override { return w_.MDBCombo->itemText(index).toStdString(); }
-  RoomPick SelectRoomListEntry(int index) override {
-    MainFormState& form = w_.program().mainForm;
-    form.MDBComboTag = 1;
-    w_.MDBCombo->setCurrentIndex(index);
-    form.MDBComboTag = 0;
-    return w_.MDBCombo_Click();
-  }
-
- private:
-  MainWindow& w_;
-};
 
 // The collapse toggle of section slot i: 0-3 on the tiles page, 4-8 on the room page, 9-13 on the
 // ROM page.
@@ -164,6 +145,8 @@ void LoadSettings(MainWindow& w) {
   s.alerts.AlertYesMask = d.AlertYesMask;
   s.LastMdbText = d.LastMdbText;
   program.areaMap.FullMapSetting = d.FullMapSetting;
+  program.objects.DefaultPlmId = d.DefaultPlmId;
+  program.objects.DefaultEnemySpecies = d.DefaultEnemySpecies;
   ApplySettings(w, d);
 }
 
@@ -206,6 +189,8 @@ SettingsData CollectSettings(MainWindow& w) {
   d.FullMapSetting = program.areaMap.FullMapSetting != 0 ? 1 : 0;
   d.AlertSuppressMask = s.alerts.AlertSuppressMask;
   d.AlertYesMask = s.alerts.AlertYesMask;
+  d.DefaultPlmId = program.objects.DefaultPlmId;
+  d.DefaultEnemySpecies = program.objects.DefaultEnemySpecies;
   d.LastMdbText = s.LastMdbText;
   d.RomPath = s.RomPath.string();
   return d;
@@ -219,9 +204,20 @@ bool SaveSettings(MainWindow& w) {
   return true;
 }
 
-bool SelectLastRoom(MainWindow& w, int16_t mode) {
-  MainWindowRoomList list(w);
-  return SelectLastRoom(w.program(), list, mode);
+int SelectLastRoom(MainWindow& w, int16_t mode) {
+  Program& program = w.program();
+  room::RomOpenHooks hooks;
+  // Selecting is a change by code under the list's guard, then one run of its Click handler, so an
+  // entry that was selected already loads as well. A try that loads nothing counts as failed.
+  hooks.selectRoom = [&w, &program](int index) {
+    program.mainForm.MDBComboTag = 1;
+    w.MDBCombo->setCurrentIndex(index);
+    program.mainForm.MDBComboTag = 0;
+    program.shell.RoomLoadFailed = false;
+    if (w.MDBCombo_Click() != RoomPick::Loaded) program.shell.RoomLoadFailed = true;
+    return !program.shell.RoomLoadFailed;
+  };
+  return room::SelectLastRoom(program, mode, hooks);
 }
 
 void InstallSettings(MainWindow& w) {
@@ -235,7 +231,6 @@ void InstallSettings(MainWindow& w) {
     s.Settings = ParseSettingsBytes(bytes);
     return true;
   };
-  seams.SelectLastRoom = [&w](int16_t mode) { SelectLastRoom(w, mode); };
 }
 
 }  // namespace shell

@@ -11,8 +11,8 @@ namespace shell {
 
 class MainWindow;
 
-// Fills the window's seams LoadSettings, SaveSettings, BuildSettingsBytes, WriteSettingsBytes and
-// SelectLastRoom with the functions below.
+// Fills the window's seams LoadSettings, SaveSettings, BuildSettingsBytes and WriteSettingsBytes with
+// the functions below.
 void InstallSettings(MainWindow& window);
 
 // Reads the settings file (defaults when it is missing or damaged), takes its values into the program
@@ -31,8 +31,10 @@ SettingsData CollectSettings(MainWindow& window);
 // Writes the collected values; true when the file was written.
 bool SaveSettings(MainWindow& window);
 
-// SelectLastRoom over the window's room list MDBCombo; true when a room was loaded.
-bool SelectLastRoom(MainWindow& window, int16_t mode);
+// The opener's SelectLastRoom over the window's room list MDBCombo (entries as the opener listed them in
+// RomOpenInfo::RoomList): the index of the room loaded, or -1. A try that loads nothing leaves
+// RoomLoadFailed set.
+int SelectLastRoom(MainWindow& window, int16_t mode);
 
 // Tool window `index` (ToolWindowIndex) when it exists; with create, windows this build has are created
 // hidden first. Null for an index outside 0-6 or a window not made (yet).

@@ -50,6 +50,7 @@ struct Started {
       const std::string path = ReadLastRomPath(File());
       if (!reopen || path.empty()) return false;
       program.shell.RomPath = path;
+      program.romInfo.RoomList = {"791F8", "7A2A3", "7A5ED"};
       program.mainForm.MDBComboTag = 1;
       window->MDBCombo->addItems({"791F8", "7A2A3", "7A5ED"});
       window->MDBCombo->setCurrentIndex(-1);
@@ -186,6 +187,8 @@ TEST(SettingsWindow, StoredOptionsReachTheMenusInOrder) {
   EXPECT_EQ(s.program.shell.alerts.AlertSuppressMask, 0x4u);
   EXPECT_EQ(s.program.shell.LastMdbText, "7A2A3");
   EXPECT_EQ(s.program.areaMap.FullMapSetting, 1);
+  EXPECT_EQ(static_cast<uint16_t>(s.program.objects.DefaultPlmId), 0xB703);
+  EXPECT_EQ(static_cast<uint16_t>(s.program.objects.DefaultEnemySpecies), 0xD07F);
   // No image was reopened: no room, no window ticks, no tool window made.
   EXPECT_TRUE(s.loads.empty());
   EXPECT_FALSE(w.mnuWindows[1]->isChecked());
