@@ -3,6 +3,7 @@
 // each), with the joined tile table, graphics, pixel map and palettes they were drawn from. The
 // level renderer copies every block it draws from these sheets; the tile table window shows them.
 // Windows follow changes through Version() or Subscribe(); nothing here uses widgets.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,15 @@ class TilesetSheets {
   // DisplayPalette: the colours as drawn (brightened); EditPalette: the true colours. Sheet colours.
   TilesetPalette DisplayPalette{};
   TilesetPalette EditPalette{};
+  // Colours the tileset's palette really holds (0-128); pixels of a higher index are not drawn.
+  int PaletteColors = 0;
+  // Entries of the CRE and SCE tables really loaded: blocks without one are left empty.
+  int CreBlockCount() const { return static_cast<int>(std::min<size_t>(CreTileTable.size(), kCreTableBytes) / 8); }
+  int SceBlockCount() const { return static_cast<int>(SceTileTable.size() / 8); }
+  // True when block n (0-1023) has a tile-table entry of its own.
+  bool HasBlockEntry(int block) const {
+    return block >= 0 && (block < kCreBlocks ? block < CreBlockCount() : block - kCreBlocks < SceBlockCount());
+  }
 
   // Bumped by every NotifyChanged; a window compares it with the one it drew.
   uint64_t Version() const { return version_; }
