@@ -39,8 +39,8 @@ void ShiftForArea6(PixelBuffer& sheet, uint32_t emptyColor) {
 
 void RenderColorSheet(TilesetSheets& sheets, bool area6) {
   sheets.ColorSheet.Create(kSheetSize, kSheetSize);
-  const std::span<const uint32_t> colours(sheets.DisplayPalette.data(),
-                                          static_cast<size_t>(std::clamp(sheets.PaletteColors, 0, kPaletteColors)));
+  const std::span<const uint32_t> colours(
+      sheets.DisplayPalette.data(), static_cast<size_t>(std::clamp(sheets.PaletteColors, 0, kPaletteColors)));
   for (int n = 0; n < kSheetBlocks; ++n) RenderBlock16(sheets.ColorSheet, n, sheets, colours);
   if (area6) ShiftForArea6(sheets.ColorSheet, 0);
 }
@@ -115,8 +115,9 @@ std::optional<std::vector<uint8_t>> TilesetRom::Decompress(int64_t pc) const {
   const int64_t offset = romBase_ - 1 + pc;
   if (pc < 0 || offset < 0 || offset >= static_cast<int64_t>(session_.Bytes().size())) return std::nullopt;
   std::vector<uint8_t> buffer(lunar::kMaxDecompressed);
-  const uint32_t size = session_.Decompress(buffer, static_cast<uint32_t>(offset),
-                                            static_cast<uint32_t>(buffer.size()), lunar::kFormatGame, 0, nullptr);
+  const uint32_t size =
+      session_.Decompress(buffer, static_cast<uint32_t>(offset), static_cast<uint32_t>(buffer.size()),
+                          lunar::kFormatGame, 0, nullptr);
   // More than 64 KB is not tileset data; a part of it would only mislead.
   if (size == 0 || size > buffer.size()) return std::nullopt;
   buffer.resize(size);
@@ -150,15 +151,17 @@ CrePartPcs FindCreParts(const TilesetRom& rom, uint8_t romFeatureFlags, int creS
   if (CreSetModeOf(romFeatureFlags) == CreSetMode::GameCode) {
     const uint16_t table = rom.Word(kCreTableAddressPc);
     const uint16_t graphics = rom.Word(kCreGraphicsAddressPc);
-    return {rom.Pointer(static_cast<uint8_t>(table), static_cast<uint8_t>(table >> 8), rom.Byte(kCreTableBankPc)),
-            rom.Pointer(static_cast<uint8_t>(graphics), static_cast<uint8_t>(graphics >> 8),
-                        rom.Byte(kCreGraphicsBankPc))};
+    return {
+        rom.Pointer(static_cast<uint8_t>(table), static_cast<uint8_t>(table >> 8), rom.Byte(kCreTableBankPc)),
+        rom.Pointer(static_cast<uint8_t>(graphics), static_cast<uint8_t>(graphics >> 8),
+                    rom.Byte(kCreGraphicsBankPc))};
   }
   std::array<uint8_t, 3> list{};
   rom.Read(kCreSetPointerPc, list);
   const int64_t at = int64_t{rom.Pointer(list)} + 2 * int64_t{std::max(creSetIndex, 0)};
   const uint16_t record = rom.Word(at);
-  const int32_t recordPc = rom.Pointer(static_cast<uint8_t>(record), static_cast<uint8_t>(record >> 8), list[2]);
+  const int32_t recordPc =
+      rom.Pointer(static_cast<uint8_t>(record), static_cast<uint8_t>(record >> 8), list[2]);
   std::array<uint8_t, 6> pointers{};
   rom.Read(recordPc, pointers);
   return {rom.Pointer(std::span<const uint8_t, 3>(pointers.data(), 3)),
@@ -232,8 +235,9 @@ void RenderBlock16(PixelBuffer& surface, int block, const TilesetSheets& sheets,
   const int x = SheetBlockX(block), y = SheetBlockY(block);
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
-      lunar::LunarRender8x8(surface.DIBSectionBitsPtr(), surface.Width(), surface.Height(), x + 8 * j, y + 8 * i,
-                            sheets.PixelMap, colours, (*words)[static_cast<size_t>(2 * i + j)], 0xF000);
+      lunar::LunarRender8x8(surface.DIBSectionBitsPtr(), surface.Width(), surface.Height(), x + 8 * j,
+                            y + 8 * i, sheets.PixelMap, colours, (*words)[static_cast<size_t>(2 * i + j)],
+                            0xF000);
     }
   }
 }
@@ -311,7 +315,8 @@ TilesetLoadResult LoadTileset(TilesetState& tileset, const TilesetRom& rom, cons
   result.Mode7 = IsMode7Graphics(sceGraphics.size(), p);
   if (result.Mode7) {
     SplitMode7Data(sceGraphics, tileset.Mode7Map, tileset.Mode7Graphics);
-    const std::filesystem::path graphicsFile = temp.empty() ? std::filesystem::path() : temp / kMode7GraphicsFile;
+    const std::filesystem::path graphicsFile =
+        temp.empty() ? std::filesystem::path() : temp / kMode7GraphicsFile;
     if (!temp.empty()) {
       WriteFileBytes(temp / kMode7TileMapFile, tileset.Mode7Map);
       WriteFileBytes(graphicsFile, tileset.Mode7Graphics);

@@ -15,7 +15,7 @@
 
 namespace render {
 
-inline constexpr int kTilesetCount = 29;                 // tilesets $00-$1C
+inline constexpr int kTilesetCount = 29;                    // tilesets $00-$1C
 inline constexpr int32_t kTilesetPointerTablePc = 0x7E7A7;  // $8F:E7A7, a 16-bit address a tileset
 inline constexpr uint8_t kTilesetPointerBank = 0x8F;
 // Operands of the game's code that hold the CRE parts when the image has no CRE set table.
@@ -24,7 +24,7 @@ inline constexpr int32_t kCreGraphicsAddressPc = 0x1679B, kCreGraphicsBankPc = 0
 inline constexpr int32_t kCreSetPointerPc = 1;  // 3-byte pointer to the CRE set list
 inline constexpr int kTileset1A = 27;           // 1-based number of tileset $1A
 inline constexpr int32_t kCreGraphicsOffset = 0x5000, kCreGraphicsOffset1A = 0x8000;
-inline constexpr size_t kMode7GraphicsSize = 32768;  // tileset graphics of exactly this size are Mode 7
+inline constexpr size_t kMode7GraphicsSize = 32768;   // tileset graphics of exactly this size are Mode 7
 inline constexpr size_t kMinTilesetGraphics = 32768;  // 1024 tiles of 32 bytes
 
 // The 9-byte record a tileset pointer points at: three pointers (low, high, bank).

@@ -14,15 +14,15 @@
 
 namespace render {
 
-inline constexpr int kSheetSize = 512;        // pixels, both ways
-inline constexpr int kSheetBlocks = 1024;     // 32 a row, 32 rows
+inline constexpr int kSheetSize = 512;     // pixels, both ways
+inline constexpr int kSheetBlocks = 1024;  // 32 a row, 32 rows
 inline constexpr int kSheetBlocksPerRow = 32;
-inline constexpr int kBlockPixels = 16;       // a block is 2 x 2 tiles of 8 x 8
-inline constexpr int kCreBlocks = 256;        // blocks $000-$0FF come from the common (CRE) table
-inline constexpr int kCreTableBytes = 8 * kCreBlocks;  // where the tileset's own (SCE) table starts
-inline constexpr int kPaletteColors = 128;    // eight rows of 16
+inline constexpr int kBlockPixels = 16;                   // a block is 2 x 2 tiles of 8 x 8
+inline constexpr int kCreBlocks = 256;                    // blocks $000-$0FF come from the common (CRE) table
+inline constexpr int kCreTableBytes = 8 * kCreBlocks;     // where the tileset's own (SCE) table starts
+inline constexpr int kPaletteColors = 128;                // eight rows of 16
 inline constexpr int kPixelMapBytes = 64 * kSheetBlocks;  // 1024 tiles, a byte a pixel
-inline constexpr int kArea6ShiftPixels = 128;  // one band of 256 blocks
+inline constexpr int kArea6ShiftPixels = 128;             // one band of 256 blocks
 
 // Sheet colours of the mask: black where a block has a pixel of a non-zero colour index, white where
 // its pixel has colour index 0 (and where nothing was drawn).
@@ -30,8 +30,12 @@ inline constexpr uint32_t kMaskOpaque = 0x000000;
 inline constexpr uint32_t kMaskClear = 0xFFFFFF;
 
 // Picture place of block n: x = 16 * (n mod 32), y = 16 * (n div 32).
-constexpr int SheetBlockX(int block) { return kBlockPixels * (block % kSheetBlocksPerRow); }
-constexpr int SheetBlockY(int block) { return kBlockPixels * (block / kSheetBlocksPerRow); }
+constexpr int SheetBlockX(int block) {
+  return kBlockPixels * (block % kSheetBlocksPerRow);
+}
+constexpr int SheetBlockY(int block) {
+  return kBlockPixels * (block / kSheetBlocksPerRow);
+}
 
 // The 128-colour palette and its spare index 128, which stays 0.
 using TilesetPalette = std::array<uint32_t, kPaletteColors + 1>;
@@ -67,11 +71,14 @@ class TilesetSheets {
   // Colours the tileset's palette really holds (0-128); pixels of a higher index are not drawn.
   int PaletteColors = 0;
   // Entries of the CRE and SCE tables really loaded: blocks without one are left empty.
-  int CreBlockCount() const { return static_cast<int>(std::min<size_t>(CreTileTable.size(), kCreTableBytes) / 8); }
+  int CreBlockCount() const {
+    return static_cast<int>(std::min<size_t>(CreTileTable.size(), kCreTableBytes) / 8);
+  }
   int SceBlockCount() const { return static_cast<int>(SceTileTable.size() / 8); }
   // True when block n (0-1023) has a tile-table entry of its own.
   bool HasBlockEntry(int block) const {
-    return block >= 0 && (block < kCreBlocks ? block < CreBlockCount() : block - kCreBlocks < SceBlockCount());
+    return block >= 0 &&
+           (block < kCreBlocks ? block < CreBlockCount() : block - kCreBlocks < SceBlockCount());
   }
 
   // Bumped by every NotifyChanged; a window compares it with the one it drew.

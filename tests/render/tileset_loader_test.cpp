@@ -64,7 +64,8 @@ TEST(TilesetSheets, EveryPixelOfBothSheetsFollowsTheTilesAndPalette) {
     // The joined table: CRE entries first, the tileset's own from block $100.
     const auto& table = state.Sheets.TilesetTileTable;
     ASSERT_EQ(table.size(), 2048u + 768u * 8u);
-    EXPECT_EQ(table[8 * 0x100] | table[8 * 0x100 + 1] << 8, fixtures::FixtureTileWord(m.SceTableSeed, 0x100, 0));
+    EXPECT_EQ(table[8 * 0x100] | table[8 * 0x100 + 1] << 8,
+              fixtures::FixtureTileWord(m.SceTableSeed, 0x100, 0));
     EXPECT_EQ(ReadAll(dir.TempFolder() / "ttable.bin"), table);
     EXPECT_EQ(ReadAll(dir.TempFolder() / "var.bin"), fixtures::FixtureGraphics(m.SceSeed, m.SceTiles));
     EXPECT_EQ(state.Sheets.TilesetGraphics.size(), 0x8000u);
@@ -111,7 +112,8 @@ TEST(TilesetSheets, CreSetModesChooseTheCommonParts) {
   const TilesetModel base;
   w.AddGameCodeCre({.CreSeed = 30, .CreTableSeed = 31});
   std::vector<std::pair<uint32_t, uint32_t>> sets;
-  for (int s = 0; s < 3; ++s) sets.push_back(w.AddCreParts({.CreSeed = 40 + 2 * s, .CreTableSeed = 41 + 2 * s}));
+  for (int s = 0; s < 3; ++s)
+    sets.push_back(w.AddCreParts({.CreSeed = 40 + 2 * s, .CreTableSeed = 41 + 2 * s}));
   w.SetCreSetTable(0xB88000, sets);
   w.AddTileset(2, base);
   for (const Case& c : cases) {
@@ -252,8 +254,10 @@ TEST(TilesetSheets, HandMadeStreamsDecodeIntoThePalette) {
   TilesetRomWriter w(rom);
   const TilesetModel m{.PaletteColors = 16};
   w.AddGameCodeCre(m);
-  const uint32_t table = w.AddStream(fixtures::DirectCopyFormat4(fixtures::FixtureTileTable(m.SceTableSeed, 256, 768)));
-  const uint32_t graphics = w.AddStream(fixtures::DirectCopyFormat4(fixtures::FixtureGraphics(m.SceSeed, m.SceTiles)));
+  const uint32_t table =
+      w.AddStream(fixtures::DirectCopyFormat4(fixtures::FixtureTileTable(m.SceTableSeed, 256, 768)));
+  const uint32_t graphics =
+      w.AddStream(fixtures::DirectCopyFormat4(fixtures::FixtureGraphics(m.SceSeed, m.SceTiles)));
   const std::vector<uint8_t> fill = {0x3F, 0x84, 0xFF};
   const uint32_t palette = w.AddStream(fill);
   w.SetEntry(0, table, graphics, palette);
@@ -275,8 +279,9 @@ TEST(TilesetSheets, BrightnessBrightensTheDrawnColoursOnly) {
     int16_t level;
     uint8_t in, out;
   };
-  for (const Case& c : {Case{1, 0, 0}, Case{1, 240, 240}, Case{2, 0, 21}, Case{2, 240, 241}, Case{2, 255, 255},
-                        Case{3, 0, 42}, Case{3, 248, 249}, Case{3, 255, 255}, Case{0, 10, 10}}) {
+  for (const Case& c :
+       {Case{1, 0, 0}, Case{1, 240, 240}, Case{2, 0, 21}, Case{2, 240, 241}, Case{2, 255, 255},
+        Case{3, 0, 42}, Case{3, 248, 249}, Case{3, 255, 255}, Case{0, 10, 10}}) {
     EXPECT_EQ(render::BrightenChannel(c.in, c.level), c.out) << "level " << c.level << " value " << int{c.in};
   }
 

@@ -26,10 +26,11 @@ inline render::TilesetLoadResult Load(render::TilesetState& state, const fixture
 
 // Colour and mask of every sheet pixel against the model; on area 6 the pictures hold the blocks
 // one band (128 rows) higher and the bottom band is empty.
-inline ::testing::AssertionResult SheetsMatch(const render::TilesetSheets& sheets, const fixtures::TilesetModel& m,
-                                              bool area6 = false, int16_t brightness = 1) {
-  if (sheets.ColorSheet.Width() != 512 || sheets.ColorSheet.Height() != 512 || sheets.MaskSheet.Width() != 512 ||
-      sheets.MaskSheet.Height() != 512) {
+inline ::testing::AssertionResult SheetsMatch(const render::TilesetSheets& sheets,
+                                              const fixtures::TilesetModel& m, bool area6 = false,
+                                              int16_t brightness = 1) {
+  if (sheets.ColorSheet.Width() != 512 || sheets.ColorSheet.Height() != 512 ||
+      sheets.MaskSheet.Width() != 512 || sheets.MaskSheet.Height() != 512) {
     return ::testing::AssertionFailure() << "sheets are not 512 x 512";
   }
   int wrong = 0;
@@ -47,8 +48,9 @@ inline ::testing::AssertionResult SheetsMatch(const render::TilesetSheets& sheet
       if (gotColor != color || gotMask != mask) {
         if (wrong++ == 0) {
           char text[160];
-          std::snprintf(text, sizeof text, "first at (%d, %d), block %d: colour %06X want %06X, mask %06X want %06X",
-                        x, y, (sourceY / 16) * 32 + x / 16, gotColor, color, gotMask, mask);
+          std::snprintf(text, sizeof text,
+                        "first at (%d, %d), block %d: colour %06X want %06X, mask %06X want %06X", x, y,
+                        (sourceY / 16) * 32 + x / 16, gotColor, color, gotMask, mask);
           first = text;
         }
       }

@@ -81,11 +81,14 @@ TilesetLoadHooks TilesetRoadWindows::LoadHooks() {
       Mode7EditMessageHook(file);
       return;
     }
-    QMessageBox::information(&main_, QString(),
-                             QString::fromUtf8(kMode7EditMessage) + "\n" + QString::fromStdString(file.string()));
+    QMessageBox::information(
+        &main_, QString(),
+        QString::fromUtf8(kMode7EditMessage) + "\n" + QString::fromStdString(file.string()));
   };
   hooks.ReadMode7GFX = [this](const std::filesystem::path& file) { main_.TileTable().ReadMode7GFX(file); };
-  hooks.SetMode7View = [this] { SetMode7ViewHook(main_.mnuEnableMode7 && main_.mnuEnableMode7->isChecked()); };
+  hooks.SetMode7View = [this] {
+    SetMode7ViewHook(main_.mnuEnableMode7 && main_.mnuEnableMode7->isChecked());
+  };
   hooks.UpdatePalettePreview = [this] {
     shell::Program& program = main_.program();
     std::copy_n(program.tileset.Sheets.EditPalette.begin(), program.tileTable.EditPalette.size(),

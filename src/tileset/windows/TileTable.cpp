@@ -1,8 +1,8 @@
 #include "tileset/windows/TileTable.h"
 
 #include <QFrame>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <fstream>
@@ -94,7 +94,8 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& file) {
   std::array<uint8_t, 256 * 64> bytes{};
   std::ifstream in(file, std::ios::binary);
   if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const render::Mode7Palette palette = render::BuildMode7Palette(0, program_.tileset.Sheets.DisplayPalette, nullptr);
+  const render::Mode7Palette palette =
+      render::BuildMode7Palette(0, program_.tileset.Sheets.DisplayPalette, nullptr);
   render::PixelBuffer tiles(128, 128);
   for (int i = 0; i < 256; ++i) {
     const auto px = render::DecodeMode7Tile(std::span<const uint8_t, 64>(bytes.data() + 64 * i, 64));

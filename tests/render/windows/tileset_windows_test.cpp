@@ -76,7 +76,8 @@ TEST(TilesetWindows, ChoosingATilesetShowsItsSheetsInTheTileTableAndTheEditor) {
   ASSERT_TRUE(w.main->TilesetEditorExists());
   tileset::TilesetEditor& editor = w.main->TilesetEditor();
   EXPECT_EQ(editor.findChild<QComboBox*>("GraphicSetCombo1")->currentIndex(), 5);
-  EXPECT_TRUE(SameImage(editor.findChild<tileset::PictureBox*>("GraphicsMenuPreview")->Image(), sheets.ColorSheet));
+  EXPECT_TRUE(
+      SameImage(editor.findChild<tileset::PictureBox*>("GraphicsMenuPreview")->Image(), sheets.ColorSheet));
   EXPECT_EQ(editor.findChild<QScrollBar*>("VScroll1")->maximum(), 16);
   EXPECT_EQ(w.program.tileTable.EditPalette[7], sheets.EditPalette[7]);
 
