@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "render/windows/TilesetRoadWindows.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "tables/windows/MapEditor1.h"
@@ -100,7 +101,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   // The settings file: read and applied at start-up (its first use of this window runs the Load
   // handler), written at exit and by the auto-save.
   InstallSettings(*this);
-  seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
+  tilesetRoad_ = new render::TilesetRoadWindows(*this);
+  seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   QuitApplication = [] { QCoreApplication::quit(); };
 

@@ -25,6 +25,9 @@ namespace tileset {
 class TileTable;
 class TilesetEditor;
 }  // namespace tileset
+namespace render {
+class TilesetRoadWindows;
+}  // namespace render
 namespace tables {
 class MapEditor1;
 class PaletteEditor;
@@ -74,6 +77,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  // The tileset lists' Click road (StateGraphicSetCombo1_Click, StateCRESetCombo1_Click).
+  render::TilesetRoadWindows& TilesetRoad() { return *tilesetRoad_; }
 
   // How the application ends after the exit steps (tests replace it).
   std::function<void()> QuitApplication;
@@ -208,6 +213,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   bool loaded_ = false;
   std::unique_ptr<AlertPresenter> alertPresenter_;
   tileset::TileTable* tileTable_ = nullptr;
+  render::TilesetRoadWindows* tilesetRoad_ = nullptr;
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
