@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -61,7 +62,9 @@ Bytes Patterned(size_t n, uint32_t seed) {
   while (v.size() < n) {
     const size_t len = 1 + rng() % 1500;
     switch (rng() % 7) {
-      case 0: v.insert(v.end(), len, static_cast<uint8_t>(rng())); break;
+      case 0:
+        v.insert(v.end(), len, static_cast<uint8_t>(rng()));
+        break;
       case 1: {
         const uint8_t a = rng(), b = rng();
         for (size_t k = 0; k < len; ++k) v.push_back(k % 2 ? b : a);
@@ -228,6 +231,30 @@ TEST(LunarRecompress, ChecksLengthFormatAndMaximum) {
   EXPECT_EQ(lunar::LunarRecompress(in, tiny, 300, 65536, 4, 0), 0u);
   EXPECT_TRUE(std::all_of(fresh.begin(), fresh.end(), [](uint8_t b) { return b == 0xEE; }));
   EXPECT_TRUE(std::all_of(tiny.begin(), tiny.end(), [](uint8_t b) { return b == 0xEE; }));
+}
+
+}  // namespace
+
+#include "platform/lunar/SuffixArray.h"
+
+namespace {
+
+// The match finder rests on the suffix array; check it against plain sorting on small alphabets,
+// where the recursion of the induced sort goes deepest.
+TEST(LunarSuffixArray, MatchesSortedSuffixes) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(rng() % (round < 200 ? 40 : 3000));
+    const int alphabet = 1 + static_cast<int>(rng() % 4);
+    std::vector<int> s(n);
+    for (int& v : s) v = static_cast<int>(rng() % alphabet);
+    std::vector<int> expected(n);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return std::lexicographical_compare(s.begin() + a, s.end(), s.begin() + b, s.end());
+    });
+    ASSERT_EQ(lunar::detail::SuffixArray(s, alphabet - 1), expected) << "n " << n;
+  }
 }
 
 }  // namespace

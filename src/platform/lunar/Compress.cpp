@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "platform/lunar/Lunar.h"
 #include "platform/lunar/SuffixArray.h"
@@ -33,102 +34,133 @@ constexpr int kAbsLimit = 0xFFFF;  // absolute copies address the first 64 KB on
 
 enum Cmd : uint8_t { kDirect = 0, kByteFill, kWordFill, kIncFill, kCopy, kInvCopy, kBack, kInvBack };
 
-// Longest earlier match for every position: absolute plain and inverted.
-struct AbsMatches {
-  std::vector<uint16_t> len, invLen;
-  std::vector<int32_t> src, invSrc;
+struct Choice {
+  uint8_t cmd = 0;
+  uint16_t len = 0;
 };
 
-class SparseMin {
+// Candidate sources seen so far in one sweep over the suffix array. Entries have strictly increasing
+// time (input position) from bottom to top: a newer source with a smaller time makes older ones useless,
+// since it is nearer in suffix order and usable by every later query. The common-prefix length of each
+// entry with the current suffix can only shrink as the sweep goes on, and is larger for nearer entries,
+// so it is kept as a step function:
+// groups of entries sharing one value, values strictly increasing towards the top.
+class SourceStack {
  public:
-  explicit SparseMin(const std::vector<uint16_t>& v) {
-    const size_t n = v.size();
-    levels_.push_back(v);
-    for (size_t k = 1; (size_t{1} << k) <= n; ++k) {
-      const size_t half = size_t{1} << (k - 1);
-      const std::vector<uint16_t>& prev = levels_.back();
-      std::vector<uint16_t> cur(n - (size_t{1} << k) + 1);
-      for (size_t i = 0; i < cur.size(); ++i) cur[i] = std::min(prev[i], prev[i + half]);
-      levels_.push_back(std::move(cur));
+  void Clear() {
+    time_.clear();
+    groupStart_.clear();
+    groupValue_.clear();
+  }
+  // The sweep moved one suffix on; h is the common prefix of the previous suffix and the new one.
+  void Advance(uint16_t h) {
+    size_t start = SIZE_MAX;
+    while (!groupValue_.empty() && groupValue_.back() >= h) {
+      start = groupStart_.back();
+      groupStart_.pop_back();
+      groupValue_.pop_back();
+    }
+    if (start != SIZE_MAX) {
+      groupStart_.push_back(start);
+      groupValue_.push_back(h);
     }
   }
-  // Minimum of v[lo..hi], lo <= hi.
-  uint16_t Min(size_t lo, size_t hi) const {
-    const int k = 31 - __builtin_clz(static_cast<unsigned>(hi - lo + 1));
-    return std::min(levels_[k][lo], levels_[k][hi - (size_t{1} << k) + 1]);
+  void Push(int time) {
+    while (!time_.empty() && time_.back() >= time) time_.pop_back();
+    while (!groupStart_.empty() && groupStart_.back() >= time_.size()) {
+      groupStart_.pop_back();
+      groupValue_.pop_back();
+    }
+    time_.push_back(time);
+    groupStart_.push_back(time_.size() - 1);
+    groupValue_.push_back(kUnbounded);
+  }
+  // Longest common prefix with the current suffix among sources with time < q, and that source.
+  bool Best(int q, uint16_t& length, int& source) const {
+    const auto it = std::lower_bound(time_.begin(), time_.end(), q);
+    if (it == time_.begin()) return false;
+    const size_t k = static_cast<size_t>(it - time_.begin()) - 1;
+    const auto g = std::upper_bound(groupStart_.begin(), groupStart_.end(), k);
+    length = groupValue_[static_cast<size_t>(g - groupStart_.begin()) - 1];
+    source = time_[k];
+    return true;
   }
 
  private:
-  std::vector<std::vector<uint16_t>> levels_;
+  static constexpr uint16_t kUnbounded = 0xFFFF;
+  std::vector<int> time_;
+  std::vector<size_t> groupStart_;
+  std::vector<uint16_t> groupValue_;
 };
 
-AbsMatches FindAbsoluteMatches(std::span<const uint8_t> in) {
+// Every buffer the encoder needs, kept per thread so that compressing room after room reuses memory.
+struct Workspace {
+  std::vector<int> t, sa;
+  std::vector<uint16_t> lcp;
+  detail::SuffixArrayScratch saScratch;
+  SourceStack plain, inv;
+  // Longest earlier match for every position: absolute plain and inverted, with a source of each.
+  std::vector<uint16_t> len, invLen;
+  std::vector<int32_t> src, invSrc;
+  std::vector<uint32_t> cost;
+  std::vector<Choice> choice;
+  std::vector<uint16_t> padded;
+};
+
+void FindAbsoluteMatches(std::span<const uint8_t> in, Workspace& w) {
   const int n = static_cast<int>(in.size());
   const int total = 2 * n + 1;
-  std::vector<int> t(total);
+  std::vector<int>& t = w.t;
+  t.resize(total);
   for (int i = 0; i < n; ++i) {
     t[i] = in[i];
     t[n + 1 + i] = in[i] ^ 0xFF;
   }
   t[n] = 256;  // separator, unique
-  const std::vector<int> sa = detail::SuffixArray(t, 256);
-  const std::vector<uint16_t> lcp = detail::LcpArray(t, sa, kMaxLen);
-  const SparseMin rmq(lcp);
+  detail::SuffixArray(t, 256, w.sa, w.saScratch);
+  detail::LcpArray(t, w.sa, kMaxLen, w.lcp, w.saScratch);
+  const std::vector<int>& sa = w.sa;
+  const std::vector<uint16_t>& lcp = w.lcp;
 
-  AbsMatches m;
-  m.len.assign(n, 0);
-  m.invLen.assign(n, 0);
-  m.src.assign(n, -1);
-  m.invSrc.assign(n, -1);
+  w.len.assign(n, 0);
+  w.invLen.assign(n, 0);
+  w.src.assign(n, -1);
+  w.invSrc.assign(n, -1);
 
-  struct Entry {
-    int p;     // position in the suffix array
-    int time;  // source position in the input
-  };
-  std::vector<Entry> plain, inv;
-  plain.reserve(n);
-  inv.reserve(n);
-
-  // Stacks hold sources with strictly increasing time from bottom to top; a newer source with a smaller
-  // time makes older ones useless (it is nearer in suffix order and usable by every later query).
-  auto push = [](std::vector<Entry>& st, int p, int time) {
-    while (!st.empty() && st.back().time >= time) st.pop_back();
-    st.push_back({p, time});
-  };
-  // Nearest entry with time < q.
-  auto nearest = [](const std::vector<Entry>& st, int q) -> const Entry* {
-    auto it = std::lower_bound(st.begin(), st.end(), q, [](const Entry& e, int v) { return e.time < v; });
-    if (it == st.begin()) return nullptr;
-    return &*(it - 1);
-  };
-  auto consider = [&](const Entry* e, int p, int i, bool inverted) {
-    if (!e) return;
-    const size_t lo = std::min(e->p, p) + 1, hi = std::max(e->p, p);
-    const uint16_t l = rmq.Min(lo, hi);
-    uint16_t& best = inverted ? m.invLen[i] : m.len[i];
+  auto consider = [&](const SourceStack& st, int i, bool inverted) {
+    uint16_t l;
+    int source;
+    if (!st.Best(i, l, source)) return;
+    uint16_t& best = inverted ? w.invLen[i] : w.len[i];
     if (l > best) {
       best = l;
-      (inverted ? m.invSrc[i] : m.src[i]) = e->time;
+      (inverted ? w.invSrc[i] : w.src[i]) = source;
     }
   };
 
+  // Both directions: the longest match with an earlier source is with the nearest one in suffix order,
+  // on one side or the other.
   for (int dir = 0; dir < 2; ++dir) {
-    plain.clear();
-    inv.clear();
+    w.plain.Clear();
+    w.inv.Clear();
     for (int k = 0; k < total; ++k) {
       const int p = dir == 0 ? k : total - 1 - k;
+      if (k > 0) {
+        const uint16_t h = dir == 0 ? lcp[p] : lcp[p + 1];
+        w.plain.Advance(h);
+        w.inv.Advance(h);
+      }
       const int s = sa[p];
       if (s < n) {
-        consider(nearest(plain, s), p, s, false);
-        consider(nearest(inv, s), p, s, true);
-        if (s <= kAbsLimit) push(plain, p, s);
+        consider(w.plain, s, false);
+        consider(w.inv, s, true);
+        if (s <= kAbsLimit) w.plain.Push(s);
       } else if (s > n) {
         const int a = s - n - 1;
-        if (a <= kAbsLimit) push(inv, p, a);
+        if (a <= kAbsLimit) w.inv.Push(a);
       }
     }
   }
-  return m;
 }
 
 // Range-minimum over cost keys for positions ahead of the current one, kept in a ring buffer.
@@ -166,10 +198,31 @@ class AheadMin {
   std::array<std::array<int32_t, kRing>, kLevels> idx_{};
 };
 
-struct Choice {
-  uint8_t cmd = 0;
-  uint16_t len = 0;
-};
+// One step of the back-copy counters: s[e] = in[i - (255 - e)]. Kept apart, with restrict pointers,
+// so the compiler vectorises it.
+__attribute__((target_clones("avx2", "default"))) void UpdateBackMatches(const uint16_t* __restrict s,
+                                                                         uint8_t c, uint16_t* __restrict back,
+                                                                         uint16_t* __restrict invBack,
+                                                                         uint16_t& backMax,
+                                                                         uint16_t& invBackMax) {
+  const uint16_t cv = c, ci = c ^ 0xFF;
+  uint16_t bm = 0, im = 0;
+  for (int e = 0; e < kMaxBack; ++e) {
+    // Written with masks rather than branches so it vectorises.
+    const uint16_t mb = static_cast<uint16_t>(-static_cast<uint16_t>(s[e] == cv));
+    const uint16_t mi = static_cast<uint16_t>(-static_cast<uint16_t>(s[e] == ci));
+    uint16_t b = static_cast<uint16_t>(back[e] + 1);
+    b = static_cast<uint16_t>((b < kMaxLen ? b : kMaxLen) & mb);
+    uint16_t v = static_cast<uint16_t>(invBack[e] + 1);
+    v = static_cast<uint16_t>((v < kMaxLen ? v : kMaxLen) & mi);
+    back[e] = b;
+    invBack[e] = v;
+    bm = bm > b ? bm : b;
+    im = im > v ? im : v;
+  }
+  backMax = bm;
+  invBackMax = im;
+}
 
 inline void EmitHeader(std::vector<uint8_t>& out, unsigned cmd, unsigned len) {
   if (cmd < 7 && len <= kShortMax) {
@@ -191,10 +244,18 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> in) {
     return out;
   }
 
-  const AbsMatches abs = FindAbsoluteMatches(in);
+  // Large one-off inputs get their own buffers so a thread does not keep hundreds of MB afterwards.
+  thread_local Workspace shared;
+  std::unique_ptr<Workspace> local;
+  if (n > (1 << 18)) local = std::make_unique<Workspace>();
+  Workspace& w = local ? *local : shared;
 
-  std::vector<uint32_t> cost(n + 1);
-  std::vector<Choice> choice(n);
+  FindAbsoluteMatches(in, w);
+
+  std::vector<uint32_t>& cost = w.cost;
+  std::vector<Choice>& choice = w.choice;
+  cost.resize(n + 1);
+  choice.resize(n);
   cost[n] = 1;  // the $FF
   auto costKey = [&](int j) { return cost[j]; };
   auto directKey = [&](int j) { return cost[j] + static_cast<uint32_t>(j); };
@@ -203,7 +264,8 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> in) {
   byDirect.Add(n, n, directKey);
 
   // Back-copy match counters, one per distance. padded[k + 256] = in[k]; the pad (0x100) matches nothing.
-  std::vector<uint16_t> padded(n + 256, 0x100);
+  std::vector<uint16_t>& padded = w.padded;
+  padded.assign(n + 256, 0x100);
   for (int k = 0; k < n; ++k) padded[k + 256] = in[k];
   // e = 255 - d indexes distance d so the source bytes are read in ascending order.
   alignas(32) std::array<uint16_t, 256> back{}, invBack{};
@@ -220,18 +282,7 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> in) {
 
     // Back copies: back[e] = match length at distance 255 - e.
     uint16_t backMax = 0, invBackMax = 0;
-    {
-      const uint16_t* s = padded.data() + i + 1;  // s[e] = in[i - (255 - e)]
-      const uint16_t cv = c, ci = c ^ 0xFF;
-      for (int e = 0; e < kMaxBack; ++e) {
-        const uint16_t b = s[e] == cv ? static_cast<uint16_t>(std::min<int>(back[e] + 1, kMaxLen)) : 0;
-        const uint16_t v = s[e] == ci ? static_cast<uint16_t>(std::min<int>(invBack[e] + 1, kMaxLen)) : 0;
-        back[e] = b;
-        invBack[e] = v;
-        backMax = std::max(backMax, b);
-        invBackMax = std::max(invBackMax, v);
-      }
-    }
+    UpdateBackMatches(padded.data() + i + 1, c, back.data(), invBack.data(), backMax, invBackMax);
 
     uint32_t best = UINT32_MAX;
     Choice bestChoice;
@@ -253,8 +304,8 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> in) {
     if (wordRun > byteRun) tryCommand(kWordFill, 2, wordRun);
     if (incRun > 1) tryCommand(kIncFill, 1, incRun);
     tryCommand(kBack, 1, backMax);
-    if (abs.len[i] > backMax) tryCommand(kCopy, 2, abs.len[i]);
-    tryCommand(kInvCopy, 2, abs.invLen[i]);
+    if (w.len[i] > backMax) tryCommand(kCopy, 2, w.len[i]);
+    tryCommand(kInvCopy, 2, w.invLen[i]);
     if (invBackMax > 0) tryRange(kInvBack, 3, 1, std::min<int>(invBackMax, kInvBackMax));
     {
       const int m = std::min(rem, kMaxLen);
@@ -300,7 +351,7 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> in) {
         break;
       case kCopy:
       case kInvCopy: {
-        const int a = ch.cmd == kCopy ? abs.src[i] : abs.invSrc[i];
+        const int a = ch.cmd == kCopy ? w.src[i] : w.invSrc[i];
         out.push_back(static_cast<uint8_t>(a & 0xFF));
         out.push_back(static_cast<uint8_t>(a >> 8));
         break;

@@ -4,19 +4,33 @@
 
 namespace lunar::detail {
 
-std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
+void SuffixArray(std::span<const int> s, int upper, std::vector<int>& sa, SuffixArrayScratch& scratch,
+                 size_t depth) {
   const int n = static_cast<int>(s.size());
-  if (n == 0) return {};
-  if (n == 1) return {0};
-  if (n == 2) return s[0] < s[1] ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
+  sa.resize(n);
+  if (n == 0) return;
+  if (n == 1) {
+    sa[0] = 0;
+    return;
+  }
+  if (n == 2) {
+    sa[0] = s[0] < s[1] ? 0 : 1;
+    sa[1] = 1 - sa[0];
+    return;
+  }
+  if (scratch.levels.size() <= depth) scratch.levels.resize(depth + 1);
+  SuffixArrayScratch::Level& L = scratch.levels[depth];
 
-  std::vector<int> sa(n);
   // ls[i]: suffix i is S-type (smaller than suffix i + 1).
-  std::vector<uint8_t> ls(n, 0);
+  std::vector<uint8_t>& ls = L.ls;
+  ls.assign(n, 0);
   for (int i = n - 2; i >= 0; --i) ls[i] = (s[i] == s[i + 1]) ? ls[i + 1] : (s[i] < s[i + 1]);
 
   // Bucket boundaries: sumL[c] = start of bucket c (L part), sumS[c] = start of the S part of bucket c.
-  std::vector<int> sumL(upper + 2, 0), sumS(upper + 2, 0);
+  std::vector<int>& sumL = L.sumL;
+  std::vector<int>& sumS = L.sumS;
+  sumL.assign(upper + 2, 0);
+  sumS.assign(upper + 2, 0);
   for (int i = 0; i < n; ++i) {
     if (!ls[i])
       sumS[s[i]]++;
@@ -28,7 +42,8 @@ std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
     if (i < upper) sumL[i + 1] += sumS[i];
   }
 
-  std::vector<int> buf(upper + 2);
+  std::vector<int>& buf = L.buf;
+  buf.resize(upper + 2);
   auto induce = [&](const std::vector<int>& lms) {
     std::fill(sa.begin(), sa.end(), -1);
     std::copy(sumS.begin(), sumS.end(), buf.begin());
@@ -49,8 +64,10 @@ std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
     }
   };
 
-  std::vector<int> lmsMap(n + 1, -1);
-  std::vector<int> lms;
+  std::vector<int>& lmsMap = L.lmsMap;
+  std::vector<int>& lms = L.lms;
+  lmsMap.assign(n + 1, -1);
+  lms.clear();
   for (int i = 1; i < n; ++i) {
     if (!ls[i - 1] && ls[i]) {
       lmsMap[i] = static_cast<int>(lms.size());
@@ -61,11 +78,12 @@ std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
   induce(lms);
 
   if (m) {
-    std::vector<int> sortedLms;
-    sortedLms.reserve(m);
+    std::vector<int>& sortedLms = L.sortedLms;
+    sortedLms.clear();
     for (int v : sa)
       if (lmsMap[v] != -1) sortedLms.push_back(v);
-    std::vector<int> recS(m);
+    std::vector<int>& recS = L.recS;
+    recS.assign(m, 0);
     int recUpper = 0;
     recS[lmsMap[sortedLms[0]]] = 0;
     for (int i = 1; i < m; ++i) {
@@ -86,18 +104,27 @@ std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
       if (!same) ++recUpper;
       recS[lmsMap[sortedLms[i]]] = recUpper;
     }
-    const std::vector<int> recSa = SuffixArray(recS, recUpper);
+    std::vector<int>& recSa = L.recSa;
+    SuffixArray(recS, recUpper, recSa, scratch, depth + 1);
     for (int i = 0; i < m; ++i) sortedLms[i] = lms[recSa[i]];
     induce(sortedLms);
   }
+}
+
+std::vector<int> SuffixArray(const std::vector<int>& s, int upper) {
+  SuffixArrayScratch scratch;
+  std::vector<int> sa;
+  SuffixArray(s, upper, sa, scratch);
   return sa;
 }
 
-std::vector<uint16_t> LcpArray(const std::vector<int>& s, const std::vector<int>& sa, int cap) {
+void LcpArray(std::span<const int> s, const std::vector<int>& sa, int cap, std::vector<uint16_t>& lcp,
+              SuffixArrayScratch& scratch) {
   const int n = static_cast<int>(s.size());
-  std::vector<int> rank(n);
+  std::vector<int>& rank = scratch.rank;
+  rank.resize(n);
   for (int i = 0; i < n; ++i) rank[sa[i]] = i;
-  std::vector<uint16_t> lcp(n, 0);
+  lcp.assign(n, 0);
   int h = 0;
   for (int i = 0; i < n; ++i) {
     if (h > 0) --h;
@@ -109,7 +136,6 @@ std::vector<uint16_t> LcpArray(const std::vector<int>& s, const std::vector<int>
     while (i + h < n && j + h < n && s[i + h] == s[j + h]) ++h;
     lcp[rank[i]] = static_cast<uint16_t>(std::min(h, cap));
   }
-  return lcp;
 }
 
 }  // namespace lunar::detail
