@@ -253,9 +253,9 @@ TEST(HeartbeatWindows, ADialogOpenedInsideATickDoesNotLetTheTimerReenter) {
     inDialog = false;
   };
   r.manager().SystemTimer1->start();
-  QTest::qWait(400);
+  // Ticks go on after the dialog.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return entered > 2 && !inDialog; }, 10000));
   r.manager().SystemTimer1->stop();
-  EXPECT_GT(entered, 1);  // ticks went on after the dialog
   EXPECT_EQ(enteredDuringDialog, 0);
 }
 
