@@ -26,15 +26,15 @@ inline constexpr size_t kSettingsMaxReadBytes = 32768 + 4 + 65535;
 
 // Menu entries whose index the file stores; anything else read from a file is ignored.
 inline constexpr uint8_t kLevelSizeCustom = 4;  // entry 3 is a hidden separator
-inline constexpr int kToolWindowCount = 7;      // tool windows by ToolWindowIndex
-inline constexpr int kSectionCount = 14;        // collapsible sections by ShowHideFrame slot
+inline constexpr int kSettingsToolWindows = 7;  // tool windows by ToolWindowIndex
+inline constexpr int kSettingsSections = 14;    // collapsible sections by ShowHideFrame slot
 
 // Every value the file keeps, as the program holds it. Defaults are those of a first start.
 struct SettingsData {
   // Entries 0-6 of the Windows menu were ticked.
-  std::array<bool, kToolWindowCount> WindowOpen{};
+  std::array<bool, kSettingsToolWindows> WindowOpen{};
   // Section frame slot i was collapsed (ShowHideFrame Tag "1").
-  std::array<bool, kSectionCount> SectionCollapsed{};
+  std::array<bool, kSettingsSections> SectionCollapsed{};
   // Left and Top in twips: element 0 the main window, element k the tool window k - 1.
   std::array<int32_t, 8> WindowLeft{};
   std::array<int32_t, 8> WindowTop{};

@@ -160,8 +160,8 @@ std::optional<uint8_t> HexByte(std::string_view two) {
 std::vector<uint8_t> BuildSettingsBytes(const SettingsData& d) {
   std::vector<uint8_t> out(kSettingsFixedSize, 0);
   Writer w(out);
-  for (int i = 0; i < kToolWindowCount; ++i) w.U8(kWindowOpen + i, d.WindowOpen[i] ? 1 : 0);
-  for (int i = 0; i < kSectionCount; ++i) w.U8(kSections + i, d.SectionCollapsed[i] ? 1 : 0);
+  for (int i = 0; i < kSettingsToolWindows; ++i) w.U8(kWindowOpen + i, d.WindowOpen[i] ? 1 : 0);
+  for (int i = 0; i < kSettingsSections; ++i) w.U8(kSections + i, d.SectionCollapsed[i] ? 1 : 0);
   for (int i = 0; i < 8; ++i) {
     w.U32(kWindowLeft + 4 * i, static_cast<uint32_t>(d.WindowLeft[i]));
     w.U32(kWindowTop + 4 * i, static_cast<uint32_t>(d.WindowTop[i]));
@@ -207,10 +207,10 @@ std::vector<uint8_t> BuildSettingsBytes(const SettingsData& d) {
 SettingsData ParseSettingsBytes(std::span<const uint8_t> bytes) {
   SettingsData d;
   const Reader r(bytes);
-  for (int i = 0; i < kToolWindowCount; ++i) {
+  for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (auto v = r.U8(kWindowOpen + i)) d.WindowOpen[i] = *v == 1;
   }
-  for (int i = 0; i < kSectionCount; ++i) {
+  for (int i = 0; i < kSettingsSections; ++i) {
     if (auto v = r.U8(kSections + i)) d.SectionCollapsed[i] = *v == 1;
   }
   for (int i = 0; i < 8; ++i) {

@@ -111,8 +111,8 @@ TEST(SettingsBytes, FirstStartDefaultsAndStoredPaths) {
 TEST(SettingsBytes, EveryOptionRoundTrips) {
   for (bool flip : {false, true}) {
     SettingsData d;
-    for (int i = 0; i < kToolWindowCount; ++i) d.WindowOpen[i] = (i % 2 == 0) != flip;
-    for (int i = 0; i < kSectionCount; ++i) d.SectionCollapsed[i] = (i % 3 == 0) != flip;
+    for (int i = 0; i < kSettingsToolWindows; ++i) d.WindowOpen[i] = (i % 2 == 0) != flip;
+    for (int i = 0; i < kSettingsSections; ++i) d.SectionCollapsed[i] = (i % 3 == 0) != flip;
     for (int i = 0; i < 8; ++i) {
       d.WindowLeft[i] = 15 * (i + 1) * (flip ? -1 : 1);
       d.WindowTop[i] = 1000000 + i;

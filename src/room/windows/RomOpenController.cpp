@@ -7,6 +7,7 @@
 #include "objects/windows/FX1Editor1.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/windows/MainWindow.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tileset/windows/TilesetEditor.h"
 
 namespace room {
@@ -18,6 +19,10 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
       [this] { return window_.mnuAlwaysOnTop != nullptr && window_.mnuAlwaysOnTop->isChecked(); });
   services_ = std::make_unique<shell::DialogServices>(shell::DialogServices{
       *provider_, *forms_, QString::fromStdString(window_.program().shell.ProgramFolder.string()), &window_});
+  window_.toolWindows().SetFactory(shell::kFxEditor, [this]() -> QWidget* {
+    return new objects::FX1Editor1(window_.program(), window_, &window_);
+  });
+  window_.seams().TaskLogLines = [this] { return &window_.program().shell.log.Lines; };
   BuildHooks();
   window_.seams().mnuOpen_Click = [this] { mnuOpen_Click(); };
   window_.seams().mnuOpenLast_Click = [this] { return mnuOpenLast_Click(); };
@@ -30,8 +35,8 @@ RomOpenController::~RomOpenController() {
 }
 
 objects::FX1Editor1& RomOpenController::FX1Editor1() {
-  if (!fxEditor_) fxEditor_ = new objects::FX1Editor1(window_.program(), window_, &window_);
-  return *fxEditor_;
+  // Tool window 3: the manager creates it on first use and only hides it on close.
+  return *static_cast<objects::FX1Editor1*>(window_.toolWindows().Window(shell::kFxEditor));
 }
 
 void RomOpenController::BuildHooks() {

@@ -48,7 +48,6 @@ class RomOpenController {
   std::shared_ptr<shell::IDialogProvider> provider_;
   std::unique_ptr<shell::TopLevelFormsSeam> forms_;
   std::unique_ptr<shell::DialogServices> services_;
-  objects::FX1Editor1* fxEditor_ = nullptr;
   RomOpenHooks hooks_;
 };
 

@@ -8,10 +8,7 @@
 
 #include "room/RomOpen.h"
 #include "shell/windows/MainWindow.h"
-#include "tables/windows/MapEditor1.h"
-#include "tables/windows/PaletteEditor.h"
-#include "tileset/windows/TileTable.h"
-#include "tileset/windows/TilesetEditor.h"
+#include "shell/windows/ToolWindowManager.h"
 
 namespace shell {
 
@@ -20,11 +17,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 // Window places are kept inside what the window system can address.
 constexpr int kMaxPixel = 32767;
-
-// Object names of the tool windows by ToolWindowIndex.
-constexpr std::array<const char*, kToolWindowCount> kToolWindowNames = {
-    "LevelEditor",   "TileTable",     "MapEditor1",   "FX1Editor1",
-    "TilesetEditor", "PaletteEditor", "VantoLogEdit1"};
 
 int32_t ToTwips(int pixels) {
   return static_cast<int32_t>(pixels) * kTwipsPerPixel;
@@ -54,22 +46,10 @@ QPushButton* SectionToggle(MainWindow& w, int slot) {
 }  // namespace
 
 QWidget* ToolWindowForSettings(MainWindow& w, int index, bool create) {
-  if (index < 0 || index >= kToolWindowCount) return nullptr;
-  if (create) {
-    switch (index) {
-      case kTileTable:
-        return &w.TileTable();
-      case kMapEditor:
-        return &w.MapEditor1();
-      case kTilesetEditor:
-        return &w.TilesetEditor();
-      case kPaletteEditor:
-        return &w.PaletteEditor();
-      default:
-        break;
-    }
-  }
-  return w.findChild<QWidget*>(kToolWindowNames[index]);
+  if (index < 0 || index >= kSettingsToolWindows) return nullptr;
+  ToolWindowManager& tools = w.toolWindows();
+  if (!create && !tools.Exists(index)) return nullptr;
+  return tools.Window(index);
 }
 
 void ApplySettings(MainWindow& w, const SettingsData& d) {
@@ -107,7 +87,7 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
 
   // 9. Sections stored collapsed, through their toggles; the debug section (13) is not restored.
   MainFormState& form = program.mainForm;
-  for (int slot = 0; slot < kSectionCount - 1; ++slot) {
+  for (int slot = 0; slot < kSettingsSections - 1; ++slot) {
     if (!d.SectionCollapsed[slot] || form.ShowHideFrameTag[slot] == 1) continue;
     if (QPushButton* toggle = SectionToggle(w, slot)) toggle->click();
     form.ShowHideFrameTag[slot] = 1;  // kept even where the toggle does not record it
@@ -129,7 +109,7 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   for (int i = 0; i <= kPaletteEditor; ++i) w.mnuWindows[i]->setChecked(d.WindowOpen[i]);
 
   // 16. Every tool window to its place, created hidden when it does not exist yet.
-  for (int i = 0; i < kToolWindowCount; ++i) {
+  for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (QWidget* tool = ToolWindowForSettings(w, i, true)) {
       tool->move(ToPixels(d.WindowLeft[i + 1]), ToPixels(d.WindowTop[i + 1]));
     }
@@ -155,18 +135,19 @@ SettingsData CollectSettings(MainWindow& w) {
   const ShellState& s = program.shell;
   SettingsData d = s.Settings;
 
-  for (int i = 0; i < kToolWindowCount; ++i) d.WindowOpen[i] = w.mnuWindows[i]->isChecked();
+  for (int i = 0; i < kSettingsToolWindows; ++i) d.WindowOpen[i] = w.mnuWindows[i]->isChecked();
 
   d.WindowLeft[0] = ToTwips(w.pos().x());
   d.WindowTop[0] = ToTwips(w.pos().y());
-  for (int i = 0; i < kToolWindowCount; ++i) {
+  for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (const QWidget* tool = ToolWindowForSettings(w, i, false)) {
       d.WindowLeft[i + 1] = ToTwips(tool->pos().x());
       d.WindowTop[i + 1] = ToTwips(tool->pos().y());
     }
   }
 
-  for (int i = 0; i < kSectionCount; ++i) d.SectionCollapsed[i] = program.mainForm.ShowHideFrameTag[i] == 1;
+  for (int i = 0; i < kSettingsSections; ++i)
+    d.SectionCollapsed[i] = program.mainForm.ShowHideFrameTag[i] == 1;
 
   if (auto i = FirstTicked(w.mnuLevelSize)) d.LevelSizeIndex = *i;
   if (auto i = FirstTicked(w.mnuLevelTileSize)) d.LevelTileSizeIndex = *i;

@@ -11,6 +11,7 @@
 
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/SettingsApply.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TileTable.h"
 
@@ -211,8 +212,8 @@ TEST(SettingsWindow, ReopenedImageSelectsTheLastRoomAndPlacesTheToolWindows) {
   SettingsData d = StoredOptions();
   d.WindowLeft[2] = 150;  // tile table at 10, 20
   d.WindowTop[2] = 300;
-  d.WindowLeft[1] = 4500;  // the level editor, which this build does not make: kept
-  d.WindowTop[7] = 45;     // the task log likewise
+  d.WindowLeft[1] = 4500;  // the level editor at 300, 0
+  d.WindowTop[7] = 45;     // the task log at 0, 3
   s.Store(d);
   MainWindow& w = *s.window;
   w.RunStartup();
@@ -229,6 +230,10 @@ TEST(SettingsWindow, ReopenedImageSelectsTheLastRoomAndPlacesTheToolWindows) {
   ASSERT_NE(w.findChild<QWidget*>("MapEditor1"), nullptr);  // made, hidden, to be placed
   EXPECT_FALSE(w.findChild<QWidget*>("MapEditor1")->isVisible());
   EXPECT_EQ(w.findChild<QWidget*>("MapEditor1")->pos(), QPoint(0, 0));
+  ASSERT_TRUE(w.toolWindows().Exists(kLevelEditor));
+  EXPECT_EQ(w.toolWindows().Window(kLevelEditor)->pos(), QPoint(300, 0));
+  ASSERT_TRUE(w.toolWindows().Exists(kTaskLog));
+  EXPECT_EQ(w.toolWindows().Window(kTaskLog)->pos(), QPoint(0, 3));
 
   // A choice of another room and a moved window are what the next start gets.
   w.MDBCombo->setCurrentIndex(0);
