@@ -1,13 +1,25 @@
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "shell/Program.h"
 #include "shell/windows/MainWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The main window is hidden while a closed tool window is the last one visible; exit is explicit.
+  app.setQuitOnLastWindowClosed(false);
+
+  // Escape held at start skips reopening the last image. The key state of a non-modifier key cannot be
+  // read before the first window exists, so this option stands in for it.
+  QCommandLineParser options;
+  options.addOption({"no-reopen", "Do not reopen the last ROM image."});
+  options.process(app);
+
   shell::Program program;
   program.shell.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
   shell::MainWindow window(program);
-  window.show();
+  const bool noReopen = options.isSet("no-reopen");
+  window.seams().IsEscapeHeld = [noReopen] { return noReopen; };
+  window.RunStartup();
   return app.exec();
 }

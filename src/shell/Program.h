@@ -2,7 +2,10 @@
 // The one object holding the program-wide state; windows get it by reference.
 #include "render/TilesetState.h"
 #include "room/RoomWorkingSet.h"
+#include "shell/MainFormState.h"
 #include "shell/ShellState.h"
+#include "tables/AreaMap.h"
+#include "tileset/TileTableState.h"
 
 namespace shell {
 
@@ -10,6 +13,9 @@ struct Program {
   ShellState shell;
   room::RoomWorkingSet room;
   render::TilesetState tileset;
+  MainFormState mainForm;
+  tables::AreaMapState areaMap;
+  tileset::TileTableState tileTable;
 };
 
 }  // namespace shell

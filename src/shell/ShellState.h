@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/Alerts.h"
+#include "shell/LocatedPaths.h"
+
 namespace shell {
 
 struct ShellState {
@@ -17,8 +20,28 @@ struct ShellState {
   // Three-byte pointer scratch handed to PointerToPc.
   uint8_t PtrLo = 0, PtrHi = 0, PtrBank = 0;
 
+  // The image's file name without folder and extension, cut before its first "_" (not a leading one);
+  // it keys the override folder Files/Custom/<RomBaseName>/. RomFolder is RomPath's folder, ending "/".
+  std::string RomBaseName;
+  std::filesystem::path RomFolder;
+  // Data files and folders chosen by the locators.
+  LocatedPaths Located;
+
   // Busy and guard flags.
   bool IsLoadingForm = false;
+
+  // Start-up, room choice and exit.
+  bool ReopenedLastRom = false;  // the main window's Load reopened the last image
+  bool RoomLoadFailed = false;   // no room could be read while IsLoadingForm was set
+  bool FollowingDoor = false;    // a door is being followed: the view keeps its scroll position
+  uint8_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position
+  bool ScrollPlmMode = false;    // a scroll PLM's change list is being edited
+  bool CheckLevelSize = false;   // set by the main window's Load; room saving reads it
+  int16_t LevelCaptionAge = 0;   // heartbeat ticks since the level editor's title changed
+  std::string LastMdbText;       // the last room chosen: five characters, left-aligned
+
+  // Numbered alerts and their "Don't show this again" masks.
+  Alerts alerts;
 };
 
 }  // namespace shell

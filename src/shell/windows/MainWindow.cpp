@@ -1,11 +1,507 @@
 #include "shell/windows/MainWindow.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedLayout>
+
+#include "shell/windows/AlertDialog.h"
+#include "tables/windows/MapEditor1.h"
+#include "tables/windows/PaletteEditor.h"
+#include "tileset/windows/TileTable.h"
+#include "tileset/windows/TilesetEditor.h"
+
 namespace shell {
 
+namespace {
+
+constexpr int Px(int twips) {
+  return twips / 15;
+}
+constexpr int kCollapsedTwips = 345;
+constexpr int kSectionGapTwips = 45;
+
+QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false,
+                 bool checked = false) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  a->setCheckable(checkable);
+  a->setChecked(checked);
+  return a;
+}
+
+template <size_t N>
+void AddRadioItems(QMenu* menu, const QString& name, const std::array<const char*, N>& captions,
+                   std::array<QAction*, N>& items, QObject* owner) {
+  auto* group = new QActionGroup(owner);
+  group->setExclusive(true);
+  for (size_t i = 0; i < N; ++i) {
+    const QString caption = QString::fromUtf8(captions[i]);
+    if (caption == "-") {
+      items[i] = menu->addSeparator();
+      items[i]->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
+      continue;
+    }
+    items[i] = AddItem(menu, QStringLiteral("%1(%2)").arg(name).arg(i), caption, true, i == 0);
+    group->addAction(items[i]);
+  }
+}
+
+QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, int y) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setMaxLength(maxLength);
+  box->setAlignment(Qt::AlignRight);
+  QFont f("Courier New");
+  f.setStyleHint(QFont::Monospace);
+  box->setFont(f);
+  box->setGeometry(x, y, maxLength == 1 ? 24 : 32, 20);
+  return box;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 20);
+  return l;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent), program_(program) {
-  setObjectName("MainForm");
-  setWindowTitle(" VANTO");
-  resize(800, 600);
+  setObjectName("VANTO");
+  setWindowTitle(" VANTO QX  OFFLINE");
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  move(Px(150), Px(480));
+  setFixedSize(Px(3735), Px(10320));
+
+  if (program_.shell.alerts.Presenter == nullptr) {
+    alertPresenter_ = std::make_unique<AlertDialogPresenter>(
+        this, [this] { return mnuAlwaysOnTop != nullptr && mnuAlwaysOnTop->isChecked(); });
+    program_.shell.alerts.Presenter = alertPresenter_.get();
+  }
+
+  BuildMenus();
+  BuildPages();
+
+  // Until the settings reader exists, reading the settings is only the first use of this window.
+  seams_.LoadSettings = [this] { EnsureLoaded(); };
+  seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
+  seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
+  QuitApplication = [] { QCoreApplication::quit(); };
+
+  // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
+  EnableRoomControls(false, false);
+  mnuHelp->setEnabled(false);
+}
+
+MainWindow::~MainWindow() {
+  if (program_.shell.alerts.Presenter == alertPresenter_.get()) program_.shell.alerts.Presenter = nullptr;
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+
+  mnuMainRom = bar->addMenu("ROM");
+  mnuMainRom->setObjectName("mnuMainRom");
+  mnuOpen = AddItem(mnuMainRom, "mnuOpen", "Open ROM");
+  mnuSaveRoom = AddItem(mnuMainRom, "mnuSaveRoom", "Save Room");
+  mnuMainRom->addSeparator();
+  mnuExpandRom = AddItem(mnuMainRom, "mnuExpandRom", "Expand ROM");
+  mnuCheckSum = AddItem(mnuMainRom, "mnuCheckSum", "Reset Checksum");
+  mnuROMHeader = mnuMainRom->addMenu("Header");
+  mnuROMHeader->setObjectName("mnuROMHeader");
+  mnuAddRemoveHeader[0] = AddItem(mnuROMHeader, "mnuAddRemoveHeader(0)", "Add Header");
+  mnuAddRemoveHeader[1] = AddItem(mnuROMHeader, "mnuAddRemoveHeader(1)", "Remove Header");
+  mnuFileCompare = AddItem(mnuMainRom, "mnuFileCompare", "File Compare");
+  mnuIPSPatch = mnuMainRom->addMenu("IPS / ASM Patch");
+  mnuIPSPatch->setObjectName("mnuIPSPatch");
+  mnuIPSPatcher[0] = AddItem(mnuIPSPatch, "mnuIPSPatcher(0)", "Create IPS Patch");
+  mnuIPSPatcher[1] = AddItem(mnuIPSPatch, "mnuIPSPatcher(1)", "Apply IPS Patch");
+  mnuASMPatcher = AddItem(mnuIPSPatch, "mnuASMPatcher", "Apply ASM Patch");
+  mnuPatchSpace = mnuIPSPatch->addSeparator();
+  mnuPatchSpace->setObjectName("mnuPatchSpace");
+  mnuPatchSpace->setVisible(false);
+  mnuApplyLastPatch = AddItem(mnuIPSPatch, "mnuApplyLastPatch", "Reapply ");
+  mnuApplyLastPatch->setVisible(false);
+
+  mnuMainTools = bar->addMenu("Tools");
+  mnuMainTools->setObjectName("mnuMainTools");
+  mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen");
+  mnuOffscreenEnemies = AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen");
+  mnuMainTools->addSeparator();
+  mnuSaveEditor = AddItem(mnuMainTools, "mnuSaveEditor", "Save Station Editor");
+  mnuMessageEditor = AddItem(mnuMainTools, "mnuMessageEditor", "Message Box Editor");
+  mnuMode7Editor = AddItem(mnuMainTools, "mnuMode7Editor", "Mode 7 Editor");
+
+  mnuMainPreferences = bar->addMenu("Preferences");
+  mnuMainPreferences->setObjectName("mnuMainPreferences");
+  QMenu* levelSize = mnuMainPreferences->addMenu("Level Editor Size");
+  AddRadioItems<5>(levelSize, "mnuLevelSize", {"2x1", "3x2", "4x3", "-", "Cutsom"}, mnuLevelSize, this);
+  mnuLevelSize[3]->setVisible(false);
+  QMenu* levelTile = mnuMainPreferences->addMenu("Level Tile Size");
+  AddRadioItems<6>(levelTile, "mnuLevelTileSize",
+                   {"16 x 16", "24 x 24", "32 x 32", "48 x 48", "-", "8 x 8 (Scroll Editor)"},
+                   mnuLevelTileSize, this);
+  mnuMapTileSizeMenu = mnuMainPreferences->addMenu("Map Tile Size");
+  mnuMapTileSizeMenu->setObjectName("mnuMapTileSizeMenu");
+  AddRadioItems<2>(mnuMapTileSizeMenu, "mnuMapTileSize", {"8 x 8", "16 x 16"}, mnuMapTileSize, this);
+  mnuMapTileSizeMenu->menuAction()->setVisible(false);
+  mnuMapTileSizeMenu->setEnabled(false);
+  QMenu* tableTile = mnuMainPreferences->addMenu("Tile Table Size");
+  AddRadioItems<2>(tableTile, "mnuTableTileSize", {"16 x 16", "32 x 32"}, mnuTableTileSize, this);
+  mnuMainPreferences->addSeparator();
+  mnuLayer1 = AddItem(mnuMainPreferences, "mnuLayer1", "Layer 1", true, true);
+  mnuLayer2 = AddItem(mnuMainPreferences, "mnuLayer2", "Layer 2", true, true);
+  mnuGrid = AddItem(mnuMainPreferences, "mnuGrid", "BTS", true, true);
+  mnuScrollAreas = AddItem(mnuMainPreferences, "mnuScrollAreas", "Scrolls", true, true);
+  mnuViewPLM = AddItem(mnuMainPreferences, "mnuViewPLM", "PLMs", true, true);
+  mnuEnemies = AddItem(mnuMainPreferences, "mnuEnemies", "Enemies", true, true);
+  mnuShowAll = AddItem(mnuMainPreferences, "mnuShowAll", "Show All");
+  mnuHideAll = AddItem(mnuMainPreferences, "mnuHideAll", "Hide All");
+  mnuShowPlayArea = AddItem(mnuMainPreferences, "mnuShowPlayArea", "Show Playable Areas", true);
+  mnuShowPlayArea->setVisible(false);
+  mnuMainPreferences->addSeparator();
+  QMenu* bright = mnuMainPreferences->addMenu("Brightness");
+  AddRadioItems<3>(bright, "mnuLightBulb", {"Normal", "Bright", "Brightest"}, mnuLightBulb, this);
+  mnuDoSnap = AddItem(mnuMainPreferences, "mnuDoSnap", "Snap Enemies to Grid", true);
+  mnuMovePossessors = AddItem(mnuMainPreferences, "mnuMovePossessors", "Move Possessors Together", true);
+  mnuShowPLMScrolls = AddItem(mnuMainPreferences, "mnuShowPLMScrolls", "Show Scroll PLM Changes", true);
+  mnuEnableMode7 = AddItem(mnuMainPreferences, "mnuEnableMode7", "Enable Mode 7", true);
+  QMenu* paletteType = mnuMainPreferences->addMenu("Palette Format");
+  AddRadioItems<3>(paletteType, "mnuPaletteType", {"TPL", "YY-Chr", "FaTilety"}, mnuPaletteType, this);
+  QMenu* quickPlay = mnuMainPreferences->addMenu("QuickPlay Settings");
+  mnuTestRoomProperties = AddItem(quickPlay, "mnuTestRoomProperties", "SRM Settings");
+  mnuEmulator = AddItem(quickPlay, "mnuEmulator", "Emulator Path");
+  mnuSRMFolder = AddItem(quickPlay, "mnuSRMFolder", "Save RAM Path");
+  mnuMainPreferences->addSeparator();
+  mnuSaveWarning = AddItem(mnuMainPreferences, "mnuSaveWarning", "Check Unsaved Changes", true);
+  mnuShowRoomSize = AddItem(mnuMainPreferences, "mnuShowRoomSize", "Show Current Room Size", true);
+  mnuAutoFocus = AddItem(mnuMainPreferences, "mnuAutoFocus", "Auto Focus Windows", true);
+  mnuAlwaysOnTop = AddItem(mnuMainPreferences, "mnuAlwaysOnTop", "Always On Top", true);
+  mnuSaveSettings = AddItem(mnuMainPreferences, "mnuSaveSettings", "Auto Save Settings", true);
+  mnuCheckUpdate = AddItem(mnuMainPreferences, "mnuCheckUpdate", "Check Updates (Disabled)");
+  mnuCheckUpdate->setEnabled(false);
+
+  mnuMainWindow = bar->addMenu("Windows");
+  mnuMainWindow->setObjectName("mnuMainWindow");
+  const std::array<const char*, 7> windowCaptions = {"Level Editor", "Tile Table",     "Map Editor",
+                                                     "FX Editor",    "Tileset Editor", "Palette Editor",
+                                                     "Task Log"};
+  for (int i = 0; i < 7; ++i) {
+    QAction* a = AddItem(mnuMainWindow, QStringLiteral("mnuWindows(%1)").arg(i), windowCaptions[i], true);
+    mnuWindows[i] = a;
+    // The tool-window manager decides by the mark as it was, so the click's own toggle is undone first.
+    connect(a, &QAction::triggered, this, [this, a, i](bool checked) {
+      a->setChecked(!checked);
+      seams_.OpenWindows(static_cast<int16_t>(i), 0);
+    });
+  }
+  mnuWindows[kTaskLog]->setVisible(false);
+
+  mnuHelp = bar->addMenu("?");
+  mnuHelp->setObjectName("mnuHelp");
+  mnuHelpGuide = AddItem(mnuHelp, "mnuHelpGuide", "VANTO QX Help Guide");
+  mnuLog = AddItem(mnuHelp, "mnuLog", "Task Log", true);
+  connect(mnuLog, &QAction::triggered, this, [this](bool checked) {
+    mnuLog->setChecked(!checked);
+    seams_.OpenWindows(kTaskLog, 0);
+  });
+  mnuResetWarning = AddItem(mnuHelp, "mnuResetWarning", "Reset Alert Messages");
+  connect(mnuResetWarning, &QAction::triggered, this, [this] { program_.shell.alerts.ResetAlertMessages(); });
+  mnuAbout = AddItem(mnuHelp, "mnuAbout", "About");
+  mnuReport = AddItem(mnuHelp, "mnuReport", "Report Bugs / Feedback (Disabled)");
+  mnuReport->setEnabled(false);
+
+  connect(mnuOpen, &QAction::triggered, this, [this] { seams_.mnuOpen_Click(); });
+  connect(mnuSaveRoom, &QAction::triggered, this, [this] { seams_.mnuSaveRoom_Click(); });
+}
+
+QFrame* MainWindow::AddSection(QWidget* page, const QString& name, const QString& heading,
+                               int fullHeightTwips, int& topTwips, QPushButton*& toggle,
+                               const QString& toggleName, int slot) {
+  auto* frame = new QFrame(page);
+  frame->setObjectName(name);
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setProperty("Tag", fullHeightTwips);  // full height; collapsed sections are 345 twips
+  frame->setGeometry(0, Px(topTwips), Px(3735) - 4, Px(fullHeightTwips));
+  topTwips += fullHeightTwips + kSectionGapTwips;
+
+  auto* title = new QLabel(heading, frame);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  title->move(4, 2);
+
+  auto* toggleFrame = new QFrame(frame);
+  toggleFrame->setObjectName(QStringLiteral("ShowHideFrame(%1)").arg(slot));
+  toggleFrame->setGeometry(frame->width() - 22, 2, 18, 18);
+  toggle = new QPushButton(QStringLiteral("^"), toggleFrame);
+  toggle->setObjectName(toggleName);
+  toggle->setGeometry(0, 0, 18, 18);
+  toggle->setFocusPolicy(Qt::NoFocus);
+  return frame;
+}
+
+void MainWindow::BuildPages() {
+  auto* central = new QWidget(this);
+  central->setObjectName("MainFormClient");
+  setCentralWidget(central);
+
+  MDBCombo = new QComboBox(central);
+  MDBCombo->setObjectName("MDBCombo");
+  MDBCombo->setGeometry(4, 4, Px(3735) - 8, 22);
+  connect(MDBCombo, &QComboBox::currentIndexChanged, this, [this](int) { MDBCombo_Click(); });
+
+  const std::array<const char*, 3> pageCaptions = {"Tiles && BTS", "Room MDB", "ROM Stuff"};
+  const int buttonWidth = (Px(3735) - 8) / 3;
+  for (int i = 0; i < 3; ++i) {
+    PageOption[i] = new QPushButton(pageCaptions[i], central);
+    PageOption[i]->setObjectName(QStringLiteral("PageOption(%1)").arg(i));
+    PageOption[i]->setCheckable(true);
+    PageOption[i]->setAutoExclusive(true);
+    PageOption[i]->setGeometry(4 + i * buttonWidth, 28, buttonWidth, 20);
+  }
+  PageOption[0]->setChecked(true);
+
+  QXContainer = new QWidget(central);
+  QXContainer->setObjectName("QXContainer");
+  QXContainer->setGeometry(2, Px(570) + 14, Px(3735) - 4, Px(10320) - Px(570) - 14);
+  auto* stack = new QStackedLayout(QXContainer);
+  for (int i = 0; i < 3; ++i) {
+    PageFrame[i] = new QWidget;
+    PageFrame[i]->setObjectName(QStringLiteral("PageFrame(%1)").arg(i));
+    stack->addWidget(PageFrame[i]);
+    connect(PageOption[i], &QPushButton::clicked, this, [stack, i] { stack->setCurrentIndex(i); });
+  }
+
+  FocusTaker = new QWidget(central);
+  FocusTaker->setObjectName("FocusTaker");
+  FocusTaker->setFocusPolicy(Qt::StrongFocus);
+  FocusTaker->setGeometry(-20, -20, 1, 1);
+
+  // Page 0, "Tiles & BTS".
+  int top = 0;
+  const std::array<std::pair<const char*, int>, 4> tiles = {
+      {{"Tiles", 1305}, {"BTS", 2055}, {"Background", 1200}, {"Clipboard", 4380}}};
+  for (int i = 0; i < 4; ++i) {
+    TileFrame[i] =
+        AddSection(PageFrame[0], QStringLiteral("TileFrame(%1)").arg(i), tiles[i].first, tiles[i].second, top,
+                   ShowHideTiles[i], QStringLiteral("ShowHideTiles(%1)").arg(i), i);
+  }
+  StateGraphicSetCombo1 = new QComboBox(TileFrame[0]);
+  StateGraphicSetCombo1->setObjectName("StateGraphicSetCombo1");
+  StateGraphicSetCombo1->setGeometry(100, 24, 70, 22);
+  Caption(TileFrame[0], "Tileset:", 40, 24, 60);
+  StateCRESetCombo1 = new QComboBox(TileFrame[0]);
+  StateCRESetCombo1->setObjectName("StateCRESetCombo1");
+  StateCRESetCombo1->setGeometry(100, 50, 70, 22);
+  Caption(TileFrame[0], "CRE Set:", 40, 50, 60);
+
+  Slopes1 = new QLabel(TileFrame[1]);
+  Slopes1->setObjectName("Slopes1");
+  Slopes1->setGeometry(4, 24, 128, 64);
+  Special1 = new QLabel(TileFrame[1]);
+  Special1->setObjectName("Special1");
+  Special1->setGeometry(4, 92, 224, 16);
+  BTS_Image1 = new QLabel(TileFrame[1]);
+  BTS_Image1->setObjectName("BTS_Image1");
+  BTS_Image1->setGeometry(140, 24, 32, 32);
+
+  PreviewClip = new QLabel(TileFrame[3]);
+  PreviewClip->setObjectName("PreviewClip");
+  PreviewClip->setGeometry(4, 24, 14, 14);
+
+  // Page 1, "Room MDB".
+  top = 0;
+  const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
+                                                            {"Room State", 810},
+                                                            {"Pointers", 4290},
+                                                            {"Enemies / PLMs", 975},
+                                                            {"Music", 1050}}};
+  for (int i = 0; i < 5; ++i) {
+    RoomMDBFrame[i] =
+        AddSection(PageFrame[1], QStringLiteral("RoomMDBFrame(%1)").arg(i), room[i].first, room[i].second,
+                   top, ShowHideRoom[i], QStringLiteral("ShowHideRoom(%1)").arg(i), 4 + i);
+  }
+  QFrame* header = RoomMDBFrame[0];
+  Caption(header, "Index:", 4, 22);
+  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, 22);
+  Caption(header, "Area:", 124, 22, 40);
+  RegionCombo1 = new QComboBox(header);
+  RegionCombo1->setObjectName("RegionCombo1");
+  RegionCombo1->setGeometry(160, 22, 80, 20);
+  Caption(header, "Special GFX Flag:", 4, 44, 100);
+  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, 44);
+  Caption(header, "Width:", 4, 66, 40);
+  WidthText1 = HexBox(header, "WidthText1", 1, 48, 66);
+  Caption(header, "Height:", 124, 66, 44);
+  HeightText1 = HexBox(header, "HeightText1", 1, 170, 66);
+  Caption(header, "X:", 4, 88, 20);
+  XText1 = HexBox(header, "XText1", 2, 48, 88);
+  Caption(header, "Y:", 124, 88, 20);
+  YText1 = HexBox(header, "YText1", 2, 170, 88);
+  Caption(header, "Up Scroll:", 4, 88 + 22, 60);
+  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, 110);
+  Caption(header, "Dn Scroll:", 124, 110, 60);
+  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, 110);
+
+  TestCodeList1 = new QComboBox(RoomMDBFrame[1]);
+  TestCodeList1->setObjectName("TestCodeList1");
+  TestCodeList1->setGeometry(4, 24, Px(3735) - 16, 22);
+
+  // Page 2, "ROM Stuff".
+  top = 0;
+  const std::array<std::pair<const char*, int>, 5> rom = {{{"Data Watcher", 1110},
+                                                           {"PLM Index Tools", 1290},
+                                                           {"MDB Tools", 1290},
+                                                           {"ROM Data", 1050},
+                                                           {"Debug Stuff", 2535}}};
+  for (int i = 0; i < 5; ++i) {
+    ROMFrame[i] = AddSection(PageFrame[2], QStringLiteral("ROMFrame(%1)").arg(i), rom[i].first, rom[i].second,
+                             top, ShowHideROM[i], QStringLiteral("ShowHideROM(%1)").arg(i), 9 + i);
+  }
+}
+
+void MainWindow::EnsureLoaded() {
+  if (loaded_) return;
+  loaded_ = true;  // set first: the handler's own uses of the window must not run it again
+  MainFormLoad(program_, seams_, *this);
+}
+
+void MainWindow::RunStartup() {
+  Main(program_, seams_, *this);
+}
+
+void MainWindow::SetRoomListGrey(QComboBox* list, bool grey) {
+  QPalette pal = list->palette();
+  pal.setColor(QPalette::Base, grey ? QColor(224, 224, 224) : palette().color(QPalette::Base));
+  pal.setColor(QPalette::Button, grey ? QColor(224, 224, 224) : palette().color(QPalette::Button));
+  list->setPalette(pal);
+}
+
+void MainWindow::EnableRoomControls(bool enabled, bool reset) {
+  MDBCombo->setEnabled(enabled);
+  TestCodeList1->setEnabled(enabled);
+  for (QAction* a : {mnuSaveRoom, mnuExpandRom, mnuCheckSum, mnuFileCompare}) a->setEnabled(enabled);
+  mnuROMHeader->setEnabled(enabled);
+  mnuIPSPatch->setEnabled(enabled);
+  mnuMainTools->setEnabled(enabled);
+  mnuMainPreferences->setEnabled(enabled);
+  mnuMainWindow->setEnabled(enabled);
+  for (QPushButton* b : PageOption) b->setEnabled(enabled);
+  QXContainer->setEnabled(enabled);
+  if (!reset) return;
+  // Clearing the selections is a change by code: the room list must not load anything.
+  MainFormState& form = program_.mainForm;
+  form.MDBComboTag = 1;
+  MDBCombo->setCurrentIndex(-1);
+  form.MDBComboTag = 0;
+  TestCodeList1->setCurrentIndex(-1);
+  SetRoomListGrey(MDBCombo, true);
+  SetRoomListGrey(TestCodeList1, true);
+  StateGraphicSetCombo1->setCurrentIndex(-1);
+  StateGraphicSetCombo1->setEnabled(true);
+  StateCRESetCombo1->setCurrentIndex(-1);
+  StateCRESetCombo1->setEnabled(true);
+  program_.shell.RomPath.clear();  // not reopened at the next start
+}
+
+RoomPick MainWindow::MDBCombo_Click() {
+  return shell::MDBCombo_Click(program_, seams_, *this, MDBCombo->currentText().toStdString());
+}
+
+bool MainWindow::IsSaveWarningTicked() {
+  EnsureLoaded();
+  return mnuSaveWarning->isChecked();
+}
+
+bool MainWindow::IsWindowsEntryTicked(int index) {
+  EnsureLoaded();
+  return index >= 0 && index < static_cast<int>(mnuWindows.size()) && mnuWindows[index]->isChecked();
+}
+
+void MainWindow::LoadSpecialPicker(const std::filesystem::path& picture) {
+  EnsureLoaded();
+  QPixmap pixmap;
+  if (pixmap.load(QString::fromStdString(picture.string()))) Special1->setPixmap(pixmap);
+}
+
+void MainWindow::EnableHelpMenu() {
+  EnsureLoaded();
+  mnuHelp->setEnabled(true);
+}
+
+void MainWindow::ShowMainWindow() {
+  EnsureLoaded();
+  show();
+  // The frame is fixed from construction; the caption is assigned again so it is redrawn.
+  setWindowTitle(windowTitle());
+}
+
+void MainWindow::HideDebugSection() {
+  EnsureLoaded();
+  QFrame* debug = ROMFrame[4];
+  debug->resize(debug->width(), Px(15));
+}
+
+void MainWindow::SetRoomListText(const std::string& text) {
+  EnsureLoaded();
+  MDBCombo->setCurrentIndex(MDBCombo->findText(QString::fromStdString(text)));
+}
+
+std::string MainWindow::StateListText() {
+  EnsureLoaded();
+  return TestCodeList1->currentText().toStdString();
+}
+
+void MainWindow::ToolWindowUnloaded(int toolWindowIndex) {
+  raise();
+  activateWindow();
+  if (toolWindowIndex >= 0 && toolWindowIndex < static_cast<int>(mnuWindows.size())) {
+    mnuWindows[toolWindowIndex]->setChecked(false);
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (MainFormUnload(program_, seams_, *this)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (QuitApplication) QuitApplication();
+}
+
+tileset::TileTable& MainWindow::TileTable() {
+  if (!tileTable_) tileTable_ = new tileset::TileTable(program_, *this, this);
+  return *tileTable_;
+}
+
+tileset::TilesetEditor& MainWindow::TilesetEditor() {
+  if (!tilesetEditor_) tilesetEditor_ = new tileset::TilesetEditor(program_, *this, this);
+  return *tilesetEditor_;
+}
+
+tables::MapEditor1& MainWindow::MapEditor1() {
+  if (!mapEditor_) mapEditor_ = new tables::MapEditor1(program_, *this, this);
+  return *mapEditor_;
+}
+
+tables::PaletteEditor& MainWindow::PaletteEditor() {
+  if (!paletteEditor_) paletteEditor_ = new tables::PaletteEditor(program_, *this, this);
+  return *paletteEditor_;
 }
 
 }  // namespace shell

@@ -1,17 +1,216 @@
 #pragma once
+// The main window VANTO: the room list, the ROM, Tools, Preferences, Windows and Help menus, the three
+// pages with their sections, and the life cycle of the program around it.
 #include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
 
 #include "shell/Program.h"
+#include "shell/Seams.h"
+#include "shell/Startup.h"
+#include "shell/windows/ToolWindowHost.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace tileset {
+class TileTable;
+class TilesetEditor;
+}  // namespace tileset
+namespace tables {
+class MapEditor1;
+class PaletteEditor;
+}  // namespace tables
 
 namespace shell {
 
-class MainWindow : public QMainWindow {
+class AlertPresenter;
+
+// Tool windows by their Windows-menu entry.
+enum ToolWindowIndex : int {
+  kLevelEditor = 0,
+  kTileTable = 1,
+  kMapEditor = 2,
+  kFxEditor = 3,
+  kTilesetEditor = 4,
+  kPaletteEditor = 5,
+  kTaskLog = 6,
+};
+
+class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHost {
   Q_OBJECT
  public:
   explicit MainWindow(Program& program, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Program& program() { return program_; }
+  // The calls into pieces built elsewhere; each piece assigns its own entry.
+  Seams& seams() { return seams_; }
+
+  // Runs the Load handler once: the first use of the window.
+  void EnsureLoaded();
+  bool IsLoaded() const { return loaded_; }
+
+  // The program's start-up (Main) with this window.
+  void RunStartup();
+
+  // Switches the room controls; reset also clears both room lists' selections and forgets the image.
+  void EnableRoomControls(bool enabled, bool reset);
+
+  // The room list's Click handler (every change of its selection, also by code, arrives here).
+  RoomPick MDBCombo_Click();
+
+  // Tool windows, created hidden on first use and never destroyed.
+  tileset::TileTable& TileTable();
+  tileset::TilesetEditor& TilesetEditor();
+  tables::MapEditor1& MapEditor1();
+  tables::PaletteEditor& PaletteEditor();
+  bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+
+  // How the application ends after the exit steps (tests replace it).
+  std::function<void()> QuitApplication;
+
+  // MainFormHost
+  bool IsSaveWarningTicked() override;
+  bool IsWindowsEntryTicked(int index) override;
+  void LoadSpecialPicker(const std::filesystem::path& picture) override;
+  void EnableHelpMenu() override;
+  void ShowMainWindow() override;
+  void HideDebugSection() override;
+  void SetRoomListText(const std::string& text) override;
+  std::string StateListText() override;
+
+  // ToolWindowHost
+  void ToolWindowUnloaded(int toolWindowIndex) override;
+
+  // ROM menu.
+  QMenu* mnuMainRom = nullptr;
+  QAction* mnuOpen = nullptr;
+  QAction* mnuSaveRoom = nullptr;
+  QAction* mnuExpandRom = nullptr;
+  QAction* mnuCheckSum = nullptr;
+  QMenu* mnuROMHeader = nullptr;  // "Header"
+  std::array<QAction*, 2> mnuAddRemoveHeader{};
+  QAction* mnuFileCompare = nullptr;
+  QMenu* mnuIPSPatch = nullptr;  // "IPS / ASM Patch"
+  std::array<QAction*, 2> mnuIPSPatcher{};
+  QAction* mnuASMPatcher = nullptr;
+  QAction* mnuPatchSpace = nullptr;
+  QAction* mnuApplyLastPatch = nullptr;
+
+  // Tools menu.
+  QMenu* mnuMainTools = nullptr;
+  QAction* mnuOffscreenPLM = nullptr;
+  QAction* mnuOffscreenEnemies = nullptr;
+  QAction* mnuSaveEditor = nullptr;
+  QAction* mnuMessageEditor = nullptr;
+  QAction* mnuMode7Editor = nullptr;
+
+  // Preferences menu.
+  QMenu* mnuMainPreferences = nullptr;
+  std::array<QAction*, 5> mnuLevelSize{};      // 3 is a hidden separator
+  std::array<QAction*, 6> mnuLevelTileSize{};  // 4 is a separator
+  QMenu* mnuMapTileSizeMenu = nullptr;         // hidden and disabled
+  std::array<QAction*, 2> mnuMapTileSize{};
+  std::array<QAction*, 2> mnuTableTileSize{};
+  QAction* mnuLayer1 = nullptr;
+  QAction* mnuLayer2 = nullptr;
+  QAction* mnuGrid = nullptr;
+  QAction* mnuScrollAreas = nullptr;
+  QAction* mnuViewPLM = nullptr;
+  QAction* mnuEnemies = nullptr;
+  QAction* mnuShowAll = nullptr;
+  QAction* mnuHideAll = nullptr;
+  QAction* mnuShowPlayArea = nullptr;  // hidden
+  std::array<QAction*, 3> mnuLightBulb{};
+  QAction* mnuDoSnap = nullptr;
+  QAction* mnuMovePossessors = nullptr;
+  QAction* mnuShowPLMScrolls = nullptr;
+  QAction* mnuEnableMode7 = nullptr;
+  std::array<QAction*, 3> mnuPaletteType{};
+  QAction* mnuTestRoomProperties = nullptr;
+  QAction* mnuEmulator = nullptr;
+  QAction* mnuSRMFolder = nullptr;
+  QAction* mnuSaveWarning = nullptr;
+  QAction* mnuShowRoomSize = nullptr;
+  QAction* mnuAutoFocus = nullptr;
+  QAction* mnuAlwaysOnTop = nullptr;
+  QAction* mnuSaveSettings = nullptr;
+  QAction* mnuCheckUpdate = nullptr;
+
+  // Windows menu: entries by ToolWindowIndex; 6 (task log) is hidden.
+  QMenu* mnuMainWindow = nullptr;
+  std::array<QAction*, 7> mnuWindows{};
+
+  // Help menu "?".
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelpGuide = nullptr;
+  QAction* mnuLog = nullptr;
+  QAction* mnuResetWarning = nullptr;
+  QAction* mnuAbout = nullptr;
+  QAction* mnuReport = nullptr;
+
+  // Room list and pages.
+  QComboBox* MDBCombo = nullptr;
+  std::array<QPushButton*, 3> PageOption{};
+  QWidget* QXContainer = nullptr;
+  std::array<QWidget*, 3> PageFrame{};
+  std::array<QFrame*, 4> TileFrame{};
+  std::array<QFrame*, 5> RoomMDBFrame{};
+  std::array<QFrame*, 5> ROMFrame{};
+  std::array<QPushButton*, 4> ShowHideTiles{};
+  std::array<QPushButton*, 5> ShowHideRoom{};
+  std::array<QPushButton*, 5> ShowHideROM{};
+  QWidget* FocusTaker = nullptr;
+
+  // "Tiles": tileset and CRE-set lists.
+  QComboBox* StateGraphicSetCombo1 = nullptr;
+  QComboBox* StateCRESetCombo1 = nullptr;
+  // "BTS": the pickers and the drag image.
+  QLabel* Slopes1 = nullptr;
+  QLabel* Special1 = nullptr;
+  QLabel* BTS_Image1 = nullptr;
+  // "Clipboard": the brush preview.
+  QLabel* PreviewClip = nullptr;
+  // "Room Header" boxes.
+  QLineEdit* RoomIndexText1 = nullptr;
+  QComboBox* RegionCombo1 = nullptr;
+  QLineEdit* Unknown4Text1 = nullptr;
+  QLineEdit* WidthText1 = nullptr;
+  QLineEdit* HeightText1 = nullptr;
+  QLineEdit* XText1 = nullptr;
+  QLineEdit* YText1 = nullptr;
+  QLineEdit* UpScrollerText1 = nullptr;
+  QLineEdit* DownScrollerText1 = nullptr;
+  // "Room State": the state list.
+  QComboBox* TestCodeList1 = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildMenus();
+  void BuildPages();
+  QFrame* AddSection(QWidget* page, const QString& name, const QString& heading, int fullHeightTwips,
+                     int& topTwips, QPushButton*& toggle, const QString& toggleName, int slot);
+  void SetRoomListGrey(QComboBox* list, bool grey);
+
   Program& program_;
+  Seams seams_;
+  bool loaded_ = false;
+  std::unique_ptr<AlertPresenter> alertPresenter_;
+  tileset::TileTable* tileTable_ = nullptr;
+  tileset::TilesetEditor* tilesetEditor_ = nullptr;
+  tables::MapEditor1* mapEditor_ = nullptr;
+  tables::PaletteEditor* paletteEditor_ = nullptr;
 };
 
 }  // namespace shell

@@ -1,0 +1,97 @@
+#include "shell/FileHelpers.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace shell {
+
+bool FolderExists(const fs::path& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool FileExists(const fs::path& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const auto st = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(st)) return false;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return false;
+  if (size > 0) return true;
+  fs::remove(path, ec);
+  return false;
+}
+
+bool DeleteFile(const fs::path& path) {
+  if (path.empty()) return true;
+  std::error_code ec;
+  const auto st = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(st)) return true;
+  if (fs::is_directory(st)) return false;
+  fs::remove(path, ec);
+  return !ec;
+}
+
+std::string FileNameFromPath(const fs::path& path, bool keepExtension) {
+  const std::string& text = path.native();
+  const auto slash = text.find_last_of('/');
+  std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (!keepExtension) name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+  return name;
+}
+
+fs::path RomPathWithExtension(const fs::path& romPath, std::string_view suffix) {
+  const std::string& text = romPath.native();
+  if (text.size() < 4) return {};
+  return fs::path(text.substr(0, text.size() - 4) + std::string(suffix));
+}
+
+fs::path RomPathWithExtension(const ShellState& s, std::string_view suffix) {
+  return RomPathWithExtension(s.RomPath, suffix);
+}
+
+void CopyByteArray(std::span<const uint8_t> source, int32_t n, std::vector<uint8_t>& destination) {
+  if (n <= 0) return;
+  destination.assign(static_cast<size_t>(n), 0);
+  const size_t count = std::min(source.size(), static_cast<size_t>(n));
+  std::copy_n(source.begin(), count, destination.begin());
+}
+
+namespace {
+
+void Place(std::vector<uint8_t>& out, std::span<const uint8_t> src, int64_t len, int64_t off) {
+  if (len <= 0) return;
+  int64_t from = 0, to = std::min<int64_t>(len, static_cast<int64_t>(src.size()));
+  if (off < 0) from = -off;  // bytes that would land before the result's start are skipped
+  to = std::min<int64_t>(to, static_cast<int64_t>(out.size()) - off);
+  for (int64_t i = from; i < to; ++i) out[static_cast<size_t>(off + i)] = src[static_cast<size_t>(i)];
+}
+
+}  // namespace
+
+void JoinByteArrays(std::span<const uint8_t> a, std::span<const uint8_t> b, int32_t lenA, int32_t lenB,
+                    int32_t offA, int32_t offB, std::vector<uint8_t>& destination) {
+  const int64_t size = int64_t{offB} + lenB;
+  if (size <= 0 || size > INT32_MAX) return;
+  std::vector<uint8_t> joined(static_cast<size_t>(size), 0);
+  Place(joined, a, lenA, offA);
+  Place(joined, b, lenB, offB);
+  CopyByteArray(joined, static_cast<int32_t>(size), destination);
+}
+
+int32_t ReadLongFromBytes(std::span<const uint8_t> bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4 && i < bytes.size(); ++i) v |= uint32_t{bytes[i]} << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+bool WriteLongToBytes(std::span<uint8_t> bytes, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (size_t i = 0; i < 4 && i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+  return bytes.size() >= 4;
+}
+
+}  // namespace shell

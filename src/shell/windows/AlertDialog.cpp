@@ -1,0 +1,142 @@
+#include "shell/windows/AlertDialog.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int Px(int twips) {
+  return twips / kTwipsPerPixel;
+}
+
+void Place(QWidget* w, const AlertRect& r) {
+  w->setGeometry(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
+  w->setVisible(r.visible);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int width) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  b->setGeometry(Px(left), 0, Px(width), Px(300));
+  return b;
+}
+
+}  // namespace
+
+MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent) : QDialog(parent) {
+  setObjectName("MsgboxForm");
+  Qt::WindowFlags flags =
+      Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  if (alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+  setModal(true);
+
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+  pal.setColor(QPalette::WindowText, QColor(0x08, 0x08, 0x08));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  for (int i = 0; i < 3; ++i) {
+    DescLabel_[i] = new QLabel(this);
+    DescLabel_[i]->setObjectName(QStringLiteral("DescLabel(%1)").arg(i));
+    DescLabel_[i]->setTextFormat(Qt::PlainText);
+    DescLabel_[i]->setWordWrap(true);
+    DescLabel_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  IgnoreCheck_ = new QCheckBox(QStringLiteral("Don't show this again"), this);
+  IgnoreCheck_->setObjectName("IgnoreCheck");
+
+  cmdOKOnly_ = new QPushButton(QStringLiteral("OK"), this);
+  cmdOKOnly_->setObjectName("cmdOKOnly");
+  cmdOKOnly_->setAutoDefault(false);
+
+  cmdOKCancelFrame_ = new QWidget(this);
+  cmdOKCancelFrame_->setObjectName("cmdOKCancelFrame");
+  cmdOKCancel_[1] = MakeButton(cmdOKCancelFrame_, "cmdOKCancel(1)", "OK", 0, 1080);
+  cmdOKCancel_[0] = MakeButton(cmdOKCancelFrame_, "cmdOKCancel(0)", "Cancel", 1245, 1080);
+
+  cmdYesNoCancelFrame_ = new QWidget(this);
+  cmdYesNoCancelFrame_->setObjectName("cmdYesNoCancelFrame");
+  cmdYesNoCancel_[1] = MakeButton(cmdYesNoCancelFrame_, "cmdYesNoCancel(1)", "Yes", 0, 720);
+  cmdYesNoCancel_[2] = MakeButton(cmdYesNoCancelFrame_, "cmdYesNoCancel(2)", "No", 720, 720);
+  cmdYesNoCancel_[0] = MakeButton(cmdYesNoCancelFrame_, "cmdYesNoCancel(0)", "Cancel", 1515, 810);
+
+  connect(cmdOKOnly_, &QPushButton::clicked, this, [this] { cmdOKOnly_Click(); });
+  for (int i = 0; i < 2; ++i)
+    connect(cmdOKCancel_[i], &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
+  for (int i = 0; i < 3; ++i)
+    connect(cmdYesNoCancel_[i], &QPushButton::clicked, this, [this, i] { cmdYesNoCancel_Click(i); });
+
+  // Load: caption, texts and the one button group of this alert, placed by the core's layout.
+  setWindowTitle(QString::fromStdString(spec.caption));
+  QString first = QString::fromStdString(spec.firstText);
+  first.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  DescLabel_[0]->setText(first);
+  DescLabel_[1]->setText(QString::fromStdString(spec.secondText));
+  DescLabel_[2]->setText(QString::fromStdString(spec.pointerList));
+
+  const AlertLayout& l = spec.layout;
+  Place(DescLabel_[0], l.descLabel0);
+  Place(DescLabel_[1], l.descLabel1);
+  Place(DescLabel_[2], l.descLabel2);
+  Place(IgnoreCheck_, l.ignoreCheck);
+  Place(cmdOKOnly_, l.cmdOKOnly);
+  Place(cmdOKCancelFrame_, l.cmdOKCancelFrame);
+  Place(cmdYesNoCancelFrame_, l.cmdYesNoCancelFrame);
+  setFixedSize(Px(l.dialogWidth), Px(l.dialogHeight));
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void MsgboxForm::cmdOKOnly_Click() {
+  if (!cmdOKOnly_->isVisibleTo(this)) return;
+  Finish(kAlertCancel);
+}
+
+void MsgboxForm::cmdOKCancel_Click(int index) {
+  if (!cmdOKCancelFrame_->isVisibleTo(this)) return;
+  Finish(index);
+}
+
+void MsgboxForm::cmdYesNoCancel_Click(int index) {
+  if (!cmdYesNoCancelFrame_->isVisibleTo(this)) return;
+  Finish(index);
+}
+
+void MsgboxForm::Finish(int answer) {
+  answer_ = answer;
+  dontShowAgain_ = IgnoreCheck_->isVisibleTo(this) && IgnoreCheck_->isChecked();
+  done(QDialog::Accepted);
+}
+
+// The close box and Escape answer Cancel and remember nothing.
+void MsgboxForm::reject() {
+  answer_ = kAlertCancel;
+  dontShowAgain_ = false;
+  QDialog::reject();
+}
+
+AlertDialogPresenter::AlertDialogPresenter(QWidget* parent, std::function<bool()> alwaysOnTop)
+    : parent_(parent), alwaysOnTop_(std::move(alwaysOnTop)) {}
+
+int AlertDialogPresenter::Present(const AlertSpec& spec, bool& dontShowAgain) {
+  MsgboxForm form(spec, alwaysOnTop_ && alwaysOnTop_(), parent_.data());
+  form.exec();
+  dontShowAgain = form.DontShowAgain();
+  return form.Answer();
+}
+
+}  // namespace shell

@@ -1,0 +1,20 @@
+#pragma once
+// Values of the tile table and tileset editor windows that other pieces read and write.
+#include <array>
+#include <cstdint>
+
+namespace tileset {
+
+struct TileTableState {
+  // The Mode 7 custom tile table: 128 entries of four tile numbers (top-left, top-right, bottom-left,
+  // bottom-right); byte 4 x entry + 2 x row + column.
+  std::array<uint8_t, 512> Mode7CustomTable{};
+  // Tag of Mode7TilePreview: 4 x the selected custom-table entry (0 after Mode 7 graphics are read).
+  int Mode7TilePreviewTag = 0;
+  // The tileset editor's palette: 128 colours, 0x00RRGGBB, eight rows of 16.
+  std::array<uint32_t, 128> EditPalette{};
+  // The colour selected in the tileset editor's palette (0-127).
+  int EditPaletteSelection = 0;
+};
+
+}  // namespace tileset

@@ -1,0 +1,27 @@
+#pragma once
+// A picture control: shows a 32-bit image at 1:1 from its top-left corner; others draw into the image.
+#include <QImage>
+#include <QWidget>
+
+namespace tileset {
+
+class PictureBox : public QWidget {
+  Q_OBJECT
+ public:
+  PictureBox(const QString& name, int width, int height, QWidget* parent = nullptr);
+
+  QImage& Image() { return image_; }
+  const QImage& Image() const { return image_; }
+  // Replaces the picture (the control keeps its size) and repaints.
+  void SetImage(const QImage& image);
+  // Repaints after a change made through Image().
+  void Refresh() { update(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QImage image_;
+};
+
+}  // namespace tileset

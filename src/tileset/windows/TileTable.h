@@ -1,0 +1,52 @@
+#pragma once
+// The tile table window: the tileset's 1024 blocks (the brush picker) and the Mode 7 picker.
+#include <array>
+
+#include "shell/Program.h"
+#include "shell/windows/ToolWindowHost.h"
+#include "tileset/windows/PictureBox.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace tileset {
+
+class TileTable : public shell::ToolWindow {
+  Q_OBJECT
+ public:
+  TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+
+  // Pixels per block in MenuPicture1 (16 or 32); the table tile size setter calls this.
+  void SetPictureTileSize(int tableTileSize);
+  int PictureTileSize() const { return tableTileSize_; }
+
+  // Block sheet page.
+  QFrame* NormalTiles = nullptr;
+  QWidget* MenuPictureView = nullptr;      // the 512 x 256 view MenuPicture1 scrolls in
+  PictureBox* MenuPicture1 = nullptr;      // the colour sheet at TableTileSize per block
+  PictureBox* MenuPicture2 = nullptr;      // hidden: the colour sheet
+  PictureBox* MenuPictureMask1 = nullptr;  // hidden: the mask sheet
+  QScrollBar* PictureVScroll = nullptr;
+  QScrollBar* PictureHScroll = nullptr;
+  QPushButton* MapClicker = nullptr;
+  QFrame* Target0 = nullptr;  // Target(0), the cursor frame
+
+  // Mode 7 page.
+  QFrame* Mode7Tiles = nullptr;
+  PictureBox* Mode7GFX = nullptr;  // hidden 128 x 128
+  PictureBox* Mode7Picture = nullptr;
+  PictureBox* Mode7TilePreview = nullptr;
+  PictureBox* Mode7Table = nullptr;
+  std::array<QLabel*, 4> TileTable8x8{};
+
+ private:
+  void PictureHScroll_Change();
+  void PictureVScroll_Change();
+
+  shell::Program& program_;
+  int tableTileSize_ = 16;
+};
+
+}  // namespace tileset

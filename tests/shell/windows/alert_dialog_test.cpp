@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/windows/AlertDialog.h"
+
+namespace {
+
+using shell::MsgboxForm;
+
+QPushButton* Button(MsgboxForm& f, const char* name) {
+  return f.findChild<QPushButton*>(name);
+}
+
+bool Shown(MsgboxForm& f, const char* name) {
+  QWidget* w = f.findChild<QWidget*>(name);
+  return w && w->isVisibleTo(&f);
+}
+
+TEST(MsgboxForm, ShowsTheAlertsTextsAndOneButtonGroup) {
+  MsgboxForm f(shell::MakeAlertSpec(9, false));
+  EXPECT_EQ(f.objectName(), "MsgboxForm");
+  EXPECT_EQ(f.windowTitle(), " Save Room Changes");
+  EXPECT_EQ(f.findChild<QLabel*>("DescLabel(0)")->text(), "All unsaved level data changes will be lost.");
+  EXPECT_EQ(f.findChild<QLabel*>("DescLabel(1)")->text(), "Would you like to save?");
+  EXPECT_TRUE(Shown(f, "cmdYesNoCancelFrame"));
+  EXPECT_FALSE(Shown(f, "cmdOKCancelFrame"));
+  EXPECT_FALSE(Shown(f, "cmdOKOnly"));
+  EXPECT_FALSE(Shown(f, "IgnoreCheck"));  // asked without suppression
+  EXPECT_EQ(Button(f, "cmdYesNoCancel(1)")->text(), "Yes");
+  EXPECT_EQ(Button(f, "cmdYesNoCancel(2)")->text(), "No");
+  EXPECT_EQ(Button(f, "cmdYesNoCancel(0)")->text(), "Cancel");
+
+  MsgboxForm g(shell::MakeAlertSpec(15, true));
+  EXPECT_TRUE(Shown(g, "IgnoreCheck"));
+  EXPECT_EQ(g.findChild<QCheckBox*>("IgnoreCheck")->text(), "Don't show this again");
+  EXPECT_TRUE(Shown(g, "cmdOKCancelFrame"));
+  EXPECT_EQ(Button(g, "cmdOKCancel(1)")->text(), "OK");
+  EXPECT_EQ(Button(g, "cmdOKCancel(0)")->text(), "Cancel");
+
+  MsgboxForm h(shell::MakeAlertSpec(14, true));
+  EXPECT_FALSE(Shown(h, "DescLabel(1)"));
+  EXPECT_TRUE(Shown(h, "cmdOKOnly"));
+  EXPECT_EQ(Button(h, "cmdOKOnly")->text(), "OK");
+
+  MsgboxForm u(shell::MakeAlertSpec(20, true));
+  EXPECT_EQ(u.windowTitle(), " Unknown Alert Message");
+  EXPECT_EQ(u.findChild<QLabel*>("DescLabel(0)")->text(), "Unknown Alert Message index $00080000.");
+  EXPECT_TRUE(Shown(u, "cmdOKOnly"));
+}
+
+TEST(MsgboxForm, EachButtonAnswersItsValue) {
+  struct Case {
+    int id;
+    const char* button;
+    int answer;
+  } cases[] = {
+      {5, "cmdOKOnly", 0},         {15, "cmdOKCancel(1)", 1},   {15, "cmdOKCancel(0)", 0},
+      {9, "cmdYesNoCancel(1)", 1}, {9, "cmdYesNoCancel(2)", 2}, {9, "cmdYesNoCancel(0)", 0},
+  };
+  for (const auto& c : cases) {
+    for (bool tick : {false, true}) {
+      MsgboxForm f(shell::MakeAlertSpec(c.id, true));
+      f.show();
+      f.findChild<QCheckBox*>("IgnoreCheck")->setChecked(tick);
+      QTest::mouseClick(Button(f, c.button), Qt::LeftButton);
+      EXPECT_EQ(f.Answer(), c.answer) << c.button;
+      EXPECT_EQ(f.DontShowAgain(), tick) << c.button;
+      EXPECT_EQ(f.result(), QDialog::Accepted) << c.button;
+      EXPECT_FALSE(f.isVisible()) << c.button;
+    }
+  }
+}
+
+TEST(MsgboxForm, CloseBoxAnswersCancelAndRemembersNothing) {
+  for (int id : {1, 9, 5}) {
+    MsgboxForm f(shell::MakeAlertSpec(id, true));
+    f.show();
+    f.findChild<QCheckBox*>("IgnoreCheck")->setChecked(true);
+    f.close();
+    EXPECT_EQ(f.Answer(), 0) << id;
+    EXPECT_FALSE(f.DontShowAgain()) << id;
+  }
+}
+
+TEST(MsgboxForm, Alert12ListsTheInvalidPointers) {
+  std::array<bool, shell::kPointerLabelCount> invalid{};
+  invalid[0] = invalid[9] = true;
+  MsgboxForm f(shell::MakeAlertSpec(12, false, 0, invalid));
+  auto* list = f.findChild<QLabel*>("DescLabel(2)");
+  EXPECT_TRUE(list->isVisibleTo(&f));
+  EXPECT_EQ(list->text(), "\t Level Data\n\t Enemy Set\n");
+  EXPECT_EQ(list->height(), 390 / 15);
+  MsgboxForm plain(shell::MakeAlertSpec(1, false));
+  EXPECT_EQ(f.height() - plain.height(), 15);  // 225 twips
+}
+
+// The whole road: ShowMessage -> presenter -> modal dialog -> masks.
+TEST(AlertDialogPresenter, ModalDialogFeedsTheMasks) {
+  shell::AlertDialogPresenter presenter;
+  shell::Alerts alerts;
+  alerts.Presenter = &presenter;
+  QTimer::singleShot(0, [] {
+    auto* f = qobject_cast<MsgboxForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    f->findChild<QCheckBox*>("IgnoreCheck")->setChecked(true);
+    f->findChild<QPushButton*>("cmdOKCancel(1)")->click();
+  });
+  EXPECT_EQ(alerts.ShowMessage(15, -1), 1);
+  EXPECT_EQ(alerts.AlertSuppressMask, 0x4000u);
+  EXPECT_EQ(alerts.AlertYesMask, 0x4000u);
+  EXPECT_EQ(alerts.ShowMessage(15, -1), 1);  // silently
+
+  QTimer::singleShot(0, [] {
+    auto* f = qobject_cast<MsgboxForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    f->close();
+  });
+  EXPECT_EQ(alerts.ShowMessage(1, -1), 0);
+  EXPECT_EQ(alerts.AlertSuppressMask, 0x4000u);
+}
+
+}  // namespace
