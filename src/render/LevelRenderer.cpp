@@ -3,12 +3,46 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/companion/Companion.h"
 
 namespace render {
 
 namespace {
+
+// Blocks in one pass from which the scaled sheets are used.
+constexpr int64_t kZoomedSheetsFrom = 256;
+
+// Whole rows of a cell (z a multiple of 4) from scaled sheet rows: copied or mirrored, and where keep
+// is all ones the destination stays. rows: destination row pointers' stride and the source rows.
+template <bool kMirror, bool kMasked>
+void CopyCellRows(uint32_t* d, int64_t dStride, const uint32_t* s, const uint32_t* keep, int64_t sStep, int z,
+                  int rows) {
+  for (int j = 0; j < rows; ++j, d += dStride, s += sStep, keep += kMasked ? sStep : 0) {
+#if defined(__SSE2__)
+    for (int i = 0; i < z; i += 4) {
+      const int c = kMirror ? z - 4 - i : i;
+      __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
+      if (kMirror) sv = _mm_shuffle_epi32(sv, 0x1B);
+      __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+      if (kMasked) {
+        __m128i kv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + c));
+        if (kMirror) kv = _mm_shuffle_epi32(kv, 0x1B);
+        sv = _mm_or_si128(_mm_andnot_si128(kv, sv), _mm_and_si128(kv, _mm_loadu_si128(dp)));
+      }
+      _mm_storeu_si128(dp, sv);
+    }
+#else
+    for (int i = 0; i < z; ++i) {
+      const int c = kMirror ? z - 1 - i : i;
+      d[i] = kMasked ? (s[c] & ~keep[c]) | (d[i] & keep[c]) : s[c];
+    }
+#endif
+  }
+}
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -26,7 +60,15 @@ bool HasSizeBox(int blockType) {
 }
 
 LevelRenderer::LevelRenderer(LevelView& view, const room::RoomWorkingSet& room, CanvasSurface& surface)
-    : view_(view), room_(room), surface_(surface) {}
+    : view_(view), room_(room), surface_(surface) {
+  const int z = Zoom();
+  if (z > 0 && z <= kMaxMappedZoom) {
+    for (int i = 0; i < z; ++i) {
+      sourceOf_[i] = static_cast<uint8_t>(i * 16 / z);
+      mirroredSourceOf_[i] = static_cast<uint8_t>((z - 1 - i) * 16 / z);
+    }
+  }
+}
 
 LevelRenderer::BlockRange LevelRenderer::VisibleBlocks(int margin) const {
   BlockRange r;
@@ -60,6 +102,8 @@ int LevelRenderer::FlipValueOf(int32_t n) const {
 void LevelRenderer::BlitBlock(uint16_t word, int32_t x, int32_t y, bool layer1) {
   const TileSheets& sheets = view_.Sheets;
   if (!sheets.Color || (layer1 && !sheets.Mask)) return;
+  if (zoomed_ && BlitZoomedCell(word, x, y, layer1 && view_.ShowLayer2)) return;
+  if (BlitCell(word, x, y, layer1 && view_.ShowLayer2)) return;
   const int z = Zoom();
   const int flips = (word >> 10) & 3;
   const bool fx = flips & 1, fy = flips & 2;
@@ -77,6 +121,162 @@ void LevelRenderer::BlitBlock(uint16_t word, int32_t x, int32_t y, bool layer1) 
   }
 }
 
+uint64_t SheetChecksum(const PixelBuffer& sheet) {
+  // Four lanes of two sums each, combined at the end.
+  uint64_t a[4] = {1, 2, 3, 4}, b[4] = {0, 0, 0, 0};
+  const std::span<const uint32_t> p = sheet.Pixels();
+  size_t i = 0;
+  for (; i + 4 <= p.size(); i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      a[k] += p[i + k];
+      b[k] += a[k];
+    }
+  }
+  for (; i < p.size(); ++i) {
+    a[0] += p[i];
+    b[0] += a[0];
+  }
+  uint64_t h = static_cast<uint64_t>(sheet.Width()) << 32 | static_cast<uint32_t>(sheet.Height());
+  for (int k = 0; k < 4; ++k) h = (h ^ a[k]) * 0x100000001B3ull ^ (b[k] * 0x9E3779B97F4A7C15ull);
+  return h;
+}
+
+void LevelRenderer::UseZoomedSheets() {
+  zoomed_ = nullptr;
+  const TileSheets& sheets = view_.Sheets;
+  const int z = Zoom();
+  if (!sheets.Color || !sheets.Mask || z <= 0 || z > kMaxMappedZoom) return;
+  const PixelBuffer& color = *sheets.Color;
+  const PixelBuffer& mask = *sheets.Mask;
+  if (color.Width() != 512 || color.Height() != 512 || mask.Width() != 512 || mask.Height() != 512) return;
+  const uint64_t colorSum = SheetChecksum(color), maskSum = SheetChecksum(mask);
+  std::shared_ptr<ZoomedSheets>& cache = view_.ZoomCache;
+  if (!cache || cache->Zoom != z || cache->ColorSource != &color || cache->MaskSource != &mask ||
+      cache->ColorSum != colorSum || cache->MaskSum != maskSum) {
+    auto fresh = std::make_shared<ZoomedSheets>();
+    const int side = 32 * z;
+    if (!fresh->Color.Create(side, side)) return;
+    fresh->Keep.assign(static_cast<size_t>(side) * side, 0);
+    // Cell by cell with the same source mapping as a single block's copy.
+    for (int y = 0; y < side; ++y) {
+      const int sy = 16 * (y / z) + sourceOf_[y % z];
+      const uint32_t* cs = color.Row(sy);
+      const uint32_t* ms = mask.Row(sy);
+      uint32_t* cd = fresh->Color.Row(y);
+      uint32_t* kd = fresh->Keep.data() + static_cast<size_t>(y) * side;
+      for (int x = 0; x < side; ++x) {
+        const int sx = 16 * (x / z) + sourceOf_[x % z];
+        cd[x] = cs[sx];
+        kd[x] = (ms[sx] & 0x00FFFFFFu) ? ~0u : 0u;
+      }
+    }
+    fresh->Zoom = z;
+    fresh->ColorSource = &color;
+    fresh->MaskSource = &mask;
+    fresh->ColorSum = colorSum;
+    fresh->MaskSum = maskSum;
+    cache = std::move(fresh);
+  }
+  zoomed_ = cache.get();
+}
+
+bool LevelRenderer::BlitZoomedCell(uint16_t word, int32_t x, int32_t y, bool masked) {
+  const ZoomedSheets& zs = *zoomed_;
+  const int z = zs.Zoom;
+  const int side = zs.Color.Width();
+  const int n = word & 0x3FF;
+  const int sx = z * (n % 32), sy = z * (n / 32);
+  PixelBuffer& img = surface_.Image;
+  const int64_t left = int64_t{x} - surface_.OriginX, top = int64_t{y} - surface_.OriginY;
+  const int i0 = static_cast<int>(std::max<int64_t>(0, -left));
+  const int i1 = static_cast<int>(std::min<int64_t>(z, img.Width() - left));
+  const int j0 = static_cast<int>(std::max<int64_t>(0, -top));
+  const int j1 = static_cast<int>(std::min<int64_t>(z, img.Height() - top));
+  if (i0 >= i1 || j0 >= j1) return true;
+  const int flips = (word >> 10) & 3;
+  const bool fx = flips & 1, fy = flips & 2;
+  if (i0 == 0 && i1 == z && z % 4 == 0) {
+    // The usual case: every column of the cell is in view.
+    const int rows = j1 - j0;
+    const int firstRow = sy + (fy ? z - 1 - j0 : j0);
+    const int64_t step = fy ? -int64_t{side} : side;
+    uint32_t* d = img.Row(static_cast<int>(top + j0)) + left;
+    const uint32_t* s = zs.Color.Row(firstRow) + sx;
+    const uint32_t* k = zs.Keep.data() + static_cast<size_t>(firstRow) * side + sx;
+    const int64_t stride = img.Width();
+    if (masked) {
+      fx ? CopyCellRows<true, true>(d, stride, s, k, step, z, rows)
+         : CopyCellRows<false, true>(d, stride, s, k, step, z, rows);
+    } else {
+      fx ? CopyCellRows<true, false>(d, stride, s, k, step, z, rows)
+         : CopyCellRows<false, false>(d, stride, s, k, step, z, rows);
+    }
+    return true;
+  }
+  for (int j = j0; j < j1; ++j) {
+    const int r = sy + (fy ? z - 1 - j : j);
+    const uint32_t* s = zs.Color.Row(r) + sx;
+    uint32_t* d = img.Row(static_cast<int>(top + j)) + left;
+    if (masked) {
+      const uint32_t* k = zs.Keep.data() + static_cast<size_t>(r) * side + sx;
+      for (int i = i0; i < i1; ++i) {
+        const int c = fx ? z - 1 - i : i;
+        d[i] = (s[c] & ~k[c]) | (d[i] & k[c]);
+      }
+    } else {
+      for (int i = i0; i < i1; ++i) d[i] = s[fx ? z - 1 - i : i];
+    }
+  }
+  return true;
+}
+
+bool LevelRenderer::BlitCell(uint16_t word, int32_t x, int32_t y, bool masked) {
+  const int z = Zoom();
+  const PixelBuffer& color = *view_.Sheets.Color;
+  const PixelBuffer* mask = masked ? view_.Sheets.Mask : nullptr;
+  const int n = word & 0x3FF;
+  const int sx = 16 * (n % 32), sy = 16 * (n / 32);
+  if (z > kMaxMappedZoom || sx + 16 > color.Width() || sy + 16 > color.Height()) return false;
+  if (mask && (sx + 16 > mask->Width() || sy + 16 > mask->Height())) return false;
+
+  PixelBuffer& img = surface_.Image;
+  const int64_t left = int64_t{x} - surface_.OriginX, top = int64_t{y} - surface_.OriginY;
+  const int i0 = static_cast<int>(std::max<int64_t>(0, -left));
+  const int i1 = static_cast<int>(std::min<int64_t>(z, img.Width() - left));
+  const int j0 = static_cast<int>(std::max<int64_t>(0, -top));
+  const int j1 = static_cast<int>(std::min<int64_t>(z, img.Height() - top));
+  if (i0 >= i1 || j0 >= j1) return true;
+  const int flips = (word >> 10) & 3;
+  const uint8_t* cols = (flips & 1) ? mirroredSourceOf_.data() : sourceOf_.data();
+  const uint8_t* rows = (flips & 2) ? mirroredSourceOf_.data() : sourceOf_.data();
+  const bool straight = z == 16 && !(flips & 1);
+  for (int j = j0; j < j1; ++j) {
+    const int r = sy + rows[j];
+    const uint32_t* s = color.Row(r) + sx;
+    uint32_t* d = img.Row(static_cast<int>(top + j)) + left;
+    if (mask && straight) {
+      // Pixels white in the mask (colour index 0) keep what lies below.
+      const uint32_t* m = mask->Row(r) + sx;
+      for (int i = i0; i < i1; ++i) {
+        const uint32_t keep = (m[i] & 0x00FFFFFFu) ? ~0u : 0u;
+        d[i] = (s[i] & ~keep) | (d[i] & keep);
+      }
+    } else if (mask) {
+      const uint32_t* m = mask->Row(r) + sx;
+      for (int i = i0; i < i1; ++i) {
+        const int c = cols[i];
+        const uint32_t keep = (m[c] & 0x00FFFFFFu) ? ~0u : 0u;
+        d[i] = (s[c] & ~keep) | (d[i] & keep);
+      }
+    } else if (straight) {
+      std::memcpy(d + i0, s + i0, static_cast<size_t>(i1 - i0) * 4);
+    } else {
+      for (int i = i0; i < i1; ++i) d[i] = s[cols[i]];
+    }
+  }
+  return true;
+}
+
 void LevelRenderer::DrawRoomLevel(int32_t start, int w, int h, bool neighbourhood) {
   if (view_.RoomLoading) return;
   view_.ShowLayer1 = view_.Switches.mnuLayer1;
@@ -88,6 +288,11 @@ void LevelRenderer::DrawRoomLevel(int32_t start, int w, int h, bool neighbourhoo
     return;
   }
 
+  // Drawing many blocks pays for checking (or scaling) the sheets once; a stroke draws few.
+  if (start < 0) {
+    const BlockRange b = VisibleBlocks(0);
+    if (int64_t{b.C1 - b.C0 + 1} * (b.R1 - b.R0 + 1) >= kZoomedSheetsFrom) UseZoomedSheets();
+  }
   if (view_.ShowLayer2) DrawLayer2Region(start, w, h);
 
   if (start < 0) {

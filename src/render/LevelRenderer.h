@@ -4,8 +4,10 @@
 // markers, and last the scroll overlay. Only blocks that reach the surface are drawn, so the level
 // editor's canvas costs what its window shows, whatever the room's size; a whole-room picture is the
 // same drawing onto a surface that holds the whole room.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "render/PixelBuffer.h"
 #include "render/ViewGeometry.h"
@@ -41,6 +43,19 @@ struct SizeBox {
 std::optional<SizeBox> BtsSizeBox(uint8_t bts);
 // Types whose blocks carry a size box: crumble (11), shot (12), bomb (15).
 bool HasSizeBox(int blockType);
+
+// The sheets scaled to one zoom (32 z x 32 z pixels each), so that a block's rows are plain copies.
+// Keyed on the sheets' addresses and checksums: any change to the sheets' pixels rebuilds it.
+struct ZoomedSheets {
+  int Zoom = 0;
+  const PixelBuffer* ColorSource = nullptr;
+  const PixelBuffer* MaskSource = nullptr;
+  uint64_t ColorSum = 0, MaskSum = 0;
+  PixelBuffer Color;
+  std::vector<uint32_t> Keep;  // all ones where the mask is white (the destination shows through)
+};
+// A checksum of every pixel (two running sums, so moved pixels change it too).
+uint64_t SheetChecksum(const PixelBuffer& sheet);
 
 // One drawing pass onto one surface. Positions are canvas pixels (the room's top-left is (0, 0));
 // the surface maps them to its image and clips.
@@ -94,12 +109,23 @@ class LevelRenderer {
   BlockRange VisibleBlocks(int margin) const;
   bool CellReaches(int32_t n, int cells) const;
   void BlitBlock(uint16_t word, int32_t x, int32_t y, bool layer1);
+  // The same copy as the library's, in one pass over the visible part of the cell; false when the
+  // sheets cannot hold the block (the library call then clips).
+  bool BlitCell(uint16_t word, int32_t x, int32_t y, bool masked);
+  bool BlitZoomedCell(uint16_t word, int32_t x, int32_t y, bool masked);
+  // Uses (building when needed) the view's scaled sheets for this pass.
+  void UseZoomedSheets();
   void ClearOutsideRoom();
   bool MarksShown() const { return view_.ShowLayer1 || view_.LayersUnlocked; }
+
+  static constexpr int kMaxMappedZoom = 64;
 
   LevelView& view_;
   const room::RoomWorkingSet& room_;
   CanvasSurface& surface_;
+  // Source column (or row) 0-15 of each destination column of a cell, plain and mirrored.
+  std::array<uint8_t, kMaxMappedZoom> sourceOf_{}, mirroredSourceOf_{};
+  const ZoomedSheets* zoomed_ = nullptr;
 };
 
 // The program's calls, drawing onto the level editor's canvas view.RoomLevel and refreshing it.

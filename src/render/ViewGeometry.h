@@ -5,6 +5,7 @@
 // at 48 pixels per block, 38400 pixels.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "render/PixelBuffer.h"
@@ -12,6 +13,7 @@
 namespace render {
 
 class LevelRenderer;
+struct ZoomedSheets;
 
 // Zooms of the room canvas (mnuLevelTileSize) and of the tile table (mnuTableTileSize).
 inline constexpr int kLevelZoomCount = 6;     // menu indexes 0-5, 4 is the separator
@@ -86,6 +88,8 @@ struct LevelView {
   LevelHooks Hooks;
   // Where blocks come from: the current tileset's sheets.
   TileSheets Sheets;
+  // The sheets scaled to the zoom, kept by the renderer for drawing many blocks at once.
+  std::shared_ptr<ZoomedSheets> ZoomCache;
   // The room canvas RoomLevel.
   CanvasSurface RoomLevel;
 };

@@ -157,3 +157,22 @@ TEST(View, WholeRoomPictureOfFortyEightScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(View, ChangedSheetsAreDrawnAfterAFullRedraw) {
+  Scene s(40, 30, 24);
+  s.room.Layer1.assign(s.room.Layer1.size(), renderer_test::Word(33));
+  render::ResizeRoomLevel(s.view, s.room, 480, 360);
+  EXPECT_EQ(s.view.RoomLevel.Image.Pixel(24 * 3 + 23, 24 * 2 + 23), renderer_test::SheetColor(33, 15, 15));
+  // An edit of one pixel of block 33 in place, and another tileset's sheets at the same address.
+  s.sheets.Color.SetPixel(16 * 1 + 15, 16 * 1 + 15, 0xABCDEF);
+  render::DrawRoomLevel(s.view, s.room, -1, 0, 0, false);
+  EXPECT_EQ(s.view.RoomLevel.Image.Pixel(24 * 3 + 23, 24 * 2 + 23), 0xABCDEFu);
+  s.sheets.Mask.Fill(0xFFFFFF);  // every pixel transparent: layer 2 shows everywhere
+  s.sheets.Color.SetPixel(16 * 0 + 4, 16 * 0 + 4, 0x010203);
+  render::DrawRoomLevel(s.view, s.room, -1, 0, 0, false);
+  EXPECT_EQ(s.view.RoomLevel.Image.Pixel(24 * 3 + 6, 24 * 2 + 6), 0x010203u);  // layer 2's block 0
+}
+
+}  // namespace
