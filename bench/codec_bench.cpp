@@ -9,7 +9,7 @@
 
 namespace {
 
-// A 50-screen room (800 x 16 ... laid out as 5 x 10 screens of 16 x 16 blocks): the size word, layer 1
+// A 50-screen room (5 x 10 screens of 16 x 16 blocks): the size word, layer 1
 // tile words, BTS bytes and layer 2 tile words, 64002 bytes in all. Mostly air, with floors, walls,
 // platforms, repeated decoration rows, slopes marked in BTS and a tiled background.
 std::vector<uint8_t> RoomLikeLevelData(uint32_t seed) {
@@ -33,6 +33,25 @@ std::vector<uint8_t> RoomLikeLevelData(uint32_t seed) {
       if (rng() % 5 == 0) bts[y * w + x + k] = static_cast<uint8_t>(rng() % 0x20);
     }
   }
+  for (int b = 0; b < 220; ++b) {  // rock blobs drawn from 2x2 blocks of a small tile set, some flipped
+    const int bx = 2 + rng() % (w - 12), by = 2 + rng() % (h - 12), bw = 2 + rng() % 8, bh = 2 + rng() % 8;
+    const uint16_t set = static_cast<uint16_t>(0x200 + 16 * (rng() % 6));
+    for (int y = by; y < by + bh; ++y)
+      for (int x = bx; x < bx + bw; ++x) {
+        const uint16_t tile = static_cast<uint16_t>(set + (x % 2) + 2 * (y % 2) + 4 * (rng() % 3));
+        const uint16_t flip = (rng() % 4 == 0) ? 0x0400 : 0;
+        l1[y * w + x] = static_cast<uint16_t>(0x8000 | flip | tile);
+      }
+  }
+  for (int d = 0; d < 900; ++d) {  // scattered scenery in the air
+    const int x = 2 + rng() % (w - 4), y = 2 + rng() % (h - 4);
+    if (l1[y * w + x] == 0x00FF) l1[y * w + x] = static_cast<uint16_t>(0x0300 + rng() % 48);
+  }
+  for (int k = 0; k < 600; ++k) {  // shot and bomb blocks, crumble blocks: BTS values
+    const int x = 2 + rng() % (w - 4), y = 2 + rng() % (h - 4);
+    l1[y * w + x] = static_cast<uint16_t>(0xC000 | (0x150 + rng() % 8));
+    bts[y * w + x] = static_cast<uint8_t>(rng() % 16);
+  }
   for (int s = 0; s < 40; ++s) {  // slopes
     const int y = 2 + rng() % (h - 4), x = 2 + rng() % (w - 6);
     for (int k = 0; k < 4; ++k) {
@@ -44,9 +63,15 @@ std::vector<uint8_t> RoomLikeLevelData(uint32_t seed) {
   const uint16_t size = static_cast<uint16_t>(blocks * 2);
   data.push_back(size & 0xFF);
   data.push_back(size >> 8);
-  for (uint16_t t : l1) { data.push_back(t & 0xFF); data.push_back(t >> 8); }
+  for (uint16_t t : l1) {
+    data.push_back(t & 0xFF);
+    data.push_back(t >> 8);
+  }
   data.insert(data.end(), bts.begin(), bts.end());
-  for (uint16_t t : l2) { data.push_back(t & 0xFF); data.push_back(t >> 8); }
+  for (uint16_t t : l2) {
+    data.push_back(t & 0xFF);
+    data.push_back(t >> 8);
+  }
   return data;
 }
 

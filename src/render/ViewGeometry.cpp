@@ -46,14 +46,14 @@ int32_t CanvasOffsetForScroll(int32_t value, int zoom, int64_t canvasLength, int
 }
 
 RoomViewSize SetRoomViewSize(LevelView& view, int zoom, int widthScreens, int heightScreens, int hBarLength,
-                             int vBarLength, int32_t& viewScrollX, int32_t& viewScrollY) {
+                             int vBarLength, bool mode7Active, int32_t& viewScrollX, int32_t& viewScrollY) {
   view.RoomWidthBlocks = 16 * std::max(0, widthScreens);
   view.RoomHeightBlocks = 16 * std::max(0, heightScreens);
   view.LevelTileSize = static_cast<int16_t>(zoom);
 
   RoomViewSize s;
   s.Range = RoomScrollRange(view.RoomWidthBlocks, view.RoomHeightBlocks, zoom, hBarLength, vBarLength,
-                            view.Mode7Active && view.Switches.mnuEnableMode7);
+                            mode7Active && view.Switches.mnuEnableMode7);
   const int64_t z = std::max(0, zoom);
   s.Mode7Side = static_cast<int32_t>(kMode7FieldBlocks * z);
   s.CanvasWidth = int64_t{view.RoomWidthBlocks} * z;

@@ -80,9 +80,8 @@ struct LevelView {
   int32_t BlockPixelX = 0, BlockPixelY = 0;  // canvas pixel of the block drawn last
   int32_t DrawBlockIndex = -1;               // the block being drawn
 
-  // Values owned elsewhere that the view reads: set by the room loader and the tileset loader.
+  // True while a room load fills the controls (set by the room loader): nothing is drawn meanwhile.
   bool RoomLoading = false;
-  bool Mode7Active = false;
 
   LevelSwitches Switches;
   LevelHooks Hooks;
@@ -116,10 +115,11 @@ struct RoomViewSize {
 };
 
 // Sets the room size in blocks (16 per screen) and the zoom, computes the canvas sizes and the scroll
-// ranges, and lowers viewScrollX/Y to the new maxima when larger. The caller writes the values into
+// ranges (of the Mode 7 field when the tileset is Mode 7 data, mode7Active, and "Enable Mode 7" is
+// checked), and lowers viewScrollX/Y to the new maxima when larger. The caller writes the values into
 // the bars and runs their Change handlers.
 RoomViewSize SetRoomViewSize(LevelView& view, int zoom, int widthScreens, int heightScreens, int hBarLength,
-                             int vBarLength, int32_t& viewScrollX, int32_t& viewScrollY);
+                             int vBarLength, bool mode7Active, int32_t& viewScrollX, int32_t& viewScrollY);
 
 // A zoom change of SetLevelTileSize: the zoom before it (for rescaling the cursor frames) and after.
 struct ZoomChange {

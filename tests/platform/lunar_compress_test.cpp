@@ -62,7 +62,9 @@ Bytes Patterned(size_t n, uint32_t seed) {
   while (v.size() < n) {
     const size_t len = 1 + rng() % 1500;
     switch (rng() % 7) {
-      case 0: v.insert(v.end(), len, static_cast<uint8_t>(rng())); break;
+      case 0:
+        v.insert(v.end(), len, static_cast<uint8_t>(rng()));
+        break;
       case 1: {
         const uint8_t a = rng(), b = rng();
         for (size_t k = 0; k < len; ++k) v.push_back(k % 2 ? b : a);

@@ -104,8 +104,8 @@ TEST_F(Render8x8, DrawsWithPaletteRowFlipsAndTransparentZero) {
 
 TEST_F(Render8x8, ClipsToTheSurfaceAndSkipsWhatIsMissing) {
   // Partly off every edge: only the inside pixels change, nothing outside the buffer is touched.
-  for (auto [x, y] : {std::pair{-5, -3}, std::pair{6, 4}, std::pair{-8, 0}, std::pair{10, 10},
-                      std::pair{-100, 5}}) {
+  for (auto [x, y] :
+       {std::pair{-5, -3}, std::pair{6, 4}, std::pair{-8, 0}, std::pair{10, 10}, std::pair{-100, 5}}) {
     SCOPED_TRACE(testing::Message() << x << "," << y);
     std::vector<uint32_t> guarded(10 * 10 + 20, 0xABCDEF);
     uint32_t* bits = guarded.data() + 10;

@@ -1,13 +1,12 @@
 // IPS patches: round trips, the "EOF" offset, size changes, and malformed patches left unapplied.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/lunar/Lunar.h"
 
@@ -66,7 +65,7 @@ TEST(LunarIps, RoundTripsScatteredChangesRunsAndSizeChanges) {
   Bytes modified = original;
   std::mt19937 rng(2);
   for (int k = 0; k < 500; ++k) modified[rng() % modified.size()] ^= 0x5A;
-  std::fill(modified.begin() + 1000, modified.begin() + 1000 + 70000, 0x00);  // a run over 65535
+  std::fill(modified.begin() + 1000, modified.begin() + 1000 + 70000, 0x00);           // a run over 65535
   for (size_t k = 100000; k < 200000; ++k) modified[k] = static_cast<uint8_t>(k * 7);  // record over 65535
   ExpectRoundTrip(original, modified);
   ExpectRoundTrip(original, original);
@@ -135,7 +134,8 @@ TEST(LunarIps, MalformedPatchesChangeNothing) {
       {"empty run", withEnd({'P', 'A', 'T', 'C', 'H', 0, 0, 0x10, 0, 0, 0, 0, 9}, {'E', 'O', 'F'}),
        lunar::IpsStatus::BadRecord},
       {"junk after EOF", withEnd(good, {'E', 'O', 'F', 1, 2}), lunar::IpsStatus::Truncated},
-      {"past 16 MiB", withEnd({'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 1}, {'E', 'O', 'F'}),
+      {"past 16 MiB",
+       withEnd({'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 1}, {'E', 'O', 'F'}),
        lunar::IpsStatus::TooLarge},
   };
   for (const Case& c : cases) {
@@ -208,7 +208,8 @@ TEST(LunarIps, FileOperationsPatchInPlaceOrLeaveTheImage) {
   EXPECT_EQ(TempFolder::Read(other), original);
   EXPECT_EQ(lunar::LunarIPSApply(nullptr, tmp.path() / "missing.ips", other, 0),
             lunar::IpsStatus::CannotReadPatch);
-  EXPECT_EQ(lunar::LunarIPSApply(nullptr, ips, tmp.path() / "missing.sfc", 0), lunar::IpsStatus::CannotReadImage);
+  EXPECT_EQ(lunar::LunarIPSApply(nullptr, ips, tmp.path() / "missing.sfc", 0),
+            lunar::IpsStatus::CannotReadImage);
   EXPECT_EQ(lunar::LunarIPSCreate(nullptr, ips, tmp.path() / "missing.sfc", rom, 0),
             lunar::IpsStatus::CannotReadOriginal);
   size_t files = 0;

@@ -1,12 +1,11 @@
 // The open-image operations: decompressing and reading at file offsets of an opened image.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/lunar/Lunar.h"
 
@@ -101,6 +100,18 @@ TEST(LunarSession, RefusesWithoutAnImageAFormatOrSoundData) {
   EXPECT_EQ(lunar::LunarDecompress(buffer, 5, 16, 1, 0, &last), 0u);
   EXPECT_EQ(lunar::LunarDecompress(buffer, 5, 16, 4, 0, &last), 0u + 0u);  // $FF alone: size 0
   EXPECT_EQ(last, 6u);
+  lunar::LunarCloseFile();
+
+  // 65 chunks of 1024 bytes: more than 64 KB is more than the game's buffers hold.
+  Bytes big;
+  for (int k = 0; k < 65; ++k) big.insert(big.end(), {0xE7, 0xFF, 0x00});
+  big.push_back(0xFF);
+  ASSERT_TRUE(lunar::LunarOpenFile(tmp.Write("big.sfc", big)));
+  EXPECT_EQ(lunar::LunarDecompress(buffer, 0, 2, 4, 0, &last), 0u);
+  big.erase(big.begin(), big.begin() + 3);  // 64 chunks: exactly 64 KB is fine
+  ASSERT_TRUE(lunar::LunarOpenFile(tmp.Write("big.sfc", big)));
+  EXPECT_EQ(lunar::LunarDecompress(buffer, 0, 2, 4, 0, &last), 65536u);
+  EXPECT_EQ(last, big.size());
   lunar::LunarCloseFile();
 
   EXPECT_FALSE(lunar::LunarOpenFile(tmp.Write("unused", {}).parent_path() / "missing.sfc"));

@@ -24,11 +24,10 @@ TEST(Geometry, ScrollLimits) {
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.wScreens << "x" << k.hScreens << " zoom " << k.zoom);
     LevelView view;
-    view.Mode7Active = k.mode7;
     view.Switches.mnuEnableMode7 = k.mode7;
     int32_t sx = 0, sy = 0;
     const render::RoomViewSize r =
-        render::SetRoomViewSize(view, k.zoom, k.wScreens, k.hScreens, k.hBar, k.vBar, sx, sy);
+        render::SetRoomViewSize(view, k.zoom, k.wScreens, k.hScreens, k.hBar, k.vBar, k.mode7, sx, sy);
     EXPECT_EQ(view.RoomWidthBlocks, 16 * k.wScreens);
     EXPECT_EQ(view.RoomHeightBlocks, 16 * k.hScreens);
     EXPECT_EQ(view.LevelTileSize, k.zoom);
@@ -42,22 +41,25 @@ TEST(Geometry, ScrollLimits) {
 
 TEST(Geometry, ModeSevenFieldNeedsBothTheTilesetAndTheMenu) {
   LevelView view;
-  view.Mode7Active = true;  // menu unchecked
   int32_t sx = 0, sy = 0;
-  EXPECT_EQ(render::SetRoomViewSize(view, 16, 1, 1, 512, 256, sx, sy).Range.HMax, 0);
+  // A Mode 7 tileset with the menu unchecked, and the menu checked without a Mode 7 tileset.
+  EXPECT_EQ(render::SetRoomViewSize(view, 16, 1, 1, 512, 256, true, sx, sy).Range.HMax, 0);
+  view.Switches.mnuEnableMode7 = true;
+  EXPECT_EQ(render::SetRoomViewSize(view, 16, 1, 1, 512, 256, false, sx, sy).Range.HMax, 0);
+  EXPECT_EQ(render::SetRoomViewSize(view, 16, 1, 1, 512, 256, true, sx, sy).Range.HMax, 32);
 }
 
 TEST(Geometry, ScrollPositionsAreKeptAboveEightBitsAndLoweredToTheMaximum) {
   LevelView view;
   int32_t sx = 288, sy = 40;  // a 20-screen room scrolled to its right end
-  render::RoomViewSize r = render::SetRoomViewSize(view, 16, 20, 2, 512, 256, sx, sy);
+  render::RoomViewSize r = render::SetRoomViewSize(view, 16, 20, 2, 512, 256, false, sx, sy);
   EXPECT_EQ(r.Range.HMax, 288);
   EXPECT_EQ(sx, 288);
   EXPECT_EQ(sy, 16);  // 32 - 16
   EXPECT_EQ(r.ScrollX, 288);
   EXPECT_EQ(r.ScrollY, 16);
   sx = 700;
-  r = render::SetRoomViewSize(view, 48, 20, 2, 1920, 1080, sx, sy);
+  r = render::SetRoomViewSize(view, 48, 20, 2, 1920, 1080, false, sx, sy);
   EXPECT_EQ(sx, 320 - 40);
   EXPECT_EQ(sy, 10);  // 32 - 22
 }

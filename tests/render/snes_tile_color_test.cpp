@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/lunar/Lunar.h"
 #include "render/SnesColor.h"
 #include "render/SnesTile.h"
 
@@ -88,6 +89,15 @@ TEST(SnesColor, EveryComponentBothWays) {
   }
   EXPECT_EQ(SNEStoPCColor(0x8000), 0u);  // bit 15 ignored
   EXPECT_EQ(SNEStoPCColor(0xFFFF), 0x00F8F8F8u);
+}
+
+TEST(SnesColor, AgreesWithTheCompressionLayer) {
+  for (uint32_t v = 0; v < 0x10000; ++v) {
+    ASSERT_EQ(SNEStoPCColor(v), lunar::LunarSNEStoPCRGB(static_cast<uint16_t>(v))) << std::hex << v;
+  }
+  for (uint32_t rgb = 0; rgb < 0x01000000; rgb += 0x010305) {
+    ASSERT_EQ(PCtoSNESColor(rgb), lunar::LunarPCtoSNESRGB(rgb)) << std::hex << rgb;
+  }
 }
 
 TEST(SnesColor, SplitSwapAndHexKeepTheirScratch) {

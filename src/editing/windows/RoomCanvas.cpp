@@ -33,7 +33,11 @@ RoomCanvas::RoomCanvas(shell::Program& program, QWidget* parent) : QWidget(paren
   QFont font("Verdana");
   font.setPointSizeF(9.75);
   setFont(font);
-  program_.levelView.Hooks.Refresh = [this] { update(); };
+  // A hook that outlives its canvas does nothing.
+  program_.levelView.Hooks.Refresh = [canvas = QPointer<RoomCanvas>(this)] {
+    if (canvas) canvas->update();
+  };
+  render::UseTilesetSheets(program_);
 }
 
 RoomCanvas::~RoomCanvas() {
@@ -164,9 +168,9 @@ RoomCanvasArea::RoomCanvasArea(shell::Program& program, QWidget* parent)
 
 render::RoomViewSize RoomCanvasArea::ApplyRoomViewSize(int zoom, int widthScreens, int heightScreens) {
   shell::ShellState& shell = program_.shell;
-  const render::RoomViewSize size =
-      render::SetRoomViewSize(program_.levelView, zoom, widthScreens, heightScreens, RoomLevel->width(),
-                              RoomLevel->height(), shell.ViewScrollX, shell.ViewScrollY);
+  const render::RoomViewSize size = render::SetRoomViewSize(
+      program_.levelView, zoom, widthScreens, heightScreens, RoomLevel->width(), RoomLevel->height(),
+      program_.tileset.Mode7Active, shell.ViewScrollX, shell.ViewScrollY);
   for (auto [bar, max, value] : {std::tuple{MapHScroll1, size.Range.HMax, size.ScrollX},
                                  std::tuple{MapVScroll1, size.Range.VMax, size.ScrollY}}) {
     const QSignalBlocker block(bar);
@@ -203,7 +207,7 @@ void RoomCanvasArea::Refit() {
   const render::LevelView& v = program_.levelView;
   const render::ScrollRange range =
       render::RoomScrollRange(v.RoomWidthBlocks, v.RoomHeightBlocks, v.LevelTileSize, RoomLevel->width(),
-                              RoomLevel->height(), v.Mode7Active && v.Switches.mnuEnableMode7);
+                              RoomLevel->height(), program_.tileset.Mode7Active && v.Switches.mnuEnableMode7);
   for (auto [bar, max] : {std::pair{MapHScroll1, range.HMax}, std::pair{MapVScroll1, range.VMax}}) {
     const QSignalBlocker block(bar);
     bar->setRange(0, max);  // lowers the value when it was beyond

@@ -34,43 +34,63 @@ constexpr int kAbsLimit = 0xFFFF;  // absolute copies address the first 64 KB on
 
 enum Cmd : uint8_t { kDirect = 0, kByteFill, kWordFill, kIncFill, kCopy, kInvCopy, kBack, kInvBack };
 
-// Sparse table for range minima over the LCP array; its levels are reused between calls.
-class SparseMin {
- public:
-  void Build(const std::vector<uint16_t>& v) {
-    const size_t n = v.size();
-    size_t count = 1;
-    while ((size_t{1} << count) <= n) ++count;
-    if (levels_.size() < count) levels_.resize(count);
-    used_ = count;
-    levels_[0].assign(v.begin(), v.end());
-    for (size_t k = 1; k < count; ++k) {
-      const size_t half = size_t{1} << (k - 1);
-      const std::vector<uint16_t>& prev = levels_[k - 1];
-      std::vector<uint16_t>& cur = levels_[k];
-      cur.resize(n - (size_t{1} << k) + 1);
-      for (size_t i = 0; i < cur.size(); ++i) cur[i] = std::min(prev[i], prev[i + half]);
-    }
-  }
-  // Minimum of v[lo..hi], lo <= hi.
-  uint16_t Min(size_t lo, size_t hi) const {
-    const int k = 31 - __builtin_clz(static_cast<unsigned>(hi - lo + 1));
-    return std::min(levels_[k][lo], levels_[k][hi - (size_t{1} << k) + 1]);
-  }
-
- private:
-  std::vector<std::vector<uint16_t>> levels_;
-  size_t used_ = 0;
-};
-
 struct Choice {
   uint8_t cmd = 0;
   uint16_t len = 0;
 };
 
-struct StackEntry {
-  int p;     // position in the suffix array
-  int time;  // source position in the input
+// Candidate sources seen so far in one sweep over the suffix array. Entries have strictly increasing
+// time (input position) from bottom to top: a newer source with a smaller time makes older ones useless,
+// since it is nearer in suffix order and usable by every later query. The common-prefix length of each
+// entry with the current suffix can only shrink as the sweep goes on, and is larger for nearer entries,
+// so it is kept as a step function:
+// groups of entries sharing one value, values strictly increasing towards the top.
+class SourceStack {
+ public:
+  void Clear() {
+    time_.clear();
+    groupStart_.clear();
+    groupValue_.clear();
+  }
+  // The sweep moved one suffix on; h is the common prefix of the previous suffix and the new one.
+  void Advance(uint16_t h) {
+    size_t start = SIZE_MAX;
+    while (!groupValue_.empty() && groupValue_.back() >= h) {
+      start = groupStart_.back();
+      groupStart_.pop_back();
+      groupValue_.pop_back();
+    }
+    if (start != SIZE_MAX) {
+      groupStart_.push_back(start);
+      groupValue_.push_back(h);
+    }
+  }
+  void Push(int time) {
+    while (!time_.empty() && time_.back() >= time) time_.pop_back();
+    while (!groupStart_.empty() && groupStart_.back() >= time_.size()) {
+      groupStart_.pop_back();
+      groupValue_.pop_back();
+    }
+    time_.push_back(time);
+    groupStart_.push_back(time_.size() - 1);
+    groupValue_.push_back(kUnbounded);
+  }
+  // Longest common prefix with the current suffix among sources with time < q, and that source.
+  bool Best(int q, uint16_t& length, int& source) const {
+    const auto it = std::lower_bound(time_.begin(), time_.end(), q);
+    if (it == time_.begin()) return false;
+    const size_t k = static_cast<size_t>(it - time_.begin()) - 1;
+    const auto g = std::upper_bound(groupStart_.begin(), groupStart_.end(), k);
+    length = groupValue_[static_cast<size_t>(g - groupStart_.begin()) - 1];
+    source = time_[k];
+    return true;
+  }
+
+ private:
+  static constexpr uint16_t kUnbounded = 0xFFFF;
+  std::vector<int> time_;
+  std::vector<size_t> groupStart_;
+  std::vector<uint16_t> groupValue_;
 };
 
 // Every buffer the encoder needs, kept per thread so that compressing room after room reuses memory.
@@ -78,8 +98,7 @@ struct Workspace {
   std::vector<int> t, sa;
   std::vector<uint16_t> lcp;
   detail::SuffixArrayScratch saScratch;
-  SparseMin rmq;
-  std::vector<StackEntry> plain, inv;
+  SourceStack plain, inv;
   // Longest earlier match for every position: absolute plain and inverted, with a source of each.
   std::vector<uint16_t> len, invLen;
   std::vector<int32_t> src, invSrc;
@@ -100,51 +119,45 @@ void FindAbsoluteMatches(std::span<const uint8_t> in, Workspace& w) {
   t[n] = 256;  // separator, unique
   detail::SuffixArray(t, 256, w.sa, w.saScratch);
   detail::LcpArray(t, w.sa, kMaxLen, w.lcp, w.saScratch);
-  w.rmq.Build(w.lcp);
   const std::vector<int>& sa = w.sa;
+  const std::vector<uint16_t>& lcp = w.lcp;
 
   w.len.assign(n, 0);
   w.invLen.assign(n, 0);
   w.src.assign(n, -1);
   w.invSrc.assign(n, -1);
 
-  // Stacks hold sources with strictly increasing time from bottom to top; a newer source with a smaller
-  // time makes older ones useless (it is nearer in suffix order and usable by every later query).
-  auto push = [](std::vector<StackEntry>& st, int p, int time) {
-    while (!st.empty() && st.back().time >= time) st.pop_back();
-    st.push_back({p, time});
-  };
-  // Nearest entry with time < q.
-  auto nearest = [](const std::vector<StackEntry>& st, int q) -> const StackEntry* {
-    auto it = std::lower_bound(st.begin(), st.end(), q,
-                               [](const StackEntry& e, int v) { return e.time < v; });
-    if (it == st.begin()) return nullptr;
-    return &*(it - 1);
-  };
-  auto consider = [&](const StackEntry* e, int p, int i, bool inverted) {
-    if (!e) return;
-    const size_t lo = std::min(e->p, p) + 1, hi = std::max(e->p, p);
-    const uint16_t l = w.rmq.Min(lo, hi);
+  auto consider = [&](const SourceStack& st, int i, bool inverted) {
+    uint16_t l;
+    int source;
+    if (!st.Best(i, l, source)) return;
     uint16_t& best = inverted ? w.invLen[i] : w.len[i];
     if (l > best) {
       best = l;
-      (inverted ? w.invSrc[i] : w.src[i]) = e->time;
+      (inverted ? w.invSrc[i] : w.src[i]) = source;
     }
   };
 
+  // Both directions: the longest match with an earlier source is with the nearest one in suffix order,
+  // on one side or the other.
   for (int dir = 0; dir < 2; ++dir) {
-    w.plain.clear();
-    w.inv.clear();
+    w.plain.Clear();
+    w.inv.Clear();
     for (int k = 0; k < total; ++k) {
       const int p = dir == 0 ? k : total - 1 - k;
+      if (k > 0) {
+        const uint16_t h = dir == 0 ? lcp[p] : lcp[p + 1];
+        w.plain.Advance(h);
+        w.inv.Advance(h);
+      }
       const int s = sa[p];
       if (s < n) {
-        consider(nearest(w.plain, s), p, s, false);
-        consider(nearest(w.inv, s), p, s, true);
-        if (s <= kAbsLimit) push(w.plain, p, s);
+        consider(w.plain, s, false);
+        consider(w.inv, s, true);
+        if (s <= kAbsLimit) w.plain.Push(s);
       } else if (s > n) {
         const int a = s - n - 1;
-        if (a <= kAbsLimit) push(w.inv, p, a);
+        if (a <= kAbsLimit) w.inv.Push(a);
       }
     }
   }
@@ -187,8 +200,11 @@ class AheadMin {
 
 // One step of the back-copy counters: s[e] = in[i - (255 - e)]. Kept apart, with restrict pointers,
 // so the compiler vectorises it.
-void UpdateBackMatches(const uint16_t* __restrict s, uint8_t c, uint16_t* __restrict back,
-                       uint16_t* __restrict invBack, uint16_t& backMax, uint16_t& invBackMax) {
+__attribute__((target_clones("avx2", "default"))) void UpdateBackMatches(const uint16_t* __restrict s,
+                                                                         uint8_t c, uint16_t* __restrict back,
+                                                                         uint16_t* __restrict invBack,
+                                                                         uint16_t& backMax,
+                                                                         uint16_t& invBackMax) {
   const uint16_t cv = c, ci = c ^ 0xFF;
   uint16_t bm = 0, im = 0;
   for (int e = 0; e < kMaxBack; ++e) {

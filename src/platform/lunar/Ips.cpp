@@ -153,15 +153,24 @@ bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> 
 
 const char* IpsStatusText(IpsStatus status) {
   switch (status) {
-    case IpsStatus::Ok: return "ok";
-    case IpsStatus::CannotReadPatch: return "cannot read the patch file";
-    case IpsStatus::CannotReadOriginal: return "cannot read the unchanged image";
-    case IpsStatus::CannotReadImage: return "cannot read the image";
-    case IpsStatus::BadHeader: return "not an IPS patch";
-    case IpsStatus::Truncated: return "the patch is cut off or malformed";
-    case IpsStatus::BadRecord: return "the patch holds an empty run record";
-    case IpsStatus::TooLarge: return "the image would be larger than 16 MiB";
-    case IpsStatus::CannotWrite: return "cannot write the file";
+    case IpsStatus::Ok:
+      return "ok";
+    case IpsStatus::CannotReadPatch:
+      return "cannot read the patch file";
+    case IpsStatus::CannotReadOriginal:
+      return "cannot read the unchanged image";
+    case IpsStatus::CannotReadImage:
+      return "cannot read the image";
+    case IpsStatus::BadHeader:
+      return "not an IPS patch";
+    case IpsStatus::Truncated:
+      return "the patch is cut off or malformed";
+    case IpsStatus::BadRecord:
+      return "the patch holds an empty run record";
+    case IpsStatus::TooLarge:
+      return "the image would be larger than 16 MiB";
+    case IpsStatus::CannotWrite:
+      return "cannot write the file";
   }
   return "unknown";
 }

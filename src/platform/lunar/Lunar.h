@@ -22,8 +22,8 @@ namespace lunar {
 // ---------------------------------------------------------------------------------------------------
 // The game's compression format.
 
-inline constexpr uint32_t kFormatGame = 4;        // the only format this layer speaks
-inline constexpr size_t kMaxChunkLength = 1024;   // longest chunk a long header can describe
+inline constexpr uint32_t kFormatGame = 4;           // the only format this layer speaks
+inline constexpr size_t kMaxChunkLength = 1024;      // longest chunk a long header can describe
 inline constexpr size_t kMaxDecompressed = 0x10000;  // what the game's buffers and callers allow
 
 struct DecompressResult {
@@ -58,15 +58,15 @@ enum class IpsStatus {
   CannotReadPatch,
   CannotReadOriginal,
   CannotReadImage,
-  BadHeader,     // does not start with "PATCH"
-  Truncated,     // a record or the "EOF" marker is cut off, or bytes follow "EOF" that are no length
-  BadRecord,     // a run record of count 0
-  TooLarge,      // the result (or a file to diff) would exceed kIpsMaxFileSize
+  BadHeader,  // does not start with "PATCH"
+  Truncated,  // a record or the "EOF" marker is cut off, or bytes follow "EOF" that are no length
+  BadRecord,  // a run record of count 0
+  TooLarge,   // the result (or a file to diff) would exceed kIpsMaxFileSize
   CannotWrite,
 };
 
 inline constexpr size_t kIpsMaxFileSize = 16u * 1024u * 1024u;  // 16 MiB: the 3-byte offset range
-inline constexpr uint32_t kIpsEofOffset = 0x454F46;              // "EOF": never a record offset
+inline constexpr uint32_t kIpsEofOffset = 0x454F46;             // "EOF": never a record offset
 inline constexpr size_t kIpsMaxRecord = 0xFFFF;
 
 const char* IpsStatusText(IpsStatus status);
@@ -102,8 +102,8 @@ class Session {
   std::span<const uint8_t> Bytes() const { return bytes_; }
 
   // As LunarDecompress / LunarReadFile below.
-  uint32_t Decompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize,
-                      uint32_t format, uint32_t format2, uint32_t* lastPosition) const;
+  uint32_t Decompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize, uint32_t format,
+                      uint32_t format2, uint32_t* lastPosition) const;
   uint32_t ReadFile(std::span<uint8_t> destination, uint32_t size, uint32_t offset, uint32_t flags) const;
 
   static constexpr size_t kMaxOpenFileSize = 64u * 1024u * 1024u;
@@ -127,7 +127,7 @@ void LunarCloseFile();
 // min(maxSize, destination.size()) bytes. Returns the full decompressed size (also when that is more
 // than maxSize: a maxSize of 2 asks for the size only); *lastPosition (when given) receives the offset
 // just past the compressed data. Returns 0 and sets *lastPosition = offset when no image is open, the
-// format is not 4, or the stream is corrupt. Callers copy at most min(result, their buffer) bytes.
+// format is not 4, the stream is corrupt, or it would produce more than kMaxDecompressed (64 KB) bytes.
 uint32_t LunarDecompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize,
                          uint32_t format = kFormatGame, uint32_t format2 = 0,
                          uint32_t* lastPosition = nullptr);

@@ -35,8 +35,9 @@ uint32_t Session::Decompress(std::span<uint8_t> destination, uint32_t offset, ui
   if (!open_ || format != kFormatGame) return 0;
   const std::span<uint8_t> dst = destination.first(std::min<size_t>(destination.size(), maxSize));
   const DecompressResult r = lunar::Decompress(bytes_, offset, dst);
-  // A corrupt stream yields nothing: half-decoded data must not reach a room or a save.
-  if (!r.ok) return 0;
+  // A corrupt stream yields nothing: half-decoded data must not reach a room or a save. More than
+  // 64 KB cannot come from the game's data (its buffers hold 64 KB), and would overrun callers' buffers.
+  if (!r.ok || r.fullSize > kMaxDecompressed) return 0;
   if (lastPosition) *lastPosition = static_cast<uint32_t>(r.endOffset);
   return static_cast<uint32_t>(std::min<size_t>(r.fullSize, UINT32_MAX));
 }
@@ -56,9 +57,13 @@ Session& SharedSession() {
   return session;
 }
 
-bool LunarOpenFile(const std::filesystem::path& romPath, int mode) { return SharedSession().Open(romPath, mode); }
+bool LunarOpenFile(const std::filesystem::path& romPath, int mode) {
+  return SharedSession().Open(romPath, mode);
+}
 
-void LunarCloseFile() { SharedSession().Close(); }
+void LunarCloseFile() {
+  SharedSession().Close();
+}
 
 uint32_t LunarDecompress(std::span<uint8_t> destination, uint32_t offset, uint32_t maxSize, uint32_t format,
                          uint32_t format2, uint32_t* lastPosition) {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "render/LevelRenderer.h"
 #include "render/renderer_fixture.h"
@@ -23,7 +24,8 @@ using renderer_test::Word;
 class RoomCanvasTest : public ::testing::Test {
  protected:
   void SetUpRoom(int wScreens, int hScreens, int viewW, int viewH, int zoom = 16) {
-    program.levelView.Sheets = {&sheets.Color, &sheets.Mask};
+    program.tileset.Sheets.ColorSheet = sheets.Color;
+    program.tileset.Sheets.MaskSheet = sheets.Mask;
     program.levelView.LevelTileSize = static_cast<int16_t>(zoom);
     const int w = 16 * wScreens, h = 16 * hScreens;
     program.room.Layer1.resize(static_cast<size_t>(w * h));
@@ -197,6 +199,23 @@ TEST_F(RoomCanvasTest, RepaintsThroughTheRefreshHook) {
   canvas().RedrawAll();
   canvas().render(&shown);
   EXPECT_EQ(shown.pixel(3, 12) & 0xFFFFFF, 0u);
+}
+
+struct NoHost : shell::ToolWindowHost {
+  void ToolWindowUnloaded(int) override {}
+};
+
+TEST(LevelEditorCanvas, TheLevelEditorHoldsTheCanvasAndItsBars) {
+  shell::Program program;
+  NoHost host;
+  editing::LevelEditor editor(program, host);
+  editor.show();
+  auto* canvas = editor.findChild<editing::RoomCanvas*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(editor.findChild<QScrollBar*>("MapHScroll1"), nullptr);
+  ASSERT_NE(editor.findChild<QScrollBar*>("MapVScroll1"), nullptr);
+  EXPECT_EQ(canvas->width(), editor.width() - editing::RoomCanvasArea::kBarThickness);
+  EXPECT_EQ(program.levelView.RoomLevel.Image.Width(), canvas->width());
 }
 
 }  // namespace
