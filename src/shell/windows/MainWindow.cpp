@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "room/SavedDoors.h"
 #include "shell/windows/AlertDialog.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   seams_.LoadSettings = [this] { EnsureLoaded(); };
   seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
+  seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
   QuitApplication = [] { QCoreApplication::quit(); };
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
