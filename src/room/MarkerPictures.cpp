@@ -27,6 +27,7 @@ QImage FallbackMarkerPicture() {
 }
 
 QImage MarkerPictures::Load(const fs::path& folder, const std::string& name) {
+  if (folder.empty()) return {};  // no folder located: never look in the working directory
   const fs::path file = shell::FindCaseInsensitive(folder, name);
   // FileExists deletes a zero-length file, so an empty picture counts as missing from now on.
   if (!shell::FileExists(file)) return {};

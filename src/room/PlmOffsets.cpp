@@ -27,6 +27,7 @@ PlmOffsetLine FindPlmDrawOffset(const std::vector<std::string>& lines, uint16_t 
 
 std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder) {
   std::vector<std::string> lines;
+  if (plmFolder.empty()) return lines;
   const auto file = shell::FindCaseInsensitive(plmFolder, kPlmOffsetFileName);
   if (!shell::FileExists(file)) return lines;
   std::ifstream in(file, std::ios::binary);

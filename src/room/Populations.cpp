@@ -90,7 +90,7 @@ void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCo
     detail::SetEnemyMarker(ws, n, ctx, true);
   }
   ws.EnemiesToClearPos = static_cast<int32_t>(p + kEnemySize * n + 2);
-  ws.EnemiesToClear = FitsInBank(ws.EnemiesToClearPos, 1) ? rom.ReadByte(ws.EnemiesToClearPos) : 0;
+  ws.EnemiesToClear = ws.EnemiesToClearPos < BankEndPc(p) ? rom.ReadByte(ws.EnemiesToClearPos) : 0;
   SetCount(ws, 0, n);
 }
 
