@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -99,10 +101,13 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
 
   // Until the settings reader exists, reading the settings is only the first use of this window.
   seams_.LoadSettings = [this] { EnsureLoaded(); };
-  seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
+  tilesetRoad_ = new render::TilesetRoadWindows(*this);
+  seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
   QuitApplication = [] { QCoreApplication::quit(); };
+  // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
+  toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -475,6 +480,7 @@ void MainWindow::ToolWindowUnloaded(int toolWindowIndex) {
   if (toolWindowIndex >= 0 && toolWindowIndex < static_cast<int>(mnuWindows.size())) {
     mnuWindows[toolWindowIndex]->setChecked(false);
   }
+  if (toolWindowIndex == kTaskLog) mnuLog->setChecked(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
