@@ -58,7 +58,8 @@ DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t header
   DoorSaveResult r;
   // Only the doors read at the load, to the records they were read from: the list in the image may
   // have changed since (a new door-list pointer), and RoomDoors holds nothing for doors never read.
-  const int n = std::clamp<int>(ws.RoomDoorCount, 0, std::min<int>(kMaxDoors, static_cast<int>(ws.RoomDoors.size())));
+  const int n =
+      std::clamp<int>(ws.RoomDoorCount, 0, std::min<int>(kMaxDoors, static_cast<int>(ws.RoomDoors.size())));
   for (int k = 0; k < n; ++k) {
     if (WriteRecord(rom, ws.DoorPc[k], ws.RoomDoors[k])) {
       ++r.Written;

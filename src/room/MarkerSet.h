@@ -13,7 +13,7 @@ namespace room {
 struct Marker {
   bool Enabled = false;  // exactly when its index lies inside the loaded population
   bool Visible = false;
-  QImage Picture;  // at its own size; the canvas scales it to Width x Height
+  QImage Picture;                                   // at its own size; the canvas scales it to Width x Height
   double Left = 0, Top = 0, Width = 0, Height = 0;  // canvas pixels
 
   QRectF Rect() const { return QRectF(Left, Top, Width, Height); }

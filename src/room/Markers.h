@@ -18,9 +18,9 @@ namespace room {
 
 // What placement needs of the view and the data folders.
 struct MarkerContext {
-  int LevelTileSize = 16;   // canvas pixels per block; 8 is the scroll editor, where no marker shows
-  bool mnuEnemies = true;   // the "Enemies" view option
-  bool mnuViewPLM = true;   // the "PLMs" view option
+  int LevelTileSize = 16;  // canvas pixels per block; 8 is the scroll editor, where no marker shows
+  bool mnuEnemies = true;  // the "Enemies" view option
+  bool mnuViewPLM = true;  // the "PLMs" view option
   std::filesystem::path EnemiesFolder;
   std::filesystem::path PlmFolder;
 };

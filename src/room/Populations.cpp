@@ -168,7 +168,8 @@ PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int
     if (e.Species != 0xD07F && e.Species != 0xD0BF) continue;
     for (const auto& patch : kEnemyCodePatches) {
       if (rom.ReadByte(patch.OpcodePc) != patch.Opcode) continue;
-      if (!rom.WriteWord(patch.OperandPc, EnemyCodePatchValue(e.Y, patch.Scaled))) return PopulationWrite::Refused;
+      if (!rom.WriteWord(patch.OperandPc, EnemyCodePatchValue(e.Y, patch.Scaled)))
+        return PopulationWrite::Refused;
     }
   }
   return rom.Flush() ? PopulationWrite::Written : PopulationWrite::Refused;
@@ -178,9 +179,9 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   const int32_t p = ws.PLMLabel;
   if (p == 0) return PopulationWrite::NothingToWrite;
   std::vector<uint8_t> bytes;
-  const bool empty = ws.PlmPopulation.empty() ||
-                     (ws.PlmPopulation.size() == 1 &&
-                      (ws.PlmPopulation[0].Plm == 0x0000 || ws.PlmPopulation[0].Plm == 0xFFFF));
+  const bool empty =
+      ws.PlmPopulation.empty() || (ws.PlmPopulation.size() == 1 &&
+                                   (ws.PlmPopulation[0].Plm == 0x0000 || ws.PlmPopulation[0].Plm == 0xFFFF));
   if (!empty) {
     const size_t n = std::min<size_t>(ws.PlmPopulation.size(), kMaxPlms);
     for (size_t i = 0; i < n; ++i) {

@@ -188,11 +188,11 @@ TEST(EnemyPopulation, GrowingMovesTheKillCount) {
 TEST(EnemyPopulation, CodePatchesFollowTheGuardedEnemy) {
   EXPECT_EQ(room::EnemyCodePatchValue(100, false), 75);
   EXPECT_EQ(room::EnemyCodePatchValue(100, true), 50);
-  EXPECT_EQ(room::EnemyCodePatchValue(27, true), 1);        // 1.33
-  EXPECT_EQ(room::EnemyCodePatchValue(28, true), 2);        // 2
-  EXPECT_EQ(room::EnemyCodePatchValue(29, true), 3);        // 2.67
-  EXPECT_EQ(room::EnemyCodePatchValue(0, false), 0xFFE7);   // -25
-  EXPECT_EQ(room::EnemyCodePatchValue(0, true), 0xFFEF);    // -16.67 gives -17
+  EXPECT_EQ(room::EnemyCodePatchValue(27, true), 1);           // 1.33
+  EXPECT_EQ(room::EnemyCodePatchValue(28, true), 2);           // 2
+  EXPECT_EQ(room::EnemyCodePatchValue(29, true), 3);           // 2.67
+  EXPECT_EQ(room::EnemyCodePatchValue(0, false), 0xFFE7);      // -25
+  EXPECT_EQ(room::EnemyCodePatchValue(0, true), 0xFFEF);       // -16.67 gives -17
   EXPECT_EQ(room::EnemyCodePatchValue(0xFFFF, true), 0xFFEF);  // -26 / 1.5 = -17.33
 
   RomBuilder rom;

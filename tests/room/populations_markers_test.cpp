@@ -57,7 +57,7 @@ TEST(PlmOffsets, Lines) {
       {"B70B 01 02", true, 0xB70B, 1, 2},
       {"B70B 01 02\r", true, 0xB70B, 1, 2},
       {"b70b 1F 0a", true, 0xB70B, 0x1F, 0x0A},
-      {"B70B,0102", true, 0xB70B, 1, 2},  // nine characters: fields still apart
+      {"B70B,0102", true, 0xB70B, 1, 2},           // nine characters: fields still apart
       {"B70B 0102 extra 03", true, 0xB70B, 1, 3},  // X at 6-7, Y the last two
       {"B70B 01", false, 0, 0, 0},
       {"", false, 0, 0, 0},
