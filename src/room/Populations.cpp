@@ -9,6 +9,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/Program.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -65,6 +66,10 @@ std::string CountLabelText(int count) {
 void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank) {
   ws.EnemyLabel = LabelPc(ws.CurrentStateData.EnemyPopulationPtr, ws.EnemyPopulationBank, largeRom);
   ws.PLMLabel = LabelPc(ws.CurrentStateData.PlmSetPtr, plmSetBank, largeRom);
+}
+
+void SetPopulationLabels(shell::Program& program) {
+  SetPopulationLabels(program.room, shell::IsLargeRom(program.shell), program.romInfo.PlmSetBank);
 }
 
 void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {

@@ -11,6 +11,7 @@
 namespace shell {
 class RomFile;
 struct ShellState;
+struct Program;
 }  // namespace shell
 
 namespace room {
@@ -28,6 +29,8 @@ std::string CountLabelText(int count);
 // EnemyLabel and PLMLabel from CurrentStateData: the PCs of EnemyPopulationPtr in bank
 // EnemyPopulationBank and of PlmSetPtr in `plmSetBank`, 0 for a pointer of 0.
 void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank);
+// The same for the open image, with the PLM bank read when it was opened.
+void SetPopulationLabels(shell::Program& program);
 
 // Reads the enemy population at EnemyLabel: at most 32 entries, fewer at a $FFFF species or where the
 // next entry would cross the bank's end; then EnemiesToClearPos (list + 16 n + 2) and EnemiesToClear,

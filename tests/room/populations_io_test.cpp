@@ -9,6 +9,7 @@
 #include "fixtures/TempDir.h"
 #include "room/Populations.h"
 #include "room/RoomWorkingSet.h"
+#include "shell/Program.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -302,6 +303,14 @@ TEST(Populations, LabelsFromTheStateData) {
   EXPECT_EQ(ws.EnemyLabel, 0);
   EXPECT_EQ(room::PopulationLabelText(ws.PLMLabel), "000000");
   EXPECT_EQ(room::DoorLabelText(513 + 0x7A000), "500225");
+
+  // From the program: the PLM bank read when the image was opened.
+  shell::Program program;
+  program.romInfo.PlmSetBank = 0x8E;
+  program.room.CurrentStateData.PlmSetPtr = 0x8400;
+  room::SetPopulationLabels(program);
+  EXPECT_EQ(program.room.PLMLabel, 0x70400);
+  EXPECT_EQ(program.room.EnemyLabel, 0);
 }
 
 TEST(Populations, ThroughTheImagePath) {
