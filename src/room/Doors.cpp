@@ -53,6 +53,14 @@ bool LoadRoomHeaderAndDoors(const shell::ShellState& s, RoomWorkingSet& ws, int3
   return true;
 }
 
+std::vector<uint16_t> DoorPointers(const RoomWorkingSet& ws) {
+  std::vector<uint16_t> v;
+  const int n = std::clamp<int>(ws.RoomDoorCount, 0, kMaxDoors);
+  for (int k = 0; k < n; ++k)
+    v.push_back(static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(ws.DoorPc[k]))));
+  return v;
+}
+
 DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t headerPc) {
   ws.CurrentRoomHeader = ReadRecord<RoomHeader>(rom, headerPc);
   DoorSaveResult r;

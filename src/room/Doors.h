@@ -27,6 +27,9 @@ void LoadRoomHeaderAndDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t hea
 // The same on the image at RomPath; false when it cannot be opened (nothing changes then).
 bool LoadRoomHeaderAndDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc);
 
+// The bank-$83 addresses of the loaded doors, in list order (what the door list holds).
+std::vector<uint16_t> DoorPointers(const RoomWorkingSet& ws);
+
 struct DoorSaveResult {
   bool Ok = true;   // every record written
   int Written = 0;  // records written

@@ -68,6 +68,7 @@ TEST(Doors, ReadAndWrittenBackByteExact) {
     EXPECT_EQ(ws.RoomDoors[1], Door(2));
     EXPECT_EQ(ws.RoomDoors[2], Door(3));
     EXPECT_EQ(ws.DoorPc[1], 0x18A0C);
+    EXPECT_EQ(room::DoorPointers(ws), (std::vector<uint16_t>{0x8000, 0x8A0C, 0x8018}));
 
     auto saved = room::SaveDoors(s, ws, headerPc);
     EXPECT_TRUE(saved.Ok);
