@@ -33,17 +33,6 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Upper-case hex without leading zeros.
-std::string UpperHex(uint32_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string t;
-  do {
-    t.insert(t.begin(), kDigits[v & 15]);
-    v >>= 4;
-  } while (v != 0);
-  return t;
-}
-
 std::string RoomText(int32_t headerPc) {
   return shell::HexPad(static_cast<uint32_t>(headerPc), 5);
 }
@@ -147,10 +136,9 @@ int MusicItemIndex(std::vector<std::string>& items, uint8_t value) {
   return static_cast<int>(items.size() - 1);
 }
 
-std::string PopulationLabel(const shell::ShellState& s, uint16_t ptr, uint8_t bank) {
-  if (ptr == 0) return "000000";
-  const int32_t pc = shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
-  return UpperHex(static_cast<uint32_t>(pc));
+int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank) {
+  if (ptr == 0) return 0;
+  return shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
 }
 
 LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string& stateCode,
@@ -234,8 +222,8 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
     program.romInfo.RomFeatureFlags = flags;
     w.RoomPointers = pointers;
     w.EnemyPopulationBank = enemyBank;
-    w.EnemyLabel = PopulationLabel(s, data.EnemyPopulationPtr, enemyBank);
-    w.PLMLabel = PopulationLabel(s, data.PlmSetPtr, plmBank);
+    w.EnemyLabel = PopulationLabelPc(s, data.EnemyPopulationPtr, enemyBank);
+    w.PLMLabel = PopulationLabelPc(s, data.PlmSetPtr, plmBank);
     s.RoomLoadFailed = false;
     w.MDBComboBackColor = kListGreen;
     if (list.Items.size() == 1) {

@@ -74,9 +74,8 @@ Layer2Settings Layer2SettingsFor(uint16_t layer2Scroll);
 // with the value's two hex digits, or a new item "XX = ???" appended. Returns the item to select.
 int MusicItemIndex(std::vector<std::string>& items, uint8_t value);
 
-// A population pointer as the level editor's labels hold it: the PC offset in upper-case hex without
-// leading zeros, "000000" for pointer 0.
-std::string PopulationLabel(const shell::ShellState& s, uint16_t ptr, uint8_t bank);
+// A population pointer as the level editor's labels hold it: its PC offset, 0 for pointer 0.
+int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank);
 
 // The caption tail shown when a room without layer 2 forces layer 1 on.
 inline constexpr const char* kLayer1ForcedCaption = "       Layer 1 Force Enabled - No Layer 2 Available";

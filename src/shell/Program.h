@@ -1,11 +1,14 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
 #include "objects/ObjectEditorState.h"
+#include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
+#include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
+#include "shell/ToolWindows.h"
 #include "tables/AreaMap.h"
 #include "tileset/TileTableState.h"
 #include "tools/RomToolState.h"
@@ -16,11 +19,15 @@ struct Program {
   ShellState shell;
   room::RoomWorkingSet room;
   render::TilesetState tileset;
+  render::LevelView levelView;
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
   objects::ObjectEditorState objects;
   room::RomOpenInfo romInfo;
+  ToolWindowState toolWindows;
+  // Key state as the program's windows have seen it (fed by an application event filter).
+  platform::win::KeyStateTracker keys;
   tools::RomToolState tools;
 };
 

@@ -13,8 +13,8 @@ struct RomToolState {
   // state list, the state data and the population labels; with BitmapPass after drawing the room.
   bool ScanOnly = false;
   bool BitmapPass = false;
-  // Set while the PLM index search loads rooms: the PLM loader then places no markers.
-  bool PlmSearchPass = false;
+  // (PlmSearchPass, set while the PLM index search loads rooms, lives with the populations it
+  // governs, in the room working set.)
   // The debug page's layer command is unlocked: overlay and markers are drawn with layer 1 hidden.
   bool LayersUnlocked = false;
 

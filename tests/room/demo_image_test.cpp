@@ -39,8 +39,8 @@ TEST(DemoImage, OpensAndEveryStateLoads) {
     EXPECT_EQ(program.room.Layer1.size(), size_t{r.Width} * r.Height * 256);
     EXPECT_EQ(program.room.TestCodeList1.Items.size(), r.LevelDataPcs.size());
     EXPECT_EQ(program.room.EnemyPopulationBank, 0xA1);
-    EXPECT_NE(program.room.EnemyLabel, "000000");
-    EXPECT_NE(program.room.PLMLabel, "000000");
+    EXPECT_NE(program.room.EnemyLabel, 0);
+    EXPECT_NE(program.room.PLMLabel, 0);
     // Walls and floor are solid; the room has a door.
     const auto& l1 = program.room.Layer1;
     EXPECT_EQ(l1.front() >> 12, 8);

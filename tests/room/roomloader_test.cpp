@@ -210,8 +210,8 @@ TEST(RoomLoader, DefaultStateOfARoomWithSeveralStates) {
   EXPECT_EQ(w.RoomPointers.LevelDataPtr, 0xC2B000u);
   EXPECT_EQ(w.RoomPointers.BackgroundPtr, 0xB76A);
   EXPECT_EQ(w.EnemyPopulationBank, 0xA1);
-  EXPECT_EQ(w.EnemyLabel, "108F20");  // $A1:8F20
-  EXPECT_EQ(w.PLMLabel, "78400");     // $8F:8400
+  EXPECT_EQ(w.EnemyLabel, 0x108F20);  // $A1:8F20
+  EXPECT_EQ(w.PLMLabel, 0x78400);     // $8F:8400
   EXPECT_EQ(w.RoomStatesCombo.Items, (std::vector<std::string>{"$E5E6"}));
   EXPECT_FALSE(w.RoomStatesCombo.Enabled);
   EXPECT_FALSE(f.program.shell.RoomLoadFailed);
@@ -505,8 +505,8 @@ TEST(RoomLoader, ScanOnlyStopsAfterTheLabels) {
   EXPECT_EQ(w.TestCodeList1.Selected, 1);
   EXPECT_EQ(w.CurrentStateData.Tileset, 4);
   EXPECT_EQ(w.CurrentRoomHeader.Width, 2);
-  EXPECT_EQ(w.EnemyLabel, "108F20");
-  EXPECT_EQ(w.PLMLabel, "78400");
+  EXPECT_EQ(w.EnemyLabel, 0x108F20);
+  EXPECT_EQ(w.PLMLabel, 0x78400);
   // Tag went to 1 with the chosen entry and was counted down.
   EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);
   EXPECT_TRUE(w.Layer1.empty());

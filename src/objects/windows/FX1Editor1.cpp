@@ -1,6 +1,5 @@
 #include "objects/windows/FX1Editor1.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRegularExpressionValidator>
@@ -26,10 +25,8 @@ const char* const kLiquidCaptions[8] = {"Small Tide", "Large Tide", "Unused",   
                                         "Unused",     "BG Liquid",  "BG Heat FX", "Flowing Left"};
 }  // namespace
 
-FX1Editor1::FX1Editor1(shell::Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), program_(program) {
-  setObjectName("FX1Editor1");
-  setWindowTitle(" FX Editor");
+FX1Editor1::FX1Editor1(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
+    : shell::ToolWindow(host, 3, "FX1Editor1", " FX Editor", parent), program_(program) {
   auto* top = new QVBoxLayout(this);
 
   auto* doorFrame = new QGroupBox("Door FX Select", this);
@@ -272,12 +269,6 @@ void FX1Editor1::RefreshFX1() {
   }
   if (fx.FX1Present) SetAreaCaptions();
   program_.shell.IsLoadingForm = wasLoading;
-}
-
-void FX1Editor1::closeEvent(QCloseEvent* e) {
-  e->ignore();
-  hide();
-  if (hooks_.hidden) hooks_.hidden();
 }
 
 }  // namespace objects

@@ -10,13 +10,15 @@
 #include <functional>
 
 #include "shell/Program.h"
+#include "shell/windows/ToolWindowHost.h"
 
 namespace objects {
 
-class FX1Editor1 : public QWidget {
+class FX1Editor1 : public shell::ToolWindow {
   Q_OBJECT
  public:
-  explicit FX1Editor1(shell::Program& program, QWidget* parent = nullptr);
+  // Tool window 3; closing it hides it and tells the host (main window to front, mnuWindows(3) unticked).
+  FX1Editor1(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
 
   // (Re)reads fx1_entries.txt into the type and blending lists. A missing file leaves them empty and
   // notes it in the task log.
@@ -45,9 +47,6 @@ class FX1Editor1 : public QWidget {
   void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
   QLineEdit* FXLiquidOption(int i) const { return liquid_.at(static_cast<size_t>(i)); }
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void ApplyLiquidRule();

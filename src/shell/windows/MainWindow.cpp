@@ -17,8 +17,12 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "render/windows/TilesetRoadWindows.h"
+#include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/SettingsApply.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -97,15 +101,21 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   BuildMenus();
   BuildPages();
 
-  // Until the settings reader exists, reading the settings is only the first use of this window.
-  seams_.LoadSettings = [this] { EnsureLoaded(); };
-  seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
+  // The settings file: read and applied at start-up (its first use of this window runs the Load
+  // handler), written at exit and by the auto-save.
+  InstallSettings(*this);
+  tilesetRoad_ = new render::TilesetRoadWindows(*this);
+  seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
+  seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
+  QuitApplication = [] { QCoreApplication::quit(); };
+  // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
+  toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);
+  // Picking a room loads it through the room loader, which tells the windows above what it read.
   roomLoad_ = std::make_unique<room::RoomLoadWindows>(*this);
   seams_.LoadRoom = [this](int32_t pc, const std::string& state, int16_t occurrence) {
     return roomLoad_->LoadRoom(pc, state, occurrence);
   };
-  QuitApplication = [] { QCoreApplication::quit(); };
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -484,6 +494,7 @@ void MainWindow::ToolWindowUnloaded(int toolWindowIndex) {
   if (toolWindowIndex >= 0 && toolWindowIndex < static_cast<int>(mnuWindows.size())) {
     mnuWindows[toolWindowIndex]->setChecked(false);
   }
+  if (toolWindowIndex == kTaskLog) mnuLog->setChecked(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/Seams.h"
 #include "shell/Startup.h"
+#include "shell/ToolWindows.h"
 #include "shell/windows/ToolWindowHost.h"
 
 class QAction;
@@ -25,6 +26,9 @@ namespace tileset {
 class TileTable;
 class TilesetEditor;
 }  // namespace tileset
+namespace render {
+class TilesetRoadWindows;
+}  // namespace render
 namespace tables {
 class MapEditor1;
 class PaletteEditor;
@@ -36,17 +40,7 @@ class RoomLoadWindows;
 namespace shell {
 
 class AlertPresenter;
-
-// Tool windows by their Windows-menu entry.
-enum ToolWindowIndex : int {
-  kLevelEditor = 0,
-  kTileTable = 1,
-  kMapEditor = 2,
-  kFxEditor = 3,
-  kTilesetEditor = 4,
-  kPaletteEditor = 5,
-  kTaskLog = 6,
-};
+class ToolWindowManager;
 
 class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHost {
   Q_OBJECT
@@ -77,6 +71,10 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  // The tileset lists' Click road (StateGraphicSetCombo1_Click, StateCRESetCombo1_Click).
+  render::TilesetRoadWindows& TilesetRoad() { return *tilesetRoad_; }
+  // The tool-window manager with the heartbeat (windows 0-6 by ToolWindowIndex).
+  ToolWindowManager& toolWindows() { return *toolWindows_; }
 
   // The room load behind the LoadRoom seam; the windows that show a loaded room assign its hooks.
   room::RoomLoadWindows& RoomLoad() { return *roomLoad_; }
@@ -219,10 +217,13 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   bool loaded_ = false;
   std::unique_ptr<AlertPresenter> alertPresenter_;
   tileset::TileTable* tileTable_ = nullptr;
+  render::TilesetRoadWindows* tilesetRoad_ = nullptr;
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
   std::unique_ptr<room::RoomLoadWindows> roomLoad_;
+  // Declared last: it goes before the seams and the windows it refers to.
+  std::unique_ptr<ToolWindowManager> toolWindows_;
 };
 
 }  // namespace shell

@@ -12,7 +12,13 @@
 
 namespace {
 
+struct Host : shell::ToolWindowHost {
+  std::vector<int> unloaded;
+  void ToolWindowUnloaded(int i) override { unloaded.push_back(i); }
+};
+
 struct FxFixture {
+  Host host;
   QTemporaryDir dir;
   shell::Program program;
   FxFixture() {
@@ -35,14 +41,13 @@ struct FxFixture {
 
 TEST(FX1Editor1, ReloadShowsTheListAndKeepsTheCallersBusyFlag) {
   FxFixture fx;
-  objects::FX1Editor1 w(fx.program);
+  objects::FX1Editor1 w(fx.program, fx.host);
   objects::LiquidBars placed{};
   int placements = 0;
-  w.SetHooks({.levelView =
-                  [] {
-                    return objects::FX1Editor1::LevelView{32, 512, 256, false, 0};
-                  },
-              .placeLiquidBars = [&](const objects::LiquidBars& b) { placed = b, ++placements; }});
+  objects::FX1Editor1::Hooks hooks;
+  hooks.levelView = [] { return objects::FX1Editor1::LevelView{32, 512, 256, false, 0}; };
+  hooks.placeLiquidBars = [&](const objects::LiquidBars& b) { placed = b, ++placements; };
+  w.SetHooks(std::move(hooks));
   w.LoadFX1Types();  // missing file: empty lists and one log line
   EXPECT_EQ(fx.program.shell.log.Lines.size(), 1u);
   fx.program.shell.IsLoadingForm = true;
@@ -82,13 +87,11 @@ TEST(FX1Editor1, ReloadShowsTheListAndKeepsTheCallersBusyFlag) {
 
 TEST(FX1Editor1, CloseBoxOnlyHides) {
   FxFixture fx;
-  objects::FX1Editor1 w(fx.program);
-  bool hidden = false;
-  w.SetHooks({.hidden = [&] { hidden = true; }});
+  objects::FX1Editor1 w(fx.program, fx.host);
   w.show();
   EXPECT_FALSE(w.close());
   EXPECT_FALSE(w.isVisible());
-  EXPECT_TRUE(hidden);
+  EXPECT_EQ(fx.host.unloaded, std::vector<int>{3});
 }
 
 TEST(SpeciesForm, SavesTheTaggedEntryAndRefusesAnEndMark) {
