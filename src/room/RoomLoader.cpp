@@ -288,6 +288,7 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   w.ScrollPlmData.assign(ScrollData::SizeFor(header.Width, header.Height), 0);
 
   w.RoomLoading = true;
+  program.levelView.RoomLoading = true;
   Call(hooks.SelectTileset, static_cast<int>(data.Tileset));
   int creSet = -1;
   if ((flags & 3) == 1) creSet = data.SpecialPtr & 3;
@@ -295,6 +296,7 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   Call(hooks.SelectCreSet, creSet);
   if (s.IsLoadingForm) Call(hooks.StateGraphicSetCombo1_Click);
   w.RoomLoading = false;
+  program.levelView.RoomLoading = false;
 
   w.Layer1Size = static_cast<uint16_t>(2 * n);
   w.Layer1 = std::move(level.Data->Layer1);

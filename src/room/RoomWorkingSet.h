@@ -44,7 +44,7 @@ struct RoomWorkingSet {
   UndoRing UndoBuffer;                 // UndoPos and UndoTop inside
   StateListView TestCodeList1;         // the state list's items, selection and colours
   uint32_t MDBComboBackColor = kListGrey;
-  RoomStateTypes RoomStatesCombo;      // the condition codes offered and the parameter boxes
+  RoomStateTypes RoomStatesCombo;  // the condition codes offered and the parameter boxes
   // The room and state on screen: header PC (-1 before the first load), code text and occurrence.
   int32_t LoadedHeaderPc = -1;
   std::string LoadedStateCode;

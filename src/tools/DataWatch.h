@@ -14,9 +14,9 @@ struct DataWatch {
   // The boxes ChangedDataChecker(2w) (address, six hex digits) and (2w + 1) (size, two hex digits).
   std::string AddressText = "000000";
   std::string SizeText = "00";
-  std::vector<uint8_t> WatchSnapshot;              // the bytes when a watch box last changed
-  std::array<uint8_t, 255> WatchLastReported{};    // per byte the value last reported; never cleared
-  int16_t WatchConfirmCount = 0;                   // ticks running that found a change unreported
+  std::vector<uint8_t> WatchSnapshot;            // the bytes when a watch box last changed
+  std::array<uint8_t, 255> WatchLastReported{};  // per byte the value last reported; never cleared
+  int16_t WatchConfirmCount = 0;                 // ticks running that found a change unreported
   std::string WatchReport;
 };
 

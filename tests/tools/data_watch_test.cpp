@@ -1,10 +1,9 @@
-#include "tools/DataWatch.h"
-
 #include <gtest/gtest.h>
 
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "shell/RomFile.h"
+#include "tools/DataWatch.h"
 
 namespace {
 
@@ -55,7 +54,8 @@ TEST(DataWatch, AChangeIsReportedOnTheFourthTickWithTheSnapshotAsOld) {
 
 TEST(DataWatch, BoxesThatNameNoRangeNeverRead) {
   Watcher w;
-  for (auto [address, size] : {std::pair{"8F8000", "00"}, std::pair{"78000", "03"}, std::pair{"8F80G0", "03"}}) {
+  for (auto [address, size] :
+       {std::pair{"8F8000", "00"}, std::pair{"78000", "03"}, std::pair{"8F80G0", "03"}}) {
     w.d.Watches[0].AddressText = address;
     w.d.Watches[0].SizeText = size;
     tools::ChangedDataChecker_Change(w.s, w.d);

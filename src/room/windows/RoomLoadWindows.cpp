@@ -6,9 +6,17 @@
 #include <QPalette>
 #include <QSignalBlocker>
 
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "objects/Fx1List.h"
+#include "render/LevelRenderer.h"
+#include "render/windows/TilesetRoadWindows.h"
+#include "room/Doors.h"
+#include "room/Markers.h"
+#include "room/Populations.h"
 #include "shell/RomFile.h"
 #include "shell/windows/MainWindow.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TilesetEditor.h"
 
@@ -48,6 +56,42 @@ RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
     }
   };
   hooks_.LoadMap_Click = [this] { main_.MapEditor1().LoadMap_Click(); };
+
+  // The tileset road and the level editor.
+  hooks_.StateGraphicSetCombo1_Click = [this] { main_.TilesetRoad().StateGraphicSetCombo1_Click(); };
+  hooks_.CaptionBase = [this] { return main_.program().toolWindows.CaptionBase; };
+  hooks_.RoomSizeText = [this](int16_t arg) { return main_.seams().RoomSizeText(arg); };
+  hooks_.SetLevelEditorCaption = [this](const std::string& caption) {
+    main_.program().toolWindows.LevelCaption = caption;
+    main_.toolWindows().LevelEditor().ShowCaption();
+  };
+  hooks_.ShowRoomLevel = [this](bool shown) {
+    main_.toolWindows().LevelEditor().RoomArea->RoomLevel->setVisible(shown);
+  };
+  hooks_.LevelTileSize = [this] { return main_.program().levelView.LevelTileSize; };
+  hooks_.SetRoomViewSize = [this](int16_t zoom, uint8_t width, uint8_t height) {
+    main_.toolWindows().LevelEditor().RoomArea->ApplyRoomViewSize(zoom, width, height);
+  };
+  hooks_.DrawRoomLevel = [this] { render::DrawRoomLevel(main_.program(), -1, 0, 0, false); };
+  // A tileset loaded on its own (a list picked by the user) redraws the room from the new sheets.
+  main_.TilesetRoad().DrawRoomLevelHook = [this] { render::DrawRoomLevel(main_.program(), -1, 0, 0, false); };
+
+  // Populations and doors.
+  auto markers = [this] {
+    shell::Program& p = main_.program();
+    return MarkerContextFor(p.shell, p.levelView.LevelTileSize, main_.mnuEnemies->isChecked(),
+                            main_.mnuViewPLM->isChecked());
+  };
+  hooks_.LoadEnemyPopulation = [this, markers] {
+    room::LoadEnemyPopulation(main_.program().shell, main_.program().room, markers());
+  };
+  hooks_.LoadPLMPopulation = [this, markers] {
+    room::LoadPLMPopulation(main_.program().shell, main_.program().room, markers());
+  };
+  hooks_.UpdateRoomSizeCaption = [this](int16_t arg) { main_.seams().UpdateRoomSizeCaption(arg); };
+  hooks_.LoadRoomHeaderAndDoors = [this](int32_t pc) {
+    room::LoadRoomHeaderAndDoors(main_.program().shell, main_.program().room, pc);
+  };
 }
 
 bool RoomLoadWindows::LoadRoom(int32_t pc, const std::string& stateText, int16_t occurrence) {

@@ -3,13 +3,19 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/DemoImage.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
+#include "room/RomOpen.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/windows/MainWindow.h"
+#include "shell/windows/ToolWindowManager.h"
 
 namespace {
 
@@ -155,6 +161,65 @@ TEST(RoomLoadWindow, AFailedRoomPutsTheListBackOnTheRoomShown) {
   EXPECT_EQ(w.Text("WidthText1"), "2");
   EXPECT_EQ(w.program.mainForm.TestCodeList1Tag, 0);
   EXPECT_EQ(w.draws, 1);
+}
+
+// The demo image through the real tileset road and renderer: the level editor's canvas shows the room.
+TEST(RoomLoadWindow, TheDemoRoomIsDrawnOnTheLevelEditorsCanvas) {
+  fixtures::TempDir dir;
+  ScriptedAlerts alerts;
+  const fixtures::DemoImage demo = fixtures::BuildDemoImage();
+  const auto image = dir.Path() / "demo.sfc";
+  ASSERT_TRUE(fixtures::WriteDemo(demo, dir.Path(), image));
+  const auto opened = room::PrepareRomOpen(dir.Path(), image);
+  ASSERT_TRUE(opened);
+
+  shell::Program program;
+  program.shell.ProgramFolder = dir.Path();
+  program.shell.alerts.Presenter = &alerts;
+  program.shell.RomPath = opened->RomPath;
+  program.shell.RomBase = opened->RomBase;
+  program.shell.RomBaseName = opened->RomBaseName;
+  program.shell.Located = opened->Located;
+  program.romInfo = opened->info;
+  shell::MainWindow window(program);
+  window.EnsureLoaded();
+  window.RoomLoad().Hooks().LoadMap_Click = [] {};
+  for (int i = 0; i < 8; ++i) window.RegionCombo1->addItem(QString("Area %1").arg(i));
+  for (const auto& t : room::TilesetListItems())
+    window.StateGraphicSetCombo1->addItem(QString::fromStdString(t));
+  program.mainForm.MDBComboTag = 1;
+  for (const auto& e : opened->mdb.entries) window.MDBCombo->addItem(QString::fromStdString(e));
+  window.MDBCombo->setCurrentIndex(-1);
+  program.mainForm.MDBComboTag = 0;
+
+  editing::LevelEditor& editor = window.toolWindows().LevelEditor();
+  editor.resize(600, 400);
+  editor.show();
+  QCoreApplication::processEvents();
+  window.MDBCombo->setCurrentIndex(0);
+  ASSERT_EQ(window.RoomLoad().LastOutcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_TRUE(alerts.asked.empty());
+  EXPECT_EQ(window.TestCodeList1->count(), 2);
+  EXPECT_EQ(program.levelView.RoomWidthBlocks, 48);
+  EXPECT_EQ(program.levelView.RoomHeightBlocks, 32);
+  EXPECT_EQ(program.room.EnemyPopulation.size(), 3u);
+  EXPECT_EQ(program.room.PlmPopulation.size(), 2u);
+  EXPECT_EQ(program.room.RoomDoorCount, 1);
+
+  // The canvas shows the room's top-left corner as the demo's own drawing of it does.
+  const render::PixelBuffer& canvas = program.levelView.RoomLevel.Image;
+  ASSERT_FALSE(canvas.IsEmpty());
+  const QImage reference = fixtures::RenderDemoRoom(demo, 0, 1);
+  const QImage shown = canvas.Image();
+  int same = 0, compared = 0;
+  for (int y = 0; y < std::min(shown.height(), 300); y += 7) {
+    for (int x = 0; x < std::min(shown.width(), 500); x += 7) {
+      ++compared;
+      if ((shown.pixel(x, y) & 0xFFFFFF) == (reference.pixel(x, y) & 0xFFFFFF)) ++same;
+    }
+  }
+  ASSERT_GT(compared, 100);
+  EXPECT_GT(same, compared * 9 / 10) << same << " of " << compared;
 }
 
 }  // namespace
