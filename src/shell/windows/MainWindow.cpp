@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
+#include "tools/DataWatch.h"
+#include "tools/EasterEggRoom.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -115,6 +118,15 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   roomLoad_ = std::make_unique<room::RoomLoadWindows>(*this);
   seams_.LoadRoom = [this](int32_t pc, const std::string& state, int16_t occurrence) {
     return roomLoad_->LoadRoom(pc, state, occurrence);
+  };
+  // The heartbeat's steps of the hidden animations and the data watcher.
+  seams_.EasterEggTick = [this] {
+    const auto r = tools::EasterEggTick(program_.tools.EasterEgg, tools::RoomEasterEggView(program_));
+    if (r.RevealDebugSection) RevealDebugSection();
+  };
+  seams_.WatchROMData = [this](int16_t box) {
+    const std::string report = tools::WatchROMData(program_.shell, program_.tools.DataWatcher, box);
+    if (!report.empty()) QMessageBox::information(this, QString(), QString::fromStdString(report));
   };
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
@@ -432,6 +444,12 @@ void MainWindow::EnableRoomControls(bool enabled, bool reset) {
   StateCRESetCombo1->setCurrentIndex(-1);
   StateCRESetCombo1->setEnabled(true);
   program_.shell.RomPath.clear();  // not reopened at the next start
+}
+
+void MainWindow::RevealDebugSection() {
+  QFrame* debug = ROMFrame[4];
+  if (debug->height() > Px(15)) return;  // shown already
+  debug->resize(debug->width(), Px(debug->property("Tag").toInt()));
 }
 
 bool MainWindow::TestRoom() {

@@ -82,6 +82,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   // Builds the test-room copy of the image with the current room and starts the emulator on it (Ctrl+E
   // in the room view). True only when the emulator was started; without a launcher nothing starts.
   bool TestRoom();
+  // The debug section ROMFrame(4) takes its full height (the hidden key sequence typed).
+  void RevealDebugSection();
   std::function<bool()> TestRoomLauncher;
 
   // How the application ends after the exit steps (tests replace it).

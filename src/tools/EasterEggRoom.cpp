@@ -1,0 +1,43 @@
+#include "tools/EasterEggRoom.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tools {
+
+EasterEggView RoomEasterEggView(shell::Program& program) {
+  EasterEggView v;
+  const render::LevelView& view = program.levelView;
+  v.CanvasWidth = view.RoomWidthBlocks * view.LevelTileSize;
+  v.CanvasHeight = view.RoomHeightBlocks * view.LevelTileSize;
+  const room::RoomWorkingSet& w = program.room;
+  v.EnemyMarkersShown = [&w] { return w.Markers.EnemyBox[0].Shown(); };
+  v.LastEnemyIndex = [&w] {
+    return std::min<int>(static_cast<int>(w.EnemyPopulation.size()), static_cast<int>(w.Markers.EnemyBox.size())) - 1;
+  };
+  v.EnemyMarkerCentreTop = [&w](int i) {
+    if (i < 0 || i >= static_cast<int>(w.Markers.EnemyBox.size())) return PicturePos{};
+    const room::Marker& m = w.Markers.EnemyBox[static_cast<size_t>(i)];
+    return PicturePos{static_cast<float>(m.Left + m.Width / 2), static_cast<float>(m.Top)};
+  };
+  // 16 canvas pixels a block, whatever the zoom.
+  const int32_t stride = view.RoomWidthBlocks;
+  auto index = [&w, stride, &view](int x, int y) -> std::optional<size_t> {
+    if (x < 0 || y < 0 || x / 16 >= stride || y / 16 >= view.RoomHeightBlocks) return std::nullopt;
+    const size_t i = static_cast<size_t>(x / 16 + stride * (y / 16));
+    if (i >= w.Layer1.size()) return std::nullopt;
+    return i;
+  };
+  v.BlockTypeAt = [&w, index](int x, int y) -> uint8_t {
+    const auto i = index(x, y);
+    return i ? static_cast<uint8_t>(w.Layer1[*i] >> 12) : uint8_t{0};
+  };
+  v.BtsAt = [&w, index](int x, int y) -> uint8_t {
+    const auto i = index(x, y);
+    return i && *i < w.Bts.size() ? w.Bts[*i] : uint8_t{0};
+  };
+  v.KeyDown = [&program](int vk) { return program.keys.IsDown(vk); };
+  return v;
+}
+
+}  // namespace tools
