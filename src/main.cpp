@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "room/windows/RomOpenController.h"
+#include "room/windows/RoomLoadWindows.h"
 #include "shell/Program.h"
 #include "shell/SettingsCommand.h"
 #include "shell/windows/MainWindow.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   const bool noReopen = options.isSet("no-reopen");
   window.seams().IsEscapeHeld = [noReopen] { return noReopen; };
   room::RomOpenController romOpen(window);  // "Open ROM" and the reopen at start-up
+  romOpen.CurrentStateTileset = [&program] { return program.room.CurrentStateData.Tileset; };
+  romOpen.ShowRoomLevel = [&window](bool on) { window.RoomLoad().Hooks().ShowRoomLevel(on); };
   window.RunStartup();
   return app.exec();
 }

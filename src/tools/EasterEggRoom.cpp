@@ -13,7 +13,9 @@ EasterEggView RoomEasterEggView(shell::Program& program) {
   const room::RoomWorkingSet& w = program.room;
   v.EnemyMarkersShown = [&w] { return w.Markers.EnemyBox[0].Shown(); };
   v.LastEnemyIndex = [&w] {
-    return std::min<int>(static_cast<int>(w.EnemyPopulation.size()), static_cast<int>(w.Markers.EnemyBox.size())) - 1;
+    return std::min<int>(static_cast<int>(w.EnemyPopulation.size()),
+                         static_cast<int>(w.Markers.EnemyBox.size())) -
+           1;
   };
   v.EnemyMarkerCentreTop = [&w](int i) {
     if (i < 0 || i >= static_cast<int>(w.Markers.EnemyBox.size())) return PicturePos{};

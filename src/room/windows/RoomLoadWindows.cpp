@@ -8,13 +8,12 @@
 
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
-#include "objects/Fx1List.h"
+#include "objects/windows/FX1Editor1.h"
 #include "render/LevelRenderer.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/Doors.h"
 #include "room/Markers.h"
 #include "room/Populations.h"
-#include "shell/RomFile.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
@@ -48,12 +47,10 @@ RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
   hooks_.SelectCreSet = [this](int i) { SelectCreSet(i); };
   hooks_.Layer1Ticked = [this] { return main_.mnuLayer1->isChecked(); };
   hooks_.TickLayer1 = [this] { main_.mnuLayer1->setChecked(true); };
-  // Until the FX editor window takes this over, its list is brought up to date in memory.
+  // The FX editor (tool window 3, created hidden on first use) shows the new state's FX list.
   hooks_.ReloadFX1Data = [this] {
-    shell::Program& p = main_.program();
-    if (auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase)) {
-      objects::ReloadFX1Data(p.objects.fx, *rom, p.room.CurrentStateData.FxPtr, 0);
-    }
+    auto* fx = static_cast<objects::FX1Editor1*>(main_.toolWindows().Window(shell::kFxEditor));
+    if (fx) fx->ReloadFX1Data(main_.program().room.CurrentStateData.FxPtr, 0);
   };
   hooks_.LoadMap_Click = [this] { main_.MapEditor1().LoadMap_Click(); };
 

@@ -21,8 +21,6 @@
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
-#include "tools/DataWatch.h"
-#include "tools/EasterEggRoom.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -30,6 +28,8 @@
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
+#include "tools/DataWatch.h"
+#include "tools/EasterEggRoom.h"
 
 namespace shell {
 
