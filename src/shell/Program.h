@@ -1,9 +1,11 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
+#include "shell/ToolWindows.h"
 #include "tables/AreaMap.h"
 #include "tileset/TileTableState.h"
 
@@ -16,6 +18,9 @@ struct Program {
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
+  ToolWindowState toolWindows;
+  // Key state as the program's windows have seen it (fed by an application event filter).
+  platform::win::KeyStateTracker keys;
 };
 
 }  // namespace shell

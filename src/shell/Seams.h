@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -44,6 +45,45 @@ struct Seams {
 
   // Shows or hides tool window `index` (force -1 always shows).
   std::function<void(int16_t index, int16_t force)> OpenWindows = [](int16_t, int16_t) {};
+
+  // The tool-window manager's calls for code that holds only the seams; the manager assigns them.
+  // Every window named formName ("" = every window) placed topmost or not.
+  std::function<void(const std::string& formName, bool onTop)> SetAlwaysOnTop = [](const std::string&, bool) {
+  };
+  // Every window named formName ("" = every window) enabled, or disabled (around modal work).
+  std::function<void(const std::string& formName)> EnableForms = [](const std::string&) {};
+  std::function<void(const std::string& formName)> DisableForms = [](const std::string&) {};
+  // The mouse is over control controlName of window formName (auto focus).
+  std::function<void(const std::string& formName, const std::string& controlName)> RememberHoverFocus =
+      [](const std::string&, const std::string&) {};
+  // The room-size part of the level editor's title, and its renewal in the title.
+  std::function<std::string(int16_t sizeArg)> RoomSizeText = [](int16_t) { return std::string(); };
+  std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption = [](int16_t) {};
+
+  // Heartbeat hooks, called on every tick.
+  // The scroll-PLM hover preview's step.
+  std::function<void()> AnimateScrollPLMPreview = [] {};
+  // The hidden animations' step.
+  std::function<void()> EasterEggTick = [] {};
+  // Check mark of the data watcher's box DataCheckEnabled(element), element 0 or 1.
+  std::function<bool(int16_t element)> DataCheckEnabled = [](int16_t) { return false; };
+  // Checks the watched bytes of watch 0 or 2 and reports a change.
+  std::function<void(int16_t watch)> WatchROMData = [](int16_t) {};
+  // "Auto Save Settings": the bytes the settings file would hold now (empty: nothing to write), and
+  // their writing, true when the file holds them. The heartbeat writes only bytes that changed.
+  std::function<std::vector<uint8_t>()> BuildSettingsBytes = [] { return std::vector<uint8_t>(); };
+  std::function<bool(const std::vector<uint8_t>&)> WriteSettingsBytes = [](const std::vector<uint8_t>&) {
+    return false;
+  };
+  // The room key dispatcher (key code, shift state, record-and-redraw flag, tile-table flag).
+  std::function<void(int16_t key, int16_t shift, int16_t recordAndRedraw, int16_t tileTableKeys)>
+      RoomKeyCommand = [](int16_t, int16_t, int16_t, int16_t) {};
+  // The room's compressed level-data size and its space, for the level editor's title ("" = none).
+  std::function<std::string(int16_t force)> GetLevelDataSizeText = [](int16_t) { return std::string(); };
+  // The task log's lines, for its window (nullptr until the log exists).
+  std::function<const std::vector<std::string>*()> TaskLogLines = [] {
+    return static_cast<const std::vector<std::string>*>(nullptr);
+  };
 
   // True when Escape is held while the program starts (the last image is then not reopened).
   std::function<bool()> IsEscapeHeld = [] { return false; };

@@ -18,6 +18,7 @@
 #include <QStackedLayout>
 
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -101,6 +102,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   QuitApplication = [] { QCoreApplication::quit(); };
+  // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
+  toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -473,6 +476,7 @@ void MainWindow::ToolWindowUnloaded(int toolWindowIndex) {
   if (toolWindowIndex >= 0 && toolWindowIndex < static_cast<int>(mnuWindows.size())) {
     mnuWindows[toolWindowIndex]->setChecked(false);
   }
+  if (toolWindowIndex == kTaskLog) mnuLog->setChecked(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

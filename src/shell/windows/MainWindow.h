@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/Seams.h"
 #include "shell/Startup.h"
+#include "shell/ToolWindows.h"
 #include "shell/windows/ToolWindowHost.h"
 
 class QAction;
@@ -33,17 +34,7 @@ class PaletteEditor;
 namespace shell {
 
 class AlertPresenter;
-
-// Tool windows by their Windows-menu entry.
-enum ToolWindowIndex : int {
-  kLevelEditor = 0,
-  kTileTable = 1,
-  kMapEditor = 2,
-  kFxEditor = 3,
-  kTilesetEditor = 4,
-  kPaletteEditor = 5,
-  kTaskLog = 6,
-};
+class ToolWindowManager;
 
 class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHost {
   Q_OBJECT
@@ -74,6 +65,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  // The tool-window manager with the heartbeat (windows 0-6 by ToolWindowIndex).
+  ToolWindowManager& toolWindows() { return *toolWindows_; }
 
   // How the application ends after the exit steps (tests replace it).
   std::function<void()> QuitApplication;
@@ -211,6 +204,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
+  // Declared last: it goes before the seams and the windows it refers to.
+  std::unique_ptr<ToolWindowManager> toolWindows_;
 };
 
 }  // namespace shell

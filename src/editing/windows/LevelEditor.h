@@ -1,0 +1,21 @@
+#pragma once
+// The level editor window, tool window 0. Its title is kept in the core (ToolWindowState::LevelCaption,
+// set by whoever reports a status there); the window shows it.
+#include "shell/Program.h"
+#include "shell/windows/ToolWindowHost.h"
+
+namespace editing {
+
+class LevelEditor : public shell::ToolWindow {
+  Q_OBJECT
+ public:
+  LevelEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+
+  // Shows the title the core holds.
+  void ShowCaption();
+
+ private:
+  shell::Program& program_;
+};
+
+}  // namespace editing
