@@ -2,6 +2,7 @@
 // The one object holding the program-wide state; windows get it by reference.
 #include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
+#include "room/RoomSaveState.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -21,6 +22,8 @@ struct Program {
   ToolWindowState toolWindows;
   // Key state as the program's windows have seen it (fed by an application event filter).
   platform::win::KeyStateTracker keys;
+  // Saving the room: the last save's sizes and the level-entry cache.
+  room::RoomSaveState roomSave;
 };
 
 }  // namespace shell
