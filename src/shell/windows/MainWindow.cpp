@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "room/windows/SaveRoomWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
@@ -104,6 +105,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   QuitApplication = [] { QCoreApplication::quit(); };
   // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
   toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);
+  // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
+  room::WireSaveRoom(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
