@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "room/windows/RomOpenController.h"
 #include "shell/Program.h"
 #include "shell/windows/MainWindow.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   shell::MainWindow window(program);
   const bool noReopen = options.isSet("no-reopen");
   window.seams().IsEscapeHeld = [noReopen] { return noReopen; };
+  room::RomOpenController romOpen(window);  // "Open ROM" and the reopen at start-up
   window.RunStartup();
   return app.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // SNES colours (BGR555) and the two 32-bit PC forms: the sheet colour 0x00RRGGBB used everywhere
 // inside the program, and the window colour 0x00BBGGRR kept only where stored values need it.
+#include "platform/lunar/Lunar.h"
 #include <cstdint>
 #include <string>
 
@@ -35,17 +36,10 @@ constexpr uint32_t SwapRGB(uint32_t color) {
 uint32_t SwapRGB(uint32_t color, ColorScratch& scratch);
 
 // A SNES colour as a sheet colour: each 8-bit channel is the 5-bit component x 8.
-constexpr uint32_t SNEStoPCColor(uint32_t snes) {
-  const SnesComponents c = SplitSNESColor(snes);
-  return SheetRgb(static_cast<uint8_t>(c.R * 8), static_cast<uint8_t>(c.G * 8),
-                  static_cast<uint8_t>(c.B * 8));
-}
+inline uint32_t SNEStoPCColor(uint32_t snes) { return lunar::LunarSNEStoPCRGB(static_cast<uint16_t>(snes & 0x7FFF)); }
 
 // A sheet colour as a SNES colour: each channel / 8.
-constexpr uint16_t PCtoSNESColor(uint32_t sheetColor) {
-  const uint32_t r = (sheetColor >> 16) & 0xFF, g = (sheetColor >> 8) & 0xFF, b = sheetColor & 0xFF;
-  return static_cast<uint16_t>((r / 8) | ((g / 8) << 5) | ((b / 8) << 10));
-}
+inline uint16_t PCtoSNESColor(uint32_t sheetColor) { return lunar::LunarPCtoSNESRGB(sheetColor); }
 
 // A window colour (red in the low byte) as the 4-digit upper-case hex text of its SNES colour.
 // Byte 3 of the colour plays no part.

@@ -1,7 +1,11 @@
 #pragma once
 // The current tileset, owned by the rendering subsystem.
+#include <array>
+#include <cstdint>
+
 #include "render/SnesColor.h"
 #include "render/TileColorSources.h"
+#include "render/TilesetSheets.h"
 
 namespace render {
 
@@ -10,6 +14,32 @@ struct TilesetState {
   TileColorSources TileColors;
   // Components and bytes left by the last colour split, conversion or swap.
   ColorScratch Colors;
+
+  // The loaded tileset's sheets, tables, graphics and palettes.
+  TilesetSheets Sheets;
+
+  // PC offsets the parts of the loaded tileset were read from (the tileset editor writes back there).
+  int32_t CreTablePc = 0;
+  int32_t CreGraphicsPc = 0;
+  int32_t SceTablePc = 0;
+  int32_t SceGraphicsPc = 0;
+  int32_t TilesetPalettePc = 0;
+
+  // The image's feature byte (PC 0), read again on every tileset load: bits 0-1 are the CRE-set mode.
+  uint8_t RomFeatureFlags = 0;
+  // True while a tileset load runs (keeps the list road from re-entering itself).
+  bool TilesetBusy = false;
+  // True while the mask sheet is drawn.
+  bool TilesetMaskPass = false;
+  // 1 "Normal", 2 "Bright", 3 "Brightest".
+  int16_t BrightnessLevel = 1;
+
+  // Mode 7 tilesets: their tile map (128 x 128 cells, row-major) and 256 tiles of 64 pixel bytes.
+  bool Mode7Active = false;
+  std::array<uint8_t, 16384> Mode7Map{};
+  std::array<uint8_t, 16384> Mode7Graphics{};
+  // Armed by one Mode 7 load pass with Shift held; the next such pass stops for an edit.
+  bool Mode7EditArmed = false;
 };
 
 }  // namespace render

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/lunar/Lunar.h"
+#include "render/TilesetLoader.h"
 #include "room/LevelData.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
@@ -21,12 +23,6 @@ namespace {
 constexpr const char* kGap = "       ";
 constexpr int16_t kForceSaveThreshold = 50;
 
-// The scroll-bank code byte and the relocated bank byte read at opening.
-constexpr int32_t kScrollBankCodePc = 0x1687B;
-constexpr int32_t kRelocatedScrollBankPc = 0x12006;
-// Two-byte bank-$8F addresses of the tilesets' 9-byte records, tileset 0 first.
-constexpr int32_t kTilesetPointerTablePc = 0x7E7A7;
-constexpr int kTilesetCount = 29;
 constexpr size_t kMode7Cells = 16384;
 
 std::string Hex(uint32_t v, int digits) {
@@ -66,22 +62,13 @@ std::optional<std::pair<uint16_t, uint16_t>> ParseStateText(const std::string& t
   return std::make_pair(static_cast<uint16_t>(*code), static_cast<uint16_t>(occurrence));
 }
 
-uint8_t ScrollBankOf(shell::RomFile& rom) {
-  const uint8_t code = rom.ReadByte(kScrollBankCodePc);
-  if (code == 0xB9) return 0x8F;
-  if (code == 0x20) return rom.ReadByte(kRelocatedScrollBankPc);
-  return code;
-}
-
-// The graphics PC of a tileset, from its record's second pointer (LoROM).
-std::optional<int32_t> TilesetGraphicsPc(shell::RomFile& rom, int tileset, bool largeRom) {
-  if (tileset < 0 || tileset >= kTilesetCount) return std::nullopt;
-  const uint16_t address = rom.ReadWord(kTilesetPointerTablePc + 2 * tileset);
-  const int32_t record =
-      shell::PointerToPc(static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8), 0x8F, largeRom);
-  std::array<uint8_t, 9> entry{};
-  rom.Read(record, entry);
-  return shell::SnesToPcText(Hex(entry[5], 2) + Hex(entry[4], 2) + Hex(entry[3], 2));
+// The graphics PC of a tileset, from the tileset pointer table.
+std::optional<int32_t> TilesetGraphicsPc(const shell::ShellState& s, int tileset) {
+  if (tileset < 0 || tileset >= render::kTilesetCount) return std::nullopt;
+  lunar::Session session;
+  if (!session.Open(s.RomPath, 1)) return std::nullopt;
+  const render::TilesetRom rom(session, s.RomBase);
+  return render::ReadTilesetPointerTable(rom)[static_cast<size_t>(tileset)].Graphics;
 }
 
 // The layer-2 scroll word: high nibbles from the bars, the X kind from "BG Data". The Y kind follows the
@@ -187,14 +174,13 @@ bool PlanLevelData(shell::Program& program, const SaveRoomForm& form, int32_t le
   return true;
 }
 
-bool PlanMode7(shell::Program& program, const SaveRoomForm& form, shell::RomFile& rom, SavePlan& plan,
-               SaveRoomResult& result) {
+bool PlanMode7(shell::Program& program, const SaveRoomForm& form, SavePlan& plan, SaveRoomResult& result) {
   shell::ShellState& s = program.shell;
   const std::vector<uint8_t> data = BuildMode7Bytes(form.Mode7Map, form.Mode7Graphics);
   std::vector<uint8_t> buffer(shell::kDecompressBufferSize);
   const int32_t newSize = shell::CompressData(data, buffer);
   const auto tileset = form.StateGraphicSetCombo1.value_or(plan.Record.Tileset);
-  const auto pc = TilesetGraphicsPc(rom, tileset, shell::IsLargeRomLength(rom.Length(), rom.RomBase()));
+  const auto pc = TilesetGraphicsPc(s, tileset);
   if (newSize == 0 || !pc) return false;
   int32_t oldSize = 0;
   {
@@ -459,10 +445,11 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
 
   // Scroll table: one byte a screen of the room as it was loaded.
   if (r.HasScrollTable()) {
-    plan.ScrollDataPc = r.ScrollPtr == ws.CurrentStateData.ScrollPtr && ws.NoScrollTable == 0
-                            ? ws.ScrollDataPc
-                            : shell::PointerToPc(program.shell, static_cast<uint8_t>(r.ScrollPtr),
-                                                 static_cast<uint8_t>(r.ScrollPtr >> 8), ScrollBankOf(rom));
+    plan.ScrollDataPc =
+        r.ScrollPtr == ws.CurrentStateData.ScrollPtr && ws.NoScrollTable == 0
+            ? ws.ScrollDataPc
+            : shell::PointerToPc(program.shell, static_cast<uint8_t>(r.ScrollPtr),
+                                 static_cast<uint8_t>(r.ScrollPtr >> 8), program.romInfo.ScrollBank);
   } else {
     plan.NoScrollTable = -1;
   }
@@ -481,7 +468,7 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
   if (!save.SavePointersOnly) {
     bool go = false;
     if (form.Mode7) {
-      go = PlanMode7(program, form, rom, plan, result);
+      go = PlanMode7(program, form, plan, result);
     } else {
       const int32_t levelPc =
           shell::PointerToPc(program.shell, r.LevelDataLo(), r.LevelDataHi(), r.LevelDataBank());

@@ -1,7 +1,9 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
@@ -19,6 +21,8 @@ struct Program {
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
+  objects::ObjectEditorState objects;
+  room::RomOpenInfo romInfo;
   ToolWindowState toolWindows;
   // Key state as the program's windows have seen it (fed by an application event filter).
   platform::win::KeyStateTracker keys;

@@ -6,6 +6,7 @@
 
 #include "shell/Alerts.h"
 #include "shell/LocatedPaths.h"
+#include "shell/TaskLog.h"
 
 namespace shell {
 
@@ -42,6 +43,9 @@ struct ShellState {
 
   // Numbered alerts and their "Don't show this again" masks.
   Alerts alerts;
+
+  // Lines of the task log.
+  TaskLog log;
 };
 
 }  // namespace shell

@@ -59,6 +59,12 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
   f.TestCodeList1Count = w.TestCodeList1->count();
   f.MDBComboText = w.MDBCombo->currentText().toStdString();
+  const render::TilesetState& tileset = w.program().tileset;
+  f.Mode7 = tileset.Mode7Active && w.mnuEnableMode7->isChecked();
+  if (f.Mode7) {
+    f.Mode7Map = tileset.Mode7Map;
+    f.Mode7Graphics = tileset.Mode7Graphics;
+  }
   return f;
 }
 

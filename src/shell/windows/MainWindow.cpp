@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "render/windows/TilesetRoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -100,7 +101,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
 
   // Until the settings reader exists, reading the settings is only the first use of this window.
   seams_.LoadSettings = [this] { EnsureLoaded(); };
-  seams_.GraphicSetCombo1_Click = [this] { TilesetEditor().GraphicSetCombo1_Click(); };
+  tilesetRoad_ = new render::TilesetRoadWindows(*this);
+  seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   QuitApplication = [] { QCoreApplication::quit(); };
   // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.

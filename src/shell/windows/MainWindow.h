@@ -26,6 +26,9 @@ namespace tileset {
 class TileTable;
 class TilesetEditor;
 }  // namespace tileset
+namespace render {
+class TilesetRoadWindows;
+}  // namespace render
 namespace tables {
 class MapEditor1;
 class PaletteEditor;
@@ -65,6 +68,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  // The tileset lists' Click road (StateGraphicSetCombo1_Click, StateCRESetCombo1_Click).
+  render::TilesetRoadWindows& TilesetRoad() { return *tilesetRoad_; }
   // The tool-window manager with the heartbeat (windows 0-6 by ToolWindowIndex).
   ToolWindowManager& toolWindows() { return *toolWindows_; }
 
@@ -201,6 +206,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   bool loaded_ = false;
   std::unique_ptr<AlertPresenter> alertPresenter_;
   tileset::TileTable* tileTable_ = nullptr;
+  render::TilesetRoadWindows* tilesetRoad_ = nullptr;
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;

@@ -171,9 +171,7 @@ bool ToolWindowManager::IsToolWindowVisible(int index) {
 
 void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
-  if (!w) return;
-  w->show();
-  w->raise();
+  if (w) w->show();
 }
 
 void ToolWindowManager::UnloadToolWindow(int index) {

@@ -2,8 +2,12 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <fstream>
+
+#include "render/TileDrawers.h"
 
 namespace tileset {
 
@@ -66,12 +70,61 @@ TileTable::TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidg
     TileTable8x8[i]->setGeometry(360 + (i % 2) * 30, 140 + (i / 2) * 20, 28, 18);
   }
   hide();
+  // Created on first use: the sheets of a tileset loaded before are shown at once.
+  ShowTilesetSheet();
+  sheetsListener_ = program_.tileset.Sheets.Subscribe([this] { ShowTilesetSheet(); });
+}
+
+TileTable::~TileTable() {
+  program_.tileset.Sheets.Unsubscribe(sheetsListener_);
+}
+
+void TileTable::ShowTilesetSheet() {
+  const render::TilesetSheets& sheets = program_.tileset.Sheets;
+  MenuPictureMask1->SetImage(sheets.MaskSheet.Image().copy());
+  MenuPicture2->SetImage(sheets.ColorSheet.Image().copy());
+  // One band of 256 blocks less to scroll through on area 6.
+  const int band = sheets.Area6Shift ? 8 : 0;
+  PictureVScroll->setMaximum((tableTileSize_ == 32 ? 24 : 16) - band);
+  ShowMenuPicture1();
+}
+
+void TileTable::ReadMode7GFX(const std::filesystem::path& file) {
+  if (program_.tileset.TilesetMaskPass) return;
+  std::array<uint8_t, 256 * 64> bytes{};
+  std::ifstream in(file, std::ios::binary);
+  if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const render::Mode7Palette palette =
+      render::BuildMode7Palette(0, program_.tileset.Sheets.DisplayPalette, nullptr);
+  render::PixelBuffer tiles(128, 128);
+  for (int i = 0; i < 256; ++i) {
+    const auto px = render::DecodeMode7Tile(std::span<const uint8_t, 64>(bytes.data() + 64 * i, 64));
+    render::PaintMode7Tile(tiles, 8 * (i % 16), 8 * (i / 16), px, palette);
+  }
+  Mode7GFX->SetImage(tiles.Image().copy());
+  Mode7Picture->SetImage(Mode7GFX->Image().scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  Mode7TilePreview->Image().fill(Qt::black);
+  program_.tileTable.Mode7TilePreviewTag = 0;
+  {
+    QPainter p(&Mode7TilePreview->Image());
+    p.drawImage(QRect(0, 0, 96, 96), Mode7Table->Image(), QRect(0, 0, 16, 16));
+  }
+  Mode7TilePreview->Refresh();
+  program_.tileTable.Mode7CustomTable.fill(0xFF);
+}
+
+void TileTable::ShowMenuPicture1() {
+  const QImage& sheet = MenuPicture2->Image();
+  MenuPicture1->SetImage(tableTileSize_ == 16 ? sheet
+                                              : sheet.scaled(sheet.width() * 2, sheet.height() * 2,
+                                                             Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void TileTable::SetPictureTileSize(int tableTileSize) {
   if (tableTileSize != 16 && tableTileSize != 32) return;
   tableTileSize_ = tableTileSize;
   MenuPicture1->setFixedSize(tableTileSize * 32, tableTileSize * 32);
+  ShowMenuPicture1();
   PictureHScroll_Change();
   PictureVScroll_Change();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The tile table window: the tileset's 1024 blocks (the brush picker) and the Mode 7 picker.
 #include <array>
+#include <filesystem>
 
 #include "shell/Program.h"
 #include "shell/windows/ToolWindowHost.h"
@@ -17,6 +18,14 @@ class TileTable : public shell::ToolWindow {
   Q_OBJECT
  public:
   TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+  ~TileTable() override;
+
+  // Shows the tileset sheets: MenuPicture2 and MenuPictureMask1 take them, MenuPicture1 the colour
+  // sheet at TableTileSize per block, and PictureVScroll its maximum. Runs on every sheet change.
+  void ShowTilesetSheet();
+  // Draws the 256 Mode 7 tiles of the file (tile i at byte 64i) in the display palette into Mode7GFX,
+  // doubled into Mode7Picture, and resets the custom table and its preview. Nothing in the mask pass.
+  void ReadMode7GFX(const std::filesystem::path& file);
 
   // Pixels per block in MenuPicture1 (16 or 32); the table tile size setter calls this.
   void SetPictureTileSize(int tableTileSize);
@@ -44,9 +53,11 @@ class TileTable : public shell::ToolWindow {
  private:
   void PictureHScroll_Change();
   void PictureVScroll_Change();
+  void ShowMenuPicture1();
 
   shell::Program& program_;
   int tableTileSize_ = 16;
+  int sheetsListener_ = 0;
 };
 
 }  // namespace tileset

@@ -1,0 +1,21 @@
+#pragma once
+// What the object editors (enemy, PLM, door and FX editors) share with the rest of the program.
+#include <cstdint>
+
+#include "objects/Fx1List.h"
+
+namespace objects {
+
+struct ObjectEditorState {
+  // "Use As Default" of the PLM and enemy editors; Save Room gives new population entries these values.
+  // Kept in the settings file at positions 121 and 123.
+  int16_t DefaultPlmId = 0;
+  int16_t DefaultEnemySpecies = 0;
+
+  // The FX editor's list, type names and shown entry.
+  Fx1State fx;
+  // The liquid bars as the FX editor last placed them; the level editor shows or hides them.
+  LiquidBars liquidBars;
+};
+
+}  // namespace objects

@@ -1,0 +1,52 @@
+#include "render/TilesetRoad.h"
+
+#include <algorithm>
+
+#include "shell/RuntimeFolders.h"
+
+namespace render {
+
+TilesetLoadResult StateGraphicSetCombo1_Click(shell::Program& program, TilesetRoadHost& host) {
+  TilesetState& tileset = program.tileset;
+  if (tileset.TilesetBusy) return {.Status = TilesetLoadStatus::Busy};
+  tileset.TilesetBusy = true;
+
+  TilesetLoadResult result;
+  const shell::ShellState& s = program.shell;
+  lunar::Session image;
+  if (!s.RomPath.empty() && image.Open(s.RomPath, 1)) {
+    const TilesetRom rom(image, s.RomBase);
+    // The CRE list matters only when the image has a CRE set table.
+    const uint8_t flags = rom.Byte(0);
+    if (CreSetModeOf(flags) == CreSetMode::CreSetTable && host.CreSetListIndex() < 0) {
+      host.SelectCreSetListIndex(0);
+    }
+    if (host.TilesetListIndex() < 0) host.SelectTilesetListIndex(0);
+
+    TilesetLoadRequest request;
+    request.TilesetIndex = host.TilesetListIndex();
+    request.CreSetIndex = std::max(host.CreSetListIndex(), 0);
+    request.Area6 = host.IsArea6();
+    request.ShiftHeld = host.IsShiftHeld();
+    if (!s.ProgramFolder.empty() && shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
+      request.TempFolder = shell::RuntimeFolderPath(s.ProgramFolder, shell::RuntimeFolder::Temp);
+    }
+    result = LoadTileset(tileset, rom, request, host.LoadHooks());
+    image.Close();
+    if (result.Status == TilesetLoadStatus::Loaded) host.SyncTilesetWindows();
+  }
+
+  tileset.TilesetBusy = false;
+  host.DrawRoomLevel();
+  return result;
+}
+
+TilesetLoadResult StateCRESetCombo1_Click(shell::Program& program, TilesetRoadHost& host) {
+  return StateGraphicSetCombo1_Click(program, host);
+}
+
+void ApplyBrightnessLevel(shell::Program& program, int16_t brightnessLevel, bool area6) {
+  RebuildColorSheet(program.tileset, brightnessLevel, area6);
+}
+
+}  // namespace render

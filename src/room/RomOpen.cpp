@@ -1,0 +1,306 @@
+#include "room/RomOpen.h"
+
+#include <QString>
+#include <fstream>
+#include <iterator>
+
+#include "shell/Addresses.h"
+#include "shell/DataLocator.h"
+#include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+#include "shell/Startup.h"
+
+namespace room {
+
+RomProbe ProbeRomImage(const std::filesystem::path& path) {
+  RomProbe p;
+  if (path.empty() || !shell::FileExists(path)) {
+    p.refusal = RomRefusal::NotAFile;
+    return p;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    p.refusal = RomRefusal::Unreadable;
+    return p;
+  }
+  p.length = static_cast<int64_t>(size);
+  p.RomBase = RomBaseForLength(p.length);
+  auto rom = shell::RomFile::Open(path, p.RomBase);
+  if (!rom) {
+    p.refusal = RomRefusal::Unreadable;
+    return p;
+  }
+  // Too small to hold the bytes read below: reading them would give zeros and accept a foreign file.
+  if (p.length - (p.RomBase - 1) < kMinimumRomData) {
+    p.refusal = RomRefusal::TooShort;
+    return p;
+  }
+  uint8_t region[1] = {0};
+  if (!rom->Read(kRegionBytePc, region)) {
+    p.refusal = RomRefusal::Unreadable;
+    return p;
+  }
+  p.region = region[0];
+  if (p.region >= 2) p.refusal = RomRefusal::PalRegion;
+  return p;
+}
+
+RomOpenInfo ReadRomBanks(shell::RomFile& rom) {
+  RomOpenInfo info;
+  info.RomFeatureFlags = rom.ReadByte(kFeatureFlagsPc);
+  info.PlmSetBank = rom.ReadByte(kPlmSetBankPc);
+  info.ScrollPlmBank = rom.ReadByte(kScrollPlmBankPc);
+  const uint8_t code = rom.ReadByte(kScrollBankCodePc);
+  if (code == 0xB9)
+    info.ScrollBank = 0x8F;
+  else if (code == 0x20)
+    info.ScrollBank = rom.ReadByte(kRelocatedScrollBankPc);
+  else
+    info.ScrollBank = code;
+  return info;
+}
+
+MdbList ReadMdbList(const std::filesystem::path& path) {
+  MdbList list;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return list;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return list;
+  list.readable = true;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '\'') continue;
+    // Exactly five hex digits name a room header; anything else would load a header at a wrong place.
+    const std::string head = line.substr(0, 5);
+    if (head.size() == 5 && shell::ParseHex(head)) {
+      list.entries.push_back(head);
+    } else {
+      ++list.skipped;
+    }
+  }
+  return list;
+}
+
+std::vector<std::string> TilesetListItems() {
+  std::vector<std::string> items;
+  for (int i = 0; i < kTilesetCount; ++i) {
+    std::string item = "$";
+    item += shell::HexPad(static_cast<uint8_t>(i), 2);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& path, RomRefusal* refusal) {
+  const RomProbe probe = ProbeRomImage(path);
+  if (refusal) *refusal = probe.refusal;
+  if (probe.refusal != RomRefusal::None) return std::nullopt;
+  auto rom = shell::RomFile::Open(path, probe.RomBase);
+  if (!rom) {
+    if (refusal) *refusal = RomRefusal::Unreadable;
+    return std::nullopt;
+  }
+  RomOpenResult r;
+  r.RomPath = path;
+  r.RomBase = probe.RomBase;
+  r.info = ReadRomBanks(*rom);
+  // The locators work on the path given; a scratch state keeps the editor's own as it is.
+  shell::ShellState scratch;
+  scratch.ProgramFolder = programFolder;
+  scratch.RomPath = path;
+  shell::LocateMdbFile(scratch);
+  r.mdb = ReadMdbList(scratch.Located.MdbTxtPath);
+  r.info.RoomList = r.mdb.entries;
+  shell::GetRomFolder(scratch);
+  shell::LocateLevelEntriesFile(scratch);
+  shell::LocateTilesetEntriesFile(scratch);
+  shell::LocateEnemiesFolder(scratch);
+  shell::LocatePLMFolder(scratch);
+  shell::LocateMenusFolder(scratch);
+  shell::LocateSpecialGfxFile(scratch);
+  shell::LocateQuickPlayBin(scratch);
+  shell::LocateQuickPlaySrm(scratch);
+  shell::LocateQuickPlayIni(scratch);
+  shell::LocateMusicNamesFile(scratch);
+  shell::LocatePaletteEntriesFile(scratch);
+  shell::LocateFx1EntriesFile(scratch);
+  r.RomBaseName = scratch.RomBaseName;
+  r.RomFolder = scratch.RomFolder;
+  r.Located = scratch.Located;
+  return r;
+}
+
+std::filesystem::path ReadLastRomPath(const std::filesystem::path& settingsFile) {
+  std::ifstream in(settingsFile, std::ios::binary);
+  if (!in) return {};
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto word = [&](size_t at) -> std::optional<uint16_t> {
+    if (at + 2 > b.size()) return std::nullopt;
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+  };
+  const auto pos = word(1);  // position 2, 1-based
+  if (!pos || static_cast<int16_t>(*pos) <= 1) return {};
+  const size_t at = *pos;  // value A lies at position pos + 1
+  const auto kind = word(at), len = word(at + 2);
+  if (!kind || *kind != 8 || !len || at + 4 + *len > b.size()) return {};
+  return std::filesystem::path(QString::fromLocal8Bit(b.data() + at + 4, *len).toStdString());
+}
+
+namespace {
+
+void Commit(shell::Program& program, RomOpenResult& r) {
+  shell::ShellState& s = program.shell;
+  s.RomPath = r.RomPath;
+  s.RomBase = r.RomBase;
+  s.RomBaseName = r.RomBaseName;
+  s.RomFolder = r.RomFolder;
+  s.Located = r.Located;
+  program.romInfo = r.info;
+}
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// Steps after the image is taken: lists, data files, tileset lists. `full` is Open ROM; the reopen at
+// start-up leaves out the slope picker, the tileset editor's lists and the map palettes flag.
+void FillLists(shell::Program& program, RomOpenResult& r, RomOpenHooks& hooks, bool full) {
+  shell::ShellState& s = program.shell;
+  if (hooks.showBanks) hooks.showBanks(program.romInfo);
+  if (hooks.fillRoomList) hooks.fillRoomList(program.romInfo.RoomList);
+  const std::string mdbName = r.Located.MdbTxtPath.filename().string();
+  if (!r.mdb.readable) {
+    s.log.LogLine(
+        "Room list not found: " +
+        shell::ShortenText(QString::fromStdString(r.Located.MdbTxtPath.string()), 50, 21, 25).toStdString());
+  } else if (r.mdb.skipped > 0) {
+    s.log.LogLine("Skipped " + std::to_string(r.mdb.skipped) + " unreadable lines of " + mdbName);
+  }
+  Call(hooks.LoadAreaNames);
+  Call(hooks.LoadLevelKeyTable);
+  Call(hooks.LoadMusicLists);
+  Call(hooks.MakeCustomPaletteList);
+  Call(hooks.LoadFX1Types);
+  if (full) Call(hooks.DrawSlopePalette);
+  if (hooks.fillTilesetLists)
+    hooks.fillTilesetLists(TilesetListItems(), CreSetListEnabled(program.romInfo.RomFeatureFlags), full);
+  if (full) Call(hooks.mapPalettesNotLoaded);
+}
+
+std::string OpenedLine(const char* prefix, const std::filesystem::path& path) {
+  return prefix + shell::ShortenText(QString::fromStdString(path.string()), 50, 21, 25).toStdString();
+}
+
+}  // namespace
+
+OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, RomOpenHooks& hooks) {
+  shell::ShellState& s = program.shell;
+  RomRefusal refusal = RomRefusal::None;
+  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal);
+  if (!prepared) {
+    switch (refusal) {
+      case RomRefusal::PalRegion:
+        s.alerts.ShowMessage(11, 0);
+        return OpenOutcome::Refused;
+      case RomRefusal::TooShort:
+      case RomRefusal::Unreadable:
+        // Not the game's image, or one the system will not let us read: say so rather than open it.
+        s.log.LogLine(
+            OpenedLine(refusal == RomRefusal::TooShort ? "Not a ROM image: " : "Cannot read ", path));
+        s.alerts.ShowMessage(7, 0);
+        return OpenOutcome::Refused;
+      default:
+        return OpenOutcome::NothingChosen;
+    }
+  }
+
+  if (hooks.saveWarningTicked && hooks.saveWarningTicked()) {
+    auto abandon = [&] {
+      program.mainForm.MDBComboTag = 1;
+      if (hooks.showRoomListText) hooks.showRoomListText(program.mainForm.NewMDBText1);
+      program.mainForm.MDBComboTag = 0;
+      return OpenOutcome::Abandoned;
+    };
+    if (program.room.RoomChanged) {
+      const int a = s.alerts.ShowMessage(9, 0);
+      if (a == shell::kAlertCancel) return abandon();
+      // A save that was refused keeps the room's changes, as Cancel would.
+      if (a == shell::kAlertYes && !(hooks.saveRoom && hooks.saveRoom())) return abandon();
+    }
+    if (program.areaMap.MapModified) {
+      const int a = s.alerts.ShowMessage(8, 0);
+      if (a == shell::kAlertCancel) return abandon();
+      if (a == shell::kAlertYes && !(hooks.saveMap && hooks.saveMap())) return abandon();
+    }
+    program.room.RoomChanged = false;
+    program.areaMap.MapModified = false;
+  }
+
+  if (!s.RomPath.empty()) shell::DeleteFile(shell::LevelDataTempFile(s.RomPath));
+  s.IsLoadingForm = true;
+  if (hooks.showRoomLevel) hooks.showRoomLevel(false);
+  Commit(program, *prepared);
+  FillLists(program, *prepared, hooks, true);
+  const int loaded = SelectLastRoom(program, 0, hooks);
+  if (hooks.showRoomLevel) hooks.showRoomLevel(true);
+  s.log.LogLine(OpenedLine("Opened ", s.RomPath));
+  if (hooks.EnableRoomControls) {
+    hooks.EnableRoomControls(loaded >= 0, loaded < 0);
+  }
+  if (loaded < 0) s.RomPath.clear();  // dropped, as at start-up
+  s.IsLoadingForm = false;
+  return loaded >= 0 ? OpenOutcome::Opened : OpenOutcome::NoRoom;
+}
+
+bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, bool escapeHeld,
+                 RomOpenHooks& hooks) {
+  shell::ShellState& s = program.shell;
+  if (escapeHeld || path.empty()) return false;
+  RomRefusal refusal = RomRefusal::None;
+  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal);
+  if (!prepared) {
+    if (refusal == RomRefusal::PalRegion || refusal == RomRefusal::TooShort ||
+        refusal == RomRefusal::Unreadable)
+      s.alerts.ShowMessage(refusal == RomRefusal::PalRegion ? 11 : 7, 0);
+    return false;
+  }
+  Commit(program, *prepared);
+  FillLists(program, *prepared, hooks, false);
+  if (hooks.selectTileset) hooks.selectTileset(0);
+  s.log.LogLine(OpenedLine("Opened previous ROM ", s.RomPath));
+  if (hooks.EnableRoomControls) hooks.EnableRoomControls(true, false);
+  return true;
+}
+
+int SelectLastRoom(shell::Program& program, int16_t mode, RomOpenHooks& hooks) {
+  const auto& list = program.romInfo.RoomList;
+  auto select = [&](int i) { return hooks.selectRoom && hooks.selectRoom(i); };
+  if (mode != 0) {
+    const std::string& last = program.shell.LastMdbText;
+    const auto stored = shell::ParseHex(std::string_view(last).substr(0, last.find(' ')));
+    if (!stored || *stored == 0) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i] != last.substr(0, 5)) continue;
+      if (select(static_cast<int>(i))) return static_cast<int>(i);
+      mode = 0;
+      break;
+    }
+    if (mode != 0) {
+      if (list.empty()) return -1;
+      return select(0) ? 0 : -1;
+    }
+  }
+  for (size_t i = 0; i < list.size(); ++i)
+    if (select(static_cast<int>(i))) return static_cast<int>(i);
+  program.shell.alerts.ShowMessage(7, -1);
+  return -1;
+}
+
+}  // namespace room

@@ -1,0 +1,24 @@
+#pragma once
+// What opening an image reads of it once: the feature flags, three bank bytes from the game's code and
+// the room list. Nothing here changes until the next image is opened.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace room {
+
+struct RomOpenInfo {
+  // Byte at PC 0. Bits 0-1: CRE-set mode (1 or 2 enable the CRE-set lists); bit 2: level-data pointers
+  // are stored scrambled.
+  uint8_t RomFeatureFlags = 0;
+  // Bank of every room's PLM population (PC $204AC).
+  uint8_t PlmSetBank = 0x8F;
+  // Bank of the scroll-PLM change lists (PC $20B60).
+  uint8_t ScrollPlmBank = 0x8F;
+  // Bank of the rooms' scroll tables, from the game's code at PC $1687B.
+  uint8_t ScrollBank = 0x8F;
+  // The room list MDBCombo: each entry the room header's PC offset as five hex digits, in file order.
+  std::vector<std::string> RoomList;
+};
+
+}  // namespace room
