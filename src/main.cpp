@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <iostream>
 
 #include "room/windows/RomOpenController.h"
 #include "shell/Program.h"
+#include "shell/SettingsCommand.h"
 #include "shell/windows/MainWindow.h"
 
 int main(int argc, char** argv) {
+  // Writing a settings file for a script needs no window (nor a display).
+  if (auto code = shell::RunSettingsCommand(argc, argv, std::cerr)) return *code;
+
   QApplication app(argc, argv);
   // The main window is hidden while a closed tool window is the last one visible; exit is explicit.
   app.setQuitOnLastWindowClosed(false);

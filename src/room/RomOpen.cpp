@@ -1,5 +1,7 @@
 #include "room/RomOpen.h"
 
+#include "shell/Settings.h"
+
 #include <QString>
 #include <fstream>
 #include <iterator>
@@ -138,19 +140,8 @@ std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& program
 }
 
 std::filesystem::path ReadLastRomPath(const std::filesystem::path& settingsFile) {
-  std::ifstream in(settingsFile, std::ios::binary);
-  if (!in) return {};
-  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto word = [&](size_t at) -> std::optional<uint16_t> {
-    if (at + 2 > b.size()) return std::nullopt;
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-  };
-  const auto pos = word(1);  // position 2, 1-based
-  if (!pos || static_cast<int16_t>(*pos) <= 1) return {};
-  const size_t at = *pos;  // value A lies at position pos + 1
-  const auto kind = word(at), len = word(at + 2);
-  if (!kind || *kind != 8 || !len || at + 4 + *len > b.size()) return {};
-  return std::filesystem::path(QString::fromLocal8Bit(b.data() + at + 4, *len).toStdString());
+  // One reader of the settings file: the shell's, which bounds every position it reads.
+  return std::filesystem::path(shell::ReadLastRomPath(settingsFile));
 }
 
 namespace {

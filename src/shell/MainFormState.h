@@ -1,5 +1,7 @@
 #pragma once
 // Values the main window keeps in list Tags and hidden boxes, held here so the room road runs headless.
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace shell {
@@ -14,6 +16,8 @@ struct MainFormState {
   std::string NewMDBText1;
   bool NewMDBText1Visible = false;
   std::string NewStateText1;
+  // Tags of the section toggle frames ShowHideFrame(0)-(13): 1 collapsed, 0 expanded (or never toggled).
+  std::array<uint8_t, 14> ShowHideFrameTag{};
 };
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include "shell/Alerts.h"
 #include "shell/LocatedPaths.h"
+#include "shell/Settings.h"
 #include "shell/TaskLog.h"
 
 namespace shell {
@@ -46,6 +47,10 @@ struct ShellState {
 
   // Lines of the task log.
   TaskLog log;
+
+  // The settings as last read or written. Values no window holds yet (paths B-D, the quick slots, the
+  // object defaults, the custom level size, unopened windows' places) are kept here and written back.
+  SettingsData Settings;
 };
 
 }  // namespace shell

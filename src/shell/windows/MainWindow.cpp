@@ -20,6 +20,7 @@
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
@@ -99,8 +100,9 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   BuildMenus();
   BuildPages();
 
-  // Until the settings reader exists, reading the settings is only the first use of this window.
-  seams_.LoadSettings = [this] { EnsureLoaded(); };
+  // The settings file: read and applied at start-up (its first use of this window runs the Load
+  // handler), written at exit and by the auto-save.
+  InstallSettings(*this);
   tilesetRoad_ = new render::TilesetRoadWindows(*this);
   seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };

@@ -1,0 +1,59 @@
+#include "shell/Settings.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <fstream>
+#include <system_error>
+
+#include "shell/RuntimeFolders.h"
+
+namespace shell {
+
+std::filesystem::path SettingsFile(const std::filesystem::path& programFolder) {
+  if (programFolder.empty()) return {};
+  return RuntimeFolderPath(programFolder, RuntimeFolder::Files) / "VANTO.ini";
+}
+
+namespace {
+
+// The file's first bytes, as far as any stored position can reach; nothing unless it is a regular file
+// (a FIFO or device would block or be changed by reading).
+std::vector<uint8_t> ReadSettingsBytes(const std::filesystem::path& file) {
+  std::vector<uint8_t> bytes;
+  if (file.empty()) return bytes;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return bytes;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return bytes;
+  bytes.resize(kSettingsMaxReadBytes);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+}  // namespace
+
+SettingsData ReadSettingsFile(const std::filesystem::path& file) {
+  return ParseSettingsBytes(ReadSettingsBytes(file));
+}
+
+bool WriteSettingsFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+  if (file.empty() || !file.has_filename()) return false;
+  std::error_code ec;
+  const auto folder = file.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  QSaveFile out(QString::fromStdString(file.string()));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const auto size = static_cast<qint64>(bytes.size());
+  if (out.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+std::string ReadLastRomPath(const std::filesystem::path& file) {
+  return ReadSettingsFile(file).RomPath;
+}
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+#pragma once
+// A command-line use of the settings writer, for scripts that prepare a first start:
+//   vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM]
+// writes FILE (keeping what an existing one holds) naming IMAGE, made absolute, as the last image and
+// ROOM (one to five hex digits, as the room list shows it) as the last room, then ends.
+#include <optional>
+#include <ostream>
+
+namespace shell {
+
+// The exit code when the arguments ask for this command (0 written, 1 not written, 2 bad arguments);
+// nothing when they do not, and the program starts as usual.
+std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::ostream& err);
+
+}  // namespace shell

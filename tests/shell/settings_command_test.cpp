@@ -1,0 +1,69 @@
+// The settings writer from the command line, as scripts prepare a first start with it.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <sstream>
+
+#include "shell/Settings.h"
+#include "shell/SettingsCommand.h"
+
+namespace fs = std::filesystem;
+
+namespace shell {
+namespace {
+
+std::optional<int> RunCommand(std::vector<std::string> args, std::string* errors = nullptr) {
+  args.insert(args.begin(), "vanto");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream err;
+  auto code = RunSettingsCommand(static_cast<int>(argv.size()), argv.data(), err);
+  if (errors) *errors = err.str();
+  return code;
+}
+
+TEST(SettingsCommand, WritesTheLastImageAndRoom) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path root = dir.path().toStdString();
+  const fs::path file = root / "Files" / "VANTO.ini";
+  const fs::path image = root / "demo" / ".." / "demo.sfc";
+
+  EXPECT_EQ(
+      RunCommand({"--write-settings", file.string(), "--last-rom", image.string(), "--last-room", "791F8"}),
+      0);
+  SettingsData d = ReadSettingsFile(file);
+  EXPECT_EQ(d.RomPath, (root / "demo.sfc").string());
+  EXPECT_EQ(d.LastMdbText, "791F8");
+
+  // An existing file keeps its other values.
+  d.DoSnap = true;
+  d.EmulatorPath = "/emu";
+  ASSERT_TRUE(WriteSettingsFile(file, BuildSettingsBytes(d)));
+  EXPECT_EQ(RunCommand({"--last-rom", "other.sfc", "--write-settings", file.string()}), 0);
+  const SettingsData again = ReadSettingsFile(file);
+  EXPECT_EQ(again.RomPath, (fs::current_path() / "other.sfc").string());
+  EXPECT_EQ(again.LastMdbText, "791F8");
+  EXPECT_TRUE(again.DoSnap);
+  EXPECT_EQ(again.EmulatorPath, "/emu");
+}
+
+TEST(SettingsCommand, OtherArgumentsStartTheProgramAndBadOnesAreRefused) {
+  EXPECT_EQ(RunCommand({}), std::nullopt);
+  EXPECT_EQ(RunCommand({"--no-reopen"}), std::nullopt);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("VANTO.ini").toStdString();
+  std::string errors;
+  EXPECT_EQ(RunCommand({"--write-settings", file}, &errors), 2);  // no image named
+  EXPECT_FALSE(errors.empty());
+  EXPECT_EQ(RunCommand({"--write-settings"}), 2);
+  EXPECT_EQ(RunCommand({"--write-settings", file, "--last-rom", "a.sfc", "--last-room", "12345X"}), 2);
+  EXPECT_EQ(RunCommand({"--write-settings", file, "--last-rom", "a.sfc", "--last-room", ""}), 2);
+  EXPECT_FALSE(fs::exists(file));
+  // A folder where the file should be cannot be written.
+  EXPECT_EQ(RunCommand({"--write-settings", dir.path().toStdString(), "--last-rom", "a.sfc"}), 1);
+}
+
+}  // namespace
+}  // namespace shell
