@@ -543,7 +543,7 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
   result.LevelDataWritten = plan.LevelDataPlanned;
   if (plan.LevelDataPlanned || plan.Mode7Planned) {
     if (s.CheckLevelSize && plan.LevelDataPlanned) program.toolWindows.ForceSaveCountdown = 0;
-    if (!plan.LogLine.empty() && hooks.LogLine) hooks.LogLine(plan.LogLine);
+    if (!plan.LogLine.empty()) s.log.LogLine(plan.LogLine);
     if (!plan.SuccessCaption.empty() && (s.CheckLevelSize || plan.Mode7Planned)) {
       SetLevelCaptionMessage(program, plan.SuccessCaption);
     }

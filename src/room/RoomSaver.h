@@ -94,7 +94,6 @@ std::vector<MarkerUpdate> ResizePlmPopulation(std::vector<PLMPopulationEntry>& p
 struct SaveRoomHooks {
   // The scroll editor's scroll-PLM mode saves only its changes.
   std::function<void()> SaveScrollPLMChanges;
-  std::function<void(const std::string& line)> LogLine;
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
   // The populations to resize and their writers, called with the image open for writing after the
   // room's records are written; false when a list could not be written.

@@ -168,17 +168,16 @@ TEST(RoomSaver, OkAtAlert1WritesOverWhatFollows) {
   const int32_t n = f.CompressedSizeNow();
   f.WriteLevelEntries(n - 10);
   f.alerts.answers = {shell::kAlertOK};
-  std::vector<std::string> log;
   room::SaveRoomHooks hooks;
-  hooks.LogLine = [&](const std::string& line) { log.push_back(line); };
   auto form = room::FormFromWorkingSet(f.program);
   form.MDBComboText = "791F8";
   form.TestCodeList1Text = "E5E6 Default 1";
   const auto r = Save(f, form, hooks);
   EXPECT_TRUE(r.Ok());
   EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
-  EXPECT_EQ(log, std::vector<std::string>{"Saved Room $791F8  State $E5E6  1: " + std::to_string(n) + " / " +
-                                          std::to_string(n - 10)});
+  EXPECT_EQ(f.program.shell.log.Lines,
+            std::vector<std::string>{"Saved Room $791F8  State $E5E6  1: " + std::to_string(n) + " / " +
+                                     std::to_string(n - 10)});
   EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
 }
 
