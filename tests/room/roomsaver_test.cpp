@@ -522,3 +522,20 @@ TEST(LevelEntries, LookupOfTheSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelDataBytes, SizesWithAndWithoutLayer2) {
+  const std::vector<uint16_t> l1(512, 0x8001), l2(512, 0x0102);
+  const std::vector<uint8_t> bts(512, 7);
+  const auto with = room::BuildLevelDataBytes(l1, bts, l2);
+  ASSERT_EQ(with.size(), 5u * 512 + 3);
+  EXPECT_EQ(with[0], 0x00);  // size word 2N = $0400
+  EXPECT_EQ(with[1], 0x04);
+  EXPECT_EQ(with.back(), 0);
+  EXPECT_EQ(room::BuildLevelDataBytes(l1, bts, std::vector<uint16_t>{0}).size(), 3u * 512 + 2);
+  EXPECT_EQ(room::BuildMode7Bytes(std::vector<uint8_t>(16384, 1), std::vector<uint8_t>(16384, 2)).size(),
+            32768u);
+}
+
+}  // namespace
