@@ -1,10 +1,17 @@
 #pragma once
 // The room working set: the loaded room, filled and written back by the room subsystem.
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "room/DoorRecord.h"
+#include "room/EnemyPopulationEntry.h"
+#include "room/MarkerSet.h"
+#include "room/PLMPopulationEntry.h"
 #include "room/RoomHeader.h"
 #include "room/RoomStateData.h"
+#include "room/SavedDoor.h"
 #include "room/ScrollData.h"
 #include "room/StateList.h"
 
@@ -24,6 +31,33 @@ struct RoomWorkingSet {
   int16_t NoScrollTable = 0;  // -1 when the state has no scroll table
   uint8_t EnemyPopulationBank = 0xA1;
   StateList MDBStates;  // the state list read at the start of every room load
+
+  // Doors leading out of the room, in door-list order; one zeroed record when it has none.
+  std::vector<DoorRecord> RoomDoors = std::vector<DoorRecord>(1);
+  int16_t RoomDoorCount = 0;          // doors read from the image (0-128); SaveDoors writes these
+  std::array<int32_t, 128> DoorPc{};  // PC of each door record; stale past RoomDoorCount
+  std::vector<SavedDoor> SavedDoors = std::vector<SavedDoor>(1);  // element 0 is never used
+
+  // Populations: one zeroed entry when the list is empty.
+  std::vector<EnemyPopulationEntry> EnemyPopulation = std::vector<EnemyPopulationEntry>(1);
+  uint8_t EnemiesToClear = 0;
+  int32_t EnemiesToClearPos = 0;  // PC of the kill-count byte after the list's $FFFF
+  std::vector<PLMPopulationEntry> PlmPopulation = std::vector<PLMPopulationEntry>(1);
+  std::vector<std::string> PlmOffsets;  // lines of plm_offset.txt
+
+  // Where the loaded lists lie, as the level editor shows them: EnemyLabel and PLMLabel the PC of the
+  // populations (0, shown "000000", when the state's pointer is 0), DoorLabel the file position
+  // (RomBase + PC) of the door list.
+  int32_t EnemyLabel = 0;
+  int32_t PLMLabel = 0;
+  int64_t DoorLabel = 0;
+  // The count bars EnemyPLMScroll1(0) (enemies, 0-32) and (1) (PLMs, 0-40), and their Tags: the count
+  // of the last load or save.
+  std::array<int16_t, 2> EnemyPLMScroll1{};
+  std::array<int16_t, 2> EnemyPLMScroll1Tag{};
+  bool PlmSearchPass = false;  // during the PLM index search: no marker pictures, markers hidden
+
+  MarkerSet Markers;  // EnemyBox 0-31 and PLMBox 0-39 of the room canvas
 };
 
 }  // namespace room

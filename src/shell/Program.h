@@ -3,6 +3,7 @@
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
+#include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
 #include "room/RoomWorkingSet.h"
@@ -18,6 +19,7 @@ struct Program {
   ShellState shell;
   room::RoomWorkingSet room;
   render::TilesetState tileset;
+  render::LevelView levelView;
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;

@@ -36,7 +36,7 @@ struct ShellState {
   bool ReopenedLastRom = false;  // the main window's Load reopened the last image
   bool RoomLoadFailed = false;   // no room could be read while IsLoadingForm was set
   bool FollowingDoor = false;    // a door is being followed: the view keeps its scroll position
-  uint8_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position
+  int32_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position, in blocks
   bool ScrollPlmMode = false;    // a scroll PLM's change list is being edited
   bool CheckLevelSize = false;   // set by the main window's Load; room saving reads it
   int16_t LevelCaptionAge = 0;   // heartbeat ticks since the level editor's title changed

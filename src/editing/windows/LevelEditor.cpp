@@ -1,6 +1,9 @@
 #include "editing/windows/LevelEditor.h"
 
 #include <QPalette>
+#include <QVBoxLayout>
+
+#include "editing/windows/RoomCanvas.h"
 
 namespace editing {
 
@@ -23,6 +26,10 @@ LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, Q
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
   setAutoFillBackground(true);
+  RoomArea = new RoomCanvasArea(program_, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(RoomArea);
   ShowCaption();
 }
 

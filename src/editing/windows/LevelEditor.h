@@ -6,6 +6,8 @@
 
 namespace editing {
 
+class RoomCanvasArea;
+
 class LevelEditor : public shell::ToolWindow {
   Q_OBJECT
  public:
@@ -13,6 +15,9 @@ class LevelEditor : public shell::ToolWindow {
 
   // Shows the title the core holds.
   void ShowCaption();
+
+  // The room canvas RoomLevel with its scroll bars, covering the window.
+  RoomCanvasArea* RoomArea = nullptr;
 
  private:
   shell::Program& program_;

@@ -18,6 +18,7 @@
 #include <QStackedLayout>
 
 #include "render/windows/TilesetRoadWindows.h"
+#include "room/SavedDoors.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   tilesetRoad_ = new render::TilesetRoadWindows(*this);
   seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
+  seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
   QuitApplication = [] { QCoreApplication::quit(); };
   // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
   toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);

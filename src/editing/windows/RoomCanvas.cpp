@@ -1,0 +1,229 @@
+#include "editing/windows/RoomCanvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "render/LevelRenderer.h"
+
+namespace editing {
+
+namespace {
+
+int ButtonCode(Qt::MouseButtons buttons) {
+  return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
+         ((buttons & Qt::MiddleButton) ? 4 : 0);
+}
+
+int ShiftCode(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+         ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+}  // namespace
+
+RoomCanvas::RoomCanvas(shell::Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+  setObjectName("RoomLevel");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  QFont font("Verdana");
+  font.setPointSizeF(9.75);
+  setFont(font);
+  // A hook that outlives its canvas does nothing.
+  program_.levelView.Hooks.Refresh = [canvas = QPointer<RoomCanvas>(this)] {
+    if (canvas) canvas->update();
+  };
+  render::UseTilesetSheets(program_);
+}
+
+RoomCanvas::~RoomCanvas() {
+  program_.levelView.Hooks.Refresh = nullptr;
+}
+
+QPoint RoomCanvas::CanvasOrigin() const {
+  const render::CanvasSurface& s = program_.levelView.RoomLevel;
+  return {s.OriginX, s.OriginY};
+}
+
+int64_t RoomCanvas::CanvasWidth() const {
+  return int64_t{program_.levelView.RoomWidthBlocks} * program_.levelView.LevelTileSize;
+}
+
+int64_t RoomCanvas::CanvasHeight() const {
+  return int64_t{program_.levelView.RoomHeightBlocks} * program_.levelView.LevelTileSize;
+}
+
+void RoomCanvas::SetScrollBlocks(int32_t col, int32_t row) {
+  scrollCol_ = col;
+  scrollRow_ = row;
+  ApplyOrigin();
+}
+
+void RoomCanvas::ApplyOrigin() {
+  const render::LevelView& v = program_.levelView;
+  const int32_t x = render::CanvasOffsetForScroll(scrollCol_, v.LevelTileSize, CanvasWidth(), width());
+  const int32_t y = render::CanvasOffsetForScroll(scrollRow_, v.LevelTileSize, CanvasHeight(), height());
+  render::MoveRoomLevel(program_.levelView, program_.room, x, y);
+  PlaceChildren();
+}
+
+QPointF RoomCanvas::ToCanvas(const QPointF& widgetPos) const {
+  return widgetPos + QPointF(CanvasOrigin());
+}
+
+void RoomCanvas::PlaceOnCanvas(QWidget* child, const QRect& canvasRect) {
+  if (!child) return;
+  auto it = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.Child == child; });
+  if (it == placed_.end()) {
+    if (child->parentWidget() != this) child->setParent(this);
+    placed_.push_back({child, canvasRect});
+  } else {
+    it->CanvasRect = canvasRect;
+  }
+  child->setGeometry(canvasRect.translated(-CanvasOrigin()));
+}
+
+QRect RoomCanvas::CanvasRectOf(const QWidget* child) const {
+  for (const Placed& p : placed_) {
+    if (p.Child == child) return p.CanvasRect;
+  }
+  return {};
+}
+
+void RoomCanvas::PlaceChildren() {
+  const QPoint origin = CanvasOrigin();
+  std::erase_if(placed_, [](const Placed& p) { return p.Child.isNull(); });
+  for (const Placed& p : placed_) p.Child->setGeometry(p.CanvasRect.translated(-origin));
+}
+
+void RoomCanvas::RedrawAll() {
+  render::DrawRoomLevel(program_.levelView, program_.room, -1, 0, 0, false);
+}
+
+void RoomCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const render::PixelBuffer& image = program_.levelView.RoomLevel.Image;
+  if (image.IsEmpty()) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
+  // A widget larger than the image (between a resize and its redraw) shows black around it.
+  if (image.Width() < width() || image.Height() < height()) painter.fillRect(event->rect(), Qt::black);
+  painter.drawImage(event->rect().topLeft(), image.Image(), event->rect());
+}
+
+void RoomCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  render::ResizeRoomLevel(program_.levelView, program_.room, width(), height());
+  ApplyOrigin();
+}
+
+void RoomCanvas::mousePressEvent(QMouseEvent* event) {
+  const QPointF p = ToCanvas(event->position());
+  emit MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF p = ToCanvas(event->position());
+  emit MouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  const QPointF p = ToCanvas(event->position());
+  emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+RoomCanvasArea::RoomCanvasArea(shell::Program& program, QWidget* parent)
+    : QWidget(parent), program_(program) {
+  setObjectName("RoomCanvasArea");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+
+  RoomLevel = new RoomCanvas(program_, this);
+  MapHScroll1 = new QScrollBar(Qt::Horizontal, this);
+  MapHScroll1->setObjectName("MapHScroll1");
+  MapVScroll1 = new QScrollBar(Qt::Vertical, this);
+  MapVScroll1->setObjectName("MapVScroll1");
+  for (QScrollBar* bar : {MapHScroll1, MapVScroll1}) {
+    bar->setRange(0, 0);
+    bar->setPageStep(16);
+  }
+  MapClicker = new QPushButton("__", this);
+  MapClicker->setObjectName("MapClicker");
+
+  connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] { MapHScroll1_Change(); });
+  connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] { MapVScroll1_Change(); });
+  // The corner button jumps to the room's bottom-right corner.
+  connect(MapClicker, &QPushButton::clicked, this, [this] {
+    MapVScroll1->setValue(MapVScroll1->maximum());
+    MapHScroll1->setValue(MapHScroll1->maximum());
+  });
+}
+
+render::RoomViewSize RoomCanvasArea::ApplyRoomViewSize(int zoom, int widthScreens, int heightScreens) {
+  shell::ShellState& shell = program_.shell;
+  const render::RoomViewSize size = render::SetRoomViewSize(
+      program_.levelView, zoom, widthScreens, heightScreens, RoomLevel->width(), RoomLevel->height(),
+      program_.tileset.Mode7Active, shell.ViewScrollX, shell.ViewScrollY);
+  for (auto [bar, max, value] : {std::tuple{MapHScroll1, size.Range.HMax, size.ScrollX},
+                                 std::tuple{MapVScroll1, size.Range.VMax, size.ScrollY}}) {
+    const QSignalBlocker block(bar);
+    bar->setRange(0, max);
+    bar->setValue(value);
+  }
+  MapHScroll1_Change();
+  MapVScroll1_Change();
+  return size;
+}
+
+std::optional<render::ZoomChange> RoomCanvasArea::SetLevelTileSize(int index, bool scrollPlmFlag) {
+  const std::optional<render::ZoomChange> change = render::SetLevelTileSize(
+      program_.levelView, index, scrollPlmFlag, program_.shell.IsLoadingForm, program_.shell.ScrollPlmMode);
+  if (!change) return change;
+  // The view keeps its place in blocks.
+  program_.shell.ViewScrollX = MapHScroll1->value();
+  program_.shell.ViewScrollY = MapVScroll1->value();
+  const render::LevelView& v = program_.levelView;
+  ApplyRoomViewSize(change->NewZoom, v.RoomWidthBlocks / 16, v.RoomHeightBlocks / 16);
+  RoomLevel->RedrawAll();
+  return change;
+}
+
+void RoomCanvasArea::MapHScroll1_Change() {
+  RoomLevel->SetScrollBlocks(MapHScroll1->value(), RoomLevel->ScrollRow());
+}
+
+void RoomCanvasArea::MapVScroll1_Change() {
+  RoomLevel->SetScrollBlocks(RoomLevel->ScrollCol(), MapVScroll1->value());
+}
+
+void RoomCanvasArea::Refit() {
+  const render::LevelView& v = program_.levelView;
+  const render::ScrollRange range =
+      render::RoomScrollRange(v.RoomWidthBlocks, v.RoomHeightBlocks, v.LevelTileSize, RoomLevel->width(),
+                              RoomLevel->height(), program_.tileset.Mode7Active && v.Switches.mnuEnableMode7);
+  for (auto [bar, max] : {std::pair{MapHScroll1, range.HMax}, std::pair{MapVScroll1, range.VMax}}) {
+    const QSignalBlocker block(bar);
+    bar->setRange(0, max);  // lowers the value when it was beyond
+  }
+  RoomLevel->SetScrollBlocks(MapHScroll1->value(), MapVScroll1->value());
+}
+
+void RoomCanvasArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int b = kBarThickness;
+  const int w = std::max(0, width() - b), h = std::max(0, height() - b);
+  RoomLevel->setGeometry(0, 0, w, h);
+  MapHScroll1->setGeometry(0, h, w, b);
+  MapVScroll1->setGeometry(w, 0, b, h);
+  MapClicker->setGeometry(w, h, b, b);
+  Refit();
+}
+
+}  // namespace editing

@@ -1,0 +1,103 @@
+#pragma once
+// The level editor's room canvas RoomLevel and the area that scrolls it. The canvas is only as large
+// as the view: it holds the visible part of the room (Program.levelView.RoomLevel) and maps its own
+// pixels to canvas pixels, so a room of 50 screens at 48 pixels per block costs what the window shows.
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "render/ViewGeometry.h"
+#include "shell/Program.h"
+
+class QPushButton;
+class QScrollBar;
+
+namespace editing {
+
+class RoomCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RoomCanvas(shell::Program& program, QWidget* parent = nullptr);
+  ~RoomCanvas() override;
+
+  // The view's top-left corner in canvas pixels (the room's top-left is (0, 0)).
+  QPoint CanvasOrigin() const;
+  // Shows the room from block column `col`, row `row` (the bars' values), as far as the room reaches.
+  void SetScrollBlocks(int32_t col, int32_t row);
+  int32_t ScrollCol() const { return scrollCol_; }
+  int32_t ScrollRow() const { return scrollRow_; }
+  // The room's size on the canvas at the current zoom, in pixels.
+  int64_t CanvasWidth() const;
+  int64_t CanvasHeight() const;
+
+  QPointF ToCanvas(const QPointF& widgetPos) const;
+  // Keeps a child (a marker, a frame) at a rectangle of canvas pixels while the view scrolls.
+  void PlaceOnCanvas(QWidget* child, const QRect& canvasRect);
+  QRect CanvasRectOf(const QWidget* child) const;
+
+  // Draws the whole view again.
+  void RedrawAll();
+
+ signals:
+  // Mouse events in canvas pixels: button 1 left, 2 right, 4 middle (a move: the held buttons);
+  // shift bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+  void MouseDown(int button, int shift, double x, double y);
+  void MouseMove(int button, int shift, double x, double y);
+  void MouseUp(int button, int shift, double x, double y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void ApplyOrigin();
+  void PlaceChildren();
+
+  shell::Program& program_;
+  int32_t scrollCol_ = 0, scrollRow_ = 0;
+  struct Placed {
+    QPointer<QWidget> Child;
+    QRect CanvasRect;
+  };
+  std::vector<Placed> placed_;
+};
+
+// RoomLevel with the bars MapHScroll1 (bottom) and MapVScroll1 (right) and the corner button
+// MapClicker. The bars count blocks; their lengths are the visible canvas.
+class RoomCanvasArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RoomCanvasArea(shell::Program& program, QWidget* parent = nullptr);
+
+  // The window part of SetRoomViewSize: sizes, scroll ranges, ViewScrollX/Y (lowered to the maxima)
+  // written into the bars, then both Change handlers.
+  render::RoomViewSize ApplyRoomViewSize(int zoom, int widthScreens, int heightScreens);
+  // SetLevelTileSize up to the redraw: the zoom, the view size and the whole room. The caller checks
+  // the menu item, sets the caption and scales its frames and markers by the returned zooms.
+  std::optional<render::ZoomChange> SetLevelTileSize(int index, bool scrollPlmFlag);
+
+  void MapHScroll1_Change();
+  void MapVScroll1_Change();
+
+  RoomCanvas* RoomLevel = nullptr;
+  QScrollBar* MapHScroll1 = nullptr;
+  QScrollBar* MapVScroll1 = nullptr;
+  QPushButton* MapClicker = nullptr;
+
+  static constexpr int kBarThickness = 17;  // 255 twips
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // After a window resize: new ranges for the bars' lengths, the view where it was.
+  void Refit();
+
+  shell::Program& program_;
+};
+
+}  // namespace editing

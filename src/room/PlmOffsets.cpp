@@ -1,0 +1,42 @@
+#include "room/PlmOffsets.h"
+
+#include <fstream>
+
+#include "shell/Addresses.h"
+#include "shell/DataLocator.h"
+#include "shell/FileHelpers.h"
+
+namespace room {
+
+std::optional<PlmOffsetLine> ParsePlmOffsetLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.size() < 9) return std::nullopt;  // shorter lines would read the Y digits out of X's
+  const auto id = shell::ParseHex(line.substr(0, 4));
+  const auto x = shell::ParseHex(line.substr(5, 2));
+  const auto y = shell::ParseHex(line.substr(line.size() - 2, 2));
+  if (!id || !x || !y) return std::nullopt;
+  return PlmOffsetLine{static_cast<uint16_t>(*id), static_cast<uint8_t>(*x), static_cast<uint8_t>(*y)};
+}
+
+PlmOffsetLine FindPlmDrawOffset(const std::vector<std::string>& lines, uint16_t plm) {
+  for (const auto& l : lines) {
+    if (auto p = ParsePlmOffsetLine(l); p && p->Plm == plm) return *p;
+  }
+  return PlmOffsetLine{plm, 0, 0};
+}
+
+std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder) {
+  std::vector<std::string> lines;
+  if (plmFolder.empty()) return lines;
+  const auto file = shell::FindCaseInsensitive(plmFolder, kPlmOffsetFileName);
+  if (!shell::FileExists(file)) return lines;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace room

@@ -1,0 +1,215 @@
+#include "room/Populations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "room/BankEnd.h"
+#include "room/RecordIo.h"
+#include "shell/Addresses.h"
+#include "shell/HexText.h"
+#include "shell/Program.h"
+#include "shell/RomFile.h"
+#include "shell/ShellState.h"
+
+namespace room {
+
+namespace {
+
+constexpr int64_t kEnemySize = EnemyPopulationEntry::kSize;
+constexpr int64_t kPlmSize = PLMPopulationEntry::kSize;
+
+void SetCount(RoomWorkingSet& ws, int which, int n) {
+  ws.EnemyPLMScroll1[which] = static_cast<int16_t>(n);
+  ws.EnemyPLMScroll1Tag[which] = static_cast<int16_t>(n);
+}
+
+int32_t LabelPc(uint16_t ptr, uint8_t bank, bool largeRom) {
+  if (ptr == 0) return 0;
+  return shell::PointerToPc(static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank, largeRom);
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// One write of the whole list, so a refused write leaves nothing half done.
+PopulationWrite WriteList(shell::RomFile& rom, int32_t pc, const std::vector<uint8_t>& bytes) {
+  if (!FitsInBank(pc, static_cast<int64_t>(bytes.size()))) return PopulationWrite::PastBankEnd;
+  if (!rom.Write(pc, bytes) || !rom.Flush()) return PopulationWrite::Refused;
+  return PopulationWrite::Written;
+}
+
+std::optional<shell::RomFile> OpenImage(const shell::ShellState& s, shell::RomFile::Mode mode) {
+  return shell::RomFile::Open(s.RomPath, s.RomBase, mode);
+}
+
+}  // namespace
+
+std::string PopulationLabelText(int32_t pc) {
+  if (pc == 0) return "000000";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(pc));
+  return buf;
+}
+
+std::string DoorLabelText(int64_t filePosition) {
+  return std::to_string(filePosition);
+}
+
+std::string CountLabelText(int count) {
+  return shell::HexPad(static_cast<int16_t>(count), 2);
+}
+
+void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank) {
+  ws.EnemyLabel = LabelPc(ws.CurrentStateData.EnemyPopulationPtr, ws.EnemyPopulationBank, largeRom);
+  ws.PLMLabel = LabelPc(ws.CurrentStateData.PlmSetPtr, plmSetBank, largeRom);
+}
+
+void SetPopulationLabels(shell::Program& program) {
+  SetPopulationLabels(program.room, shell::IsLargeRom(program.shell), program.romInfo.PlmSetBank);
+}
+
+void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {
+  const int32_t p = ws.EnemyLabel;
+  ws.EnemyPopulation.assign(1, EnemyPopulationEntry{});
+  ResetEnemyMarkers(ws);
+  if (p == 0) {
+    // No population: the count shows 0, not the previous room's (a later pointer would otherwise
+    // make Save Room write that many blank enemies).
+    SetCount(ws, 0, 0);
+    return;
+  }
+  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kEnemySize);
+  const int limit = static_cast<int>(std::min<int64_t>(kMaxEnemies, fit));
+  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kEnemySize));
+  int n = 0;
+  for (; n < limit; ++n) {
+    const auto e = EnemyPopulationEntry::Read(std::span(bytes).subspan(n * kEnemySize, kEnemySize));
+    if (e.Species == EnemyPopulationEntry::kEndOfList) break;
+    ws.EnemyPopulation.resize(n + 1);
+    ws.EnemyPopulation[n] = e;
+    ws.Markers.EnemyBox[n].Enabled = true;
+    detail::SetEnemyMarker(ws, n, ctx, true);
+  }
+  ws.EnemiesToClearPos = static_cast<int32_t>(p + kEnemySize * n + 2);
+  ws.EnemiesToClear = ws.EnemiesToClearPos < BankEndPc(p) ? rom.ReadByte(ws.EnemiesToClearPos) : 0;
+  SetCount(ws, 0, n);
+}
+
+void LoadPLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {
+  const int32_t p = ws.PLMLabel;
+  ws.PlmPopulation.assign(1, PLMPopulationEntry{});
+  ResetPlmMarkers(ws);
+  if (p == 0) {
+    SetCount(ws, 1, 0);
+    return;
+  }
+  ws.PlmOffsets = ReadPlmOffsets(ctx.PlmFolder);
+  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kPlmSize);
+  const int limit = static_cast<int>(std::min<int64_t>(kMaxPlms, fit));
+  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kPlmSize));
+  int n = 0;
+  for (; n < limit; ++n) {
+    const auto e = PLMPopulationEntry::Read(std::span(bytes).subspan(n * kPlmSize, kPlmSize));
+    if (e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList) break;
+    ws.PlmPopulation.resize(n + 1);
+    ws.PlmPopulation[n] = e;
+    ws.Markers.PLMBox[n].Enabled = true;
+    if (!ws.PlmSearchPass) detail::SetPlmMarker(ws, n, ctx);
+  }
+  SetCount(ws, 1, n);
+}
+
+bool LoadEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx) {
+  auto rom = OpenImage(s, shell::RomFile::Mode::Read);
+  if (!rom) return false;
+  LoadEnemyPopulation(*rom, ws, ctx);
+  return true;
+}
+
+bool LoadPLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx) {
+  auto rom = OpenImage(s, shell::RomFile::Mode::Read);
+  if (!rom) return false;
+  LoadPLMPopulation(*rom, ws, ctx);
+  return true;
+}
+
+uint16_t EnemyCodePatchValue(uint16_t y, bool scaled) {
+  const int v = static_cast<int16_t>(y) - 25;
+  if (!scaled) return static_cast<uint16_t>(v);
+  // Round to nearest, halves to even (the default rounding mode).
+  return static_cast<uint16_t>(static_cast<int>(std::nearbyint(v / 1.5)));
+}
+
+PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int16_t clearedFlag) {
+  const int32_t p = ws.EnemyLabel;
+  if (p == 0 || ws.EnemyPopulation.empty()) return PopulationWrite::NothingToWrite;
+  const bool lone = ws.EnemyPopulation.size() == 1;
+  if (lone && ws.EnemyPopulation[0].Species == 0x0000) return PopulationWrite::NothingToWrite;
+  std::vector<uint8_t> bytes;
+  if (clearedFlag == -1) {
+    Put16(bytes, EnemyPopulationEntry::kEndOfList);
+    return WriteList(rom, p, bytes);
+  }
+  // A lone $FFFF entry is the empty list Save Room makes; written whole it would hide the kill byte.
+  if (lone && ws.EnemyPopulation[0].Species == EnemyPopulationEntry::kEndOfList)
+    return PopulationWrite::NothingToWrite;
+  const size_t n = std::min<size_t>(ws.EnemyPopulation.size(), kMaxEnemies);
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = ws.EnemyPopulation[i].Bytes();
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  Put16(bytes, EnemyPopulationEntry::kEndOfList);
+  bytes.push_back(ws.EnemiesToClear);
+  const PopulationWrite r = WriteList(rom, p, bytes);
+  if (r != PopulationWrite::Written) return r;
+  ws.EnemiesToClearPos = static_cast<int32_t>(p + bytes.size() - 1);
+
+  for (size_t i = 0; i < n; ++i) {
+    const auto& e = ws.EnemyPopulation[i];
+    if (e.Species != 0xD07F && e.Species != 0xD0BF) continue;
+    for (const auto& patch : kEnemyCodePatches) {
+      if (rom.ReadByte(patch.OpcodePc) != patch.Opcode) continue;
+      if (!rom.WriteWord(patch.OperandPc, EnemyCodePatchValue(e.Y, patch.Scaled)))
+        return PopulationWrite::Refused;
+    }
+  }
+  return rom.Flush() ? PopulationWrite::Written : PopulationWrite::Refused;
+}
+
+PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
+  const int32_t p = ws.PLMLabel;
+  if (p == 0) return PopulationWrite::NothingToWrite;
+  std::vector<uint8_t> bytes;
+  const bool empty =
+      ws.PlmPopulation.empty() || (ws.PlmPopulation.size() == 1 &&
+                                   (ws.PlmPopulation[0].Plm == 0x0000 || ws.PlmPopulation[0].Plm == 0xFFFF));
+  if (!empty) {
+    const size_t n = std::min<size_t>(ws.PlmPopulation.size(), kMaxPlms);
+    for (size_t i = 0; i < n; ++i) {
+      const auto b = ws.PlmPopulation[i].Bytes();
+      bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+  }
+  Put16(bytes, PLMPopulationEntry::kEndOfList);
+  return WriteList(rom, p, bytes);
+}
+
+PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag) {
+  if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
+  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
+  if (!rom) return PopulationWrite::Refused;
+  return SaveEnemyPopulation(*rom, ws, clearedFlag);
+}
+
+PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws) {
+  if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
+  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
+  if (!rom) return PopulationWrite::Refused;
+  return SavePLMPopulation(*rom, ws);
+}
+
+}  // namespace room

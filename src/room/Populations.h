@@ -1,0 +1,80 @@
+#pragma once
+// The loaded state's enemy population (16-byte entries, $FFFF, then the kill-count byte) and PLM
+// population (6-byte entries, then $0000), read into the working set with their markers, and written
+// back in place by Save Room.
+#include <cstdint>
+#include <string>
+
+#include "room/Markers.h"
+#include "room/RoomWorkingSet.h"
+
+namespace shell {
+class RomFile;
+struct ShellState;
+struct Program;
+}  // namespace shell
+
+namespace room {
+
+inline constexpr int kMaxEnemies = 32;
+inline constexpr int kMaxPlms = 40;
+
+// The level editor's texts of the labels: a population PC in upper-case hex without leading zeros,
+// "000000" for 0; the door list's file position in decimal.
+std::string PopulationLabelText(int32_t pc);
+std::string DoorLabelText(int64_t filePosition);
+// The two hex digits of a count label EnemyPLMLabel(0) or (1).
+std::string CountLabelText(int count);
+
+// EnemyLabel and PLMLabel from CurrentStateData: the PCs of EnemyPopulationPtr in bank
+// EnemyPopulationBank and of PlmSetPtr in `plmSetBank`, 0 for a pointer of 0.
+void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank);
+// The same for the open image, with the PLM bank read when it was opened.
+void SetPopulationLabels(shell::Program& program);
+
+// Reads the enemy population at EnemyLabel: at most 32 entries, fewer at a $FFFF species or where the
+// next entry would cross the bank's end; then EnemiesToClearPos (list + 16 n + 2) and EnemiesToClear,
+// the enemy count bar and its Tag, and the enemy markers. A label of 0 reads nothing and shows 0.
+void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx);
+// Reads the PLM population at PLMLabel: at most 40 entries, fewer at a Plm of $0000 or $FFFF or at
+// the bank's end; PlmOffsets, the PLM count bar and its Tag, and the PLM markers (only enabled, with
+// no picture and hidden, while PlmSearchPass is set). A label of 0 reads nothing and shows 0.
+void LoadPLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx);
+// The same on the image at RomPath; false when it cannot be opened.
+bool LoadEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx);
+bool LoadPLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx);
+
+enum class PopulationWrite {
+  Written,
+  NothingToWrite,  // label 0, or a population left empty as loaded
+  PastBankEnd,     // the list would run past the end of its bank: nothing written
+  Refused,         // the image refused the write (read-only, or past the file's end)
+};
+
+// Writes EnemyPopulation at EnemyLabel, then $FFFF and EnemiesToClear (whose PC becomes
+// EnemiesToClearPos), in place. With clearedFlag -1 only the word $FFFF is written. A lone entry of
+// species $0000 (an empty list as loaded) is not written. Entries of species $D07F and $D0BF also set
+// three operands of the game's code from their Y, each only where the expected opcode stands.
+PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int16_t clearedFlag);
+// Writes PlmPopulation at PLMLabel followed by $0000, in place; a lone entry of Plm $0000 or $FFFF is
+// written as the word $0000 alone.
+PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws);
+PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag);
+PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws);
+
+// The game-code operands the enemy writer keeps in step with species $D07F and $D0BF.
+struct EnemyCodePatch {
+  int32_t OpcodePc;
+  uint8_t Opcode;
+  int32_t OperandPc;
+  bool Scaled;  // (Y - 25) / 1.5 rounded half to even, else Y - 25
+};
+inline constexpr EnemyCodePatch kEnemyCodePatches[] = {
+    {0x1128AD, 0xC9, 0x1128AE, false},
+    {0x1128B2, 0xA9, 0x1128B3, false},
+    {0x11280F, 0xC9, 0x112810, true},
+};
+// The 16-bit operand value for an enemy at `y` (16-bit arithmetic, as the game reads it).
+uint16_t EnemyCodePatchValue(uint16_t y, bool scaled);
+
+}  // namespace room
