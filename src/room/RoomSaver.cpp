@@ -7,7 +7,10 @@
 
 #include "platform/lunar/Lunar.h"
 #include "render/TilesetLoader.h"
+#include "room/BankEnd.h"
 #include "room/LevelData.h"
+#include "room/Markers.h"
+#include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
 #include "room/StateWalk.h"
@@ -110,6 +113,31 @@ struct SavePlan {
 bool InsideImage(const shell::RomFile& rom, const PlannedWrite& w) {
   const int64_t start = rom.RomBase() - 1 + w.Pc;
   return w.Pc >= 0 && start + static_cast<int64_t>(w.Bytes.size()) <= rom.Length();
+}
+
+bool PopulationWritten(PopulationWrite w) {
+  return w == PopulationWrite::Written || w == PopulationWrite::NothingToWrite;
+}
+
+void ApplyMarkerUpdates(RoomWorkingSet& ws, const MarkerContext& ctx, bool enemy,
+                        const std::vector<MarkerUpdate>& updates) {
+  for (const MarkerUpdate& u : updates) {
+    if (u.Change == MarkerChange::DisableAndHide) {
+      if (enemy)
+        ResetEnemyMarkers(ws);
+      else
+        ResetPlmMarkers(ws);
+      return;
+    }
+    Marker* boxes = enemy ? ws.Markers.EnemyBox.data() : ws.Markers.PLMBox.data();
+    const size_t count = enemy ? ws.Markers.EnemyBox.size() : ws.Markers.PLMBox.size();
+    if (u.Index < 0 || static_cast<size_t>(u.Index) >= count) continue;
+    boxes[u.Index].Enabled = u.Change == MarkerChange::EnableAndPlace;
+    if (enemy)
+      PlaceEnemyMarker(ws, u.Index, ctx);
+    else
+      PlacePLMMarker(ws, u.Index, ctx);
+  }
 }
 
 // Asks alert 1 about data that may not fit. True when the data is to be written.
@@ -227,6 +255,10 @@ SaveRoomForm FormFromWorkingSet(const shell::Program& program) {
   f.Layer2TypeCheck1 = Layer2Kind(d.Layer2ScrollX());
   f.DoorListPtr = h.DoorListPtr;
   f.Pointers = d;
+  f.EnemyCount = ws.EnemyPLMScroll1[0];
+  f.EnemyCountTag = ws.EnemyPLMScroll1Tag[0];
+  f.PlmCount = ws.EnemyPLMScroll1[1];
+  f.PlmCountTag = ws.EnemyPLMScroll1Tag[1];
   return f;
 }
 
@@ -481,6 +513,35 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
     }
   }
 
+  // The populations at the counts chosen, measured against their banks before anything is written.
+  const bool withPopulations = !save.SavePointersOnly;
+  std::vector<EnemyPopulationEntry> enemies = ws.EnemyPopulation;
+  std::vector<PLMPopulationEntry> plms = ws.PlmPopulation;
+  std::vector<MarkerUpdate> enemyMarkers, plmMarkers;
+  bool enemiesCleared = false;
+  if (withPopulations) {
+    enemyMarkers =
+        ResizeEnemyPopulation(enemies, form.EnemyCount, form.EnemyCountTag,
+                              static_cast<uint16_t>(program.objects.DefaultEnemySpecies), enemiesCleared);
+    plmMarkers = ResizePlmPopulation(plms, form.PlmCount, form.PlmCountTag,
+                                     static_cast<uint16_t>(program.objects.DefaultPlmId));
+    // The writers' lengths: the entries, the closing word and (enemies) the kill-count byte.
+    const int64_t enemyBytes =
+        enemiesCleared ? 2 : int64_t{EnemyPopulationEntry::kSize} * int64_t(enemies.size()) + 3;
+    const int64_t plmBytes = int64_t{PLMPopulationEntry::kSize} * int64_t(plms.size()) + 2;
+    const bool enemiesFit =
+        ws.EnemyLabel == 0 || (FitsInBank(ws.EnemyLabel, enemyBytes) &&
+                               InsideImage(rom, {ws.EnemyLabel, std::vector<uint8_t>(size_t(enemyBytes))}));
+    const bool plmsFit =
+        ws.PLMLabel == 0 || (FitsInBank(ws.PLMLabel, plmBytes) &&
+                             InsideImage(rom, {ws.PLMLabel, std::vector<uint8_t>(size_t(plmBytes))}));
+    if (!enemiesFit || !plmsFit) {
+      SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - " +
+                                          (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
+      result.Outcome = SaveRoomOutcome::PopulationTooLong;
+      return result;
+    }
+  }
   for (const PlannedWrite& w : plan.Writes) {
     if (!InsideImage(rom, w)) {
       SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Data Outside The ROM");
@@ -490,24 +551,19 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
   }
   romRead.reset();
 
-  // The populations take the counts chosen; their markers follow.
-  bool enemiesCleared = false;
-  const bool withPopulations = !save.SavePointersOnly;
-  if (withPopulations && hooks.EnemyPopulation && form.EnemyCount) {
-    const auto updates = ResizeEnemyPopulation(*hooks.EnemyPopulation, *form.EnemyCount,
-                                               form.EnemyCountTag.value_or(*form.EnemyCount),
-                                               hooks.DefaultEnemySpecies, enemiesCleared);
-    if (hooks.UpdateMarker)
-      for (const auto& u : updates) hooks.UpdateMarker(true, u);
-  }
-  if (withPopulations && hooks.PlmPopulation && form.PlmCount) {
-    const auto updates = ResizePlmPopulation(*hooks.PlmPopulation, *form.PlmCount,
-                                             form.PlmCountTag.value_or(*form.PlmCount), hooks.DefaultPlmId);
-    if (hooks.UpdateMarker)
-      for (const auto& u : updates) hooks.UpdateMarker(false, u);
+  // Every check has passed. The populations and their markers take the counts; both bars' Tags too.
+  if (withPopulations) {
+    ws.EnemyPopulation = std::move(enemies);
+    ws.PlmPopulation = std::move(plms);
+    ws.EnemyPLMScroll1Tag[0] = static_cast<int16_t>(form.EnemyCount);
+    ws.EnemyPLMScroll1Tag[1] = static_cast<int16_t>(form.PlmCount);
+    const MarkerContext ctx =
+        MarkerContextFor(s, program.levelView.LevelTileSize, form.mnuEnemies, form.mnuViewPLM);
+    ApplyMarkerUpdates(ws, ctx, true, enemyMarkers);
+    ApplyMarkerUpdates(ws, ctx, false, plmMarkers);
   }
 
-  // Every check has passed: the writes, in one go.
+  // The writes, in one go.
   bool written_ok = false;
   {
     auto out = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
@@ -515,9 +571,8 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
       written_ok = true;
       for (const PlannedWrite& w : plan.Writes) written_ok = out->Write(w.Pc, w.Bytes) && written_ok;
       if (written_ok && withPopulations) {
-        if (hooks.SaveEnemyPopulation)
-          written_ok = hooks.SaveEnemyPopulation(*out, enemiesCleared) && written_ok;
-        if (hooks.SavePLMPopulation) written_ok = hooks.SavePLMPopulation(*out) && written_ok;
+        written_ok = PopulationWritten(SaveEnemyPopulation(*out, ws, enemiesCleared ? -1 : 0)) &&
+                     PopulationWritten(SavePLMPopulation(*out, ws));
       }
       written_ok = out->Flush() && written_ok;
     }

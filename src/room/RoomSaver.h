@@ -52,9 +52,11 @@ struct SaveRoomForm {
   uint8_t MusicTrack = 0;                        // first two characters of MusicControl1
   int XYScroll1_0 = 16, XYScroll1_1 = 16;        // layer-2 scroll bars, 1-16
   uint8_t Layer2TypeCheck1 = 0;                  // "BG Data": 0 or 1 (another value is the kind as loaded)
-  // Population count bars EnemyPLMScroll1(0) (0-32) and (1) (0-40) with the counts in their Tags; no
-  // value when the populations are not held (then they are neither resized nor written).
-  std::optional<int> EnemyCount, EnemyCountTag, PlmCount, PlmCountTag;
+  // Population count bars EnemyPLMScroll1(0) (0-32) and (1) (0-40) with the counts of the last load or
+  // save in their Tags.
+  int EnemyCount = 0, EnemyCountTag = 0, PlmCount = 0, PlmCountTag = 0;
+  // The view options the markers are placed with ("Enemies", "PLMs").
+  bool mnuEnemies = true, mnuViewPLM = true;
   // The pointer panel RoomPointers: the header's door list and the state record's pointers (the
   // level-data pointer plain, never scrambled).
   uint16_t DoorListPtr = 0;
@@ -95,14 +97,6 @@ struct SaveRoomHooks {
   // The scroll editor's scroll-PLM mode saves only its changes.
   std::function<void()> SaveScrollPLMChanges;
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
-  // The populations to resize and their writers, called with the image open for writing after the
-  // room's records are written; false when a list could not be written.
-  std::vector<EnemyPopulationEntry>* EnemyPopulation = nullptr;
-  std::vector<PLMPopulationEntry>* PlmPopulation = nullptr;
-  uint16_t DefaultEnemySpecies = 0, DefaultPlmId = 0;
-  std::function<void(bool enemy, const MarkerUpdate& update)> UpdateMarker;
-  std::function<bool(shell::RomFile& rom, bool cleared)> SaveEnemyPopulation;
-  std::function<bool(shell::RomFile& rom)> SavePLMPopulation;
   // The scrambled form of a level-data pointer, for images whose feature byte asks for it.
   std::function<uint32_t(uint32_t plainPointer)> ScrambleLevelPointer;
   // The state list rebuilt from the items walked after the save (TestCodeList1); the window selects
@@ -120,6 +114,7 @@ enum class SaveRoomOutcome {
   TooManyScreens,     // alert 2
   NoRoom,             // no image open, or no room named to save
   CorruptedHeader,    // alert 6: the state was not found in the state walk
+  PopulationTooLong,  // a population would run past the end of its bank
   LevelDataRefused,   // alert 1 answered Cancel, or the data would not compress
   WriteFailed,        // the image could not be written
 };

@@ -4,6 +4,8 @@
 
 #include "fixtures/DataFiles.h"
 #include "room/LevelData.h"
+#include "room/Markers.h"
+#include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomSaver.h"
 #include "room/StateWalk.h"
@@ -89,6 +91,18 @@ SavedRoomFixture::SavedRoomFixture(const RoomImageSpec& spec) : rom(fixtures::kL
   std::vector<uint8_t> scrolls;
   for (int i = 0; i < spec.width * spec.height; ++i) scrolls.push_back(static_cast<uint8_t>(i % 3));
   rom.AddScrollData(scroll, scrolls);
+  // Five enemies and three PLMs.
+  std::vector<room::EnemyPopulationEntry> enemies;
+  for (uint16_t i = 0; i < 5; ++i) {
+    enemies.push_back(
+        {.Species = 0xCEBF, .X = static_cast<uint16_t>(0x40 + 0x20 * i), .Y = 0x80, .Special = 0x2000});
+  }
+  rom.AddEnemyPopulation(0xA19000, enemies, 2);
+  rom.AddPlmPopulation(0x8F8800, {{.Plm = 0xEED7, .X = 3, .Y = 4},
+                                  {.Plm = 0xEF2B, .X = 9, .Y = 10, .Variable = 0x8001},
+                                  {.Plm = 0xC842, .X = 20, .Y = 2}});
+  enemyPc = rom.SnesToPc(0xA19000);
+  plmPc = rom.SnesToPc(0x8F8800);
   // Bytes right after both level blocks, to see a write run over them.
   rom.FillPc(levelPc + oldCompressedSize, 64, 0xA5);
 
@@ -139,6 +153,11 @@ bool SavedRoomFixture::Load(const std::string& item) {
   ws.Layer1 = level.Layer1;
   ws.Bts = level.Bts;
   ws.Layer2 = level.Layer2;
+  ws.EnemyPopulationBank = room::EnemyPopulationBankFor(ws.CurrentRoomHeader.Index);
+  room::SetPopulationLabels(program);
+  const room::MarkerContext ctx = room::MarkerContextFor(program.shell, 16, true, true);
+  room::LoadEnemyPopulation(*file, ws, ctx);
+  room::LoadPLMPopulation(*file, ws, ctx);
   ws.RoomChanged = false;
   program.mainForm.NewMDBText1 = fixtures::Hex(static_cast<uint32_t>(headerPc), 5);
   program.mainForm.NewStateText1 = item;

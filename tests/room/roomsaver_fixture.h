@@ -44,7 +44,8 @@ class SavedRoomFixture {
   int32_t levelPc = 0;   // the default state's level data
   int32_t levelPc2 = 0;  // the $E612 state's level data
   int32_t scrollPc = 0;
-  int32_t oldCompressedSize = 0;  // of the default state's level data as built
+  int32_t enemyPc = 0, plmPc = 0;  // the default state's populations (five enemies, three PLMs)
+  int32_t oldCompressedSize = 0;   // of the default state's level data as built
   std::vector<int32_t> entryPcs, stateDataPcs;
 
   // Writes level_entries.txt: the default state's data at levelPc with `space` bytes up to the next

@@ -359,9 +359,7 @@ TEST(RoomSaver, PointersOnlyWritesHeaderEntryAndRecord) {
   f.program.room.Layer1[0] = 0x0001;
   f.program.room.ScrollData.Screens[0] = 2;
   f.program.roomSave.SavePointersOnly = true;
-  bool populations = false;
   room::SaveRoomHooks hooks;
-  hooks.SavePLMPopulation = [&](shell::RomFile&) { return populations = true; };
   auto form = room::FormFromWorkingSet(f.program);
   form.Pointers.EnemyGfxPtr = 0x8222;
   const auto before = f.FileBytes();
@@ -370,53 +368,50 @@ TEST(RoomSaver, PointersOnlyWritesHeaderEntryAndRecord) {
   const int64_t record = f.stateDataPcs[1];
   ExpectSameOutside(before, after, record, record + room::RoomStateData::kSize);
   EXPECT_NE(before, after);
-  EXPECT_FALSE(populations);
 }
 
-TEST(RoomSaver, PopulationsAreResizedAndWrittenAfterTheRoom) {
+TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   SavedRoomFixture f;
   ASSERT_TRUE(f.Load());
-  std::vector<room::EnemyPopulationEntry> enemies(5, room::EnemyPopulationEntry{.Species = 0xCEBF});
-  std::vector<room::PLMPopulationEntry> plms(3, room::PLMPopulationEntry{.Plm = 0xEED7});
-  std::vector<std::pair<bool, room::MarkerUpdate>> markers;
-  bool enemyCleared = true;
-  int written = 0;
-  room::SaveRoomHooks hooks;
-  hooks.EnemyPopulation = &enemies;
-  hooks.PlmPopulation = &plms;
-  hooks.DefaultPlmId = 0xB703;
-  hooks.UpdateMarker = [&](bool enemy, const room::MarkerUpdate& u) { markers.push_back({enemy, u}); };
-  hooks.SaveEnemyPopulation = [&](shell::RomFile& rom, bool cleared) {
-    enemyCleared = cleared;
-    ++written;
-    return rom.Length() > 0;
-  };
-  hooks.SavePLMPopulation = [&](shell::RomFile&) { return ++written > 0; };
-  auto form = room::FormFromWorkingSet(f.program);
-  form.EnemyCount = 3;
-  form.EnemyCountTag = 5;
-  form.PlmCount = 5;
-  form.PlmCountTag = 3;
-  ASSERT_TRUE(Save(f, form, hooks).Ok());
-  EXPECT_EQ(written, 2);
-  EXPECT_FALSE(enemyCleared);
-  EXPECT_EQ(enemies.size(), 3u);
-  ASSERT_EQ(plms.size(), 5u);
-  EXPECT_EQ(plms[3], (room::PLMPopulationEntry{.Plm = 0xB703, .X = 1, .Y = 1}));
-  using room::MarkerChange;
-  const std::vector<std::pair<bool, room::MarkerUpdate>> expected = {
-      {true, {3, MarkerChange::DisableAndPlace}},
-      {true, {4, MarkerChange::DisableAndPlace}},
-      {true, {5, MarkerChange::DisableAndPlace}},
-      {false, {3, MarkerChange::EnableAndPlace}},
-      {false, {4, MarkerChange::EnableAndPlace}}};
-  EXPECT_EQ(markers, expected);
+  room::RoomWorkingSet& ws = f.program.room;
+  ASSERT_EQ(ws.EnemyPLMScroll1Tag[0], 5);
+  ASSERT_EQ(ws.EnemyPLMScroll1Tag[1], 3);
+  f.program.objects.DefaultPlmId = static_cast<int16_t>(0xB703);
+  ws.EnemyPLMScroll1 = {3, 5};
+  ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
 
-  // A population writer that fails leaves the room marked as changed.
-  f.program.room.RoomChanged = true;
-  hooks.SavePLMPopulation = [](shell::RomFile&) { return false; };
-  EXPECT_EQ(Save(f, form, hooks).Outcome, SaveRoomOutcome::WriteFailed);
-  EXPECT_TRUE(f.program.room.RoomChanged);
+  auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+  EXPECT_EQ(rom->ReadWord(f.enemyPc + 2 * 16 + 2), 0x40 + 2 * 0x20) << "enemy 2 kept";
+  EXPECT_EQ(rom->ReadWord(f.enemyPc + 3 * 16), 0xFFFF);
+  EXPECT_EQ(rom->ReadByte(f.enemyPc + 3 * 16 + 2), 2) << "the kill count follows";
+  const auto plm3 = room::PLMPopulationEntry::Read(rom->Read(f.plmPc + 3 * 6, 6));
+  EXPECT_EQ(plm3, (room::PLMPopulationEntry{.Plm = 0xB703, .X = 1, .Y = 1}));
+  EXPECT_EQ(rom->ReadWord(f.plmPc + 5 * 6), 0x0000);
+  EXPECT_EQ(ws.EnemyPLMScroll1Tag[0], 3);
+  EXPECT_EQ(ws.EnemyPLMScroll1Tag[1], 5);
+  EXPECT_FALSE(ws.Markers.EnemyBox[3].Enabled);
+  EXPECT_FALSE(ws.Markers.EnemyBox[4].Enabled);
+  EXPECT_TRUE(ws.Markers.EnemyBox[2].Enabled);
+  EXPECT_TRUE(ws.Markers.PLMBox[4].Enabled);
+
+  // Count 0: the enemy list written is the terminator alone.
+  ws.EnemyPLMScroll1[0] = 0;
+  ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+  EXPECT_EQ(rom->ReadWord(f.enemyPc), 0xFFFF);
+  EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
+}
+
+TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  room::RoomWorkingSet& ws = f.program.room;
+  ws.PLMLabel = 0x7FFF0;  // three PLMs and their $0000 need 20 bytes; 16 are left in the bank
+  ws.RoomChanged = true;
+  const auto before = f.FileBytes();
+  EXPECT_EQ(Save(f).Outcome, SaveRoomOutcome::PopulationTooLong);
+  EXPECT_EQ(f.FileBytes(), before);
+  EXPECT_TRUE(ws.RoomChanged);
+  EXPECT_EQ(ws.PlmPopulation.size(), 3u);
 }
 
 TEST(PopulationResize, CountsZeroRaiseAndLower) {

@@ -71,8 +71,6 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
 bool SaveRoomFromWindow(shell::MainWindow& w) {
   shell::Program& program = w.program();
   SaveRoomHooks hooks;
-  hooks.DefaultEnemySpecies = static_cast<uint16_t>(program.objects.DefaultEnemySpecies);
-  hooks.DefaultPlmId = static_cast<uint16_t>(program.objects.DefaultPlmId);
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
   hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
