@@ -59,6 +59,8 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
   f.TestCodeList1Count = w.TestCodeList1->count();
   f.MDBComboText = w.MDBCombo->currentText().toStdString();
+  f.mnuEnemies = w.mnuEnemies->isChecked();
+  f.mnuViewPLM = w.mnuViewPLM->isChecked();
   const render::TilesetState& tileset = w.program().tileset;
   f.Mode7 = tileset.Mode7Active && w.mnuEnableMode7->isChecked();
   if (f.Mode7) {
