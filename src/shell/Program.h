@@ -5,6 +5,7 @@
 #include "render/TilesetState.h"
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
+#include "room/RoomSaveState.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -28,6 +29,8 @@ struct Program {
   ToolWindowState toolWindows;
   // Key state as the program's windows have seen it (fed by an application event filter).
   platform::win::KeyStateTracker keys;
+  // Saving the room: the last save's sizes and the level-entry cache.
+  room::RoomSaveState roomSave;
   tools::RomToolState tools;
 };
 

@@ -114,6 +114,18 @@ void RoomCanvas::paintEvent(QPaintEvent* event) {
   // A widget larger than the image (between a resize and its redraw) shows black around it.
   if (image.Width() < width() || image.Height() < height()) painter.fillRect(event->rect(), Qt::black);
   painter.drawImage(event->rect().topLeft(), image.Image(), event->rect());
+  PaintMarkers(painter);
+}
+
+// Markers sit at canvas pixels; PLMs first so that enemies stand in front of them.
+void RoomCanvas::PaintMarkers(QPainter& painter) {
+  const QPoint origin = CanvasOrigin();
+  auto paint = [&](const room::Marker& m) {
+    if (!m.Shown() || m.Picture.isNull()) return;
+    painter.drawImage(m.Rect().translated(-origin), m.Picture);
+  };
+  for (const room::Marker& m : program_.room.Markers.PLMBox) paint(m);
+  for (const room::Marker& m : program_.room.Markers.EnemyBox) paint(m);
 }
 
 void RoomCanvas::resizeEvent(QResizeEvent* event) {

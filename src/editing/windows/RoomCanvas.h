@@ -13,6 +13,8 @@
 class QPushButton;
 class QScrollBar;
 
+class QPainter;
+
 namespace editing {
 
 class RoomCanvas : public QWidget {
@@ -55,6 +57,7 @@ class RoomCanvas : public QWidget {
 
  private:
   void ApplyOrigin();
+  void PaintMarkers(QPainter& painter);
   void PlaceChildren();
 
   shell::Program& program_;

@@ -21,6 +21,7 @@
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
+#include "room/windows/SaveRoomWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -128,6 +129,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     const std::string report = tools::WatchROMData(program_.shell, program_.tools.DataWatcher, box);
     if (!report.empty()) QMessageBox::information(this, QString(), QString::fromStdString(report));
   };
+  // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
+  room::WireSaveRoom(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);

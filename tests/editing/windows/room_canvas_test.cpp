@@ -219,3 +219,21 @@ TEST(LevelEditorCanvas, TheLevelEditorHoldsTheCanvasAndItsBars) {
 }
 
 }  // namespace
+
+// Enemy and PLM markers are painted at their canvas pixels, following the scroll; hidden ones are not.
+TEST_F(RoomCanvasTest, PaintsShownMarkersAtTheirCanvasPlaces) {
+  SetUpRoom(4, 2, 256, 128);
+  QImage red(16, 16, QImage::Format_RGB32), blue(16, 16, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  blue.fill(qRgb(0, 0, 255));
+  room::Marker& enemy = program.room.Markers.EnemyBox[0];
+  enemy = {true, true, red, 320, 40, 16, 16};
+  room::Marker& hidden = program.room.Markers.PLMBox[0];
+  hidden = {true, false, blue, 8, 8, 16, 16};
+  canvas().SetScrollBlocks(16, 0);  // the view starts at canvas pixel 256
+  const QImage shot = canvas().grab().toImage();
+  EXPECT_EQ(shot.pixel(320 - 256 + 4, 44), qRgb(255, 0, 0));
+  canvas().SetScrollBlocks(0, 0);
+  const QImage top = canvas().grab().toImage();
+  EXPECT_NE(top.pixel(12, 12), qRgb(0, 0, 255));
+}

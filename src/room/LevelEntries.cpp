@@ -1,0 +1,74 @@
+#include "room/LevelEntries.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace room {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The leading hex digits of the first six characters, as the data line's reader takes them: it stops
+// at the first character that is not a digit, and no digit at all is 0.
+int32_t LeadingHex(std::string_view line) {
+  int32_t v = 0;
+  for (size_t i = 0; i < line.size() && i < 6; ++i) {
+    const int d = HexDigit(line[i]);
+    if (d < 0) break;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Exactly six hex digits begin the line.
+std::optional<int32_t> SixDigitAddress(std::string_view line) {
+  if (line.size() < 6) return std::nullopt;
+  for (size_t i = 0; i < 6; ++i) {
+    if (HexDigit(line[i]) < 0) return std::nullopt;
+  }
+  return LeadingHex(line);
+}
+
+}  // namespace
+
+LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc) {
+  LevelEntrySpace result;
+  result.Pc = pc;
+  bool matched = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    if (matched) {
+      result.Listed = true;
+      result.Next = LeadingHex(line);
+      return result;
+    }
+    if (!line.empty() && line.front() == '\'') continue;
+    const auto address = SixDigitAddress(line);
+    if (address && *address == pc) matched = true;
+  }
+  // The last block has no line after it: its space is not known.
+  result.Listed = matched;
+  result.Next = 0;
+  return result;
+}
+
+LevelEntrySpace LookupLevelEntry(const std::filesystem::path& levelEntriesPath, int32_t pc) {
+  std::ifstream file(levelEntriesPath, std::ios::binary);
+  std::string text;
+  if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return LookupLevelEntry(std::string_view(text), pc);
+}
+
+}  // namespace room

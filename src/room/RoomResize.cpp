@@ -1,0 +1,52 @@
+#include "room/RoomResize.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "room/RoomWorkingSet.h"
+
+namespace room {
+
+namespace {
+
+// Copies the shared rows and columns of `from` (oldCols wide) into a new array (newCols x newRows),
+// every other element being `fill`.
+template <class T>
+std::vector<T> Relaid(const std::vector<T>& from, size_t oldCols, size_t oldRows, size_t newCols,
+                      size_t newRows, T fill) {
+  std::vector<T> to(newCols * newRows, fill);
+  const size_t rows = std::min(oldRows, newRows);
+  const size_t cols = std::min(oldCols, newCols);
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t src = r * oldCols;
+    if (src >= from.size()) break;
+    const size_t n = std::min(cols, from.size() - src);
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(src), n,
+                to.begin() + static_cast<std::ptrdiff_t>(r * newCols));
+  }
+  return to;
+}
+
+}  // namespace
+
+bool ResizeRoomLevel(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, std::vector<uint16_t>& layer2,
+                     int oldWidth, int oldHeight, int newWidth, int newHeight) {
+  if (oldWidth == newWidth && oldHeight == newHeight) return false;
+  if (oldWidth < 1 || oldHeight < 1 || newWidth < 1 || newHeight < 1) return false;
+  const auto side = static_cast<size_t>(kBlocksPerScreenSide);
+  const size_t oldCols = side * static_cast<size_t>(oldWidth),
+               oldRows = side * static_cast<size_t>(oldHeight);
+  const size_t newCols = side * static_cast<size_t>(newWidth),
+               newRows = side * static_cast<size_t>(newHeight);
+  layer1 = Relaid<uint16_t>(layer1, oldCols, oldRows, newCols, newRows, kNewBlockWord);
+  bts = Relaid<uint8_t>(bts, oldCols, oldRows, newCols, newRows, kNewBlockBts);
+  // A room without layer 2 keeps its single element.
+  if (layer2.size() > 1) layer2 = Relaid<uint16_t>(layer2, oldCols, oldRows, newCols, newRows, kNewBlockWord);
+  return true;
+}
+
+bool ResizeRoomLevel(RoomWorkingSet& room, int oldWidth, int oldHeight, int newWidth, int newHeight) {
+  return ResizeRoomLevel(room.Layer1, room.Bts, room.Layer2, oldWidth, oldHeight, newWidth, newHeight);
+}
+
+}  // namespace room

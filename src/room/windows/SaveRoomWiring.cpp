@@ -1,0 +1,129 @@
+#include "room/windows/SaveRoomWiring.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QShortcut>
+
+#include "shell/Addresses.h"
+#include "shell/windows/MainWindow.h"
+#include "shell/windows/ToolWindowManager.h"
+#include "tables/windows/MapEditor1.h"
+
+namespace room {
+
+namespace {
+
+constexpr int16_t kForcedSaveTicks = 100;
+
+std::string Text(const QLineEdit* box) {
+  return box->text().toStdString();
+}
+
+std::optional<uint8_t> Selected(const QComboBox* list) {
+  const int i = list->currentIndex();
+  if (i < 0 || i > 0xFF) return std::nullopt;
+  return static_cast<uint8_t>(i);
+}
+
+// The occurrence: the number after the item's last blank.
+int16_t OccurrenceOf(const std::string& item) {
+  const size_t blank = item.find_last_of(' ');
+  const std::string tail =
+      blank == std::string::npos ? item.substr(item.empty() ? 0 : item.size() - 1) : item.substr(blank + 1);
+  int v = 0;
+  for (char c : tail) {
+    if (c < '0' || c > '9' || v > 999) return 1;
+    v = v * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(v == 0 ? 1 : v);
+}
+
+}  // namespace
+
+SaveRoomForm FormFromWindow(shell::MainWindow& w) {
+  SaveRoomForm f = FormFromWorkingSet(w.program());
+  f.WidthText1 = Text(w.WidthText1);
+  f.HeightText1 = Text(w.HeightText1);
+  f.XText1 = Text(w.XText1);
+  f.YText1 = Text(w.YText1);
+  f.UpScrollerText1 = Text(w.UpScrollerText1);
+  f.DownScrollerText1 = Text(w.DownScrollerText1);
+  f.RoomIndexText1 = Text(w.RoomIndexText1);
+  f.Unknown4Text1 = Text(w.Unknown4Text1);
+  // An area list without a selection (an area above 7) keeps the area in the image.
+  f.RegionCombo1 = Selected(w.RegionCombo1);
+  if (const auto tileset = Selected(w.StateGraphicSetCombo1)) f.StateGraphicSetCombo1 = tileset;
+  f.StateCRESetCombo1 = Selected(w.StateCRESetCombo1);
+  f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
+  f.TestCodeList1Count = w.TestCodeList1->count();
+  f.MDBComboText = w.MDBCombo->currentText().toStdString();
+  f.mnuEnemies = w.mnuEnemies->isChecked();
+  f.mnuViewPLM = w.mnuViewPLM->isChecked();
+  const render::TilesetState& tileset = w.program().tileset;
+  f.Mode7 = tileset.Mode7Active && w.mnuEnableMode7->isChecked();
+  if (f.Mode7) {
+    f.Mode7Map = tileset.Mode7Map;
+    f.Mode7Graphics = tileset.Mode7Graphics;
+  }
+  return f;
+}
+
+bool SaveRoomFromWindow(shell::MainWindow& w) {
+  shell::Program& program = w.program();
+  SaveRoomHooks hooks;
+  hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
+  hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
+  hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
+    QComboBox* list = w.TestCodeList1;
+    const int index = list->currentIndex();
+    program.mainForm.TestCodeList1Tag = 1;
+    list->clear();
+    for (const auto& item : items) list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(index < list->count() ? index : list->count() - 1);
+    program.mainForm.TestCodeList1Tag = 0;
+    program.mainForm.NewStateText1 = list->currentText().toStdString();
+  };
+  hooks.ReloadState = [&w, &program] {
+    // The state list's Click: the state is loaded again at the room's new size.
+    shell::MainFormState& form = program.mainForm;
+    const std::string item = w.TestCodeList1->currentText().toStdString();
+    const auto pc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
+    if (!pc || item.size() < 4) return;
+    form.TestCodeList1Tag = 2;
+    if (!w.seams().LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4), OccurrenceOf(item))) {
+      form.TestCodeList1Tag = 0;
+    }
+    form.NewStateText1 = w.TestCodeList1->currentText().toStdString();
+  };
+  const SaveRoomResult r = SaveRoomCommand(program, FormFromWindow(w), hooks);
+  // The level editor shows the caption the save left.
+  w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  return r.Ok();
+}
+
+bool ForcedSaveFromWindow(shell::MainWindow& w) {
+  w.program().toolWindows.ForceSaveCountdown = kForcedSaveTicks;
+  return w.seams().mnuSaveRoom_Click();
+}
+
+void WireSaveRoom(shell::MainWindow& w) {
+  w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
+  w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
+
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &w);
+  save->setObjectName("SaveRoomKey");
+  save->setContext(Qt::ApplicationShortcut);
+  QObject::connect(save, &QShortcut::activated, &w, [&w] {
+    if (w.mnuSaveRoom->isEnabled()) w.seams().mnuSaveRoom_Click();
+  });
+  auto* forced = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &w);
+  forced->setObjectName("ForcedSaveRoomKey");
+  forced->setContext(Qt::ApplicationShortcut);
+  QObject::connect(forced, &QShortcut::activated, &w, [&w] {
+    if (w.mnuSaveRoom->isEnabled()) ForcedSaveFromWindow(w);
+  });
+}
+
+}  // namespace room

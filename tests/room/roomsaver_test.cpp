@@ -1,0 +1,536 @@
+// Save Room against synthetic images: the checks that refuse it, the space question, what is written
+// and where, and a save read back.
+#include "room/RoomSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fixtures/DataFiles.h"
+#include "room/LevelData.h"
+#include "room/RecordIo.h"
+#include "room/RoomResize.h"
+#include "roomsaver_fixture.h"
+#include "shell/RomFile.h"
+
+namespace {
+
+using room::SaveRoomOutcome;
+using savetest::RoomImageSpec;
+using savetest::SavedRoomFixture;
+
+constexpr const char* kPlainCaption = " Level Editor";
+
+room::SaveRoomResult Save(SavedRoomFixture& f, const room::SaveRoomForm& form,
+                          room::SaveRoomHooks hooks = {}) {
+  return room::SaveRoomCommand(f.program, form, hooks);
+}
+room::SaveRoomResult Save(SavedRoomFixture& f) {
+  return Save(f, room::FormFromWorkingSet(f.program));
+}
+
+// Every byte outside [from, to) of two files is equal.
+void ExpectSameOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int64_t from,
+                       int64_t to) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (static_cast<int64_t>(i) >= from && static_cast<int64_t>(i) < to) continue;
+    ASSERT_EQ(a[i], b[i]) << "file byte " << std::hex << i;
+  }
+}
+
+TEST(RoomSaver, RefusedDimensionsWriteNothing) {
+  const struct {
+    const char *w, *h;
+    int alert;
+    const char* caption;
+  } cases[] = {
+      {"0", "1", 3, "       Save Cancelled - Invalid Room Dimensions"},
+      {"2", "0", 3, "       Save Cancelled - Invalid Room Dimensions"},
+      {"", "1", 3, "       Save Cancelled - Invalid Room Dimensions"},
+      {"8", "7", 2, "       Save Cancelled - Too Many Screens"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    f.program.room.RoomChanged = true;
+    const auto before = f.FileBytes();
+    auto form = room::FormFromWorkingSet(f.program);
+    form.WidthText1 = c.w;
+    form.HeightText1 = c.h;
+    const auto r = Save(f, form);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{c.alert});
+    EXPECT_EQ(f.program.toolWindows.LevelCaption, std::string(kPlainCaption) + c.caption);
+    EXPECT_EQ(f.FileBytes(), before);
+    EXPECT_TRUE(f.program.room.RoomChanged);
+  }
+}
+
+TEST(RoomSaver, FiftyScreensAreSaved) {
+  SavedRoomFixture f({.width = 10, .height = 5});
+  ASSERT_TRUE(f.Load());
+  const auto r = Save(f);
+  EXPECT_EQ(r.Outcome, SaveRoomOutcome::Saved);
+  EXPECT_TRUE(f.alerts.asked.empty());
+}
+
+TEST(RoomSaver, UnchangedSaveKeepsEveryByteOutsideTheLevelDataSpace) {
+  for (bool layer2 : {false, true}) {
+    for (bool header : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (layer2 ? "layer 2" : "no layer 2") << (header ? ", copier header" : ""));
+      SavedRoomFixture f({.width = 2, .height = 1, .layer2 = layer2, .copierHeader = header});
+      const int32_t space = 0x1000;
+      f.WriteLevelEntries(space);
+      ASSERT_TRUE(f.Load());
+      const auto levelBefore = f.DecompressedAt(f.levelPc);
+      const auto before = f.FileBytes();
+      f.program.room.RoomChanged = true;
+
+      const auto r = Save(f);
+      ASSERT_EQ(r.Outcome, SaveRoomOutcome::Saved);
+      EXPECT_TRUE(r.LevelDataWritten);
+      EXPECT_FALSE(f.program.room.RoomChanged);
+      const auto after = f.FileBytes();
+      const int64_t start = f.program.shell.RomBase - 1 + f.levelPc;
+      ExpectSameOutside(before, after, start, start + space);
+      EXPECT_EQ(f.DecompressedAt(f.levelPc), levelBefore);
+      // The new data is smaller than the direct copies built in: the rest of the old length is $FF, and
+      // nothing past the old length changed.
+      ASSERT_LT(r.NewCompressedSize, r.OldCompressedSize);
+      EXPECT_EQ(r.OldCompressedSize, f.oldCompressedSize);
+      for (int64_t i = start + r.NewCompressedSize; i < start + r.OldCompressedSize; ++i) {
+        ASSERT_EQ(after[static_cast<size_t>(i)], 0xFF) << i - start;
+      }
+      ExpectSameOutside(before, after, start, start + r.OldCompressedSize);
+      EXPECT_EQ(f.program.toolWindows.LevelCaption,
+                std::string(kPlainCaption) + "       Room Level Data Compressed Size: " +
+                    std::to_string(r.NewCompressedSize) + " / " + std::to_string(space));
+    }
+  }
+}
+
+// The space question at, under and over the space level_entries.txt allots.
+TEST(RoomSaver, SpaceCheckAtUnderAndOverItsLimit) {
+  const struct {
+    int delta;  // space - new compressed size
+    bool asks;
+  } cases[] = {{0, false}, {1, false}, {-1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delta);
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    const int32_t n = f.CompressedSizeNow();
+    f.WriteLevelEntries(n + c.delta);
+    const auto r = Save(f);  // an unanswered alert 1 is a Cancel
+    EXPECT_EQ(f.alerts.asked, c.asks ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+    EXPECT_EQ(r.Ok(), !c.asks);
+    EXPECT_EQ(r.NewCompressedSize, n);
+  }
+}
+
+TEST(RoomSaver, CancelAtAlert1WritesNothingAndKeepsTheRoomChanged) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  // An edit of the header and of a block, then data that does not fit.
+  f.program.room.Layer1[5] = 0x1234;
+  f.program.room.RoomChanged = true;
+  const int32_t n = f.CompressedSizeNow();
+  f.WriteLevelEntries(n - 10);
+  const auto before = f.FileBytes();
+  auto form = room::FormFromWorkingSet(f.program);
+  form.XText1 = "2A";
+  f.alerts.answers = {shell::kAlertCancel};
+
+  const auto r = Save(f, form);
+  EXPECT_EQ(r.Outcome, SaveRoomOutcome::LevelDataRefused);
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
+  EXPECT_EQ(f.FileBytes(), before) << "a refused save leaves the image untouched";
+  EXPECT_TRUE(f.program.room.RoomChanged);
+  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 50);
+  const std::string space = std::to_string(n - 10);
+  EXPECT_EQ(f.program.toolWindows.LevelCaption,
+            std::string(kPlainCaption) +
+                "       Room Level Data Not Saved.   Compressed Size: " + std::to_string(n) + " / " + space +
+                "   Old Size: " + std::to_string(f.oldCompressedSize) + " / " + space);
+  // While the countdown from the declined question is 50 or more, the next save writes without asking.
+  f.alerts.asked.clear();
+  EXPECT_TRUE(Save(f, form).Ok());
+  EXPECT_TRUE(f.alerts.asked.empty());
+  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
+}
+
+TEST(RoomSaver, OkAtAlert1WritesOverWhatFollows) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  const int32_t n = f.CompressedSizeNow();
+  f.WriteLevelEntries(n - 10);
+  f.alerts.answers = {shell::kAlertOK};
+  room::SaveRoomHooks hooks;
+  auto form = room::FormFromWorkingSet(f.program);
+  form.MDBComboText = "791F8";
+  form.TestCodeList1Text = "E5E6 Default 1";
+  const auto r = Save(f, form, hooks);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
+  EXPECT_EQ(f.program.shell.log.Lines,
+            std::vector<std::string>{"Saved Room $791F8  State $E5E6  1: " + std::to_string(n) + " / " +
+                                     std::to_string(n - 10)});
+  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
+}
+
+TEST(RoomSaver, ForcedSaveWritesOversizeDataWithoutAsking) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  f.WriteLevelEntries(f.CompressedSizeNow() - 100);
+  f.program.toolWindows.ForceSaveCountdown = 100;  // Ctrl+Shift+S
+  const auto level = f.DecompressedAt(f.levelPc);
+  EXPECT_TRUE(Save(f).Ok());
+  EXPECT_TRUE(f.alerts.asked.empty());
+  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
+  EXPECT_EQ(f.DecompressedAt(f.levelPc), level);
+}
+
+TEST(RoomSaver, UnknownSpaceAsksAndShowsQuestionMarks) {
+  const struct {
+    const char* name;
+    bool listed;  // the address has a line; the line after it is a comment
+  } cases[] = {{"unlisted address", false}, {"comment after the address", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    const std::string other = fixtures::Hex(static_cast<uint32_t>(f.levelPc2), 6);
+    f.WriteLevelEntriesText(c.listed ? fixtures::Hex(static_cast<uint32_t>(f.levelPc), 6) +
+                                           " here\r\n' note\r\n" + other + " next\r\n"
+                                     : "' blocks\r\n" + other + " only another one\r\n");
+    const auto before = f.FileBytes();
+    // Cancel: the question protects what follows; nothing is written.
+    EXPECT_EQ(Save(f).Outcome, SaveRoomOutcome::LevelDataRefused);
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
+    EXPECT_EQ(f.FileBytes(), before);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find(
+                  "Compressed Size: " + std::to_string(f.CompressedSizeNow()) + " / ???"),
+              std::string::npos);
+    // OK: written, with the caption for an unknown space.
+    f.program.toolWindows.ForceSaveCountdown = 0;
+    f.alerts.answers = {shell::kAlertOK};
+    EXPECT_TRUE(Save(f).Ok());
+    EXPECT_EQ(f.program.toolWindows.LevelCaption,
+              std::string(kPlainCaption) +
+                  "       Room Level Data Compressed Size: " + std::to_string(f.CompressedSizeNow()) +
+                  " / ??? (Unknown Size Available - Invalid Level Entry)");
+  }
+}
+
+TEST(RoomSaver, StateMissingFromTheWalkRefusesBeforeWriting) {
+  const struct {
+    const char* name;
+    std::string stateText;
+    bool corruptCode;
+  } cases[] = {
+      {"occurrence not in the room", "E612 Event Set 2", false},
+      {"code not in the room", "E629 Boss Dead 1", false},
+      {"unknown code in the header's list", "E5E6 Default 1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    if (c.corruptCode) {
+      auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+      ASSERT_TRUE(rom->WriteWord(f.entryPcs[0], 0xE123));
+    }
+    f.program.mainForm.NewStateText1 = c.stateText;
+    f.program.room.RoomChanged = true;
+    const auto before = f.FileBytes();
+    auto form = room::FormFromWorkingSet(f.program);
+    form.XText1 = "2A";
+    EXPECT_EQ(Save(f, form).Outcome, SaveRoomOutcome::CorruptedHeader);
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{6});
+    EXPECT_EQ(f.FileBytes(), before);
+    EXPECT_TRUE(f.program.room.RoomChanged);
+  }
+}
+
+TEST(RoomSaver, SaveAndReloadGiveTheSameRoom) {
+  SavedRoomFixture f({.width = 2, .height = 1, .layer2 = true});
+  ASSERT_TRUE(f.Load("E612 Event Set 1"));
+  room::RoomWorkingSet& ws = f.program.room;
+  ws.Layer1[17] = 0x2C0F;
+  ws.Bts[17] = 0x44;
+  ws.Layer2[300] = 0x0ABC;
+  ws.ScrollData.Screens[1] = 2;
+  auto form = room::FormFromWorkingSet(f.program);
+  form.XText1 = "1C";
+  form.UpScrollerText1 = "71";
+  form.RegionCombo1 = 5;
+  form.StateChecker1_2 = 0x1F;
+  form.StateGraphicSetCombo1 = 9;
+  form.MusicData = 0x0C;
+  form.MusicTrack = 0x06;
+  form.XYScroll1_0 = 3;
+  form.XYScroll1_1 = 16;
+  form.Layer2TypeCheck1 = 0;
+  form.Pointers.FxPtr = 0x8123;
+  form.DoorListPtr = 0x9310;
+  const auto saved = ws;
+  ASSERT_TRUE(Save(f, form).Ok());
+
+  ASSERT_TRUE(f.Load("E612 Event Set 1"));
+  EXPECT_EQ(ws.Layer1, saved.Layer1);
+  EXPECT_EQ(ws.Bts, saved.Bts);
+  EXPECT_EQ(ws.Layer2, saved.Layer2);
+  EXPECT_EQ(ws.ScrollData, saved.ScrollData);
+  const room::RoomHeader& h = ws.CurrentRoomHeader;
+  EXPECT_EQ(h.MapX, 0x1C);
+  EXPECT_EQ(h.UpScroller, 0x71);
+  EXPECT_EQ(h.Area, 5);
+  EXPECT_EQ(h.DoorListPtr, 0x9310);
+  EXPECT_EQ(h.Index, 0x12);
+  const room::RoomStateData& d = ws.CurrentStateData;
+  EXPECT_EQ(d.Tileset, 9);
+  EXPECT_EQ(d.MusicData, 0x0C);
+  EXPECT_EQ(d.MusicTrack, 0x06);
+  EXPECT_EQ(d.FxPtr, 0x8123);
+  EXPECT_EQ(d.Layer2Scroll, 0x0030);  // X $30 (bar 3, layer 2), Y $00 (bar 16), both kinds 0
+  auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+  EXPECT_EQ(rom->ReadByte(f.entryPcs[0] + 2), 0x1F) << "the one-byte parameter";
+  // The default state's level data was not touched.
+  EXPECT_EQ(room::ReadRecord<room::RoomStateData>(*rom, f.stateDataPcs[1]).Tileset, 3);
+}
+
+TEST(RoomSaver, ResizedRoomIsWrittenAtItsNewSizeAndReloaded) {
+  SavedRoomFixture f({.width = 2, .height = 1});
+  ASSERT_TRUE(f.Load());
+  const auto before = f.program.room.Layer1;
+  int reloads = 0;
+  room::SaveRoomHooks hooks;
+  hooks.ReloadState = [&] { ++reloads; };
+  auto form = room::FormFromWorkingSet(f.program);
+  form.WidthText1 = "3";
+  form.HeightText1 = "2";
+  const auto r = Save(f, form, hooks);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_TRUE(r.SizeChanged);
+  EXPECT_EQ(reloads, 1);
+
+  ASSERT_TRUE(f.Load());
+  const room::RoomWorkingSet& ws = f.program.room;
+  EXPECT_EQ(ws.CurrentRoomHeader.Width, 3);
+  EXPECT_EQ(ws.CurrentRoomHeader.Height, 2);
+  ASSERT_EQ(ws.Layer1.size(), 6u * 256);
+  for (size_t row = 0; row < 32; ++row) {
+    for (size_t col = 0; col < 48; ++col) {
+      const uint16_t expected = row < 16 && col < 32 ? before[row * 32 + col] : room::kNewBlockWord;
+      ASSERT_EQ(ws.Layer1[row * 48 + col], expected) << row << "," << col;
+    }
+  }
+}
+
+TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
+  const struct {
+    uint16_t code;
+    uint16_t written;
+  } cases[] = {{0xE629, 0xE629}, {0xE640, 0xE612}};  // E629 has length 5 like E612; E640 has 4
+  for (const auto& c : cases) {
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load("E612 Event Set 1"));
+    auto form = room::FormFromWorkingSet(f.program);
+    form.RoomStatesCombo = c.code;
+    std::vector<std::string> items;
+    room::SaveRoomHooks hooks;
+    hooks.RebuildStateList = [&](const std::vector<std::string>& v) { items = v; };
+    form.TestCodeList1Count = 2;
+    ASSERT_TRUE(Save(f, form, hooks).Ok());
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+    EXPECT_EQ(rom->ReadWord(f.entryPcs[0]), c.written);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].substr(0, 4), fixtures::Hex(c.written, 4));
+    EXPECT_EQ(items[1], "E5E6 Default 1");
+  }
+}
+
+TEST(RoomSaver, PointersOnlyWritesHeaderEntryAndRecord) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  f.program.room.Layer1[0] = 0x0001;
+  f.program.room.ScrollData.Screens[0] = 2;
+  f.program.roomSave.SavePointersOnly = true;
+  room::SaveRoomHooks hooks;
+  auto form = room::FormFromWorkingSet(f.program);
+  form.Pointers.EnemyGfxPtr = 0x8222;
+  const auto before = f.FileBytes();
+  ASSERT_TRUE(Save(f, form, hooks).Ok());
+  const auto after = f.FileBytes();
+  const int64_t record = f.stateDataPcs[1];
+  ExpectSameOutside(before, after, record, record + room::RoomStateData::kSize);
+  EXPECT_NE(before, after);
+}
+
+TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  room::RoomWorkingSet& ws = f.program.room;
+  ASSERT_EQ(ws.EnemyPLMScroll1Tag[0], 5);
+  ASSERT_EQ(ws.EnemyPLMScroll1Tag[1], 3);
+  f.program.objects.DefaultPlmId = static_cast<int16_t>(0xB703);
+  ws.EnemyPLMScroll1 = {3, 5};
+  ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+
+  auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+  EXPECT_EQ(rom->ReadWord(f.enemyPc + 2 * 16 + 2), 0x40 + 2 * 0x20) << "enemy 2 kept";
+  EXPECT_EQ(rom->ReadWord(f.enemyPc + 3 * 16), 0xFFFF);
+  EXPECT_EQ(rom->ReadByte(f.enemyPc + 3 * 16 + 2), 2) << "the kill count follows";
+  const auto plm3 = room::PLMPopulationEntry::Read(rom->Read(f.plmPc + 3 * 6, 6));
+  EXPECT_EQ(plm3, (room::PLMPopulationEntry{.Plm = 0xB703, .X = 1, .Y = 1}));
+  EXPECT_EQ(rom->ReadWord(f.plmPc + 5 * 6), 0x0000);
+  EXPECT_EQ(ws.EnemyPLMScroll1Tag[0], 3);
+  EXPECT_EQ(ws.EnemyPLMScroll1Tag[1], 5);
+  EXPECT_FALSE(ws.Markers.EnemyBox[3].Enabled);
+  EXPECT_FALSE(ws.Markers.EnemyBox[4].Enabled);
+  EXPECT_TRUE(ws.Markers.EnemyBox[2].Enabled);
+  EXPECT_TRUE(ws.Markers.PLMBox[4].Enabled);
+
+  // Count 0: the enemy list written is the terminator alone.
+  ws.EnemyPLMScroll1[0] = 0;
+  ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+  EXPECT_EQ(rom->ReadWord(f.enemyPc), 0xFFFF);
+  EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
+}
+
+TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  room::RoomWorkingSet& ws = f.program.room;
+  ws.PLMLabel = 0x7FFF0;  // three PLMs and their $0000 need 20 bytes; 16 are left in the bank
+  ws.RoomChanged = true;
+  const auto before = f.FileBytes();
+  EXPECT_EQ(Save(f).Outcome, SaveRoomOutcome::PopulationTooLong);
+  EXPECT_EQ(f.FileBytes(), before);
+  EXPECT_TRUE(ws.RoomChanged);
+  EXPECT_EQ(ws.PlmPopulation.size(), 3u);
+}
+
+TEST(PopulationResize, CountsZeroRaiseAndLower) {
+  std::vector<room::EnemyPopulationEntry> enemies(3, room::EnemyPopulationEntry{.Species = 0xD07F, .X = 5});
+  bool cleared = false;
+  auto u = room::ResizeEnemyPopulation(enemies, 5, 3, 0, cleared);
+  ASSERT_EQ(enemies.size(), 5u);
+  EXPECT_EQ(enemies[2].X, 5);
+  EXPECT_EQ(enemies[3], (room::EnemyPopulationEntry{.Species = 1, .X = 16, .Y = 16, .Special = 0x2000}));
+  EXPECT_EQ(enemies[4], enemies[3]);
+  EXPECT_EQ(u.size(), 2u);
+  EXPECT_FALSE(cleared);
+
+  u = room::ResizeEnemyPopulation(enemies, 0, 5, 0, cleared);
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(enemies, std::vector<room::EnemyPopulationEntry>{{.Species = 0xFFFF}});
+  EXPECT_EQ(u.size(), 32u);
+
+  std::vector<room::PLMPopulationEntry> plms(4);
+  u = room::ResizePlmPopulation(plms, 0, 4, 7);
+  EXPECT_EQ(plms, std::vector<room::PLMPopulationEntry>{{.Plm = 0x0000}});
+  EXPECT_EQ(u.size(), 40u);
+  // The markers above the last one never go past the last marker.
+  u = room::ResizeEnemyPopulation(enemies, 30, 40, 0, cleared);
+  EXPECT_EQ(u.back().Index, 31);
+}
+
+TEST(RoomSaver, Mode7DataIsWrittenAtTheTilesetGraphics) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  // Tileset 3's record and its graphics (an old stream to measure against).
+  const int32_t recordPc = f.rom.SnesToPc(0x8FE900);
+  const uint32_t graphics = 0xD88000;
+  std::vector<uint8_t> oldRaw(32768, 0x11);
+  for (size_t i = 0; i < oldRaw.size(); i += 3) oldRaw[i] = static_cast<uint8_t>(i);
+  {
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    rom->WriteWord(0x7E7A7 + 2 * 3, 0xE900);
+    const uint8_t rec[9] = {0, 0x80, 0xD7, 0x00, 0x80, 0xD8, 0, 0x90, 0xD7};
+    rom->Write(recordPc, rec);
+    f.rom.AddCompressed(graphics, oldRaw);
+    const auto stream = f.rom.ReadPc(f.rom.SnesToPc(graphics), 40000);
+    rom->Write(f.rom.SnesToPc(graphics), stream);
+  }
+  std::vector<uint8_t> map(16384), gfx(16384);
+  for (size_t i = 0; i < map.size(); ++i) {
+    map[i] = static_cast<uint8_t>(i % 64);
+    gfx[i] = static_cast<uint8_t>(i / 128);
+  }
+  auto form = room::FormFromWorkingSet(f.program);
+  form.Mode7 = true;
+  form.Mode7Map = map;
+  form.Mode7Graphics = gfx;
+  const auto r = Save(f, form);
+  ASSERT_TRUE(r.Ok());
+  const auto back = f.DecompressedAt(f.rom.SnesToPc(graphics));
+  ASSERT_EQ(back.size(), 32768u);
+  EXPECT_EQ(back[2 * 200], map[200]);
+  EXPECT_EQ(back[2 * 200 + 1], gfx[200]);
+  EXPECT_EQ(
+      f.program.toolWindows.LevelCaption,
+      std::string(kPlainCaption) + "       Mode 7 Compressed Size: " + std::to_string(r.NewCompressedSize));
+}
+
+TEST(RoomSaver, SizeTextFollowsTheLevelEntries) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  f.WriteLevelEntries(997);
+  const std::string n = std::to_string(f.CompressedSizeNow());
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), n + " / 997");
+  // The cached lookup holds until it is renewed.
+  f.WriteLevelEntries(998);
+  f.program.roomSave.LevelEntryCacheValid = true;
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, 0), n + " / 997");
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), n + " / 998");
+  f.WriteLevelEntriesText("' nothing listed\r\n");
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), n + " / ???");
+  // After a save of the same data the text is the same.
+  f.WriteLevelEntries(0x800);
+  const std::string loaded = room::GetLevelDataSizeText(f.program, -1);
+  ASSERT_TRUE(Save(f).Ok());
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), loaded);
+}
+
+TEST(LevelEntries, LookupOfTheSpace) {
+  const struct {
+    const char* text;
+    int32_t pc;
+    std::optional<int32_t> space;
+  } cases[] = {
+      {"' starts\r\n21C000 a\r\n21C3E5 b\r\n", 0x21C000, 997},
+      {"' starts\n21C000 a\n21C3E5 b\n", 0x21C000, 997},                  // LF only
+      {"21C000 a\r\n' comment\r\n21C3E5 b\r\n", 0x21C000, std::nullopt},  // the comment's value is 0
+      {"21C000 a\r\n21C3E5 b\r\n", 0x21C3E5, std::nullopt},               // the last block
+      {"21C000 a\r\n21C3E5 b\r\n", 0x21C001, std::nullopt},               // not listed
+      {"07C000 a\r\n07D000 b\r\n", 0x7C000, 0x1000},                      // below $100000, leading zero
+      {"'21C000 commented out\r\n21C000 a\r\n21D000 b\r\n", 0x21C000, 0x1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(room::LookupLevelEntry(std::string_view(c.text), c.pc).Space(), c.space);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelDataBytes, SizesWithAndWithoutLayer2) {
+  const std::vector<uint16_t> l1(512, 0x8001), l2(512, 0x0102);
+  const std::vector<uint8_t> bts(512, 7);
+  const auto with = room::BuildLevelDataBytes(l1, bts, l2);
+  ASSERT_EQ(with.size(), 5u * 512 + 3);
+  EXPECT_EQ(with[0], 0x00);  // size word 2N = $0400
+  EXPECT_EQ(with[1], 0x04);
+  EXPECT_EQ(with.back(), 0);
+  EXPECT_EQ(room::BuildLevelDataBytes(l1, bts, std::vector<uint16_t>{0}).size(), 3u * 512 + 2);
+  EXPECT_EQ(room::BuildMode7Bytes(std::vector<uint8_t>(16384, 1), std::vector<uint8_t>(16384, 2)).size(),
+            32768u);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Save Room from the main window offscreen: the menu item, the boxes it reads and the forced-save key.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QShortcut>
+
+#include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
+#include "shell/windows/MainWindow.h"
+
+namespace {
+
+struct WindowOnRoom {
+  savetest::SavedRoomFixture f;
+  std::unique_ptr<shell::MainWindow> window;
+
+  WindowOnRoom() {
+    window = std::make_unique<shell::MainWindow>(f.program);
+    EXPECT_TRUE(f.Load());
+    shell::MainWindow& w = *window;
+    // As the opener and the loader leave the window.
+    f.program.mainForm.MDBComboTag = 1;
+    w.MDBCombo->addItem(QString::fromStdString(f.program.mainForm.NewMDBText1));
+    w.MDBCombo->setCurrentIndex(0);
+    f.program.mainForm.MDBComboTag = 0;
+    w.TestCodeList1->addItems({"E612 Event Set 1", "E5E6 Default 1"});
+    w.TestCodeList1->setCurrentIndex(1);
+    const room::RoomHeader& h = f.program.room.CurrentRoomHeader;
+    w.WidthText1->setText(QString::number(h.Width, 16).toUpper());
+    w.HeightText1->setText(QString::number(h.Height, 16).toUpper());
+    w.XText1->setText("20");
+    w.YText1->setText("0B");
+    w.UpScrollerText1->setText("70");
+    w.DownScrollerText1->setText("A0");
+    w.RoomIndexText1->setText("12");
+    w.Unknown4Text1->setText("00");
+    w.EnableRoomControls(true, false);
+  }
+};
+
+TEST(SaveRoomWindow, MenuItemSavesTheBoxes) {
+  WindowOnRoom t;
+  t.window->XText1->setText("33");
+  t.f.program.room.RoomChanged = true;
+  t.window->findChild<QAction*>("mnuSaveRoom")->trigger();
+  EXPECT_FALSE(t.f.program.room.RoomChanged);
+  EXPECT_EQ(t.f.FileBytes()[static_cast<size_t>(t.f.headerPc + 2)], 0x33);
+  EXPECT_NE(t.f.program.toolWindows.LevelCaption.find("Room Level Data Compressed Size: "),
+            std::string::npos);
+  // The state list was rebuilt from the image and keeps its selection.
+  EXPECT_EQ(t.window->TestCodeList1->count(), 2);
+  EXPECT_EQ(t.f.program.mainForm.NewStateText1, "E5E6 Default 1");
+}
+
+TEST(SaveRoomWindow, InvalidWidthBoxRefusesTheSave) {
+  WindowOnRoom t;
+  t.window->WidthText1->setText("0");
+  t.f.program.room.RoomChanged = true;
+  const auto before = t.f.FileBytes();
+  EXPECT_FALSE(t.window->seams().mnuSaveRoom_Click());
+  EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
+  EXPECT_EQ(t.f.FileBytes(), before);
+  EXPECT_TRUE(t.f.program.room.RoomChanged);
+}
+
+TEST(SaveRoomWindow, ForcedSaveKeyWritesDataThatDoesNotFit) {
+  WindowOnRoom t;
+  t.f.WriteLevelEntries(t.f.CompressedSizeNow() - 50);
+  auto* plain = t.window->findChild<QShortcut*>("SaveRoomKey");
+  auto* forced = t.window->findChild<QShortcut*>("ForcedSaveRoomKey");
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(forced, nullptr);
+  EXPECT_EQ(plain->key(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(forced->key(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  const auto before = t.f.FileBytes();
+  QMetaObject::invokeMethod(plain, "activated");
+  EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{1});  // answered Cancel
+  EXPECT_EQ(t.f.FileBytes(), before);
+  t.f.program.toolWindows.ForceSaveCountdown = 0;
+  t.f.alerts.asked.clear();
+  QMetaObject::invokeMethod(forced, "activated");
+  EXPECT_TRUE(t.f.alerts.asked.empty());
+  EXPECT_NE(t.f.FileBytes(), before);
+  EXPECT_EQ(t.f.program.toolWindows.ForceSaveCountdown, 0);
+}
+
+}  // namespace
