@@ -1,6 +1,6 @@
-#include "room/StateTypes.h"
-
 #include <gtest/gtest.h>
+
+#include "room/StateTypes.h"
 
 namespace {
 
