@@ -13,6 +13,19 @@
 namespace render {
 
 namespace {
+// The part of a z x z cell at canvas pixel (x, y) that lies on the surface, in cell coordinates.
+struct CellClip {
+  int64_t Left, Top;
+  int I0, I1, J0, J1;
+};
+
+CellClip ClipCell(const PixelBuffer& img, const CanvasSurface& surface, int32_t x, int32_t y, int z) {
+  const int64_t left = int64_t{x} - surface.OriginX, top = int64_t{y} - surface.OriginY;
+  return {left, top, static_cast<int>(std::max<int64_t>(0, -left)),
+          static_cast<int>(std::min<int64_t>(z, img.Width() - left)), static_cast<int>(std::max<int64_t>(0, -top)),
+          static_cast<int>(std::min<int64_t>(z, img.Height() - top))};
+}
+
 
 // Blocks in one pass from which the scaled sheets are used.
 constexpr int64_t kZoomedSheetsFrom = 256;
@@ -188,11 +201,9 @@ bool LevelRenderer::BlitZoomedCell(uint16_t word, int32_t x, int32_t y, bool mas
   const int n = word & 0x3FF;
   const int sx = z * (n % 32), sy = z * (n / 32);
   PixelBuffer& img = surface_.Image;
-  const int64_t left = int64_t{x} - surface_.OriginX, top = int64_t{y} - surface_.OriginY;
-  const int i0 = static_cast<int>(std::max<int64_t>(0, -left));
-  const int i1 = static_cast<int>(std::min<int64_t>(z, img.Width() - left));
-  const int j0 = static_cast<int>(std::max<int64_t>(0, -top));
-  const int j1 = static_cast<int>(std::min<int64_t>(z, img.Height() - top));
+  const CellClip clip = ClipCell(img, surface_, x, y, z);
+  const int64_t left = clip.Left, top = clip.Top;
+  const int i0 = clip.I0, i1 = clip.I1, j0 = clip.J0, j1 = clip.J1;
   if (i0 >= i1 || j0 >= j1) return true;
   const int flips = (word >> 10) & 3;
   const bool fx = flips & 1, fy = flips & 2;
@@ -241,11 +252,9 @@ bool LevelRenderer::BlitCell(uint16_t word, int32_t x, int32_t y, bool masked) {
   if (mask && (sx + 16 > mask->Width() || sy + 16 > mask->Height())) return false;
 
   PixelBuffer& img = surface_.Image;
-  const int64_t left = int64_t{x} - surface_.OriginX, top = int64_t{y} - surface_.OriginY;
-  const int i0 = static_cast<int>(std::max<int64_t>(0, -left));
-  const int i1 = static_cast<int>(std::min<int64_t>(z, img.Width() - left));
-  const int j0 = static_cast<int>(std::max<int64_t>(0, -top));
-  const int j1 = static_cast<int>(std::min<int64_t>(z, img.Height() - top));
+  const CellClip clip = ClipCell(img, surface_, x, y, z);
+  const int64_t left = clip.Left, top = clip.Top;
+  const int i0 = clip.I0, i1 = clip.I1, j0 = clip.J0, j1 = clip.J1;
   if (i0 >= i1 || j0 >= j1) return true;
   const int flips = (word >> 10) & 3;
   const uint8_t* cols = (flips & 1) ? mirroredSourceOf_.data() : sourceOf_.data();
