@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/lunar/Lunar.h"
+#include "platform/lunar_temp_folder.h"
 
 namespace {
 
@@ -157,32 +158,7 @@ TEST(LunarIps, MalformedPatchesChangeNothing) {
   EXPECT_EQ(image.size(), 0x1002u);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("vanto_lunar_ips_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path Write(const std::string& name, const Bytes& bytes) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return p;
-  }
-  static Bytes Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using lunar_test::TempFolder;
 
 TEST(LunarIps, FileOperationsPatchInPlaceOrLeaveTheImage) {
   TempFolder tmp;

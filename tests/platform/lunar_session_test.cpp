@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "platform/lunar/Lunar.h"
+#include "platform/lunar_temp_folder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("vanto_lunar_session_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path Write(const std::string& name, const Bytes& bytes) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return p;
-  }
-
- private:
-  fs::path path_;
-};
+using lunar_test::TempFolder;
 
 TEST(LunarSession, DecompressesAtAFileOffsetAndReportsTheEnd) {
   TempFolder tmp;
