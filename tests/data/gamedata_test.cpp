@@ -5,6 +5,9 @@
 #include <set>
 
 #include "readers.h"
+#include "room/LevelEntries.h"
+#include "room/RomOpen.h"
+#include "room/StateList.h"
 
 namespace {
 
@@ -38,10 +41,14 @@ TEST_F(GameFacts, RoomListIsEveryRoomHeaderInOrder) {
   for (const auto& r : Table("rooms.tsv")) expected.push_back(r.at("header_pc"));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(ReadRoomList(ReadBytes(DataFile("mdb.txt"))), expected);
+  const auto opened = room::ReadMdbList(DataFile("mdb.txt"));
+  EXPECT_EQ(opened.entries, expected) << "as the editor reads it";
+  EXPECT_EQ(opened.skipped, 0);
 }
 
 TEST_F(GameFacts, EveryStateListWalksWithTheListedEntryLengths) {
   const auto codes = ReadStateCodes(ReadBytes(DataFile("mdb_state.txt")));
+  const room::StateList walkList = room::LoadStateList(DataFile("mdb_state.txt"));
   std::map<std::string, std::vector<TsvRow>> byRoom;
   for (const auto& s : Table("states.tsv")) byRoom[s.at("room_header")].push_back(s);
   const auto rooms = Table("rooms.tsv");
@@ -61,6 +68,9 @@ TEST_F(GameFacts, EveryStateListWalksWithTheListedEntryLengths) {
       const StateCode* c = FindStateCode(codes, code);
       ASSERT_NE(c, nullptr) << "condition " << s.at("condition") << " not in mdb_state.txt";
       EXPECT_EQ(std::to_string(c->length), s.at("entry_len")) << s.at("condition");
+      const room::StateCode* walked = walkList.Lookup(code);
+      ASSERT_NE(walked, nullptr) << "the state walk does not find " << s.at("condition");
+      EXPECT_EQ(walked->Length, c->length);
       const int n = ++occurrences[c->text.substr(0, 4)];
       EXPECT_EQ(std::to_string(n), s.at("occurrence"));
       EXPECT_LE(n, 9) << "the state list tells occurrences apart by one digit";
@@ -95,6 +105,8 @@ TEST_F(GameFacts, EveryLevelDataAddressOfTheStatesHasItsSpace) {
     ASSERT_TRUE(listed) << Hex(pc);
     ASSERT_TRUE(space.count(pc)) << Hex(pc);
     EXPECT_EQ(got, space[pc]);
+    const auto entry = room::LookupLevelEntry(DataFile("level_entries.txt"), int32_t(pc));
+    EXPECT_EQ(entry.Space(), std::optional<int32_t>(int32_t(space[pc]))) << "as the saver reads it";
     ++checked;
   }
   EXPECT_GT(checked, 0);

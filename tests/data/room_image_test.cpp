@@ -1,17 +1,20 @@
 // A synthetic image with three rooms at the game's own addresses, opened with the shipped data
-// files: the room list, the state lists and the level-data spaces they give.
+// files the way the editor opens an image: the room list, then every room and state loaded by the
+// room loader, with the level-data spaces the shipped list gives.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <random>
 
+#include "fixtures/RomBuilder.h"
+#include "fixtures/TempDir.h"
+#include "platform/lunar/Lunar.h"
 #include "readers.h"
+#include "room/LevelEntries.h"
+#include "room/RomOpen.h"
+#include "room/RoomLoader.h"
 #include "shell/Addresses.h"
-#include "shell/RomFile.h"
+#include "shell/HexText.h"
 
 namespace {
 
@@ -44,152 +47,143 @@ const std::vector<KnownRoom>& KnownRooms() {
   return rooms;
 }
 
-constexpr uint32_t kImageSize = 0x300000;
-
 uint32_t BankPc(uint16_t address) {
   return 0x78000 + (address & 0x7FFF);
 }
 
-void Put16(std::vector<uint8_t>& rom, uint32_t pc, uint16_t v) {
-  rom[pc] = uint8_t(v);
-  rom[pc + 1] = uint8_t(v >> 8);
+// One screen of level data whose blocks tell the room and the block apart.
+room::LevelData RoomLevel(size_t room) {
+  room::LevelData d;
+  for (uint16_t k = 0; k < 256; ++k) d.Layer1.push_back(uint16_t((room + 1) << 12 | k));
+  d.Bts.assign(256, uint8_t(room));
+  d.Layer2 = {0};
+  return d;
 }
 
-// Synthetic bytes everywhere but the state lists and the level-data pointers.
-std::vector<uint8_t> BuildImage() {
-  std::vector<uint8_t> rom(kImageSize, 0);
-  uint8_t index = 0;
-  for (const auto& room : KnownRooms()) {
-    const uint8_t header[11] = {index++, 1, 2, 3, 1, 1, 0x70, 0xA0, 0, 0x00, 0x80};
-    std::copy(std::begin(header), std::end(header), rom.begin() + room.headerPc);
-    uint32_t entry = room.headerPc + 11;
-    for (const auto& s : room.states) {
-      Put16(rom, entry, s.code);
-      entry += 2;
-      for (uint8_t p : s.param) rom[entry++] = p;
-      uint32_t record = entry;
-      if (s.code != 0xE5E6) {
-        Put16(rom, entry, s.statePtr);
-        entry += 2;
-        record = BankPc(s.statePtr);
+// Synthetic content everywhere: only the places of the headers, state lists, state records and level
+// data are the game's.
+fixtures::RomBuilder BuildImage(bool copierHeader) {
+  fixtures::RomBuilder rom(fixtures::kLoRomSize, copierHeader);
+  for (size_t r = 0; r < KnownRooms().size(); ++r) {
+    const KnownRoom& known = KnownRooms()[r];
+    fixtures::RoomSpec spec;
+    spec.HeaderAddress = shell::PcToSnes(known.headerPc);
+    spec.Header = {.Index = uint8_t(r),
+                   .Area = 1,
+                   .MapX = 2,
+                   .MapY = 3,
+                   .Width = 1,
+                   .Height = 1,
+                   .UpScroller = 0x70,
+                   .DownScroller = 0xA0,
+                   .DoorListPtr = 0x8000};
+    room::RoomStateData data;
+    data.LevelDataPtr = known.levelSnes;
+    data.Tileset = 5;
+    for (const auto& s : known.states) {
+      if (s.code == 0xE5E6) {
+        spec.DefaultState = data;
+      } else {
+        spec.States.push_back(
+            {.Condition = s.code, .Param = s.param, .StateAddress = s.statePtr, .Data = data});
       }
-      EXPECT_EQ(record, BankPc(s.statePtr)) << "state records of the default entry follow the code";
-      rom[record] = uint8_t(room.levelSnes);
-      rom[record + 1] = uint8_t(room.levelSnes >> 8);
-      rom[record + 2] = uint8_t(room.levelSnes >> 16);
-      rom[record + 3] = 0x05;  // tileset
     }
+    const fixtures::BuiltRoom built = rom.AddRoom(spec);
+    EXPECT_EQ(uint32_t(built.StateDataPcs.back()), BankPc(known.states.back().statePtr))
+        << "the default entry's record follows its code";
+    const auto packed = lunar::Compress(RoomLevel(r).Bytes());
+    EXPECT_LE(int64_t(packed.size()), known.levelSpace);
+    rom.WriteSnes(known.levelSnes, packed);
   }
   return rom;
 }
 
-struct WalkedState {
-  std::string item;  // the state list's entry: code text, a space, the occurrence
-  uint32_t levelPc;
+struct CountedAlerts : shell::AlertPresenter {
+  std::map<int, int> asked;
+  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+    ++asked[spec.alertId];
+    dontShowAgain = false;
+    return 0;
+  }
 };
 
-// The state walk of a room load: entry lengths from mdb_state.txt, the default entry last.
-std::optional<std::vector<WalkedState>> WalkRoom(shell::RomFile& rom, uint32_t headerPc,
-                                                 const std::vector<StateCode>& codes) {
-  std::vector<WalkedState> out;
-  std::map<std::string, int> occurrences;
-  uint32_t entry = headerPc + 11;
-  for (int guard = 0; guard < 64; ++guard) {
-    const StateCode* c = FindStateCode(codes, rom.ReadWord(entry));
-    if (!c || c->length < 2 || c->length == 3) return std::nullopt;
-    uint32_t record;
-    if (c->length == 2) {
-      record = entry + 2;
-    } else {
-      const uint16_t ptr = rom.ReadWord(entry + c->length - 2);
-      record = shell::PointerToPc(uint8_t(ptr), uint8_t(ptr >> 8), 0x8F, false);
-    }
-    const uint32_t level = rom.ReadLong24(record);
-    const int n = ++occurrences[c->text.substr(0, 4)];
-    out.push_back(
-        {c->text + " " + std::to_string(n),
-         uint32_t(shell::PointerToPc(uint8_t(level), uint8_t(level >> 8), uint8_t(level >> 16), false))});
-    if (c->length == 2) return out;
-    entry += c->length;
-  }
-  return std::nullopt;
-}
-
-class RoomImage : public ::testing::TestWithParam<int> {
+class RoomImage : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    std::mt19937_64 rng(std::chrono::steady_clock::now().time_since_epoch().count());
-    dir_ = fs::temp_directory_path() /
-           ("vanto_data_" + std::to_string(rng() % 1000000007) + "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    // The program folder holds the shipped data files.
+    for (const auto& f : fs::directory_iterator(SourceDir() / "Files" / "Data"))
+      fs::copy_file(f.path(), dir_.DataFolder() / f.path().filename(), fs::copy_options::overwrite_existing);
+    program_.shell.ProgramFolder = dir_.Path();
+    program_.shell.alerts.Presenter = &alerts_;
   }
 
-  fs::path WriteImage(int headerBytes) {
-    const auto rom = BuildImage();
-    const fs::path path = dir_ / "game.sfc";
-    std::ofstream out(path, std::ios::binary);
-    const std::vector<char> header(headerBytes, 0);
-    out.write(header.data(), header.size());
-    out.write(reinterpret_cast<const char*>(rom.data()), rom.size());
-    return path;
+  room::LoadRoomOutcome Load(uint32_t headerPc, std::string code, uint16_t occurrence) {
+    return room::LoadRoom(program_, int32_t(headerPc), code, occurrence);
   }
 
-  fs::path dir_;
+  fixtures::TempDir dir_;
+  CountedAlerts alerts_;
+  shell::Program program_;
 };
 
-TEST_P(RoomImage, RoomListYieldsTheRoomsLaidOutInTheImage) {
-  const fs::path path = WriteImage(GetParam());
-  const int romBase = int(fs::file_size(path) & 0xFFF) + 1;
-  EXPECT_EQ(romBase, GetParam() + 1);
-  auto rom = shell::RomFile::Open(path, romBase);
-  ASSERT_TRUE(rom.has_value());
+TEST_P(RoomImage, OpensAndLoadsEveryStateOfTheRoomsLaidOut) {
+  const fs::path path = BuildImage(GetParam()).SaveIn(dir_, "game.sfc");
+  std::vector<int> tried;
+  room::RomOpenHooks hooks;
+  hooks.selectRoom = [&](int i) {
+    tried.push_back(i);
+    const auto pc = shell::ParseHex(program_.romInfo.RoomList.at(size_t(i)));
+    return pc && room::RoomWasRead(Load(*pc, "", 1));
+  };
+  ASSERT_EQ(room::OpenRom(program_, path, hooks), room::OpenOutcome::Opened);
+  EXPECT_EQ(program_.shell.RomBase, GetParam() ? 513 : 1);
+  EXPECT_EQ(program_.shell.Located.LevelEntriesPath, dir_.DataFolder() / "level_entries.txt");
+  const auto& list = program_.romInfo.RoomList;
+  EXPECT_EQ(list, ReadRoomList(ReadBytes(DataFile("mdb.txt"))));
+  EXPECT_EQ(tried, std::vector<int>{0}) << "the list's first room is the first laid out";
+  EXPECT_EQ(program_.room.LoadedHeaderPc, int32_t(KnownRooms().front().headerPc));
 
-  const auto rooms = ReadRoomList(ReadBytes(DataFile("mdb.txt")));
-  const auto codes = ReadStateCodes(ReadBytes(DataFile("mdb_state.txt")));
-  const auto levels = ReadEntryLines(ReadBytes(DataFile("level_entries.txt")));
-
-  // Every other entry of the list meets an empty header there, whose code is not a state code.
+  // Every other entry of the list meets an empty header, whose code is not a state code.
   std::vector<uint32_t> loadable;
-  std::map<uint32_t, std::vector<WalkedState>> walked;
-  for (const auto& entry : rooms) {
-    auto pc = HexValue(entry);
+  for (const auto& entry : list) {
+    const auto pc = shell::ParseHex(entry);
     ASSERT_TRUE(pc.has_value()) << entry;
-    if (auto states = WalkRoom(*rom, *pc, codes)) {
-      loadable.push_back(*pc);
-      walked[*pc] = *states;
-    }
+    if (room::RoomWasRead(Load(*pc, "", 1))) loadable.push_back(*pc);
   }
   std::vector<uint32_t> expected;
   for (const auto& r : KnownRooms()) expected.push_back(r.headerPc);
-  ASSERT_EQ(loadable, expected);
-  EXPECT_EQ(loadable.front(), 0x791F8u) << "the first room that loads after opening";
+  EXPECT_EQ(loadable, expected);
+  EXPECT_EQ(alerts_.asked[5], int(list.size() - expected.size()));
 
-  for (const auto& room : KnownRooms()) {
-    SCOPED_TRACE(Hex(room.headerPc));
-    const auto& states = walked[room.headerPc];
-    ASSERT_EQ(states.size(), room.states.size());
-    std::map<uint16_t, int> n;
-    for (size_t k = 0; k < states.size(); ++k) {
-      const uint16_t code = room.states[k].code;
-      const std::string& item = states[k].item;
-      EXPECT_EQ(item.substr(0, 5), Hex(code) + " ") << item;
-      EXPECT_EQ(item.back(), char('0' + ++n[code])) << item;
-      const uint32_t levelPc = shell::PointerToPc(uint8_t(room.levelSnes), uint8_t(room.levelSnes >> 8),
-                                                  uint8_t(room.levelSnes >> 16), false);
-      EXPECT_EQ(states[k].levelPc, levelPc);
-      bool listed = false;
-      EXPECT_EQ(LookupSpace(levels, states[k].levelPc, &listed), room.levelSpace);
-      EXPECT_TRUE(listed);
+  for (size_t r = 0; r < KnownRooms().size(); ++r) {
+    const KnownRoom& known = KnownRooms()[r];
+    SCOPED_TRACE(Hex(known.headerPc));
+    ASSERT_EQ(Load(known.headerPc, "", 1), room::LoadRoomOutcome::Loaded);
+    const std::vector<std::string> items = program_.room.TestCodeList1.Items;
+    ASSERT_EQ(items.size(), known.states.size());
+    std::map<uint16_t, int> occurrences;
+    for (size_t k = 0; k < items.size(); ++k) {
+      const KnownState& s = known.states[k];
+      const int n = ++occurrences[s.code];
+      SCOPED_TRACE(items[k]);
+      EXPECT_EQ(items[k].substr(0, 5), HexPad(s.code, 4) + " ");
+      EXPECT_EQ(items[k].substr(items[k].rfind(' ') + 1), std::to_string(n));
+
+      ASSERT_EQ(Load(known.headerPc, HexPad(s.code, 4), uint16_t(n)), room::LoadRoomOutcome::Loaded);
+      EXPECT_EQ(program_.room.StateDataPos, program_.shell.RomBase + int32_t(BankPc(s.statePtr)));
+      EXPECT_EQ(program_.room.RoomPointers.LevelDataPtr, known.levelSnes);
+      EXPECT_EQ(program_.room.Layer1, RoomLevel(r).Layer1);
+      const int32_t levelPc =
+          shell::PointerToPc(program_.shell, uint8_t(known.levelSnes), uint8_t(known.levelSnes >> 8),
+                             uint8_t(known.levelSnes >> 16));
+      const auto space = room::LookupLevelEntry(program_.shell.Located.LevelEntriesPath, levelPc);
+      EXPECT_TRUE(space.Listed);
+      EXPECT_EQ(space.Space(), std::optional<int32_t>(int32_t(known.levelSpace)));
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HeaderedAndNot, RoomImage, ::testing::Values(0, 512));
+INSTANTIATE_TEST_SUITE_P(HeaderedAndNot, RoomImage, ::testing::Bool());
 
 // "$8F:91F8", the tables' form of a SNES address.
 std::string SnesText(uint32_t snes) {
