@@ -2,6 +2,7 @@
 // The one object holding the program-wide state; windows get it by reference.
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
+#include "render/BtsOverlay.h"
 #include "render/TilesetState.h"
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
@@ -21,6 +22,8 @@ struct Program {
   room::RoomWorkingSet room;
   render::TilesetState tileset;
   render::LevelView levelView;
+  // The overlay's special-block strip and text, the slope picker and the quick BTS slots.
+  render::BtsPickerState btsPickers;
   MainFormState mainForm;
   tables::AreaMapState areaMap;
   tileset::TileTableState tileTable;
