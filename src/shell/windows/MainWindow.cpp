@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include "render/BtsOverlay.h"
+#include "render/windows/BtsPickerWindows.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
@@ -109,6 +111,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   // handler), written at exit and by the auto-save.
   InstallSettings(*this);
   tilesetRoad_ = new render::TilesetRoadWindows(*this);
+  // The slope picker, the quick slots and the BTS view's overlay.
+  render::WireBtsPickers(*this);
   seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
@@ -343,12 +347,21 @@ void MainWindow::BuildPages() {
   Slopes1 = new QLabel(TileFrame[1]);
   Slopes1->setObjectName("Slopes1");
   Slopes1->setGeometry(4, 24, 128, 64);
+  Slopes1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the frame shows the picture's top four rows
   Special1 = new QLabel(TileFrame[1]);
   Special1->setObjectName("Special1");
   Special1->setGeometry(4, 92, 224, 16);
   BTS_Image1 = new QLabel(TileFrame[1]);
   BTS_Image1->setObjectName("BTS_Image1");
   BTS_Image1->setGeometry(140, 24, 32, 32);
+  for (int i = 0; i < 2; ++i) {
+    QuickBTS[i] = new QLabel(TileFrame[1]);
+    QuickBTS[i]->setObjectName(QStringLiteral("QuickBTS(%1)").arg(i));
+    QuickBTS[i]->setToolTip(i == 0 ? "F11" : "F12");
+    QuickBTS[i]->setGeometry(180 + 26 * i, 24, 22, 22);
+    QuickBTS[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QuickBTS[i]->setProperty("Tag", "No");
+  }
 
   PreviewClip = new QLabel(TileFrame[3]);
   PreviewClip->setObjectName("PreviewClip");
@@ -477,8 +490,10 @@ bool MainWindow::IsWindowsEntryTicked(int index) {
 
 void MainWindow::LoadSpecialPicker(const std::filesystem::path& picture) {
   EnsureLoaded();
-  QPixmap pixmap;
-  if (pixmap.load(QString::fromStdString(picture.string()))) Special1->setPixmap(pixmap);
+  // The overlay and the quick slots draw from the same picture.
+  if (render::LoadSpecialStrip(program_.btsPickers, picture)) {
+    Special1->setPixmap(QPixmap::fromImage(program_.btsPickers.Special1.Image().copy()));
+  }
 }
 
 void MainWindow::EnableHelpMenu() {

@@ -189,6 +189,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLabel* Slopes1 = nullptr;
   QLabel* Special1 = nullptr;
   QLabel* BTS_Image1 = nullptr;
+  // The quick BTS slots (F11, F12).
+  std::array<QLabel*, 2> QuickBTS{};
   // "Clipboard": the brush preview.
   QLabel* PreviewClip = nullptr;
   // "Room Header" boxes.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "render/windows/BtsPickerWindows.h"
 #include "room/RomOpen.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -83,7 +84,8 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   w.mnuLevelTileSize[d.LevelTileSizeIndex]->trigger();
   w.mnuTableTileSize[d.TableTileSizeIndex]->trigger();
 
-  // 8. The quick slots have no window yet; their words stay in the kept settings.
+  // 8. Quick slots: content and picture from the stored words (a slope from the picker drawn for base 0).
+  for (int i = 0; i < 2; ++i) render::SetQuickBtsSlot(w, i, d.QuickBtsSlotWord[i]);
 
   // 9. Sections stored collapsed, through their toggles; the debug section (13) is not restored.
   MainFormState& form = program.mainForm;
@@ -173,6 +175,7 @@ SettingsData CollectSettings(MainWindow& w) {
   d.DefaultPlmId = program.objects.DefaultPlmId;
   d.DefaultEnemySpecies = program.objects.DefaultEnemySpecies;
   d.LastMdbText = s.LastMdbText;
+  for (int i = 0; i < 2; ++i) d.QuickBtsSlotWord[i] = program.btsPickers.QuickBtsSlots[i].Word();
   d.RomPath = s.RomPath.string();
   return d;
 }
