@@ -16,8 +16,12 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStackedLayout>
 
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
@@ -73,6 +77,7 @@ QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, in
   box->setObjectName(name);
   box->setMaxLength(maxLength);
   box->setAlignment(Qt::AlignRight);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
@@ -357,7 +362,7 @@ void MainWindow::BuildPages() {
   // Page 1, "Room MDB".
   top = 0;
   const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
-                                                            {"Room State", 810},
+                                                            {"Room State", 1650},
                                                             {"Pointers", 4290},
                                                             {"Enemies / PLMs", 975},
                                                             {"Music", 1050}}};
@@ -388,9 +393,56 @@ void MainWindow::BuildPages() {
   Caption(header, "Dn Scroll:", 124, 110, 60);
   DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, 110);
 
-  TestCodeList1 = new QComboBox(RoomMDBFrame[1]);
+  QFrame* state = RoomMDBFrame[1];
+  TestCodeList1 = new QComboBox(state);
   TestCodeList1->setObjectName("TestCodeList1");
   TestCodeList1->setGeometry(4, 24, Px(3735) - 16, 22);
+  // Only the user's choices load a state; selections made by code are guarded by the list's Tag.
+  connect(TestCodeList1, &QComboBox::activated, this, [this](int) { TestCodeList1_Click(); });
+  RoomStatesCombo = new QComboBox(state);
+  RoomStatesCombo->setObjectName("RoomStatesCombo");
+  RoomStatesCombo->setToolTip("Alternate Rooms");
+  RoomStatesCombo->setGeometry(4, 52, 76, 22);
+  connect(RoomStatesCombo, &QComboBox::activated, this, [this](int) { RoomStatesCombo_Click(); });
+  const int frameWidth = state->width() - 92;
+  for (int i = 0; i < 6; ++i) {
+    auto* f = new QFrame(state);
+    f->setObjectName(QStringLiteral("StateFrame1(%1)").arg(i));
+    f->setGeometry(86, 48, frameWidth, 52);
+    StateFrame1[i] = f;
+  }
+  Caption(StateFrame1[0], " Standard State not editable", 0, 4, frameWidth);
+  Caption(StateFrame1[1], " Item State not editable", 0, 4, frameWidth);
+  Caption(StateFrame1[5], " Custom State not editable", 0, 4, frameWidth);
+  StateLabel2 = Caption(StateFrame1[2], "Event State ", 0, 4, frameWidth);
+  StateLabel2->setObjectName("StateLabel(2)");
+  StateDesc1[3] = Caption(StateFrame1[2], "Event", 0, 26, 44);
+  StateDesc1[3]->setObjectName("StateDesc1(3)");
+  Caption(StateFrame1[2], "$", 46, 26, 10);
+  StateChecker1[2] = HexBox(StateFrame1[2], "StateChecker1(2)", 2, 58, 26);
+  Caption(StateFrame1[3], " Door DDB Match", 0, 4, frameWidth);
+  Caption(StateFrame1[3], "Door", 0, 26, 44);
+  Caption(StateFrame1[3], "$", 46, 26, 10);
+  StateChecker1[3] = HexBox(StateFrame1[3], "StateChecker1(3)", 4, 58, 26);
+  Caption(StateFrame1[4], "$7E", 0, 4, 24);
+  StateChecker1[0] = HexBox(StateFrame1[4], "StateChecker1(0)", 4, 26, 4);
+  for (int i : {2, 3}) {
+    StateTextLabel[i] = Caption(StateFrame1[4], i == 2 ? "D820" : "078D", 26, 4, 32);
+    StateTextLabel[i]->setObjectName(QStringLiteral("StateTextLabel(%1)").arg(i));
+    StateTextLabel[i]->setAutoFillBackground(true);
+    StateTextLabel[i]->hide();
+  }
+  StateDesc1[2] = Caption(StateFrame1[4], "=", 64, 4, 30);
+  StateDesc1[2]->setObjectName("StateDesc1(2)");
+  StateDesc1[1] = Caption(StateFrame1[4], "Value", 0, 26, 44);
+  StateDesc1[1]->setObjectName("StateDesc1(1)");
+  Caption(StateFrame1[4], "$", 46, 26, 10);
+  StateChecker1[1] = HexBox(StateFrame1[4], "StateChecker1(1)", 4, 58, 26);
+  // Covers the parameter frames' top edge under the title row, so a collapsed section shows none.
+  StateFrameHider = new QFrame(state);
+  StateFrameHider->setObjectName("StateFrameHider");
+  StateFrameHider->setGeometry(2, 20, state->width() - 28, 2);
+  RoomStatesCombo_Click();
 
   // Page 2, "ROM Stuff".
   top = 0;
@@ -463,6 +515,50 @@ bool MainWindow::TestRoom() {
 
 RoomPick MainWindow::MDBCombo_Click() {
   return shell::MDBCombo_Click(program_, seams_, *this, MDBCombo->currentText().toStdString());
+}
+
+room::StatePick MainWindow::TestCodeList1_Click() {
+  room::StateListHost host;
+  host.SaveWarningTicked = [this] { return IsSaveWarningTicked(); };
+  host.StateListText = [this] { return TestCodeList1->currentText().toStdString(); };
+  host.SetStateListText = [this](const std::string& text) {
+    TestCodeList1->setCurrentIndex(TestCodeList1->findText(QString::fromStdString(text)));
+  };
+  host.RoomListText = [this] { return MDBCombo->currentText().toStdString(); };
+  host.LevelScroll = [this] {
+    const editing::RoomCanvasArea* area = toolWindows().LevelEditor().RoomArea;
+    return std::make_pair(area->MapHScroll1->value(), area->MapVScroll1->value());
+  };
+  return room::TestCodeList1_Click(program_, seams_, host);
+}
+
+void MainWindow::RoomStatesCombo_Click() {
+  const room::StateFrameSettings f =
+      room::RoomStatesCombo_Click(RoomStatesCombo->currentText().toStdString());
+  StateFrame1[static_cast<size_t>(f.Frame)]->raise();
+  auto caption = [](QLabel* label, const std::optional<std::string>& text) {
+    if (text) label->setText(QString::fromStdString(*text));
+  };
+  caption(StateLabel2, f.StateLabel2);
+  caption(StateDesc1[1], f.StateDesc1_1);
+  caption(StateDesc1[2], f.StateDesc1_2);
+  caption(StateDesc1[3], f.StateDesc1_3);
+  StateTextLabel[2]->setVisible(f.ShowD820);
+  StateTextLabel[3]->setVisible(f.Show078D);
+  StateChecker1[0]->setEnabled(f.AddressBoxEnabled());
+  StateFrameHider->raise();
+  if (QWidget* toggle = RoomMDBFrame[1]->findChild<QWidget*>("ShowHideFrame(5)")) toggle->raise();
+}
+
+void MainWindow::ShowRoomStateTypes() {
+  const room::RoomStateTypes& t = program_.room.RoomStatesCombo;
+  RoomStatesCombo->clear();
+  for (const auto& item : t.Items) RoomStatesCombo->addItem(QString::fromStdString(item));
+  RoomStatesCombo->setCurrentIndex(t.Selected < RoomStatesCombo->count() ? t.Selected : -1);
+  RoomStatesCombo->setEnabled(t.Enabled);
+  for (size_t i = 0; i < StateChecker1.size(); ++i)
+    StateChecker1[i]->setText(QString::fromStdString(t.StateChecker1[i]));
+  RoomStatesCombo_Click();
 }
 
 bool MainWindow::IsSaveWarningTicked() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "room/StateSelection.h"
 #include "shell/Program.h"
 #include "shell/Seams.h"
 #include "shell/Startup.h"
@@ -64,6 +65,12 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // The room list's Click handler (every change of its selection, also by code, arrives here).
   RoomPick MDBCombo_Click();
+  // The state list's Click (a change of its selection by the user) and the condition list's Click,
+  // which brings the code's parameter frame to the front.
+  room::StatePick TestCodeList1_Click();
+  void RoomStatesCombo_Click();
+  // Fills the condition list and the parameter boxes from what the room load read.
+  void ShowRoomStateTypes();
 
   // Tool windows, created hidden on first use and never destroyed.
   tileset::TileTable& TileTable();
@@ -201,8 +208,15 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLineEdit* YText1 = nullptr;
   QLineEdit* UpScrollerText1 = nullptr;
   QLineEdit* DownScrollerText1 = nullptr;
-  // "Room State": the state list.
+  // "Room State": the state list, the condition list and its six stacked parameter frames.
   QComboBox* TestCodeList1 = nullptr;
+  QComboBox* RoomStatesCombo = nullptr;
+  std::array<QFrame*, 6> StateFrame1{};
+  QFrame* StateFrameHider = nullptr;
+  std::array<QLineEdit*, 4> StateChecker1{};  // (0) address, (1) value, (2) one byte, (3) two bytes
+  std::array<QLabel*, 4> StateDesc1{};        // (1) value, (2) operator, (3) one-byte caption
+  std::array<QLabel*, 4> StateTextLabel{};    // (2) "D820", (3) "078D" over the address box
+  QLabel* StateLabel2 = nullptr;              // StateLabel(2)
 
  protected:
   void closeEvent(QCloseEvent* event) override;
