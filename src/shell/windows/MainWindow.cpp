@@ -72,7 +72,7 @@ void AddRadioItems(QMenu* menu, const QString& name, const std::array<const char
   }
 }
 
-QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, int y) {
+QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, int y, int h = 20) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setMaxLength(maxLength);
@@ -81,7 +81,7 @@ QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, in
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
-  box->setGeometry(x, y, maxLength == 1 ? 24 : 32, 20);
+  box->setGeometry(x, y, maxLength == 1 ? 24 : 32, h);
   return box;
 }
 
@@ -362,7 +362,7 @@ void MainWindow::BuildPages() {
   // Page 1, "Room MDB".
   top = 0;
   const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
-                                                            {"Room State", 1650},
+                                                            {"Room State", 1230},
                                                             {"Pointers", 4290},
                                                             {"Enemies / PLMs", 975},
                                                             {"Music", 1050}}};
@@ -371,27 +371,30 @@ void MainWindow::BuildPages() {
         AddSection(PageFrame[1], QStringLiteral("RoomMDBFrame(%1)").arg(i), room[i].first, room[i].second,
                    top, ShowHideRoom[i], QStringLiteral("ShowHideRoom(%1)").arg(i), 4 + i);
   }
+  // Five rows of 18-pixel boxes fit under the title at the section's height.
   QFrame* header = RoomMDBFrame[0];
-  Caption(header, "Index:", 4, 22);
-  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, 22);
-  Caption(header, "Area:", 124, 22, 40);
+  constexpr int kRow = 19, kBox = 18;
+  auto row = [](int r) { return 21 + r * kRow; };
+  Caption(header, "Index:", 4, row(0));
+  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, row(0), kBox);
+  Caption(header, "Area:", 124, row(0), 40);
   RegionCombo1 = new QComboBox(header);
   RegionCombo1->setObjectName("RegionCombo1");
-  RegionCombo1->setGeometry(160, 22, 80, 20);
-  Caption(header, "Special GFX Flag:", 4, 44, 100);
-  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, 44);
-  Caption(header, "Width:", 4, 66, 40);
-  WidthText1 = HexBox(header, "WidthText1", 1, 48, 66);
-  Caption(header, "Height:", 124, 66, 44);
-  HeightText1 = HexBox(header, "HeightText1", 1, 170, 66);
-  Caption(header, "X:", 4, 88, 20);
-  XText1 = HexBox(header, "XText1", 2, 48, 88);
-  Caption(header, "Y:", 124, 88, 20);
-  YText1 = HexBox(header, "YText1", 2, 170, 88);
-  Caption(header, "Up Scroll:", 4, 88 + 22, 60);
-  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, 110);
-  Caption(header, "Dn Scroll:", 124, 110, 60);
-  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, 110);
+  RegionCombo1->setGeometry(160, row(0), 80, kBox);
+  Caption(header, "Special GFX Flag:", 4, row(1), 100);
+  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, row(1), kBox);
+  Caption(header, "Width:", 4, row(2), 40);
+  WidthText1 = HexBox(header, "WidthText1", 1, 48, row(2), kBox);
+  Caption(header, "Height:", 124, row(2), 44);
+  HeightText1 = HexBox(header, "HeightText1", 1, 170, row(2), kBox);
+  Caption(header, "X:", 4, row(3), 20);
+  XText1 = HexBox(header, "XText1", 2, 48, row(3), kBox);
+  Caption(header, "Y:", 124, row(3), 20);
+  YText1 = HexBox(header, "YText1", 2, 170, row(3), kBox);
+  Caption(header, "Up Scroll:", 4, row(4), 60);
+  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, row(4), kBox);
+  Caption(header, "Dn Scroll:", 124, row(4), 60);
+  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, row(4), kBox);
 
   QFrame* state = RoomMDBFrame[1];
   TestCodeList1 = new QComboBox(state);
@@ -402,42 +405,43 @@ void MainWindow::BuildPages() {
   RoomStatesCombo = new QComboBox(state);
   RoomStatesCombo->setObjectName("RoomStatesCombo");
   RoomStatesCombo->setToolTip("Alternate Rooms");
-  RoomStatesCombo->setGeometry(4, 52, 76, 22);
-  connect(RoomStatesCombo, &QComboBox::activated, this, [this](int) { RoomStatesCombo_Click(); });
-  const int frameWidth = state->width() - 92;
+  RoomStatesCombo->setGeometry(4, 52, 72, 22);
+  // One row each, so the section keeps the page within the window.
+  const int frameWidth = state->width() - 84;
   for (int i = 0; i < 6; ++i) {
     auto* f = new QFrame(state);
     f->setObjectName(QStringLiteral("StateFrame1(%1)").arg(i));
-    f->setGeometry(86, 48, frameWidth, 52);
+    f->setGeometry(80, 52, frameWidth, 22);
+    f->setAutoFillBackground(true);
     StateFrame1[i] = f;
   }
-  Caption(StateFrame1[0], " Standard State not editable", 0, 4, frameWidth);
-  Caption(StateFrame1[1], " Item State not editable", 0, 4, frameWidth);
-  Caption(StateFrame1[5], " Custom State not editable", 0, 4, frameWidth);
-  StateLabel2 = Caption(StateFrame1[2], "Event State ", 0, 4, frameWidth);
+  Caption(StateFrame1[0], " Standard State not editable", 0, 1, frameWidth);
+  Caption(StateFrame1[1], " Item State not editable", 0, 1, frameWidth);
+  Caption(StateFrame1[5], " Custom State not editable", 0, 1, frameWidth);
+  StateLabel2 = Caption(StateFrame1[2], "Event State ", 0, 1, 64);
   StateLabel2->setObjectName("StateLabel(2)");
-  StateDesc1[3] = Caption(StateFrame1[2], "Event", 0, 26, 44);
+  StateDesc1[3] = Caption(StateFrame1[2], "Event", 66, 1, 32);
   StateDesc1[3]->setObjectName("StateDesc1(3)");
-  Caption(StateFrame1[2], "$", 46, 26, 10);
-  StateChecker1[2] = HexBox(StateFrame1[2], "StateChecker1(2)", 2, 58, 26);
-  Caption(StateFrame1[3], " Door DDB Match", 0, 4, frameWidth);
-  Caption(StateFrame1[3], "Door", 0, 26, 44);
-  Caption(StateFrame1[3], "$", 46, 26, 10);
-  StateChecker1[3] = HexBox(StateFrame1[3], "StateChecker1(3)", 4, 58, 26);
-  Caption(StateFrame1[4], "$7E", 0, 4, 24);
-  StateChecker1[0] = HexBox(StateFrame1[4], "StateChecker1(0)", 4, 26, 4);
+  Caption(StateFrame1[2], "$", 100, 1, 10);
+  StateChecker1[2] = HexBox(StateFrame1[2], "StateChecker1(2)", 2, 110, 1);
+  Caption(StateFrame1[3], " Door DDB Match", 0, 1, 84);
+  Caption(StateFrame1[3], "Door", 86, 1, 28);
+  Caption(StateFrame1[3], "$", 114, 1, 10);
+  StateChecker1[3] = HexBox(StateFrame1[3], "StateChecker1(3)", 4, 124, 1);
+  Caption(StateFrame1[4], "$7E", 0, 1, 22);
+  StateChecker1[0] = HexBox(StateFrame1[4], "StateChecker1(0)", 4, 22, 1);
   for (int i : {2, 3}) {
-    StateTextLabel[i] = Caption(StateFrame1[4], i == 2 ? "D820" : "078D", 26, 4, 32);
+    StateTextLabel[i] = Caption(StateFrame1[4], i == 2 ? "D820" : "078D", 22, 1, 32);
     StateTextLabel[i]->setObjectName(QStringLiteral("StateTextLabel(%1)").arg(i));
     StateTextLabel[i]->setAutoFillBackground(true);
     StateTextLabel[i]->hide();
   }
-  StateDesc1[2] = Caption(StateFrame1[4], "=", 64, 4, 30);
+  StateDesc1[2] = Caption(StateFrame1[4], "=", 56, 1, 24);
   StateDesc1[2]->setObjectName("StateDesc1(2)");
-  StateDesc1[1] = Caption(StateFrame1[4], "Value", 0, 26, 44);
+  StateDesc1[1] = Caption(StateFrame1[4], "Value", 80, 1, 34);
   StateDesc1[1]->setObjectName("StateDesc1(1)");
-  Caption(StateFrame1[4], "$", 46, 26, 10);
-  StateChecker1[1] = HexBox(StateFrame1[4], "StateChecker1(1)", 4, 58, 26);
+  Caption(StateFrame1[4], "$", 114, 1, 10);
+  StateChecker1[1] = HexBox(StateFrame1[4], "StateChecker1(1)", 4, 124, 1);
   // Covers the parameter frames' top edge under the title row, so a collapsed section shows none.
   StateFrameHider = new QFrame(state);
   StateFrameHider->setObjectName("StateFrameHider");
