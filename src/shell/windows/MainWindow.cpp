@@ -406,6 +406,7 @@ void MainWindow::BuildPages() {
   RoomStatesCombo->setObjectName("RoomStatesCombo");
   RoomStatesCombo->setToolTip("Alternate Rooms");
   RoomStatesCombo->setGeometry(4, 52, 72, 22);
+  connect(RoomStatesCombo, &QComboBox::activated, this, [this](int) { RoomStatesCombo_Click(); });
   // One row each, so the section keeps the page within the window.
   const int frameWidth = state->width() - 84;
   for (int i = 0; i < 6; ++i) {

@@ -263,6 +263,7 @@ TEST(RoomLoadWindow, ChoosingAStateLoadsItAndShowsItsParameterFrame) {
   EXPECT_EQ(w.draws, 2);
 
   // Choosing another condition only changes the frame in front.
+  ASSERT_GE(conditions->findText("$E629"), 0) << conditions->count();
   conditions->setCurrentIndex(conditions->findText("$E629"));
   emit conditions->activated(conditions->currentIndex());
   EXPECT_EQ(w.window->findChild<QLabel*>("StateLabel(2)")->text(), "Boss State ");
