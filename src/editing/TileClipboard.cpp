@@ -52,6 +52,21 @@ void ClipboardState::Unsubscribe(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+void ApplyCopyOptions(const std::array<bool, 2>& copyOptions, bool layer1, uint16_t word, uint8_t bts,
+                      uint16_t& targetWord, uint8_t& targetBts) {
+  const bool graphicOnly = copyOptions[kGraphicOnly], btsOnly = copyOptions[kBtsOnly];
+  if (!layer1) {
+    if (!btsOnly) targetWord = word;
+    return;
+  }
+  constexpr uint16_t kGraphic = 0x0FFF;
+  if (!btsOnly) targetWord = static_cast<uint16_t>((targetWord & ~kGraphic) | (word & kGraphic));
+  if (!graphicOnly) {
+    targetWord = static_cast<uint16_t>((targetWord & kGraphic) | (word & ~kGraphic));
+    targetBts = bts;
+  }
+}
+
 namespace {
 
 // The brush's rectangle in cells, never more than the 16 x 16 the arrays hold.

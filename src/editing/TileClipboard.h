@@ -76,6 +76,13 @@ struct ClipboardState {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
+// What one pasted cell writes under the copy options. On layer 1 "Graphic Only" writes only bits 0-11
+// of the word (block number and flips: the target keeps its type and BTS), "BTS Only" only the type
+// (bits 12-15) and the BTS (the target keeps its block number and flips), neither both whole. On
+// layer 2 the whole word is written unless "BTS Only" is checked, which writes nothing there.
+void ApplyCopyOptions(const std::array<bool, 2>& copyOptions, bool layer1, uint16_t word, uint8_t bts,
+                      uint16_t& targetWord, uint8_t& targetBts);
+
 // The drawing steps below change the state only; the handlers (the _Click and _MouseDown operations,
 // ClearFlipBoxes and the fillers) notify the listeners once when they are done.
 

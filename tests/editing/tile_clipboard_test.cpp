@@ -199,6 +199,32 @@ INSTANTIATE_TEST_SUITE_P(Clicks, CopyOptionTest,
                                            OptionCase{{false, false}, kBtsOnly, true, {false, true}},
                                            OptionCase{{false, true}, 2, true, {false, true}}));
 
+struct PasteCase {
+  std::array<bool, 2> options;
+  bool layer1;
+  uint16_t word;
+  uint8_t bts;
+};
+
+class PasteCellTest : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PasteCellTest, TheCopyOptionsChooseWhatOfTheCellIsWritten) {
+  const PasteCase p = GetParam();
+  uint16_t word = 0x8ABC;  // type 8, flips and block $2BC
+  uint8_t bts = 0x11;
+  ApplyCopyOptions(p.options, p.layer1, 0x5C05, 0x42, word, bts);
+  EXPECT_EQ(word, p.word);
+  EXPECT_EQ(bts, p.bts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PasteCellTest,
+                         ::testing::Values(PasteCase{{false, false}, true, 0x5C05, 0x42},
+                                           PasteCase{{true, false}, true, 0x8C05, 0x11},
+                                           PasteCase{{false, true}, true, 0x5ABC, 0x42},
+                                           PasteCase{{false, false}, false, 0x5C05, 0x11},
+                                           PasteCase{{true, false}, false, 0x5C05, 0x11},
+                                           PasteCase{{false, true}, false, 0x8ABC, 0x11}));
+
 TEST(Fillers, ANewBrushMarksOnlyItsRectangleAndRefusesImpossibleSizes) {
   ClipboardState s;
   ASSERT_TRUE(BeginBrush(s, 2, 3));
