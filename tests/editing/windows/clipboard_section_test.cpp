@@ -235,5 +235,20 @@ TEST_F(ClipboardSectionTest, APickInTheTileTableBecomesTheBrushWithTheButtonsDef
   EXPECT_EQ(program.clipboard.Clip, picked);
 }
 
+TEST_F(ClipboardSectionTest, TheTileTableFrameMarksTheBlockAndStretchesUpToSixteenBlocks) {
+  tileset::TileTable& table = window->TileTable();
+  auto* frame = table.findChild<QWidget*>("Target(0)");
+  ASSERT_NE(frame, nullptr);
+  table.MenuPicture1_MouseMove(0, 50, 35);  // no button: the block under the mouse
+  EXPECT_EQ(frame->geometry(), QRect(48, 32, 16, 16));
+  table.MenuPicture1_MouseMove(2, 10, 5);  // held: from the anchor to block (0, 0)
+  EXPECT_EQ(frame->geometry(), QRect(0, 0, 64, 48));
+  // Past 16 blocks a side keeps its last place and size; the other still follows.
+  table.MenuPicture1_MouseMove(1, 511, 60);
+  EXPECT_EQ(frame->geometry(), QRect(0, 32, 64, 32));
+  table.MenuPicture1_MouseMove(1, 48 + 15 * 16, 32);
+  EXPECT_EQ(frame->geometry(), QRect(48, 32, 16 * 16, 16));
+}
+
 }  // namespace
 }  // namespace editing
