@@ -1,5 +1,6 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "editing/TileClipboard.h"
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
@@ -32,6 +33,8 @@ struct Program {
   // Saving the room: the last save's sizes and the level-entry cache.
   room::RoomSaveState roomSave;
   tools::RomToolState tools;
+  // The brush of the room editor with its preview and switches.
+  editing::ClipboardState clipboard;
 };
 
 }  // namespace shell
