@@ -6,6 +6,7 @@
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
+#include "room/RoomSnapshot.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -32,6 +33,8 @@ struct Program {
   // Saving the room: the last save's sizes and the level-entry cache.
   room::RoomSaveState roomSave;
   tools::RomToolState tools;
+  // The room on screen kept around a ROM-wide pass.
+  room::RoomStash roomStash;
 };
 
 }  // namespace shell
