@@ -26,10 +26,11 @@ void UndoRing::Store(size_t s, std::span<const uint16_t> layer1, std::span<const
   const size_t n = layer1.size();
   const std::span<uint8_t> slot(buffer_.data() + s * kSlotBytes, kSlotBytes);
   const bool withLayer2 = layer2.size() > 1;
-  for (size_t i = 0; i < n; ++i) {
-    PutWord(slot, kLayer1Offset + 2 * i, layer1[i]);
-    slot[kBtsOffset + i] = i < bts.size() ? bts[i] : 0;
-    if (withLayer2) PutWord(slot, kLayer2Offset + 2 * i, i < layer2.size() ? layer2[i] : 0);
+  // One loop a layer, so each copies straight through.
+  for (size_t i = 0; i < n; ++i) PutWord(slot, kLayer1Offset + 2 * i, layer1[i]);
+  for (size_t i = 0; i < n; ++i) slot[kBtsOffset + i] = i < bts.size() ? bts[i] : 0;
+  if (withLayer2) {
+    for (size_t i = 0; i < n; ++i) PutWord(slot, kLayer2Offset + 2 * i, i < layer2.size() ? layer2[i] : 0);
   }
   blocks_[s] = static_cast<uint32_t>(n);
   hasLayer2_[s] = withLayer2;
@@ -95,13 +96,12 @@ void UndoRing::RestoreInto(std::vector<uint16_t>& layer1, std::vector<uint8_t>& 
   const std::span<const uint8_t> slot(buffer_.data() + s * kSlotBytes, kSlotBytes);
   const size_t n = std::min<size_t>(blocks_[s], layer1.size());
   const bool roomHasLayer2 = layer2.size() > 1;
-  for (size_t i = 0; i < n; ++i) {
-    layer1[i] = GetWord(slot, kLayer1Offset + 2 * i);
-    if (i < bts.size()) bts[i] = slot[kBtsOffset + i];
-    if (roomHasLayer2 && i < layer2.size()) {
-      layer2[i] = hasLayer2_[s] ? GetWord(slot, kLayer2Offset + 2 * i) : 0;
-    }
-  }
+  for (size_t i = 0; i < n; ++i) layer1[i] = GetWord(slot, kLayer1Offset + 2 * i);
+  const size_t nBts = std::min(n, bts.size());
+  for (size_t i = 0; i < nBts; ++i) bts[i] = slot[kBtsOffset + i];
+  if (!roomHasLayer2) return;
+  const size_t nLayer2 = std::min(n, layer2.size());
+  for (size_t i = 0; i < nLayer2; ++i) layer2[i] = hasLayer2_[s] ? GetWord(slot, kLayer2Offset + 2 * i) : 0;
 }
 
 std::span<const uint8_t> UndoRing::Slot(size_t s) const {
