@@ -7,6 +7,7 @@
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
+#include "room/RoomSnapshot.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -35,6 +36,8 @@ struct Program {
   tools::RomToolState tools;
   // The brush of the room editor with its preview and switches.
   editing::ClipboardState clipboard;
+  // The room on screen kept around a ROM-wide pass.
+  room::RoomStash roomStash;
 };
 
 }  // namespace shell

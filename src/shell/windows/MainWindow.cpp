@@ -27,6 +27,7 @@
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
+#include "room/windows/UndoWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -137,6 +138,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   };
   // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
   room::WireSaveRoom(*this);
+  // Undo and Redo, and the room snapshot kept around ROM-wide passes.
+  room::WireUndoRedo(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -175,6 +178,11 @@ void MainWindow::BuildMenus() {
 
   mnuMainTools = bar->addMenu("Tools");
   mnuMainTools->setObjectName("mnuMainTools");
+  // Disabled until a step can be taken; the undo ring decides (room/windows/UndoWiring).
+  mnuUndoRedo[0] = AddItem(mnuMainTools, "mnuUndoRedo(0)", "Undo");
+  mnuUndoRedo[1] = AddItem(mnuMainTools, "mnuUndoRedo(1)", "Redo");
+  for (QAction* a : mnuUndoRedo) a->setEnabled(false);
+  mnuMainTools->addSeparator();
   mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen");
   mnuOffscreenEnemies = AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen");
   mnuMainTools->addSeparator();

@@ -127,6 +127,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // Tools menu.
   QMenu* mnuMainTools = nullptr;
+  std::array<QAction*, 2> mnuUndoRedo{};  // "Undo", "Redo"
   QAction* mnuOffscreenPLM = nullptr;
   QAction* mnuOffscreenEnemies = nullptr;
   QAction* mnuSaveEditor = nullptr;
