@@ -13,6 +13,7 @@
 #include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
+#include "room/StateSelection.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
@@ -44,25 +45,6 @@ uint8_t BoxByte(const std::string& text, uint8_t keep) {
 int BoxDimension(const std::string& text) {
   const auto v = shell::ParseHex(text);
   return v && *v <= 0xFF ? static_cast<int>(*v) : 0;
-}
-
-// The state named by NewStateText1: its first four characters are the code; the occurrence is the
-// number after its last blank (so a tenth state of one code is not taken for occurrence 0).
-std::optional<std::pair<uint16_t, uint16_t>> ParseStateText(const std::string& text) {
-  if (text.size() < 4) return std::nullopt;
-  const auto code = shell::ParseHex(std::string_view(text).substr(0, 4));
-  if (!code) return std::nullopt;
-  const size_t blank = text.find_last_of(' ');
-  const std::string_view tail = blank == std::string::npos ? std::string_view(text).substr(text.size() - 1)
-                                                           : std::string_view(text).substr(blank + 1);
-  if (tail.empty() || tail.size() > 5) return std::nullopt;
-  uint32_t occurrence = 0;
-  for (char c : tail) {
-    if (c < '0' || c > '9') return std::nullopt;
-    occurrence = occurrence * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (occurrence == 0 || occurrence > 0xFFFF) return std::nullopt;
-  return std::make_pair(static_cast<uint16_t>(*code), static_cast<uint16_t>(occurrence));
 }
 
 // The graphics PC of a tileset, from the tileset pointer table.
@@ -396,9 +378,10 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
   // The state to write, found by the walk before anything is written.
   // A copy: the walk after the writes must use the same list, whatever the hooks do to the working set.
   const StateList statesCopy = ws.MDBStates.Empty() ? LoadStateList(s.Located.MdbStatePath) : ws.MDBStates;
-  const auto wanted = ParseStateText(program.mainForm.NewStateText1);
+  // The state named by NewStateText1.
+  const auto wanted = ParseStateItem(program.mainForm.NewStateText1);
   const StateWalkResult walk = WalkStates(rom, headerPc, statesCopy);
-  const WalkedState* state = wanted ? walk.Find(wanted->first, wanted->second) : nullptr;
+  const WalkedState* state = wanted ? walk.Find(wanted->Code, wanted->Occurrence) : nullptr;
   if (!state) {
     s.alerts.ShowMessage(6, shell::kAlertMaySuppress);
     result.Outcome = SaveRoomOutcome::CorruptedHeader;

@@ -79,6 +79,15 @@ UnsavedAnswer AskUnsavedChanges(Program& program, Seams& seams) {
   return UnsavedAnswer::GoOn;
 }
 
+UnsavedAnswer AskRoomChanges(Program& program, Seams& seams) {
+  if (program.room.RoomChanged &&
+      AskOne(program.shell.alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
+    return UnsavedAnswer::Cancel;
+  }
+  program.room.RoomChanged = false;
+  return UnsavedAnswer::GoOn;
+}
+
 bool MainFormUnload(Program& program, Seams& seams, MainFormHost& host) {
   if (host.IsSaveWarningTicked() && AskUnsavedChanges(program, seams) == UnsavedAnswer::Cancel) {
     return true;

@@ -51,6 +51,9 @@ enum class UnsavedAnswer { GoOn, Cancel };
 // whose save is refused counts as Cancel, so the changes are kept. When both are passed, RoomChanged and
 // MapModified are cleared. The caller asks only while "Check Unsaved Changes" is ticked.
 UnsavedAnswer AskUnsavedChanges(Program& program, Seams& seams);
+// Alert 9 alone, for a change of state within the room: asked when RoomChanged; Yes saves, and a
+// refused save counts as Cancel. RoomChanged is cleared when the answer goes on.
+UnsavedAnswer AskRoomChanges(Program& program, Seams& seams);
 
 // The main window's Unload handler. Returns true to cancel the unload (the program keeps running);
 // false when the exit steps ran and the application may quit.

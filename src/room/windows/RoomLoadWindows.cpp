@@ -42,6 +42,7 @@ void SetListColours(QComboBox* list, uint32_t back, std::optional<uint32_t> fore
 
 RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
   hooks_.ShowStateList = [this] { ShowStateList(); };
+  hooks_.ShowRoomStateTypes = [this] { main_.ShowRoomStateTypes(); };
   hooks_.ShowHeaderBoxes = [this](const RoomHeaderBoxes& b) { ShowHeaderBoxes(b); };
   hooks_.SelectTileset = [this](int i) { SelectTileset(i); };
   hooks_.SelectCreSet = [this](int i) { SelectCreSet(i); };

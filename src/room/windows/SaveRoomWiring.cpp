@@ -5,7 +5,9 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
+#include <limits>
 
+#include "room/StateSelection.h"
 #include "shell/Addresses.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -27,17 +29,12 @@ std::optional<uint8_t> Selected(const QComboBox* list) {
   return static_cast<uint8_t>(i);
 }
 
-// The occurrence: the number after the item's last blank.
-int16_t OccurrenceOf(const std::string& item) {
-  const size_t blank = item.find_last_of(' ');
-  const std::string tail =
-      blank == std::string::npos ? item.substr(item.empty() ? 0 : item.size() - 1) : item.substr(blank + 1);
-  int v = 0;
-  for (char c : tail) {
-    if (c < '0' || c > '9' || v > 999) return 1;
-    v = v * 10 + (c - '0');
-  }
-  return static_cast<int16_t>(v == 0 ? 1 : v);
+// A parameter box's value; nothing when it is empty, not hexadecimal or too large.
+template <class T>
+std::optional<T> BoxValue(const QLineEdit* box) {
+  const auto v = shell::ParseHex(box->text().toStdString());
+  if (!v || *v > std::numeric_limits<T>::max()) return std::nullopt;
+  return static_cast<T>(*v);
 }
 
 }  // namespace
@@ -58,6 +55,14 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   f.StateCRESetCombo1 = Selected(w.StateCRESetCombo1);
   f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
   f.TestCodeList1Count = w.TestCodeList1->count();
+  // The condition list's items are "$" and four hex digits; its code is the last four characters.
+  const std::string condition = w.RoomStatesCombo->currentText().toStdString();
+  if (condition.size() >= 4) {
+    const auto code = shell::ParseHex(std::string_view(condition).substr(condition.size() - 4));
+    if (code && *code <= 0xFFFF) f.RoomStatesCombo = static_cast<uint16_t>(*code);
+  }
+  f.StateChecker1_2 = BoxValue<uint8_t>(w.StateChecker1[2]);
+  f.StateChecker1_3 = BoxValue<uint16_t>(w.StateChecker1[3]);
   f.MDBComboText = w.MDBCombo->currentText().toStdString();
   f.mnuEnemies = w.mnuEnemies->isChecked();
   f.mnuViewPLM = w.mnuViewPLM->isChecked();
@@ -90,9 +95,11 @@ bool SaveRoomFromWindow(shell::MainWindow& w) {
     shell::MainFormState& form = program.mainForm;
     const std::string item = w.TestCodeList1->currentText().toStdString();
     const auto pc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
-    if (!pc || item.size() < 4) return;
+    const auto state = ParseStateItem(item);
+    if (!pc || !state) return;
     form.TestCodeList1Tag = 2;
-    if (!w.seams().LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4), OccurrenceOf(item))) {
+    if (!w.seams().LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4),
+                            static_cast<int16_t>(state->Occurrence))) {
       form.TestCodeList1Tag = 0;
     }
     form.NewStateText1 = w.TestCodeList1->currentText().toStdString();

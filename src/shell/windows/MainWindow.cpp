@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,14 +17,19 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStackedLayout>
 
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
 #include "render/windows/BtsPickerWindows.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
+#include "room/windows/UndoWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -70,15 +76,16 @@ void AddRadioItems(QMenu* menu, const QString& name, const std::array<const char
   }
 }
 
-QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, int y) {
+QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, int y, int h = 20) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setMaxLength(maxLength);
   box->setAlignment(Qt::AlignRight);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
-  box->setGeometry(x, y, maxLength == 1 ? 24 : 32, 20);
+  box->setGeometry(x, y, maxLength == 1 ? 24 : 32, h);
   return box;
 }
 
@@ -135,6 +142,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   };
   // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
   room::WireSaveRoom(*this);
+  // Undo and Redo, and the room snapshot kept around ROM-wide passes.
+  room::WireUndoRedo(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -173,6 +182,11 @@ void MainWindow::BuildMenus() {
 
   mnuMainTools = bar->addMenu("Tools");
   mnuMainTools->setObjectName("mnuMainTools");
+  // Disabled until a step can be taken; the undo ring decides (room/windows/UndoWiring).
+  mnuUndoRedo[0] = AddItem(mnuMainTools, "mnuUndoRedo(0)", "Undo");
+  mnuUndoRedo[1] = AddItem(mnuMainTools, "mnuUndoRedo(1)", "Redo");
+  for (QAction* a : mnuUndoRedo) a->setEnabled(false);
+  mnuMainTools->addSeparator();
   mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen");
   mnuOffscreenEnemies = AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen");
   mnuMainTools->addSeparator();
@@ -365,12 +379,39 @@ void MainWindow::BuildPages() {
 
   PreviewClip = new QLabel(TileFrame[3]);
   PreviewClip->setObjectName("PreviewClip");
-  PreviewClip->setGeometry(4, 24, 14, 14);
+  PreviewClip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PreviewClip->setGeometry(4, 24, 0, 0);  // no brush yet
+  {
+    // Two rows below the largest preview (16 x 16 blocks of 14 pixels): the flips and the commands on
+    // the left, the copy options on the right.
+    constexpr int kBelow = 24 + 224 + 2;
+    const std::array<std::pair<const char*, const char*>, 4> boxes = {{{"HFlip", "X Flip"},
+                                                                       {"VFlip", "Y Flip"},
+                                                                       {"CopyOptions(0)", "Graphic Only"},
+                                                                       {"CopyOptions(1)", "BTS Only"}}};
+    const std::array<QRect, 4> places = {QRect(4, kBelow, 60, 18), QRect(66, kBelow, 60, 18),
+                                         QRect(134, kBelow, 100, 18), QRect(134, kBelow + 20, 100, 18)};
+    std::array<QCheckBox*, 4> made{};
+    for (int i = 0; i < 4; ++i) {
+      made[i] = new QCheckBox(boxes[i].second, TileFrame[3]);
+      made[i]->setObjectName(boxes[i].first);
+      made[i]->setGeometry(places[i]);
+    }
+    HFlip = made[0];
+    VFlip = made[1];
+    CopyOptions = {made[2], made[3]};
+    const std::array<const char*, 2> commands = {"Save Clip", "Load Clip"};
+    for (int i = 0; i < 2; ++i) {
+      ClipCommand1[i] = new QPushButton(commands[i], TileFrame[3]);
+      ClipCommand1[i]->setObjectName(QStringLiteral("ClipCommand1(%1)").arg(i));
+      ClipCommand1[i]->setGeometry(4 + i * 62, kBelow + 20, 60, 20);
+    }
+  }
 
   // Page 1, "Room MDB".
   top = 0;
   const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
-                                                            {"Room State", 810},
+                                                            {"Room State", 1230},
                                                             {"Pointers", 4290},
                                                             {"Enemies / PLMs", 975},
                                                             {"Music", 1050}}};
@@ -379,31 +420,83 @@ void MainWindow::BuildPages() {
         AddSection(PageFrame[1], QStringLiteral("RoomMDBFrame(%1)").arg(i), room[i].first, room[i].second,
                    top, ShowHideRoom[i], QStringLiteral("ShowHideRoom(%1)").arg(i), 4 + i);
   }
+  // Five rows of 18-pixel boxes fit under the title at the section's height.
   QFrame* header = RoomMDBFrame[0];
-  Caption(header, "Index:", 4, 22);
-  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, 22);
-  Caption(header, "Area:", 124, 22, 40);
+  constexpr int kRow = 19, kBox = 18;
+  auto row = [](int r) { return 21 + r * kRow; };
+  Caption(header, "Index:", 4, row(0));
+  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, row(0), kBox);
+  Caption(header, "Area:", 124, row(0), 40);
   RegionCombo1 = new QComboBox(header);
   RegionCombo1->setObjectName("RegionCombo1");
-  RegionCombo1->setGeometry(160, 22, 80, 20);
-  Caption(header, "Special GFX Flag:", 4, 44, 100);
-  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, 44);
-  Caption(header, "Width:", 4, 66, 40);
-  WidthText1 = HexBox(header, "WidthText1", 1, 48, 66);
-  Caption(header, "Height:", 124, 66, 44);
-  HeightText1 = HexBox(header, "HeightText1", 1, 170, 66);
-  Caption(header, "X:", 4, 88, 20);
-  XText1 = HexBox(header, "XText1", 2, 48, 88);
-  Caption(header, "Y:", 124, 88, 20);
-  YText1 = HexBox(header, "YText1", 2, 170, 88);
-  Caption(header, "Up Scroll:", 4, 88 + 22, 60);
-  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, 110);
-  Caption(header, "Dn Scroll:", 124, 110, 60);
-  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, 110);
+  RegionCombo1->setGeometry(160, row(0), 80, kBox);
+  Caption(header, "Special GFX Flag:", 4, row(1), 100);
+  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, row(1), kBox);
+  Caption(header, "Width:", 4, row(2), 40);
+  WidthText1 = HexBox(header, "WidthText1", 1, 48, row(2), kBox);
+  Caption(header, "Height:", 124, row(2), 44);
+  HeightText1 = HexBox(header, "HeightText1", 1, 170, row(2), kBox);
+  Caption(header, "X:", 4, row(3), 20);
+  XText1 = HexBox(header, "XText1", 2, 48, row(3), kBox);
+  Caption(header, "Y:", 124, row(3), 20);
+  YText1 = HexBox(header, "YText1", 2, 170, row(3), kBox);
+  Caption(header, "Up Scroll:", 4, row(4), 60);
+  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, row(4), kBox);
+  Caption(header, "Dn Scroll:", 124, row(4), 60);
+  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, row(4), kBox);
 
-  TestCodeList1 = new QComboBox(RoomMDBFrame[1]);
+  QFrame* state = RoomMDBFrame[1];
+  TestCodeList1 = new QComboBox(state);
   TestCodeList1->setObjectName("TestCodeList1");
   TestCodeList1->setGeometry(4, 24, Px(3735) - 16, 22);
+  // Only the user's choices load a state; selections made by code are guarded by the list's Tag.
+  connect(TestCodeList1, &QComboBox::activated, this, [this](int) { TestCodeList1_Click(); });
+  RoomStatesCombo = new QComboBox(state);
+  RoomStatesCombo->setObjectName("RoomStatesCombo");
+  RoomStatesCombo->setToolTip("Alternate Rooms");
+  RoomStatesCombo->setGeometry(4, 52, 72, 22);
+  connect(RoomStatesCombo, &QComboBox::activated, this, [this](int) { RoomStatesCombo_Click(); });
+  // One row each, so the section keeps the page within the window.
+  const int frameWidth = state->width() - 84;
+  for (int i = 0; i < 6; ++i) {
+    auto* f = new QFrame(state);
+    f->setObjectName(QStringLiteral("StateFrame1(%1)").arg(i));
+    f->setGeometry(80, 52, frameWidth, 22);
+    f->setAutoFillBackground(true);
+    StateFrame1[i] = f;
+  }
+  Caption(StateFrame1[0], " Standard State not editable", 0, 1, frameWidth);
+  Caption(StateFrame1[1], " Item State not editable", 0, 1, frameWidth);
+  Caption(StateFrame1[5], " Custom State not editable", 0, 1, frameWidth);
+  StateLabel2 = Caption(StateFrame1[2], "Event State ", 0, 1, 64);
+  StateLabel2->setObjectName("StateLabel(2)");
+  StateDesc1[3] = Caption(StateFrame1[2], "Event", 66, 1, 32);
+  StateDesc1[3]->setObjectName("StateDesc1(3)");
+  Caption(StateFrame1[2], "$", 100, 1, 10);
+  StateChecker1[2] = HexBox(StateFrame1[2], "StateChecker1(2)", 2, 110, 1);
+  Caption(StateFrame1[3], " Door DDB Match", 0, 1, 84);
+  Caption(StateFrame1[3], "Door", 86, 1, 28);
+  Caption(StateFrame1[3], "$", 114, 1, 10);
+  StateChecker1[3] = HexBox(StateFrame1[3], "StateChecker1(3)", 4, 124, 1);
+  Caption(StateFrame1[4], "$7E", 0, 1, 22);
+  StateChecker1[0] = HexBox(StateFrame1[4], "StateChecker1(0)", 4, 22, 1);
+  for (int i : {2, 3}) {
+    StateTextLabel[i] = Caption(StateFrame1[4], i == 2 ? "D820" : "078D", 22, 1, 32);
+    StateTextLabel[i]->setObjectName(QStringLiteral("StateTextLabel(%1)").arg(i));
+    StateTextLabel[i]->setAutoFillBackground(true);
+    StateTextLabel[i]->hide();
+  }
+  StateDesc1[2] = Caption(StateFrame1[4], "=", 56, 1, 24);
+  StateDesc1[2]->setObjectName("StateDesc1(2)");
+  StateDesc1[1] = Caption(StateFrame1[4], "Value", 80, 1, 34);
+  StateDesc1[1]->setObjectName("StateDesc1(1)");
+  Caption(StateFrame1[4], "$", 114, 1, 10);
+  StateChecker1[1] = HexBox(StateFrame1[4], "StateChecker1(1)", 4, 124, 1);
+  // Covers the parameter frames' top edge under the title row, so a collapsed section shows none.
+  StateFrameHider = new QFrame(state);
+  StateFrameHider->setObjectName("StateFrameHider");
+  StateFrameHider->setGeometry(2, 20, state->width() - 28, 2);
+  RoomStatesCombo_Click();
 
   // Page 2, "ROM Stuff".
   top = 0;
@@ -478,6 +571,50 @@ RoomPick MainWindow::MDBCombo_Click() {
   return shell::MDBCombo_Click(program_, seams_, *this, MDBCombo->currentText().toStdString());
 }
 
+room::StatePick MainWindow::TestCodeList1_Click() {
+  room::StateListHost host;
+  host.SaveWarningTicked = [this] { return IsSaveWarningTicked(); };
+  host.StateListText = [this] { return TestCodeList1->currentText().toStdString(); };
+  host.SetStateListText = [this](const std::string& text) {
+    TestCodeList1->setCurrentIndex(TestCodeList1->findText(QString::fromStdString(text)));
+  };
+  host.RoomListText = [this] { return MDBCombo->currentText().toStdString(); };
+  host.LevelScroll = [this] {
+    const editing::RoomCanvasArea* area = toolWindows().LevelEditor().RoomArea;
+    return std::make_pair(area->MapHScroll1->value(), area->MapVScroll1->value());
+  };
+  return room::TestCodeList1_Click(program_, seams_, host);
+}
+
+void MainWindow::RoomStatesCombo_Click() {
+  const room::StateFrameSettings f =
+      room::RoomStatesCombo_Click(RoomStatesCombo->currentText().toStdString());
+  StateFrame1[static_cast<size_t>(f.Frame)]->raise();
+  auto caption = [](QLabel* label, const std::optional<std::string>& text) {
+    if (text) label->setText(QString::fromStdString(*text));
+  };
+  caption(StateLabel2, f.StateLabel2);
+  caption(StateDesc1[1], f.StateDesc1_1);
+  caption(StateDesc1[2], f.StateDesc1_2);
+  caption(StateDesc1[3], f.StateDesc1_3);
+  StateTextLabel[2]->setVisible(f.ShowD820);
+  StateTextLabel[3]->setVisible(f.Show078D);
+  StateChecker1[0]->setEnabled(f.AddressBoxEnabled());
+  StateFrameHider->raise();
+  if (QWidget* toggle = RoomMDBFrame[1]->findChild<QWidget*>("ShowHideFrame(5)")) toggle->raise();
+}
+
+void MainWindow::ShowRoomStateTypes() {
+  const room::RoomStateTypes& t = program_.room.RoomStatesCombo;
+  RoomStatesCombo->clear();
+  for (const auto& item : t.Items) RoomStatesCombo->addItem(QString::fromStdString(item));
+  RoomStatesCombo->setCurrentIndex(t.Selected < RoomStatesCombo->count() ? t.Selected : -1);
+  RoomStatesCombo->setEnabled(t.Enabled);
+  for (size_t i = 0; i < StateChecker1.size(); ++i)
+    StateChecker1[i]->setText(QString::fromStdString(t.StateChecker1[i]));
+  RoomStatesCombo_Click();
+}
+
 bool MainWindow::IsSaveWarningTicked() {
   EnsureLoaded();
   return mnuSaveWarning->isChecked();
@@ -543,7 +680,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 tileset::TileTable& MainWindow::TileTable() {
-  if (!tileTable_) tileTable_ = new tileset::TileTable(program_, *this, this);
+  if (!tileTable_) {
+    tileTable_ = new tileset::TileTable(program_, *this, this);
+    tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
+  }
   return *tileTable_;
 }
 

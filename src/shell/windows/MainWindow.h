@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "room/StateSelection.h"
 #include "shell/Program.h"
 #include "shell/Seams.h"
 #include "shell/Startup.h"
@@ -14,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -64,6 +66,12 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // The room list's Click handler (every change of its selection, also by code, arrives here).
   RoomPick MDBCombo_Click();
+  // The state list's Click (a change of its selection by the user) and the condition list's Click,
+  // which brings the code's parameter frame to the front.
+  room::StatePick TestCodeList1_Click();
+  void RoomStatesCombo_Click();
+  // Fills the condition list and the parameter boxes from what the room load read.
+  void ShowRoomStateTypes();
 
   // Tool windows, created hidden on first use and never destroyed.
   tileset::TileTable& TileTable();
@@ -119,6 +127,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // Tools menu.
   QMenu* mnuMainTools = nullptr;
+  std::array<QAction*, 2> mnuUndoRedo{};  // "Undo", "Redo"
   QAction* mnuOffscreenPLM = nullptr;
   QAction* mnuOffscreenEnemies = nullptr;
   QAction* mnuSaveEditor = nullptr;
@@ -191,8 +200,13 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLabel* BTS_Image1 = nullptr;
   // The quick BTS slots (F11, F12).
   std::array<QLabel*, 2> QuickBTS{};
-  // "Clipboard": the brush preview.
+  // "Clipboard": the brush preview, the flip boxes, the copy options and the clip commands (their
+  // handlers are wired by editing::ClipboardSection).
   QLabel* PreviewClip = nullptr;
+  QCheckBox* HFlip = nullptr;                  // "X Flip"
+  QCheckBox* VFlip = nullptr;                  // "Y Flip"
+  std::array<QCheckBox*, 2> CopyOptions{};     // "Graphic Only", "BTS Only"
+  std::array<QPushButton*, 2> ClipCommand1{};  // "Save Clip", "Load Clip"
   // "Room Header" boxes.
   QLineEdit* RoomIndexText1 = nullptr;
   QComboBox* RegionCombo1 = nullptr;
@@ -203,8 +217,15 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLineEdit* YText1 = nullptr;
   QLineEdit* UpScrollerText1 = nullptr;
   QLineEdit* DownScrollerText1 = nullptr;
-  // "Room State": the state list.
+  // "Room State": the state list, the condition list and its six stacked parameter frames.
   QComboBox* TestCodeList1 = nullptr;
+  QComboBox* RoomStatesCombo = nullptr;
+  std::array<QFrame*, 6> StateFrame1{};
+  QFrame* StateFrameHider = nullptr;
+  std::array<QLineEdit*, 4> StateChecker1{};  // (0) address, (1) value, (2) one byte, (3) two bytes
+  std::array<QLabel*, 4> StateDesc1{};        // (1) value, (2) operator, (3) one-byte caption
+  std::array<QLabel*, 4> StateTextLabel{};    // (2) "D820", (3) "078D" over the address box
+  QLabel* StateLabel2 = nullptr;              // StateLabel(2)
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "editing/windows/LevelEditor.h"
@@ -220,6 +221,54 @@ TEST(RoomLoadWindow, TheDemoRoomIsDrawnOnTheLevelEditorsCanvas) {
   }
   ASSERT_GT(compared, 100);
   EXPECT_GT(same, compared * 9 / 10) << same << " of " << compared;
+}
+
+}  // namespace
+
+namespace {
+
+// The index of a parameter frame among its siblings: the last one is in front.
+int StackPosition(QWidget* w) {
+  return static_cast<int>(w->parentWidget()->children().indexOf(w));
+}
+
+TEST(RoomLoadWindow, ChoosingAStateLoadsItAndShowsItsParameterFrame) {
+  Window w;
+  w.window->MDBCombo->setCurrentIndex(0);
+  auto* states = w.window->findChild<QComboBox*>("TestCodeList1");
+  auto* conditions = w.window->findChild<QComboBox*>("RoomStatesCombo");
+  ASSERT_NE(conditions, nullptr);
+  EXPECT_EQ(conditions->currentText(), "$E5E6");
+  auto front = [&](int frame) {
+    QWidget* f = w.window->findChild<QWidget*>(QStringLiteral("StateFrame1(%1)").arg(frame));
+    for (int i = 0; i < 6; ++i) {
+      if (i == frame) continue;
+      QWidget* other = w.window->findChild<QWidget*>(QStringLiteral("StateFrame1(%1)").arg(i));
+      if (StackPosition(other) > StackPosition(f)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(front(0));
+
+  // The user picks the event state.
+  states->setCurrentIndex(0);
+  emit states->activated(0);
+  EXPECT_EQ(w.program.mainForm.NewStateText1, "E612 Event Set 1");
+  EXPECT_EQ(w.program.room.LoadedStateCode, "E612");
+  EXPECT_EQ(states->currentText(), "E612 Event Set 1");
+  EXPECT_EQ(conditions->currentText(), "$E612");
+  EXPECT_TRUE(front(2));
+  EXPECT_EQ(w.window->findChild<QLabel*>("StateLabel(2)")->text(), "Event State ");
+  EXPECT_EQ(w.Text("StateChecker1(2)"), "03");
+  EXPECT_EQ(w.draws, 2);
+
+  // Choosing another condition only changes the frame in front.
+  ASSERT_GE(conditions->findText("$E629"), 0) << conditions->count();
+  conditions->setCurrentIndex(conditions->findText("$E629"));
+  emit conditions->activated(conditions->currentIndex());
+  EXPECT_EQ(w.window->findChild<QLabel*>("StateLabel(2)")->text(), "Boss State ");
+  EXPECT_EQ(w.program.room.LoadedStateCode, "E612");
+  EXPECT_TRUE(w.alerts.asked.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
+#include "room/StateTypes.h"
 #include "shell/windows/MainWindow.h"
 
 namespace {
@@ -83,6 +84,35 @@ TEST(SaveRoomWindow, ForcedSaveKeyWritesDataThatDoesNotFit) {
   EXPECT_TRUE(t.f.alerts.asked.empty());
   EXPECT_NE(t.f.FileBytes(), before);
   EXPECT_EQ(t.f.program.toolWindows.ForceSaveCountdown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The condition list and the parameter box of the state on screen are what the save writes.
+TEST(SaveRoomWindow, ConditionAndParameterBoxesAreSaved) {
+  WindowOnRoom t;
+  ASSERT_TRUE(t.f.Load("E612 Event Set 1"));
+  shell::MainWindow& w = *t.window;
+  w.TestCodeList1->setCurrentIndex(0);
+  // As the room load leaves the condition list for this state.
+  t.f.program.room.RoomStatesCombo = room::ShowRoomStateTypes(0xE612, {0x05, 0, 0, 0});
+  w.ShowRoomStateTypes();
+  ASSERT_EQ(w.StateChecker1[2]->text(), "05");
+  ASSERT_EQ(w.RoomStatesCombo->currentText(), "$E612");
+  const int boss = w.RoomStatesCombo->findText("$E629");
+  ASSERT_GE(boss, 0) << "codes of the same frame are offered";
+  w.RoomStatesCombo->setCurrentIndex(boss);
+  w.StateChecker1[2]->setText("2A");
+  t.f.program.room.RoomChanged = true;
+  w.findChild<QAction*>("mnuSaveRoom")->trigger();
+  EXPECT_FALSE(t.f.program.room.RoomChanged);
+  const auto bytes = t.f.FileBytes();
+  const size_t entry = static_cast<size_t>(t.f.entryPcs[0]);
+  EXPECT_EQ(bytes[entry], 0x29);
+  EXPECT_EQ(bytes[entry + 1], 0xE6);
+  EXPECT_EQ(bytes[entry + 2], 0x2A);
 }
 
 }  // namespace

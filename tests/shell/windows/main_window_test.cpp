@@ -83,6 +83,27 @@ T* Find(QWidget* w, const char* name) {
   return w->findChild<T*>(name);
 }
 
+// Every section of every page lies inside the page at full height, so no control is cut off.
+TEST(MainWindowPages, SectionsFitTheirPage) {
+  Window w;
+  w.window->EnsureLoaded();
+  auto* container = Find<QWidget>(w.window.get(), "QXContainer");
+  ASSERT_NE(container, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    auto* page = Find<QWidget>(w.window.get(), QStringLiteral("PageFrame(%1)").arg(i).toUtf8().constData());
+    ASSERT_NE(page, nullptr);
+    int sections = 0;
+    for (QFrame* f : page->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+      ++sections;
+      EXPECT_LE(f->geometry().bottom(), container->height()) << f->objectName().toStdString();
+      for (QWidget* c : f->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_LE(c->geometry().bottom(), f->height())
+            << c->objectName().toStdString() << " in " << f->objectName().toStdString();
+    }
+    EXPECT_GT(sections, 0);
+  }
+}
+
 TEST(MainWindowStartup, WithoutLastRom) {
   Window w;
   w.window->seams().mnuOpenLast_Click = [] { return false; };
