@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <iostream>
 
+#include "editing/windows/ClipboardSection.h"
 #include "room/windows/RomOpenController.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/Program.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   room::RomOpenController romOpen(window);  // "Open ROM" and the reopen at start-up
   romOpen.CurrentStateTileset = [&program] { return program.room.CurrentStateData.Tileset; };
   romOpen.ShowRoomLevel = [&window](bool on) { window.RoomLoad().Hooks().ShowRoomLevel(on); };
+  editing::ClipboardSection clipboard(window, romOpen.Dialogs());  // the brush's section of the main window
   window.RunStartup();
   return app.exec();
 }

@@ -42,6 +42,7 @@ struct RoomWorkingSet {
   bool RoomLoading = false;            // the renderer draws nothing while it is set
   uint16_t Layer1Size = 0;             // the level data's size word (2N)
   UndoRing UndoBuffer;                 // UndoPos and UndoTop inside
+  UndoRedoHooks UndoHooks;             // the windows' side of undo, redo and recorded steps
   StateListView TestCodeList1;         // the state list's items, selection and colours
   uint32_t MDBComboBackColor = kListGrey;
   RoomStateTypes RoomStatesCombo;  // the condition codes offered and the parameter boxes

@@ -1,11 +1,13 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "editing/TileClipboard.h"
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
 #include "render/TilesetState.h"
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
+#include "room/RoomSnapshot.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"
@@ -32,6 +34,10 @@ struct Program {
   // Saving the room: the last save's sizes and the level-entry cache.
   room::RoomSaveState roomSave;
   tools::RomToolState tools;
+  // The brush of the room editor with its preview and switches.
+  editing::ClipboardState clipboard;
+  // The room on screen kept around a ROM-wide pass.
+  room::RoomStash roomStash;
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include "room/SavedDoors.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
+#include "room/windows/UndoWiring.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -136,6 +138,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   };
   // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
   room::WireSaveRoom(*this);
+  // Undo and Redo, and the room snapshot kept around ROM-wide passes.
+  room::WireUndoRedo(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -174,6 +178,11 @@ void MainWindow::BuildMenus() {
 
   mnuMainTools = bar->addMenu("Tools");
   mnuMainTools->setObjectName("mnuMainTools");
+  // Disabled until a step can be taken; the undo ring decides (room/windows/UndoWiring).
+  mnuUndoRedo[0] = AddItem(mnuMainTools, "mnuUndoRedo(0)", "Undo");
+  mnuUndoRedo[1] = AddItem(mnuMainTools, "mnuUndoRedo(1)", "Redo");
+  for (QAction* a : mnuUndoRedo) a->setEnabled(false);
+  mnuMainTools->addSeparator();
   mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen");
   mnuOffscreenEnemies = AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen");
   mnuMainTools->addSeparator();
@@ -357,7 +366,34 @@ void MainWindow::BuildPages() {
 
   PreviewClip = new QLabel(TileFrame[3]);
   PreviewClip->setObjectName("PreviewClip");
-  PreviewClip->setGeometry(4, 24, 14, 14);
+  PreviewClip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PreviewClip->setGeometry(4, 24, 0, 0);  // no brush yet
+  {
+    // Two rows below the largest preview (16 x 16 blocks of 14 pixels): the flips and the commands on
+    // the left, the copy options on the right.
+    constexpr int kBelow = 24 + 224 + 2;
+    const std::array<std::pair<const char*, const char*>, 4> boxes = {{{"HFlip", "X Flip"},
+                                                                       {"VFlip", "Y Flip"},
+                                                                       {"CopyOptions(0)", "Graphic Only"},
+                                                                       {"CopyOptions(1)", "BTS Only"}}};
+    const std::array<QRect, 4> places = {QRect(4, kBelow, 60, 18), QRect(66, kBelow, 60, 18),
+                                         QRect(134, kBelow, 100, 18), QRect(134, kBelow + 20, 100, 18)};
+    std::array<QCheckBox*, 4> made{};
+    for (int i = 0; i < 4; ++i) {
+      made[i] = new QCheckBox(boxes[i].second, TileFrame[3]);
+      made[i]->setObjectName(boxes[i].first);
+      made[i]->setGeometry(places[i]);
+    }
+    HFlip = made[0];
+    VFlip = made[1];
+    CopyOptions = {made[2], made[3]};
+    const std::array<const char*, 2> commands = {"Save Clip", "Load Clip"};
+    for (int i = 0; i < 2; ++i) {
+      ClipCommand1[i] = new QPushButton(commands[i], TileFrame[3]);
+      ClipCommand1[i]->setObjectName(QStringLiteral("ClipCommand1(%1)").arg(i));
+      ClipCommand1[i]->setGeometry(4 + i * 62, kBelow + 20, 60, 20);
+    }
+  }
 
   // Page 1, "Room MDB".
   top = 0;
@@ -629,7 +665,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 tileset::TileTable& MainWindow::TileTable() {
-  if (!tileTable_) tileTable_ = new tileset::TileTable(program_, *this, this);
+  if (!tileTable_) {
+    tileTable_ = new tileset::TileTable(program_, *this, this);
+    tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
+  }
   return *tileTable_;
 }
 

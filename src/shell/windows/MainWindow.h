@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -126,6 +127,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // Tools menu.
   QMenu* mnuMainTools = nullptr;
+  std::array<QAction*, 2> mnuUndoRedo{};  // "Undo", "Redo"
   QAction* mnuOffscreenPLM = nullptr;
   QAction* mnuOffscreenEnemies = nullptr;
   QAction* mnuSaveEditor = nullptr;
@@ -196,8 +198,13 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLabel* Slopes1 = nullptr;
   QLabel* Special1 = nullptr;
   QLabel* BTS_Image1 = nullptr;
-  // "Clipboard": the brush preview.
+  // "Clipboard": the brush preview, the flip boxes, the copy options and the clip commands (their
+  // handlers are wired by editing::ClipboardSection).
   QLabel* PreviewClip = nullptr;
+  QCheckBox* HFlip = nullptr;                  // "X Flip"
+  QCheckBox* VFlip = nullptr;                  // "Y Flip"
+  std::array<QCheckBox*, 2> CopyOptions{};     // "Graphic Only", "BTS Only"
+  std::array<QPushButton*, 2> ClipCommand1{};  // "Save Clip", "Load Clip"
   // "Room Header" boxes.
   QLineEdit* RoomIndexText1 = nullptr;
   QComboBox* RegionCombo1 = nullptr;

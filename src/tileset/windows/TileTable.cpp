@@ -2,12 +2,17 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
+#include "editing/TileTableBrush.h"
 #include "render/TileDrawers.h"
+#include "tileset/TileDefaults.h"
 
 namespace tileset {
 
@@ -32,6 +37,8 @@ TileTable::TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidg
   Target0->setFrameShape(QFrame::Box);
   Target0->setEnabled(false);
   Target0->setGeometry(0, 0, 16, 16);
+  MenuPicture1->setMouseTracking(true);
+  MenuPicture1->installEventFilter(this);
 
   PictureVScroll = new QScrollBar(Qt::Vertical, NormalTiles);
   PictureVScroll->setObjectName("PictureVScroll");
@@ -137,6 +144,93 @@ void TileTable::PictureHScroll_Change() {
 
 void TileTable::PictureVScroll_Change() {
   MenuPicture1->move(MenuPicture1->x(), -PictureVScroll->value() * tableTileSize_);
+}
+
+namespace {
+
+int MouseButtonCode(Qt::MouseButtons buttons) {
+  return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
+         ((buttons & Qt::MiddleButton) ? 4 : 0);
+}
+
+}  // namespace
+
+bool TileTable::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != MenuPicture1) return shell::ToolWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPointF p = e->position();
+      if (event->type() == QEvent::MouseButtonPress) {
+        MenuPicture1_MouseDown(MouseButtonCode(e->button()), p.x(), p.y());
+      } else if (event->type() == QEvent::MouseMove) {
+        MenuPicture1_MouseMove(MouseButtonCode(e->buttons()), p.x(), p.y());
+      } else {
+        MenuPicture1_MouseUp(MouseButtonCode(e->button()), p.x(), p.y());
+      }
+      return true;
+    }
+    default:
+      return shell::ToolWindow::eventFilter(watched, event);
+  }
+}
+
+void TileTable::MenuPicture1_MouseDown(int /*button*/, double x, double y) {
+  // A checked box would mirror the brush that is about to be replaced.
+  editing::ClearFlipBoxes(program_.clipboard);
+  const int t = tableTileSize_;
+  PressCellX =
+      static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(x)) / t, 0, editing::kTileTableSide - 1));
+  PressCellY =
+      static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(y)) / t, 0, editing::kTileTableSide - 1));
+}
+
+void TileTable::MenuPicture1_MouseMove(int button, double x, double y) {
+  if (button != 0 && button != 1 && button != 2) return;  // the middle button pans
+  const int t = tableTileSize_;
+  const int px = std::clamp(static_cast<int>(std::floor(x)), 0, MenuPicture1->width() - 1);
+  const int py = std::clamp(static_cast<int>(std::floor(y)), 0, MenuPicture1->height() - 1);
+  const int left = t * (px / t), top = t * (py / t);
+  QRect frame = Target0->geometry();
+  // A side that would pass 16 blocks keeps its last place and size.
+  if (std::abs(CursorCellX - left) + t < 16 * t + 1) {
+    frame.setLeft(std::min<int>(left, CursorCellX));
+    frame.setWidth(std::abs(CursorCellX - left) + t);
+  }
+  if (std::abs(CursorCellY - top) + t < 16 * t + 1) {
+    frame.setTop(std::min<int>(top, CursorCellY));
+    frame.setHeight(std::abs(CursorCellY - top) + t);
+  }
+  if (button == 0) {
+    frame = QRect(left, top, t, t);
+    CursorCellX = static_cast<int16_t>(left);
+    CursorCellY = static_cast<int16_t>(top);
+  }
+  Target0->setGeometry(frame);
+}
+
+void TileTable::MenuPicture1_MouseUp(int button, double x, double y) {
+  if (button != 1 && button != 2) return;
+  const int t = tableTileSize_;
+  const int px = std::clamp(static_cast<int>(std::floor(x)), 0, MenuPicture1->width() - 1);
+  const int py = std::clamp(static_cast<int>(std::floor(y)), 0, MenuPicture1->height() - 1);
+  const editing::TileTableSelection sel =
+      editing::SelectTileTableRect(PressCellX, PressCellY, px / t, py / t);
+  PressCellX = static_cast<int16_t>(sel.PressCellX);
+  PressCellY = static_cast<int16_t>(sel.PressCellY);
+  const std::filesystem::path& menus = program_.shell.Located.MenusFolder;
+  const int tileset = TilesetListIndex ? TilesetListIndex() : 0;
+  const editing::TileDefaultLookup defaults = [&menus, tileset](int b,
+                                                                int block) -> std::optional<TileDefault> {
+    // Without a located Menus folder (no image open) there is no defaults file to make.
+    if (menus.empty() || tileset < 0) return std::nullopt;
+    return ReadTileDefault(TileDefaultsFile(menus, tileset), b, block);
+  };
+  // MenuPicture1 is the colour sheet at the table's block size: the brush is drawn from the sheet.
+  editing::FillClipboardFromTileTable(program_.clipboard, sel, button, defaults,
+                                      program_.tileset.Sheets.ColorSheet, 16);
 }
 
 }  // namespace tileset

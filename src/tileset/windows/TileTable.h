@@ -1,7 +1,9 @@
 #pragma once
 // The tile table window: the tileset's 1024 blocks (the brush picker) and the Mode 7 picker.
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "shell/Program.h"
 #include "shell/windows/ToolWindowHost.h"
@@ -31,6 +33,20 @@ class TileTable : public shell::ToolWindow {
   void SetPictureTileSize(int tableTileSize);
   int PictureTileSize() const { return tableTileSize_; }
 
+  // Mouse handlers of MenuPicture1 (button 1 left, 2 right, 4 middle; x and y in its pixels): the press
+  // clears the brush's flip boxes and keeps the press cell, a move shows the block under the mouse or
+  // stretches the selection frame, the release of the left or right button makes the selection the
+  // brush with that button's tile-type defaults.
+  void MenuPicture1_MouseDown(int button, double x, double y);
+  void MenuPicture1_MouseMove(int button, double x, double y);
+  void MenuPicture1_MouseUp(int button, double x, double y);
+  // The tileset whose defaults file the brush's blocks take (the main window's tileset list index).
+  std::function<int()> TilesetListIndex;
+  // Block column and row of the last press; after a release the larger corner of the selection.
+  int16_t PressCellX = 0, PressCellY = 0;
+  // Top-left pixel of the frame as last placed without a button: the selection's anchor.
+  int16_t CursorCellX = 0, CursorCellY = 0;
+
   // Block sheet page.
   QFrame* NormalTiles = nullptr;
   QWidget* MenuPictureView = nullptr;      // the 512 x 256 view MenuPicture1 scrolls in
@@ -49,6 +65,9 @@ class TileTable : public shell::ToolWindow {
   PictureBox* Mode7TilePreview = nullptr;
   PictureBox* Mode7Table = nullptr;
   std::array<QLabel*, 4> TileTable8x8{};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PictureHScroll_Change();
