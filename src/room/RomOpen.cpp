@@ -1,7 +1,5 @@
 #include "room/RomOpen.h"
 
-#include "shell/Settings.h"
-
 #include <QString>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/Settings.h"
 #include "shell/Startup.h"
 
 namespace room {

@@ -52,8 +52,8 @@ std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNames
 
 const std::array<std::string_view, 9>& MusicControlItems() {
   static const std::array<std::string_view, 9> items = {
-      "00 = No Change",  "01 = Samus Load", "02 = Pickup Item", "03 = Elevator",  "04 = Statue Hall",
-      "05 = Song One",   "06 = Song Two",   "07 = Song Three",  "80 = Stop Music"};
+      "00 = No Change", "01 = Samus Load", "02 = Pickup Item", "03 = Elevator",  "04 = Statue Hall",
+      "05 = Song One",  "06 = Song Two",   "07 = Song Three",  "80 = Stop Music"};
   return items;
 }
 
