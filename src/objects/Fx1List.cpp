@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 
 namespace objects {
@@ -17,23 +18,6 @@ uint16_t Word(std::span<const uint8_t> b, size_t at) {
 void PutWord(std::span<uint8_t> b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v & 0xFF);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace
@@ -71,7 +55,7 @@ void FX1Entry::Write(std::span<uint8_t, kSize> b) const {
 }
 
 std::optional<Fx1Types> ReadFx1Types(const std::filesystem::path& path) {
-  auto lines = ReadLines(path);
+  auto lines = shell::ReadTextLines(path);
   if (!lines) return std::nullopt;
   Fx1Types t;
   std::vector<std::string>* blocks[] = {&t.Types, &t.BlendA, &t.BlendB};

@@ -1,7 +1,5 @@
 #include "room/RomOpen.h"
 
-#include "shell/Settings.h"
-
 #include <QString>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/Settings.h"
 #include "shell/Startup.h"
 
 namespace room {
@@ -65,18 +64,10 @@ RomOpenInfo ReadRomBanks(shell::RomFile& rom) {
 
 MdbList ReadMdbList(const std::filesystem::path& path) {
   MdbList list;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return list;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return list;
+  const auto lines = shell::ReadTextLines(path);
+  if (!lines) return list;
   list.readable = true;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : *lines) {
     if (line.empty() || line[0] == '\'') continue;
     // Exactly five hex digits name a room header; anything else would load a header at a wrong place.
     const std::string head = line.substr(0, 5);

@@ -2,6 +2,7 @@
 // Small file, path and byte-array helpers. None of them throws; failures answer false or nothing.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 namespace shell {
 
 // True when the path names a folder (symbolic links followed); any error answers false.
+// The lines of a text file, with CR LF or LF ends; a last line end starts no further line. Nothing
+// when the file cannot be read.
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
+
 bool FolderExists(const std::filesystem::path& path);
 
 // True when the path names a regular file of at least one byte. A zero-length regular file at the

@@ -60,9 +60,9 @@ void RomOpenController::BuildHooks() {
     w.MDBCombo->setCurrentIndex(-1);
     program.mainForm.MDBComboTag = 0;
   };
-  hooks_.LoadAreaNames = [this, call] { call(LoadAreaNames); };
+  hooks_.LoadAreaNames = [this, &w] { LoadAreaNames ? LoadAreaNames() : w.LoadAreaNames(); };
   hooks_.LoadLevelKeyTable = [this, call] { call(LoadLevelKeyTable); };
-  hooks_.LoadMusicLists = [this, call] { call(LoadMusicLists); };
+  hooks_.LoadMusicLists = [this, &w] { LoadMusicLists ? LoadMusicLists() : w.LoadMusicLists(); };
   hooks_.MakeCustomPaletteList = [] {};  // the palette editor's named palettes come with that editor
   hooks_.LoadFX1Types = [this] { FX1Editor1().LoadFX1Types(); };
   hooks_.DrawSlopePalette = [&w] {

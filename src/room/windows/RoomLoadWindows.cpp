@@ -1,9 +1,11 @@
 #include "room/windows/RoomLoadWindows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include "editing/windows/LevelEditor.h"
@@ -82,9 +84,27 @@ RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
   };
   hooks_.LoadEnemyPopulation = [this, markers] {
     room::LoadEnemyPopulation(main_.program().shell, main_.program().room, markers());
+    main_.EnemyPLMScroll1[0]->setValue(main_.program().room.EnemyPLMScroll1[0]);
   };
   hooks_.LoadPLMPopulation = [this, markers] {
     room::LoadPLMPopulation(main_.program().shell, main_.program().room, markers());
+    main_.EnemyPLMScroll1[1]->setValue(main_.program().room.EnemyPLMScroll1[1]);
+  };
+  hooks_.ShowMusic = [this](uint8_t musicData, uint8_t musicTrack) {
+    for (auto [list, value] :
+         {std::pair{main_.MusicTrack1, musicData}, std::pair{main_.MusicControl1, musicTrack}}) {
+      std::vector<std::string> items;
+      for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+      const int at = MusicItemIndex(items, value);
+      if (at >= list->count()) list->addItem(QString::fromStdString(items[static_cast<size_t>(at)]));
+      list->setCurrentIndex(at);
+    }
+  };
+  hooks_.ShowLayer2 = [this](const Layer2Settings& l) {
+    main_.XYScroll1[0]->setValue(l.XYScroll1[0]);
+    main_.XYScroll1[1]->setValue(l.XYScroll1[1]);
+    if (l.Layer2TypeCheck == 0 || l.Layer2TypeCheck == 1)
+      main_.Layer2TypeCheck[l.Layer2TypeCheck]->setChecked(true);
   };
   hooks_.UpdateRoomSizeCaption = [this](int16_t arg) { main_.seams().UpdateRoomSizeCaption(arg); };
   hooks_.LoadRoomHeaderAndDoors = [this](int32_t pc) {

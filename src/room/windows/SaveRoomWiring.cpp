@@ -1,14 +1,17 @@
 #include "room/windows/SaveRoomWiring.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <limits>
 
 #include "room/StateSelection.h"
 #include "shell/Addresses.h"
+#include "shell/HeaderFields.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
@@ -63,6 +66,17 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   }
   f.StateChecker1_2 = BoxValue<uint8_t>(w.StateChecker1[2]);
   f.StateChecker1_3 = BoxValue<uint16_t>(w.StateChecker1[3]);
+  // Music: the first two characters of each list's item; no selection keeps the state's value.
+  if (w.MusicTrack1->currentIndex() >= 0)
+    f.MusicData = shell::MusicItemValue(w.MusicTrack1->currentText().toStdString());
+  if (w.MusicControl1->currentIndex() >= 0)
+    f.MusicTrack = shell::MusicItemValue(w.MusicControl1->currentText().toStdString());
+  f.XYScroll1_0 = w.XYScroll1[0]->value();
+  f.XYScroll1_1 = w.XYScroll1[1]->value();
+  // A layer-2 kind other than the two boxes' is kept as loaded.
+  if (f.Layer2TypeCheck1 <= 1) f.Layer2TypeCheck1 = w.Layer2TypeCheck[1]->isChecked() ? 1 : 0;
+  f.EnemyCount = w.EnemyPLMScroll1[0]->value();
+  f.PlmCount = w.EnemyPLMScroll1[1]->value();
   f.MDBComboText = w.MDBCombo->currentText().toStdString();
   f.mnuEnemies = w.mnuEnemies->isChecked();
   f.mnuViewPLM = w.mnuViewPLM->isChecked();

@@ -30,6 +30,7 @@
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "room/windows/UndoWiring.h"
+#include "shell/HeaderFields.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
 
   BuildMenus();
   BuildPages();
+  BuildHeaderFieldControls();
 
   // The settings file: read and applied at start-up (its first use of this window runs the Load
   // handler), written at exit and by the auto-save.
@@ -509,6 +511,84 @@ void MainWindow::BuildPages() {
     ROMFrame[i] = AddSection(PageFrame[2], QStringLiteral("ROMFrame(%1)").arg(i), rom[i].first, rom[i].second,
                              top, ShowHideROM[i], QStringLiteral("ShowHideROM(%1)").arg(i), 9 + i);
   }
+}
+
+void MainWindow::BuildHeaderFieldControls() {
+  auto bar = [](QWidget* parent, const QString& name, int min, int max, int value, int x, int y, int w) {
+    auto* b = new QScrollBar(Qt::Horizontal, parent);
+    b->setObjectName(name);
+    b->setRange(min, max);
+    b->setValue(value);
+    b->setGeometry(x, y, w, 16);
+    return b;
+  };
+  auto label = [](QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
+    QLabel* l = Caption(parent, text, x, y, w);
+    l->setObjectName(name);
+    return l;
+  };
+
+  // The enemy-set bank follows the index box.
+  PointerTextLabel9 = label(RoomMDBFrame[2], "PointerTextLabel(9)", "$A1", 4, 22, 40);
+  connect(RoomIndexText1, &QLineEdit::textChanged, this, [this](const QString& t) {
+    PointerTextLabel9->setText(QString::fromStdString(EnemySetBankLabel(t.toStdString())));
+  });
+
+  const std::array<std::pair<const char*, int>, 2> counts = {{{"Enemies In Room", 32}, {"PLMs In Room", 40}}};
+  for (int i = 0; i < 2; ++i) {
+    const int y = 22 + 20 * i;
+    Caption(RoomMDBFrame[3], counts[i].first, 4, y - 2, 100);
+    EnemyPLMScroll1[i] = bar(RoomMDBFrame[3], QStringLiteral("EnemyPLMScroll1(%1)").arg(i), 0,
+                             counts[i].second, 0, 106, y, 104);
+    EnemyPLMLabel[i] =
+        label(RoomMDBFrame[3], QStringLiteral("EnemyPLMLabel(%1)").arg(i), "00", 216, y - 2, 24);
+    connect(EnemyPLMScroll1[i], &QScrollBar::valueChanged, this,
+            [this, i](int v) { EnemyPLMLabel[i]->setText(QString::fromStdString(CounterLabel(v))); });
+  }
+
+  Caption(RoomMDBFrame[4], "Song Set:", 4, 22, 64);
+  MusicTrack1 = new QComboBox(RoomMDBFrame[4]);
+  MusicTrack1->setObjectName("MusicTrack1");
+  MusicTrack1->setToolTip("Song");
+  MusicTrack1->setGeometry(70, 22, RoomMDBFrame[4]->width() - 76, 20);
+  Caption(RoomMDBFrame[4], "Play Index:", 4, 44, 64);
+  MusicControl1 = new QComboBox(RoomMDBFrame[4]);
+  MusicControl1->setObjectName("MusicControl1");
+  MusicControl1->setToolTip("Special before/during?");
+  MusicControl1->setGeometry(70, 44, RoomMDBFrame[4]->width() - 76, 20);
+
+  QFrame* background = TileFrame[2];
+  for (int i = 0; i < 2; ++i) {
+    const int y = 22 + 18 * i;
+    Caption(background, i == 0 ? "X" : "Y", 4, y - 2, 12);
+    XYScroll1[i] = bar(background, QStringLiteral("XYScroll1(%1)").arg(i), 1, 16, 16, 18, y, 140);
+    XYScrollLabel[i] = label(background, QStringLiteral("XYScrollLabel(%1)").arg(i), "100%", 164, y - 2, 40);
+    connect(XYScroll1[i], &QScrollBar::valueChanged, this,
+            [this, i](int v) { XYScrollLabel[i]->setText(QString::fromStdString(ScrollRatioLabel(v))); });
+  }
+  for (int i = 0; i < 2; ++i) {
+    Layer2TypeCheck[i] = new QCheckBox(i == 0 ? "Layer 2" : "BG Data", background);
+    Layer2TypeCheck[i]->setObjectName(QStringLiteral("Layer2TypeCheck(%1)").arg(i));
+    Layer2TypeCheck[i]->setAutoExclusive(true);
+    Layer2TypeCheck[i]->setGeometry(4 + 90 * i, 58, 86, 18);
+  }
+}
+
+void MainWindow::LoadMusicLists() {
+  MusicTrack1->clear();
+  MusicControl1->clear();
+  const auto songs = MusicTrackItems(program_.shell.Located.MusicNamesPath);
+  if (songs.empty()) program_.shell.log.LogLine("No song names: music_names.txt is missing or empty");
+  for (const auto& item : songs) MusicTrack1->addItem(QString::fromStdString(item));
+  for (const auto item : MusicControlItems())
+    MusicControl1->addItem(QString::fromUtf8(item.data(), item.size()));
+}
+
+void MainWindow::LoadAreaNames() {
+  RegionCombo1->clear();
+  for (const auto& item : shell::LoadAreaNames(program_.shell))
+    RegionCombo1->addItem(QString::fromStdString(item));
+  RegionCombo1->setCurrentIndex(0);
 }
 
 void MainWindow::EnsureLoaded() {

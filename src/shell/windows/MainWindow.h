@@ -14,6 +14,8 @@
 #include "shell/windows/ToolWindowHost.h"
 
 class QAction;
+class QCheckBox;
+class QScrollBar;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -72,6 +74,10 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   void RoomStatesCombo_Click();
   // Fills the condition list and the parameter boxes from what the room load read.
   void ShowRoomStateTypes();
+  // Filled when an image is opened: the song-set and play-index lists, and the area list from the
+  // image's pause-screen names.
+  void LoadMusicLists();
+  void LoadAreaNames();
 
   // Tool windows, created hidden on first use and never destroyed.
   tileset::TileTable& TileTable();
@@ -226,6 +232,18 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QLabel*, 4> StateDesc1{};        // (1) value, (2) operator, (3) one-byte caption
   std::array<QLabel*, 4> StateTextLabel{};    // (2) "D820", (3) "078D" over the address box
   QLabel* StateLabel2 = nullptr;              // StateLabel(2)
+  // "Pointers": the enemy-set bank, which follows the room index.
+  QLabel* PointerTextLabel9 = nullptr;  // PointerTextLabel(9)
+  // "Enemies / PLMs": the population counts (0-32, 0-40) and their two-digit labels.
+  std::array<QScrollBar*, 2> EnemyPLMScroll1{};
+  std::array<QLabel*, 2> EnemyPLMLabel{};
+  // "Music": song set and play index.
+  QComboBox* MusicTrack1 = nullptr;
+  QComboBox* MusicControl1 = nullptr;
+  // "Background": the layer-2 scroll ratios (1-16) with their percentages, and the layer-2 kind.
+  std::array<QScrollBar*, 2> XYScroll1{};
+  std::array<QLabel*, 2> XYScrollLabel{};
+  std::array<QCheckBox*, 2> Layer2TypeCheck{};  // (0) "Layer 2", (1) "BG Data"
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -233,6 +251,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
  private:
   void BuildMenus();
   void BuildPages();
+  void BuildHeaderFieldControls();
   QFrame* AddSection(QWidget* page, const QString& name, const QString& heading, int fullHeightTwips,
                      int& topTwips, QPushButton*& toggle, const QString& toggleName, int slot);
   void SetRoomListGrey(QComboBox* list, bool grey);

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
 #include "room/StateTypes.h"
+#include "room/windows/RoomLoadWindows.h"
 #include "shell/windows/MainWindow.h"
 
 namespace {
@@ -37,6 +41,17 @@ struct WindowOnRoom {
     w.RoomIndexText1->setText("12");
     w.Unknown4Text1->setText("00");
     w.EnableRoomControls(true, false);
+    ShowStateControls();
+  }
+  // The music, layer-2 and count controls as the room load leaves them for the state in the working set.
+  void ShowStateControls() {
+    shell::MainWindow& w = *window;
+    const room::RoomWorkingSet& ws = f.program.room;
+    auto& hooks = w.RoomLoad().Hooks();
+    hooks.ShowMusic(ws.CurrentStateData.MusicData, ws.CurrentStateData.MusicTrack);
+    hooks.ShowLayer2(room::Layer2SettingsFor(ws.CurrentStateData.Layer2Scroll));
+    w.EnemyPLMScroll1[0]->setValue(ws.EnemyPLMScroll1[0]);
+    w.EnemyPLMScroll1[1]->setValue(ws.EnemyPLMScroll1[1]);
   }
 };
 
@@ -113,6 +128,41 @@ TEST(SaveRoomWindow, ConditionAndParameterBoxesAreSaved) {
   EXPECT_EQ(bytes[entry], 0x29);
   EXPECT_EQ(bytes[entry + 1], 0xE6);
   EXPECT_EQ(bytes[entry + 2], 0x2A);
+}
+
+}  // namespace
+
+namespace {
+
+// The music lists, the layer-2 controls and the count bars are what the save writes.
+TEST(SaveRoomWindow, MusicLayer2AndCountControlsAreSaved) {
+  WindowOnRoom t;
+  shell::MainWindow& w = *t.window;
+  const auto before = t.f.FileBytes();
+  // Saving the controls as loaded writes the state record back unchanged.
+  t.f.program.room.RoomChanged = true;
+  w.mnuSaveRoom->trigger();
+  const size_t record = static_cast<size_t>(t.f.stateDataPcs.back());
+  auto recordBytes = [&](const std::vector<uint8_t>& bytes) {
+    return std::vector<uint8_t>(bytes.begin() + record, bytes.begin() + record + room::RoomStateData::kSize);
+  };
+  EXPECT_EQ(recordBytes(t.f.FileBytes()), recordBytes(before));
+  EXPECT_EQ(w.MusicTrack1->currentText(), "09 = ???") << "no song names: the value is added";
+  EXPECT_EQ(w.XYScrollLabel[0]->text(), "80%");
+  EXPECT_TRUE(w.Layer2TypeCheck[1]->isChecked());
+
+  w.MusicControl1->addItem("07 = Song Three");
+  w.MusicControl1->setCurrentIndex(w.MusicControl1->count() - 1);
+  w.XYScroll1[0]->setValue(16);
+  w.XYScroll1[1]->setValue(2);
+  w.Layer2TypeCheck[0]->setChecked(true);
+  t.f.program.room.RoomChanged = true;
+  w.mnuSaveRoom->trigger();
+  const auto after = recordBytes(t.f.FileBytes());
+  const room::RoomStateData d = room::RoomStateData::Read(after);
+  EXPECT_EQ(d.MusicData, 0x09);
+  EXPECT_EQ(d.MusicTrack, 0x07);
+  EXPECT_EQ(d.Layer2Scroll, 0x2000) << "X 16 is stored as 0; Layer 2 clears the kind in both bytes";
 }
 
 }  // namespace

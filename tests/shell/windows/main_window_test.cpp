@@ -6,11 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <deque>
 
+#include "fixtures/TempDir.h"
 #include "shell/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
@@ -333,6 +337,48 @@ TEST(MapEditorWindow, RoomFrameAndLoadQuestion) {
   w.program.areaMap.FullMapSetting = 0;
   map.RevealHiddenTilesCheck1->click();
   EXPECT_EQ(w.program.areaMap.FullMapSetting, 1);
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(MainWindowHeaderFields, LabelsFollowTheirControls) {
+  Window w;
+  w.window->EnsureLoaded();
+  w.OpenImage();  // the header boxes take keys once the room controls are enabled
+  auto* index = Find<QLineEdit>(w.window.get(), "RoomIndexText1");
+  QTest::keyClicks(index, "7f");
+  EXPECT_EQ(Find<QLabel>(w.window.get(), "PointerTextLabel(9)")->text(), "$A1");
+  index->clear();
+  QTest::keyClicks(index, "8g0");  // g is not a hex digit
+  EXPECT_EQ(index->text(), "80");
+  EXPECT_EQ(Find<QLabel>(w.window.get(), "PointerTextLabel(9)")->text(), "$A2");
+
+  Find<QScrollBar>(w.window.get(), "EnemyPLMScroll1(1)")->setValue(7);
+  EXPECT_EQ(Find<QLabel>(w.window.get(), "EnemyPLMLabel(1)")->text(), "07");
+  EXPECT_EQ(Find<QScrollBar>(w.window.get(), "EnemyPLMScroll1(0)")->maximum(), 32);
+  EXPECT_EQ(Find<QScrollBar>(w.window.get(), "EnemyPLMScroll1(1)")->maximum(), 40);
+  auto* ratio = Find<QScrollBar>(w.window.get(), "XYScroll1(0)");
+  EXPECT_EQ(ratio->value(), 16);
+  ratio->setValue(1);
+  EXPECT_EQ(Find<QLabel>(w.window.get(), "XYScrollLabel(0)")->text(), "0%");
+}
+
+TEST(MainWindowHeaderFields, MusicListsFromTheSongNames) {
+  fixtures::TempDir dir;
+  Window w;
+  w.program.shell.Located.MusicNamesPath =
+      dir.Write("music_names.txt", std::string_view("00 = None\n06 = Kraid"));
+  w.window->LoadMusicLists();
+  auto* songs = Find<QComboBox>(w.window.get(), "MusicTrack1");
+  ASSERT_EQ(songs->count(), 2);
+  EXPECT_EQ(songs->itemText(1), "06 = Kraid");
+  EXPECT_EQ(Find<QComboBox>(w.window.get(), "MusicControl1")->count(), 9);
+  w.window->LoadMusicLists();
+  EXPECT_EQ(songs->count(), 2) << "the lists are emptied first";
 }
 
 }  // namespace

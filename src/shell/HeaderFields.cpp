@@ -1,0 +1,79 @@
+#include "shell/HeaderFields.h"
+
+#include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
+#include "shell/RomFile.h"
+
+namespace shell {
+
+char AreaNameTileToChar(uint8_t tile, bool firstLetter) {
+  if (tile == 2) return '%';
+  if (tile == 4) return '0';
+  if (tile >= 5 && tile <= 13) return static_cast<char>(tile + 44);
+  if (tile >= 48 && tile <= 73) return static_cast<char>(tile + (firstLetter ? 17 : 49));
+  if (tile == 74) return '.';
+  if (tile == 75) return '?';
+  if (tile == 76) return '!';
+  return ' ';
+}
+
+std::vector<std::string> AreaNameItems(std::span<const uint8_t> words) {
+  std::vector<std::string> items;
+  for (size_t a = 0; a < 7; ++a) {
+    std::string name;
+    bool first = true;
+    for (size_t i = 0; i < 12; ++i) {
+      const size_t at = (12 * a + i) * 2;  // the low byte of the word: the font tile
+      const uint8_t tile = at < words.size() ? words[at] : 1;
+      name += AreaNameTileToChar(tile, first);
+      if (name == " ") {
+        name.clear();  // leading blanks are dropped, and the next letter is still the first
+      } else {
+        first = false;
+      }
+    }
+    while (name.size() > 1 && name.back() == ' ') name.pop_back();
+    items.push_back("$0" + std::to_string(a) + " " + name);
+  }
+  items.push_back("$07 Debug");
+  return items;
+}
+
+std::vector<std::string> LoadAreaNames(const ShellState& s) {
+  std::vector<uint8_t> words;
+  if (auto rom = RomFile::Open(s.RomPath, s.RomBase)) words = rom->Read(kAreaNameTilesPc, kAreaNameWords * 2);
+  return AreaNameItems(words);
+}
+
+std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNamesPath) {
+  auto lines = ReadTextLines(musicNamesPath);
+  return lines ? std::move(*lines) : std::vector<std::string>();
+}
+
+const std::array<std::string_view, 9>& MusicControlItems() {
+  static const std::array<std::string_view, 9> items = {
+      "00 = No Change", "01 = Samus Load", "02 = Pickup Item", "03 = Elevator",  "04 = Statue Hall",
+      "05 = Song One",  "06 = Song Two",   "07 = Song Three",  "80 = Stop Music"};
+  return items;
+}
+
+uint8_t MusicItemValue(std::string_view item) {
+  const auto v = ParseHex(item.substr(0, 2));
+  return v && *v <= 0xFF ? static_cast<uint8_t>(*v) : 0;
+}
+
+std::string EnemySetBankLabel(std::string_view roomIndexText) {
+  const auto v = ParseHex(roomIndexText);
+  return v && *v >= 0x80 ? "$A2" : "$A1";
+}
+
+std::string CounterLabel(int value) {
+  const std::string t = "00" + std::to_string(value);
+  return t.substr(t.size() - 2);
+}
+
+std::string ScrollRatioLabel(int value) {
+  return std::to_string((value * 100 - 100) / 15) + "%";
+}
+
+}  // namespace shell
