@@ -1,5 +1,6 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "editing/RoomCanvasTool.h"
 #include "editing/TileClipboard.h"
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
@@ -39,6 +40,8 @@ struct Program {
   tools::RomToolState tools;
   // The brush of the room editor with its preview and switches.
   editing::ClipboardState clipboard;
+  // The room canvas's gesture state, cursor frame and hooks.
+  editing::RoomCanvasState canvas;
   // The room on screen kept around a ROM-wide pass.
   room::RoomStash roomStash;
 };

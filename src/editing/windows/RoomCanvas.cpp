@@ -1,5 +1,8 @@
 #include "editing/windows/RoomCanvas.h"
 
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +10,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "editing/RoomCanvasTool.h"
+#include "platform/win/VirtualKeys.h"
 #include "render/LevelRenderer.h"
 
 namespace editing {
@@ -30,6 +35,7 @@ RoomCanvas::RoomCanvas(shell::Program& program, QWidget* parent) : QWidget(paren
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
   QFont font("Verdana");
   font.setPointSizeF(9.75);
   setFont(font);
@@ -149,6 +155,39 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
 }
 
+void RoomCanvas::keyPressEvent(QKeyEvent* event) {
+  const int vk = platform::win::VirtualKeyFromQt(event->key(), event->modifiers());
+  const int shift = ShiftCode(event->modifiers());
+  if (vk == 0 && shift == 0) return QWidget::keyPressEvent(event);
+  RoomLevel_KeyDown(program_, static_cast<int16_t>(vk), static_cast<int16_t>(shift));
+}
+
+void RoomCanvas::keyReleaseEvent(QKeyEvent* event) {
+  // A held key repeats its press only, as the keyboard's own repeat does.
+  if (event->isAutoRepeat()) return;
+  const int vk = platform::win::VirtualKeyFromQt(event->key(), event->modifiers());
+  RoomLevel_KeyUp(program_, static_cast<int16_t>(vk), static_cast<int16_t>(ShiftCode(event->modifiers())));
+}
+
+void RoomCanvas::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kControlMimeType)) event->acceptProposedAction();
+}
+
+void RoomCanvas::dragMoveEvent(QDragMoveEvent* event) {
+  if (program_.canvas.Hooks.RememberHoverFocus)
+    program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "RoomLevel");
+  if (event->mimeData()->hasFormat(kControlMimeType)) event->acceptProposedAction();
+}
+
+void RoomCanvas::dropEvent(QDropEvent* event) {
+  const QByteArray source = event->mimeData()->data(kControlMimeType);
+  const QPointF p = ToCanvas(event->position());
+  const RoomCanvasState& s = program_.canvas;
+  if (RoomLevel_DragDrop(program_, source.toStdString(), p.x(), p.y(), s.SetSlope1, s.BTS_List1)) {
+    event->acceptProposedAction();
+  }
+}
+
 RoomCanvasArea::RoomCanvasArea(shell::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
   setObjectName("RoomCanvasArea");
@@ -176,6 +215,53 @@ RoomCanvasArea::RoomCanvasArea(shell::Program& program, QWidget* parent)
     MapVScroll1->setValue(MapVScroll1->maximum());
     MapHScroll1->setValue(MapHScroll1->maximum());
   });
+  Target1 = new QFrame(RoomLevel);
+  Target1->setObjectName("Target(1)");
+  Target1->setFrameShape(QFrame::Box);
+  Target1->setLineWidth(1);
+  Target1->setStyleSheet("QFrame { border: 1px solid rgb(128, 255, 128); background: transparent; }");
+  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  WireGestures();
+}
+
+RoomCanvasArea::~RoomCanvasArea() {
+  RoomCanvasHooks& hooks = program_.canvas.Hooks;
+  hooks.GetScroll = nullptr;
+  hooks.SetScroll = nullptr;
+  hooks.FrameChanged = nullptr;
+}
+
+void RoomCanvasArea::WireGestures() {
+  RoomCanvasHooks& hooks = program_.canvas.Hooks;
+  hooks.GetScroll = [this] {
+    return CanvasScroll{MapHScroll1->value(), MapHScroll1->minimum(), MapHScroll1->maximum(),
+                        MapVScroll1->value(), MapVScroll1->minimum(), MapVScroll1->maximum()};
+  };
+  hooks.SetScroll = [this](int32_t h, int32_t v) {
+    MapHScroll1->setValue(h);
+    MapVScroll1->setValue(v);
+  };
+  hooks.FrameChanged = [this] { ShowCursorFrame(); };
+  // A press first brings the cursor to the pressed point, as the pointer always arrives before a
+  // button goes down; the press then acts on the frame's block there.
+  connect(RoomLevel, &RoomCanvas::MouseDown, this, [this](int button, int shift, double x, double y) {
+    RoomLevel_MouseMove(program_, 0, shift, x, y);
+    RoomLevel_MouseDown(program_, button, shift, x, y);
+  });
+  connect(RoomLevel, &RoomCanvas::MouseMove, this, [this](int button, int shift, double x, double y) {
+    RoomLevel_MouseMove(program_, button, shift, x, y);
+  });
+  connect(RoomLevel, &RoomCanvas::MouseUp, this, [this](int button, int shift, double x, double y) {
+    RoomLevel_MouseUp(program_, button, shift, x, y);
+  });
+  ShowCursorFrame();
+}
+
+void RoomCanvasArea::ShowCursorFrame() {
+  const CursorFrame& f = program_.canvas.Target1;
+  RoomLevel->PlaceOnCanvas(Target1, QRect(f.Left, f.Top, f.Width, f.Height));
+  Target1->setVisible(f.Visible);
+  Target1->raise();
 }
 
 render::RoomViewSize RoomCanvasArea::ApplyRoomViewSize(int zoom, int widthScreens, int heightScreens) {

@@ -10,12 +10,16 @@
 #include "render/ViewGeometry.h"
 #include "shell/Program.h"
 
+class QFrame;
 class QPushButton;
 class QScrollBar;
 
 class QPainter;
 
 namespace editing {
+
+// Drags from the main window's pickers carry the name of the control they started from.
+inline constexpr char kControlMimeType[] = "application/x-vanto-control";
 
 class RoomCanvas : public QWidget {
   Q_OBJECT
@@ -54,6 +58,11 @@ class RoomCanvas : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ApplyOrigin();
@@ -75,6 +84,7 @@ class RoomCanvasArea : public QWidget {
   Q_OBJECT
  public:
   explicit RoomCanvasArea(shell::Program& program, QWidget* parent = nullptr);
+  ~RoomCanvasArea() override;
 
   // The window part of SetRoomViewSize: sizes, scroll ranges, ViewScrollX/Y (lowered to the maxima)
   // written into the bars, then both Change handlers.
@@ -90,6 +100,8 @@ class RoomCanvasArea : public QWidget {
   QScrollBar* MapHScroll1 = nullptr;
   QScrollBar* MapVScroll1 = nullptr;
   QPushButton* MapClicker = nullptr;
+  // The cursor frame Target(1): it shows the core's frame and lets the mouse through to the canvas.
+  QFrame* Target1 = nullptr;
 
   static constexpr int kBarThickness = 17;  // 255 twips
 
@@ -99,6 +111,9 @@ class RoomCanvasArea : public QWidget {
  private:
   // After a window resize: new ranges for the bars' lengths, the view where it was.
   void Refit();
+  // Hands the canvas's mouse events to the gestures and gives them the bars and the frame.
+  void WireGestures();
+  void ShowCursorFrame();
 
   shell::Program& program_;
 };

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 
+#include "editing/windows/CanvasWiring.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
@@ -146,6 +147,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);
+  // The room canvas's gestures: keys handed on, the title and a fresh cursor after each load.
+  editing::WireRoomCanvas(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);

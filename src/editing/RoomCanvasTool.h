@@ -1,0 +1,112 @@
+#pragma once
+// The room canvas's gestures: every mouse button and modifier on the level editor's canvas RoomLevel
+// (pasting and painting the brush, runs of extension blocks, copying a rectangle of the room into the
+// brush, panning), the drops from the block-type pickers and the canvas's own keys. The window hands
+// its events here in canvas pixels and shows the cursor frame this state holds.
+//
+// Every index is checked against the room's arrays: a stale cursor, a brush hanging over the room's
+// edge or level data shorter than the room never reads or writes outside them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+struct Program;
+}
+
+namespace editing {
+
+// Mouse buttons and shift bits as the handlers get them.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+inline constexpr int kShiftBit = 1;
+inline constexpr int kCtrlBit = 2;
+
+// The cursor frame Target(1), in canvas pixels.
+struct CursorFrame {
+  int32_t Left = 0, Top = 0, Width = 16, Height = 16;
+  bool Visible = true;
+  bool operator==(const CursorFrame&) const = default;
+};
+
+// The level editor's scroll bars, in blocks.
+struct CanvasScroll {
+  int32_t HValue = 0, HMin = 0, HMax = 0;
+  int32_t VValue = 0, VMin = 0, VMax = 0;
+};
+
+// Calls into the windows and into other parts of the editor; an empty hook does nothing, except
+// DrawRoomLevel, which then draws on the program's canvas.
+struct RoomCanvasHooks {
+  std::function<void(int32_t start, int w, int h, bool neighbourhood)> DrawRoomLevel;
+  // The liquid line follows y (Shift+left with FX present).
+  std::function<void(double y)> MoveFX3Level;
+  // Shows (true) or hides the liquid line while a key is down or released.
+  std::function<void(bool shown)> ShowLiquidLine;
+  // The scroll editor changes the screen under (x, y) with that button.
+  std::function<void(double x, double y, int button)> EditScrollAtPoint;
+  // The main window's block-type scroll bar VScroll1 takes a type (0-15).
+  std::function<void(int value)> SetBlockTypeScroll;
+  std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
+  std::function<void(const std::string& formName, const std::string& controlName)> RememberHoverFocus;
+  // The scroll bars: read, and set to new values (the view follows).
+  std::function<CanvasScroll()> GetScroll;
+  std::function<void(int32_t hValue, int32_t vValue)> SetScroll;
+  // The cursor frame moved or changed size.
+  std::function<void()> FrameChanged;
+  // Keys handed on: the room key dispatcher, the quick slots, Save Room and the special presets.
+  std::function<void(int16_t key, int16_t shift, int16_t recordAndRedraw, int16_t tileTableKeys)>
+      RoomKeyCommand;
+  std::function<void(int16_t slot)> SetSavedBTS;
+  std::function<void()> mnuSaveRoom_Click;
+  std::function<void(int16_t a, int16_t b)> ApplyQuickBTS;
+};
+
+// State of the canvas between events; never saved.
+struct RoomCanvasState {
+  int16_t EditingScrolls = 0;  // -1 once a press in the scroll editor changed a screen
+  int16_t MarkerDragging = 0;  // -1 while a marker is held with the left button
+  // The extension-block run: where it started (-1: no run) and its running offsets.
+  int32_t ExtensionRunX = -1, ExtensionRunY = -1;
+  int32_t ExtensionOffsetX = 0, ExtensionOffsetY = 0;
+  int32_t CursorBlockIndex = 0;  // the block under the cursor
+  int32_t PasteAnchorIndex = 0;  // the block of the last left or right press
+  int16_t BlockTypeScrollGuard = 0;
+  int32_t PressCellX = 0, PressCellY = 0;      // the right press's cell; after its release the far corner
+  int32_t DragStartCol = 0, DragStartRow = 0;  // the middle press's cell; after a right release the
+                                               // copied rectangle's top-left cell
+  std::array<int32_t, 6> CursorCellPos{};      // elements 4 and 5: the frame's last snapped corner
+  int16_t TileInfoKeyHeld = 0;                 // -1 while the backquote key is held
+  uint8_t HoveredPickerCell = 0;               // last hovered cell of the slope or special picker
+  int16_t ScrollPlmHover = 0;
+  CursorFrame Target1;
+  // The main window's "Set Slope" box (SetSlope1) and BTS box (BTS_List1) as the drops read them; the
+  // main window keeps them in step with its controls.
+  bool SetSlope1 = false;
+  std::string BTS_List1;
+
+  RoomCanvasHooks Hooks;
+};
+
+// The mouse handlers, x and y in canvas pixels. A left drag re-enters the press from the move.
+void RoomLevel_MouseMove(shell::Program& program, int button, int shift, double x, double y);
+void RoomLevel_MouseDown(shell::Program& program, int button, int shift, double x, double y);
+void RoomLevel_MouseUp(shell::Program& program, int button, int shift, double x, double y);
+
+// The drop of a picker (by its control name: "Slopes1", "BTS_Image1", "Special1") at (x, y).
+// setSlope is the "Set Slope" box, btsText the box BTS_List1. False when nothing was dropped (another
+// source, or a point outside the room).
+bool RoomLevel_DragDrop(shell::Program& program, std::string_view source, double x, double y, bool setSlope,
+                        std::string_view btsText);
+
+// Keys on the canvas (Windows virtual-key codes, shift bits as for the mouse).
+void RoomLevel_KeyDown(shell::Program& program, int16_t key, int16_t shift);
+void RoomLevel_KeyUp(shell::Program& program, int16_t key, int16_t shift);
+
+// A room load or resize: the cursor and the anchor go back to the first block, runs end.
+void ResetRoomCanvas(RoomCanvasState& state);
+
+}  // namespace editing
