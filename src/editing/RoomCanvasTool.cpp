@@ -275,6 +275,10 @@ void CopyIntoBrush(shell::Program& p, double x, double y) {
 
 }  // namespace
 
+void BTSTimer_Timer(RoomCanvasState& state) {
+  if (state.BtsTypingWindow > 0) --state.BtsTypingWindow;
+}
+
 void ResetRoomCanvas(RoomCanvasState& state) {
   state.CursorBlockIndex = 0;
   state.PasteAnchorIndex = 0;

@@ -79,6 +79,7 @@ struct RoomCanvasState {
   int32_t DragStartCol = 0, DragStartRow = 0;  // the middle press's cell; after a right release the
                                                // copied rectangle's top-left cell
   std::array<int32_t, 6> CursorCellPos{};      // elements 4 and 5: the frame's last snapped corner
+  int16_t BtsTypingWindow = 0;                 // ticks left for the second digit of a typed BTS value
   int16_t TileInfoKeyHeld = 0;                 // -1 while the backquote key is held
   uint8_t HoveredPickerCell = 0;               // last hovered cell of the slope or special picker
   int16_t ScrollPlmHover = 0;
@@ -105,6 +106,9 @@ bool RoomLevel_DragDrop(shell::Program& program, std::string_view source, double
 // Keys on the canvas (Windows virtual-key codes, shift bits as for the mouse).
 void RoomLevel_KeyDown(shell::Program& program, int16_t key, int16_t shift);
 void RoomLevel_KeyUp(shell::Program& program, int16_t key, int16_t shift);
+
+// A tick of the level editor's BTSTimer: the typing window runs down to 0.
+void BTSTimer_Timer(RoomCanvasState& state);
 
 // A room load or resize: the cursor and the anchor go back to the first block, runs end.
 void ResetRoomCanvas(RoomCanvasState& state);

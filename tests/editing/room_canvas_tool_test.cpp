@@ -288,6 +288,21 @@ TEST_F(CanvasToolTest, ExtensionRunsWriteTheDistanceBackToTheirStart) {
   Release(kLeftButton, kCtrlBit, 19, 5);
 }
 
+TEST_F(CanvasToolTest, ExtensionRunsStopWhereTheDistanceNoLongerFitsItsByte) {
+  MakeRoom(160, 16);
+  auto word = [&](int c) { return program.room.Layer1[static_cast<size_t>(2 * 160 + c)]; };
+  auto bts = [&](int c) { return program.room.Bts[static_cast<size_t>(2 * 160 + c)]; };
+  RoomLevel_MouseMove(program, 0, kCtrlBit, Px(0), Px(2));
+  RoomLevel_MouseDown(program, kLeftButton, kCtrlBit, Px(0), Px(2));
+  for (int c = 1; c <= 130; ++c) RoomLevel_MouseMove(program, kLeftButton, kCtrlBit, Px(c), Px(2));
+  EXPECT_EQ(bts(127), 0x81);
+  EXPECT_EQ(bts(128), 0x80);  // -128, the farthest a byte reaches
+  EXPECT_EQ(word(128) >> 12, 5);
+  // Farther blocks are left as they were rather than pointing the wrong way.
+  EXPECT_EQ(word(129), 0x0100 + 2 * 160 + 129);
+  EXPECT_EQ(bts(129), static_cast<uint8_t>(2 * 160 + 129));
+}
+
 TEST_F(CanvasToolTest, ExtensionRunsWrittenOnLayerOneWhicheverLayerIsShown) {
   program.room.Layer2.assign(static_cast<size_t>(kW * kH), 0);
   program.levelView.ShowLayer1 = false;
@@ -483,6 +498,19 @@ TEST_F(CanvasToolTest, KeysSaveUndoAndRecordQuickSlotsAtTheRelease) {
   RoomLevel_KeyDown(program, 90, 2);
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 0);
   EXPECT_EQ(program.room.Layer1[0], 0x0100);
+}
+
+}  // namespace
+}  // namespace editing
+
+namespace editing {
+namespace {
+
+TEST(BtsTimer, TheTypingWindowRunsDownToZero) {
+  RoomCanvasState s;
+  s.BtsTypingWindow = 2;
+  for (int i = 0; i < 4; ++i) BTSTimer_Timer(s);
+  EXPECT_EQ(s.BtsTypingWindow, 0);
 }
 
 }  // namespace

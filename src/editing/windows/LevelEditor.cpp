@@ -8,7 +8,9 @@
 #include <array>
 #include <utility>
 
+#include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
+#include "shell/Heartbeat.h"
 
 namespace editing {
 
@@ -36,6 +38,12 @@ LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, Q
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(RoomArea);
   ShowCaption();
+
+  BTSTimer = new QTimer(this);
+  BTSTimer->setObjectName("BTSTimer");
+  BTSTimer->setInterval(shell::kHeartbeatIntervalMs);
+  connect(BTSTimer, &QTimer::timeout, this, [this] { BTSTimer_Timer(program_.canvas); });
+  BTSTimer->start();
 
   // Ctrl+Z and Ctrl+Y while this window is in front: the main window's "Undo" and "Redo" items, which
   // do nothing while disabled.

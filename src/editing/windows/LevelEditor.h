@@ -1,6 +1,8 @@
 #pragma once
 // The level editor window, tool window 0. Its title is kept in the core (ToolWindowState::LevelCaption,
 // set by whoever reports a status there); the window shows it.
+#include <QTimer>
+
 #include "shell/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 
@@ -18,6 +20,8 @@ class LevelEditor : public shell::ToolWindow {
 
   // The room canvas RoomLevel with its scroll bars, covering the window.
   RoomCanvasArea* RoomArea = nullptr;
+  // Runs down the BTS typing window; it ticks as the program's other "1 ms" timers do.
+  QTimer* BTSTimer = nullptr;
 
  private:
   shell::Program& program_;
