@@ -191,6 +191,12 @@ TEST(LevelSizeWindow, CustomSizeThroughTheDialog) {
   EXPECT_TRUE(m.mnuLevelSize[4]->isChecked());
   EXPECT_FALSE(m.mnuLevelSize[1]->isChecked());
   EXPECT_EQ(m.mnuLevelSize[4]->text(), "Custom (3x2)");
+  // The settings file keeps the choice.
+  m.seams().SaveSettings();
+  const SettingsData stored = ReadSettingsFile(SettingsFile(r.dir.Path()));
+  EXPECT_EQ(stored.LevelSizeIndex, 4);
+  EXPECT_EQ(stored.CustomLevelWidth, 3);
+  EXPECT_EQ(stored.CustomLevelHeight, 2);
   m.mnuLevelSize[0]->trigger();
   EXPECT_EQ(m.mnuLevelSize[4]->text(), "Custom");
 }
