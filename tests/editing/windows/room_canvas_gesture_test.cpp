@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <vector>
 
 #include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
@@ -123,6 +125,28 @@ TEST_F(CanvasGestureTest, DropFromTheBtsTileSetsTheBlockUnderThePoint) {
   QApplication::sendEvent(canvas(), &drop);
   EXPECT_EQ(program.room.Bts[static_cast<size_t>(2 * width + 1)], 0x3A);
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 1);
+}
+
+TEST_F(CanvasGestureTest, KeysReachTheCanvasAsVirtualKeysAndAHeldF11RecordsOnce) {
+  SetUpRoom(2, 1, 256, 128);
+  std::vector<int> handed;
+  program.canvas.Hooks.RoomKeyCommand = [&](int16_t key, int16_t shift, int16_t, int16_t) {
+    handed.push_back(key * 10 + shift);
+  };
+  QTest::keyPress(canvas(), Qt::Key_F11);
+  QTest::keyPress(canvas(), Qt::Key_F11, Qt::NoModifier, -1);
+  QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(canvas(), &repeatUp);
+  EXPECT_EQ(program.room.UndoBuffer.UndoPos, 0);
+  QTest::keyRelease(canvas(), Qt::Key_F11);
+  EXPECT_EQ(program.room.UndoBuffer.UndoPos, 1);
+  QTest::keyPress(canvas(), Qt::Key_QuoteLeft);
+  EXPECT_EQ(program.canvas.TileInfoKeyHeld, -1);
+  QTest::keyRelease(canvas(), Qt::Key_QuoteLeft);
+  EXPECT_EQ(program.canvas.TileInfoKeyHeld, 0);
+  QTest::keyPress(canvas(), Qt::Key_Left, Qt::ShiftModifier);
+  // Shift goes down by itself first, as a keyboard gives it.
+  EXPECT_EQ(handed, (std::vector<int>{1220, 1220, 1920, 161, 371}));
 }
 
 }  // namespace
