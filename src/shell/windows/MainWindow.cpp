@@ -34,6 +34,7 @@
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
+#include "shell/windows/ViewMenusWindows.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -146,6 +147,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);
+  // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
+  viewMenus_ = new ViewMenusWindows(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
@@ -359,6 +362,17 @@ void MainWindow::BuildPages() {
   StateCRESetCombo1->setObjectName("StateCRESetCombo1");
   StateCRESetCombo1->setGeometry(100, 50, 70, 22);
   Caption(TileFrame[0], "CRE Set:", 40, 50, 60);
+  VScroll1 = new QScrollBar(Qt::Vertical, TileFrame[0]);
+  VScroll1->setObjectName("VScroll1");
+  VScroll1->setRange(0, 15);
+  VScroll1->setGeometry(180, 24, 16, 48);
+  PatternPreview = new QLabel(TileFrame[0]);
+  PatternPreview->setObjectName("PatternPreview");
+  PatternPreview->setGeometry(200, 24, 16, 16);
+  PatternText = new QLabel(TileFrame[0]);
+  PatternText->setObjectName("PatternText");
+  PatternText->setGeometry(200, 44, 42, 28);
+  PatternText->setWordWrap(true);
 
   Slopes1 = new QLabel(TileFrame[1]);
   Slopes1->setObjectName("Slopes1");
@@ -763,6 +777,7 @@ tileset::TileTable& MainWindow::TileTable() {
   if (!tileTable_) {
     tileTable_ = new tileset::TileTable(program_, *this, this);
     tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
+    if (viewMenus_) viewMenus_->TileTableCreated(*tileTable_);  // the chosen "Tile Table Size"
   }
   return *tileTable_;
 }
