@@ -11,10 +11,13 @@
 
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
+#include "objects/windows/ObjectDialogs.h"
 #include "render/LevelRenderer.h"
 #include "render/TilesetRoad.h"
 #include "render/windows/TilesetRoadWindows.h"
+#include "room/Doors.h"
 #include "room/Markers.h"
+#include "room/SavedDoors.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/ViewMenus.h"
 #include "shell/windows/MainWindow.h"
@@ -348,6 +351,26 @@ void ViewMenusWindows::mnuHelpGuide_Click() {
     return;
   }
   QDesktopServices::openUrl(*url);
+}
+
+void ViewMenusWindows::mnuDoorPopOptions_Click(int index) {
+  if (index != 0 && index != 2) return;
+  const std::optional<QPoint> cursor = CursorFrameHook ? CursorFrameHook() : std::nullopt;
+  if (!cursor) return;
+  const render::LevelView& v = program_.levelView;
+  if (index == 0) {
+    const auto tail = room::SaveDoorToClipboard(program_.room, main_.MDBCombo->currentText().toStdString(),
+                                                cursor->x(), cursor->y(), v.LevelTileSize, v.RoomWidthBlocks);
+    if (!tail) return;
+    program_.toolWindows.LevelCaption = main_.toolWindows().core().PlainLevelCaption() + *tail;
+    ShowLevelCaption();
+    return;
+  }
+  const int zoom = std::max<int>(v.LevelTileSize, 1);
+  const int cursorBlock = cursor->y() / zoom * v.RoomWidthBlocks + cursor->x() / zoom;
+  const std::vector<uint16_t> doors = room::DoorPointers(program_.room);
+  objects::DoorForm1 editor(program_, doors, cursorBlock, &main_.toolWindows().LevelEditor());
+  editor.exec();
 }
 
 void ViewMenusWindows::VScroll1_Change() {

@@ -5,9 +5,11 @@
 // The rules are in shell/ViewMenus.h; this object reads the marks, runs a rule and shows its result.
 // The hotkeys F1-F9 trigger the same menu items, so they run the same handlers.
 #include <QObject>
+#include <QPoint>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/windows/OpenSave.h"
 
@@ -52,6 +54,9 @@ class ViewMenusWindows : public QObject {
   void mnuHelpGuide_Click();
   // The block-type picker's Change and Scroll.
   void VScroll1_Change();
+  // The door command (no menu item; the room keys call it with 0): 0 saves the door through the block
+  // under the canvas cursor, 2 shows the door editor; other indexes do nothing.
+  void mnuDoorPopOptions_Click(int index);
   // A tile table made after a "Tile Table Size" choice takes that size.
   void TileTableCreated(tileset::TileTable& table);
 
@@ -62,6 +67,9 @@ class ViewMenusWindows : public QObject {
   // The block at the paste anchor takes block type v (the room keys' ApplyBlockType); does nothing
   // until the room canvas assigns it.
   std::function<void(int v)> ApplyBlockTypeHook = [](int) {};
+  // The canvas cursor frame Target(1): its left and top in canvas pixels; nothing until the level
+  // editor's canvas assigns it.
+  std::function<std::optional<QPoint>()> CursorFrameHook = [] { return std::optional<QPoint>(); };
   // Modal editors built elsewhere; each does nothing until its window exists.
   std::function<void()> ShowTestRoomSettings = [] {};  // QuickPlay1
   std::function<void()> ShowSaveEditor = [] {};        // SaveEditor, no station preselected

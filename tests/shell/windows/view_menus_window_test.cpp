@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <deque>
@@ -264,6 +265,36 @@ TEST_F(ViewMenusWindowTest, TableTileSizeWaitsForTheTileTableAndThenApplies) {
   window->findChild<QAction*>("mnuTableTileSize(0)")->trigger();
   EXPECT_EQ(window->TileTable().PictureTileSize(), 16);
   EXPECT_TRUE(window->findChild<QAction*>("mnuTableTileSize(0)")->isChecked());
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST_F(ViewMenusWindowTest, DoorCommandSavesTheDoorUnderTheCursor) {
+  ViewMenusWindows& menus = window->ViewMenus();
+  program.levelView.RoomWidthBlocks = program.levelView.RoomHeightBlocks = 16;
+  program.room.Bts.assign(256, 0);
+  program.room.Bts[5 * 16] = 0x02;
+  program.mainForm.MDBComboTag = 1;
+  window->MDBCombo->addItem("791F8");
+  program.mainForm.MDBComboTag = 0;
+  const size_t before = program.room.SavedDoors.size();
+
+  menus.mnuDoorPopOptions_Click(0);  // no cursor yet: nothing
+  EXPECT_EQ(program.room.SavedDoors.size(), before);
+
+  const int t = program.levelView.LevelTileSize;
+  menus.CursorFrameHook = [t] { return std::optional<QPoint>(QPoint(0, 5 * t)); };  // left edge
+  menus.mnuDoorPopOptions_Click(1);                                                 // not a command
+  EXPECT_EQ(program.room.SavedDoors.size(), before);
+  menus.mnuDoorPopOptions_Click(0);
+  EXPECT_EQ(program.room.SavedDoors.size(), before + 1);
+  EXPECT_EQ(Caption().rfind(Plain() + "       Saved Door - $", 0), 0u) << Caption();
+  menus.mnuDoorPopOptions_Click(0);  // the same door again: kept once
+  EXPECT_EQ(program.room.SavedDoors.size(), before + 1);
 }
 
 }  // namespace
