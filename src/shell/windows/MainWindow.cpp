@@ -586,6 +586,9 @@ void MainWindow::BuildHeaderFieldControls() {
     Layer2TypeCheck[i]->setAutoExclusive(true);
     Layer2TypeCheck[i]->setGeometry(4 + 90 * i, 58, 86, 18);
   }
+  EditBGData = new QPushButton("Edit BG Data", background);
+  EditBGData->setObjectName("EditBGData");
+  EditBGData->setGeometry(184, 56, background->width() - 190, 20);
 }
 
 void MainWindow::LoadMusicLists() {

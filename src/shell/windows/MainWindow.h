@@ -252,6 +252,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QScrollBar*, 2> XYScroll1{};
   std::array<QLabel*, 2> XYScrollLabel{};
   std::array<QCheckBox*, 2> Layer2TypeCheck{};  // (0) "Layer 2", (1) "BG Data"
+  QPushButton* EditBGData = nullptr;            // "Edit BG Data"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void ViewMenusWindows::Connect() {
   connect(w.mnuMessageEditor, &QAction::triggered, this, [this] { ShowMessageEditor(); });
   connect(w.mnuMode7Editor, &QAction::triggered, this, [this] { ShowMode7Editor(); });
   connect(w.mnuHelpGuide, &QAction::triggered, this, [this] { mnuHelpGuide_Click(); });
+  if (w.EditBGData) connect(w.EditBGData, &QPushButton::clicked, this, [this] { ShowBGEditor(); });
 
   if (w.VScroll1) {
     connect(w.VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });

@@ -75,6 +75,7 @@ class ViewMenusWindows : public QObject {
   std::function<void()> ShowSaveEditor = [] {};        // SaveEditor, no station preselected
   std::function<void()> ShowMessageEditor = [] {};     // MessageEditor1
   std::function<void()> ShowMode7Editor = [] {};       // Mode7Form1
+  std::function<void()> ShowBGEditor = [] {};          // BGEditor, from "Edit BG Data"
 
  private:
   void Connect();

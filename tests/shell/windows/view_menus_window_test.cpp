@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <deque>
 #include <filesystem>
@@ -295,6 +296,27 @@ TEST_F(ViewMenusWindowTest, DoorCommandSavesTheDoorUnderTheCursor) {
   EXPECT_EQ(Caption().rfind(Plain() + "       Saved Door - $", 0), 0u) << Caption();
   menus.mnuDoorPopOptions_Click(0);  // the same door again: kept once
   EXPECT_EQ(program.room.SavedDoors.size(), before + 1);
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST_F(ViewMenusWindowTest, EditorEntriesReachTheirEditors) {
+  std::vector<std::string> shown;
+  ViewMenusWindows& menus = window->ViewMenus();
+  menus.ShowBGEditor = [&] { shown.push_back("BGEditor"); };
+  menus.ShowSaveEditor = [&] { shown.push_back("SaveEditor"); };
+  menus.ShowMessageEditor = [&] { shown.push_back("MessageEditor1"); };
+  menus.ShowMode7Editor = [&] { shown.push_back("Mode7Form1"); };
+  menus.ShowTestRoomSettings = [&] { shown.push_back("QuickPlay1"); };
+  window->findChild<QPushButton*>("EditBGData")->click();
+  for (const char* name : {"mnuSaveEditor", "mnuMessageEditor", "mnuMode7Editor", "mnuTestRoomProperties"})
+    Item(name)->trigger();
+  EXPECT_EQ(shown, (std::vector<std::string>{"BGEditor", "SaveEditor", "MessageEditor1", "Mode7Form1",
+                                             "QuickPlay1"}));
 }
 
 }  // namespace
