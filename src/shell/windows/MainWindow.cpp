@@ -31,7 +31,9 @@
 #include "room/windows/SaveRoomWiring.h"
 #include "room/windows/UndoWiring.h"
 #include "shell/HeaderFields.h"
+#include "shell/windows/AboutQX.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/LevelSizeMenu.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "shell/windows/ViewMenusWindows.h"
@@ -149,6 +151,9 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireUndoRedo(*this);
   // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
   viewMenus_ = new ViewMenusWindows(*this);
+  // The level editor's size entries and the About box.
+  new LevelSizeMenu(*this);
+  WireAboutBox(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
