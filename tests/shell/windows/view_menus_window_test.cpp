@@ -321,3 +321,21 @@ TEST_F(ViewMenusWindowTest, EditorEntriesReachTheirEditors) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST_F(ViewMenusWindowTest, LevelTileSizeZoomsAndRestoresThePlainTitle) {
+  program.toolWindows.CaptionBase = " Level Editor - Editing Scroll PLM";
+  program.shell.ScrollPlmMode = true;
+  Item("mnuLevelTileSize(2)")->trigger();
+  EXPECT_EQ(program.levelView.LevelTileSize, 32);
+  EXPECT_TRUE(Item("mnuLevelTileSize(2)")->isChecked());
+  EXPECT_FALSE(Item("mnuLevelTileSize(0)")->isChecked());
+  EXPECT_FALSE(program.shell.ScrollPlmMode);
+  EXPECT_EQ(program.toolWindows.CaptionBase, " Level Editor");
+  EXPECT_EQ(Caption(), Plain());
+}
+
+}  // namespace
+}  // namespace shell
