@@ -51,6 +51,7 @@ struct LevelSwitches {
   bool mnuLayer1 = true;             // View > "Layer 1"
   bool mnuLayer2 = true;             // View > "Layer 2"
   bool mnuGrid = false;              // View > "BTS"
+  bool mnuScrollAreas = true;        // View > "Scrolls": the scroll overlay
   bool mnuEnableMode7 = false;       // "Enable Mode 7"
   bool PatternPreviewCheck = false;  // "Highlight Same Tile Type"
   bool PatternHFlipCheck = false;    // "X Flip"

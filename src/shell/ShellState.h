@@ -11,6 +11,9 @@
 
 namespace shell {
 
+// The help guide's address until a setting names another.
+inline constexpr const char* kDefaultHelpGuideAddress = "https://vanto-qx.github.io/help/";
+
 struct ShellState {
   // Folder holding the program; Files/ lies inside it.
   std::filesystem::path ProgramFolder;
@@ -41,6 +44,10 @@ struct ShellState {
   bool CheckLevelSize = false;   // set by the main window's Load; room saving reads it
   int16_t LevelCaptionAge = 0;   // heartbeat ticks since the level editor's title changed
   std::string LastMdbText;       // the last room chosen: five characters, left-aligned
+
+  // "VANTO QX Help Guide" opens this address (http or https only).
+  std::string HelpGuideAddress = kDefaultHelpGuideAddress;
+  // The test room's emulator and its save-RAM folder live in Settings (EmulatorPath, SrmFolder).
 
   // Numbered alerts and their "Don't show this again" masks.
   Alerts alerts;

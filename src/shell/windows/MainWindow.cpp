@@ -37,6 +37,7 @@
 #include "shell/windows/LevelSizeMenu.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
+#include "shell/windows/ViewMenusWindows.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -151,6 +152,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireUndoRedo(*this);
   // The room canvas's gestures: keys handed on, the title and a fresh cursor after each load.
   editing::WireRoomCanvas(*this);
+  // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
+  viewMenus_ = new ViewMenusWindows(*this);
   // The level editor's size entries and the About box.
   new LevelSizeMenu(*this);
   WireAboutBox(*this);
@@ -367,6 +370,17 @@ void MainWindow::BuildPages() {
   StateCRESetCombo1->setObjectName("StateCRESetCombo1");
   StateCRESetCombo1->setGeometry(100, 50, 70, 22);
   Caption(TileFrame[0], "CRE Set:", 40, 50, 60);
+  VScroll1 = new QScrollBar(Qt::Vertical, TileFrame[0]);
+  VScroll1->setObjectName("VScroll1");
+  VScroll1->setRange(0, 15);
+  VScroll1->setGeometry(180, 24, 16, 48);
+  PatternPreview = new QLabel(TileFrame[0]);
+  PatternPreview->setObjectName("PatternPreview");
+  PatternPreview->setGeometry(200, 24, 16, 16);
+  PatternText = new QLabel(TileFrame[0]);
+  PatternText->setObjectName("PatternText");
+  PatternText->setGeometry(200, 44, 42, 28);
+  PatternText->setWordWrap(true);
 
   Slopes1 = new QLabel(TileFrame[1]);
   Slopes1->setObjectName("Slopes1");
@@ -580,6 +594,9 @@ void MainWindow::BuildHeaderFieldControls() {
     Layer2TypeCheck[i]->setAutoExclusive(true);
     Layer2TypeCheck[i]->setGeometry(4 + 90 * i, 58, 86, 18);
   }
+  EditBGData = new QPushButton("Edit BG Data", background);
+  EditBGData->setObjectName("EditBGData");
+  EditBGData->setGeometry(184, 56, background->width() - 190, 20);
 }
 
 void MainWindow::LoadMusicLists() {
@@ -771,6 +788,7 @@ tileset::TileTable& MainWindow::TileTable() {
   if (!tileTable_) {
     tileTable_ = new tileset::TileTable(program_, *this, this);
     tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
+    if (viewMenus_) viewMenus_->TileTableCreated(*tileTable_);  // the chosen "Tile Table Size"
   }
   return *tileTable_;
 }

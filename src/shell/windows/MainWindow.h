@@ -45,6 +45,7 @@ namespace shell {
 
 class AlertPresenter;
 class ToolWindowManager;
+class ViewMenusWindows;
 
 class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHost {
   Q_OBJECT
@@ -85,10 +86,13 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  bool TileTableExists() const { return tileTable_ != nullptr; }
   // The tileset lists' Click road (StateGraphicSetCombo1_Click, StateCRESetCombo1_Click).
   render::TilesetRoadWindows& TilesetRoad() { return *tilesetRoad_; }
   // The tool-window manager with the heartbeat (windows 0-6 by ToolWindowIndex).
   ToolWindowManager& toolWindows() { return *toolWindows_; }
+  // The Preferences, Tools and Help menus' handlers.
+  ViewMenusWindows& ViewMenus() { return *viewMenus_; }
 
   // The room load behind the LoadRoom seam; the windows that show a loaded room assign its hooks.
   room::RoomLoadWindows& RoomLoad() { return *roomLoad_; }
@@ -200,6 +204,10 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   // "Tiles": tileset and CRE-set lists.
   QComboBox* StateGraphicSetCombo1 = nullptr;
   QComboBox* StateCRESetCombo1 = nullptr;
+  // The block-type picker (0-15) with the type's name and picture.
+  QScrollBar* VScroll1 = nullptr;
+  QLabel* PatternText = nullptr;
+  QLabel* PatternPreview = nullptr;
   // "BTS": the pickers and the drag image.
   QLabel* Slopes1 = nullptr;
   QLabel* Special1 = nullptr;
@@ -244,6 +252,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QScrollBar*, 2> XYScroll1{};
   std::array<QLabel*, 2> XYScrollLabel{};
   std::array<QCheckBox*, 2> Layer2TypeCheck{};  // (0) "Layer 2", (1) "BG Data"
+  QPushButton* EditBGData = nullptr;            // "Edit BG Data"
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -262,6 +271,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::unique_ptr<AlertPresenter> alertPresenter_;
   tileset::TileTable* tileTable_ = nullptr;
   render::TilesetRoadWindows* tilesetRoad_ = nullptr;
+  ViewMenusWindows* viewMenus_ = nullptr;
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;

@@ -61,8 +61,9 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   w.EnsureLoaded();
   if (QAction* a = w.mnuLevelSize[d.LevelSizeIndex]) a->trigger();
 
-  // 2. Brightness: the mark only; the sheets are built later with it.
+  // 2. Brightness: the mark and the level only; the sheets are built later with it.
   w.mnuLightBulb[d.BrightnessIndex]->setChecked(true);
+  program.tileset.BrightnessLevel = static_cast<int16_t>(std::clamp<int>(d.BrightnessIndex, 0, 2) + 1);
 
   // 3. Check marks without their handlers.
   w.mnuEnableMode7->setChecked(d.EnableMode7);
