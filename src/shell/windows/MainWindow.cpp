@@ -27,6 +27,7 @@
 #include "render/windows/BtsPickerWindows.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
+#include "room/windows/PointerPanelWindows.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "room/windows/UndoWiring.h"
@@ -146,6 +147,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);
+  // The pointer boxes around the enemy-set bank, filled by every room load.
+  pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
