@@ -15,7 +15,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_markers import lzw  # noqa: E402  (the same GIF encoder as the marker pictures)
+from make_markers import gif as marker_gif  # noqa: E402  (the same GIF encoder as the marker pictures)
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 OUT_NAME = "images/bts_special.gif"
@@ -182,21 +182,7 @@ def strip():
 
 def gif(px, keys):
     """An opaque GIF with a 16-colour global table."""
-    height, width = len(px), len(px[0])
-    out = bytearray(b"GIF89a")
-    out += width.to_bytes(2, "little") + height.to_bytes(2, "little")
-    out += bytes([0x80 | (3 << 4) | 3, 0, 0])  # global table of 16 colours
-    for i in range(16):
-        out += bytes(COLOURS[keys[i]] if i < len(keys) else (0, 0, 0))
-    out += bytes([0x2C, 0, 0, 0, 0]) + width.to_bytes(2, "little") + height.to_bytes(2, "little") + b"\x00"
-    out.append(4)
-    data = lzw([c for row in px for c in row], 4)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        out.append(len(chunk))
-        out += chunk
-    out += b"\x00\x3B"
-    return bytes(out)
+    return marker_gif(px, [COLOURS[k] for k in keys])
 
 
 def main(argv):

@@ -160,17 +160,24 @@ def lzw(indices, min_size):
     return w.finish()
 
 
-def gif(px, colours):
+def gif(px, colours, transparent=None):
+    """A GIF of one image with a global table of `colours` (padded to a power of two, at least 4);
+    `transparent` names the index shown as transparent, if any."""
     height, width = len(px), len(px[0])
+    bits = 2
+    while (1 << bits) < len(colours):
+        bits += 1
+    table = list(colours) + [(0, 0, 0)] * ((1 << bits) - len(colours))
     out = bytearray(b"GIF89a")
     out += width.to_bytes(2, "little") + height.to_bytes(2, "little")
-    out += bytes([0x80 | (1 << 4) | 1, 0, 0])  # global table of 4 colours
-    for r, g, b in colours:
+    out += bytes([0x80 | ((bits - 1) << 4) | (bits - 1), 0, 0])
+    for r, g, b in table:
         out += bytes([r, g, b])
-    out += bytes([0x21, 0xF9, 4, 0x01, 0, 0, TRANSPARENT, 0])  # index 0 transparent
+    if transparent is not None:
+        out += bytes([0x21, 0xF9, 4, 0x01, 0, 0, transparent, 0])
     out += bytes([0x2C, 0, 0, 0, 0]) + width.to_bytes(2, "little") + height.to_bytes(2, "little") + b"\x00"
-    out.append(2)
-    data = lzw([c for row in px for c in row], 2)
+    out.append(bits)
+    data = lzw([c for row in px for c in row], bits)
     for i in range(0, len(data), 255):
         chunk = data[i:i + 255]
         out.append(len(chunk))
@@ -219,7 +226,7 @@ def make(src):
     files = {}
     for row in read_tsv(src / "enemies.tsv"):
         sid = row["species_id"].upper()
-        files[f"Enemies/{sid}.gif"] = gif(draw(16, 16, sid, ENEMY), palette(ENEMY))
+        files[f"Enemies/{sid}.gif"] = gif(draw(16, 16, sid, ENEMY), palette(ENEMY), TRANSPARENT)
     offsets = []
     for row in read_tsv(src / "plms.tsv"):
         pid = row["plm_id"].upper()
@@ -229,8 +236,8 @@ def make(src):
             offsets.append(f"{pid} {ox:02X} {oy:02X}")
         else:
             w, h = door_shape(row)
-        files[f"PLM/{pid}.gif"] = gif(draw(w, h, pid, colour), palette(colour))
-    unknown = gif(draw(16, 16, "????", UNKNOWN_COLOUR), palette(UNKNOWN_COLOUR))
+        files[f"PLM/{pid}.gif"] = gif(draw(w, h, pid, colour), palette(colour), TRANSPARENT)
+    unknown = gif(draw(16, 16, "????", UNKNOWN_COLOUR), palette(UNKNOWN_COLOUR), TRANSPARENT)
     files[f"Enemies/{UNKNOWN}"] = unknown
     files[f"PLM/{UNKNOWN}"] = unknown
     files[f"PLM/{PLM_OFFSETS}"] = "".join(line + "\r\n" for line in offsets).encode("ascii")

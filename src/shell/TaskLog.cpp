@@ -1,10 +1,99 @@
 #include "shell/TaskLog.h"
 
+#include <QSaveFile>
+#include <QString>
+#include <fstream>
+#include <system_error>
+
+#include "shell/RuntimeFolders.h"
+
 namespace shell {
 
 void TaskLog::LogLine(std::string_view text) {
   if (!Lines.empty() && Lines.back() == text) return;
   Lines.emplace_back(text);
+}
+
+bool TaskLog::ClearLine(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= Lines.size()) return false;
+  Lines.erase(Lines.begin() + index);
+  return true;
+}
+
+void TaskLog::ClearLog() {
+  Lines.clear();
+}
+
+std::filesystem::path TaskLogFile(const std::filesystem::path& programFolder) {
+  if (programFolder.empty()) return {};
+  return RuntimeFolderPath(programFolder, RuntimeFolder::Temp) / "QXlog.txt";
+}
+
+std::string TaskLogFileBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+std::vector<std::string> ParseTaskLogBytes(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find('\n', start);
+    std::string_view line =
+        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) break;
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool TaskLog::Save(const std::filesystem::path& file) const {
+  if (file.empty() || !file.has_filename()) return false;
+  std::error_code ec;
+  const auto folder = file.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  QSaveFile out(QString::fromStdString(file.string()));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const std::string bytes = TaskLogFileBytes(Lines);
+  const auto size = static_cast<qint64>(bytes.size());
+  if (out.write(bytes.data(), size) != size) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+TaskLogLoad TaskLog::Load(const std::filesystem::path& file) {
+  if (file.empty() || !file.has_filename()) return TaskLogLoad::Failed;
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    const auto folder = file.parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::ofstream made(file, std::ios::binary);
+    return made ? TaskLogLoad::Empty : TaskLogLoad::Failed;
+  }
+  // Only a regular file is read: a FIFO or device would block or be changed by reading.
+  if (ec || status.type() != std::filesystem::file_type::regular) return TaskLogLoad::Failed;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size > kTaskLogMaxFileBytes) return TaskLogLoad::Failed;
+  if (size == 0) return TaskLogLoad::Empty;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return TaskLogLoad::Failed;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // The file may have changed since its size was taken: use what was really read.
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.empty()) return TaskLogLoad::Empty;
+  Lines = ParseTaskLogBytes(bytes);
+  return TaskLogLoad::Loaded;
 }
 
 }  // namespace shell

@@ -3,10 +3,12 @@
 // room loader, with the level-data spaces the shipped list gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
 #include "readers.h"
@@ -98,15 +100,6 @@ fixtures::RomBuilder BuildImage(bool copierHeader) {
   return rom;
 }
 
-struct CountedAlerts : shell::AlertPresenter {
-  std::map<int, int> asked;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    ++asked[spec.alertId];
-    dontShowAgain = false;
-    return 0;
-  }
-};
-
 class RoomImage : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -122,7 +115,7 @@ class RoomImage : public ::testing::TestWithParam<bool> {
   }
 
   fixtures::TempDir dir_;
-  CountedAlerts alerts_;
+  fixtures::ScriptedAlerts alerts_;
   shell::Program program_;
 };
 
@@ -153,7 +146,7 @@ TEST_P(RoomImage, OpensAndLoadsEveryStateOfTheRoomsLaidOut) {
   std::vector<uint32_t> expected;
   for (const auto& r : KnownRooms()) expected.push_back(r.headerPc);
   EXPECT_EQ(loadable, expected);
-  EXPECT_EQ(alerts_.asked[5], int(list.size() - expected.size()));
+  EXPECT_EQ(std::count(alerts_.asked.begin(), alerts_.asked.end(), 5), int(list.size() - expected.size()));
 
   for (size_t r = 0; r < KnownRooms().size(); ++r) {
     const KnownRoom& known = KnownRooms()[r];

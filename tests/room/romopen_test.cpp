@@ -7,6 +7,7 @@
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/Addresses.h"
 
@@ -17,19 +18,7 @@ using fixtures::TempDir;
 using room::OpenOutcome;
 using room::RomRefusal;
 
-// Answers alerts from a script and remembers which were asked.
-struct ScriptedAlerts : shell::AlertPresenter {
-  std::vector<int> asked;
-  std::vector<int> answers;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    if (answers.empty()) return 0;
-    const int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 std::filesystem::path WriteText(const TempDir& dir, const std::string& rel, const std::string& text) {
   return dir.Write(rel, std::string_view(text));
@@ -285,7 +274,7 @@ TEST(OpenRom, UnsavedChangesQuestions) {
     fx.program.room.RoomChanged = true;
     fx.program.areaMap.MapModified = true;
     fx.program.mainForm.NewMDBText1 = "79804";
-    fx.alerts.answers = c.answers;
+    fx.alerts.answers.assign(c.answers.begin(), c.answers.end());
     int saves = 0;
     fx.hooks.saveRoom = [&] { return ++saves, c.saveWorks; };
     const auto old = fx.program.shell.RomPath;

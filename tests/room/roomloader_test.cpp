@@ -6,6 +6,7 @@
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/Addresses.h"
 
@@ -15,14 +16,7 @@ using fixtures::RomBuilder;
 using fixtures::TempDir;
 using room::LoadRoomOutcome;
 
-struct ScriptedAlerts : shell::AlertPresenter {
-  std::vector<int> asked;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    return 0;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 // A room's level data with every block numbered, so that a wrong offset shows.
 room::LevelData NumberedLevel(uint8_t width, uint8_t height, bool layer2, uint16_t base = 0) {

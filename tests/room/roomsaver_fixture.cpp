@@ -15,15 +15,6 @@
 
 namespace savetest {
 
-int ScriptedAlerts::Present(const shell::AlertSpec& spec, bool& dontShowAgain) {
-  asked.push_back(spec.alertId);
-  dontShowAgain = false;
-  if (answers.empty()) return shell::kAlertCancel;
-  const int a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
 namespace {
 
 // Blocks with some repetition and some noise, so the codec has work but gains on the direct copies.

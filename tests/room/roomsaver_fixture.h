@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/Alerts.h"
 #include "shell/Program.h"
 
 namespace savetest {
 
-class ScriptedAlerts : public shell::AlertPresenter {
- public:
-  std::deque<int> answers;  // an empty script answers Cancel
-  std::vector<int32_t> asked;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override;
-};
+using fixtures::ScriptedAlerts;
 
 // What the image holds: a room of `width` x `height` screens with a one-byte-parameter state ($E612)
 // before the default state, level data with or without layer 2, and a scroll table.

@@ -2,6 +2,7 @@
 // entries, and the state list's Click with its unsaved-changes question and failed loads.
 #include <gtest/gtest.h>
 
+#include "fixtures/ScriptedAlerts.h"
 #include "room/StateSelection.h"
 
 namespace {
@@ -63,15 +64,7 @@ TEST(StateSelection, ConditionCodesBringTheirFrame) {
   EXPECT_EQ(room::RoomStatesCombo_Click("$E612").StateLabel2, "Event State ");
 }
 
-struct ScriptedAlerts : shell::AlertPresenter {
-  std::vector<int> asked;
-  int answer = shell::kAlertCancel;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    return answer;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 // A program on a room whose state list shows `list`, with a loader that records its calls.
 struct StateFixture {
@@ -158,7 +151,7 @@ TEST(StateListClick, UnsavedChangesQuestion) {
   for (const auto& c : cases) {
     StateFixture f;
     f.ticked = c.ticked;
-    f.alerts.answer = c.answer;
+    f.alerts.otherwise = c.answer;
     f.saves = c.saves;
     f.program.room.RoomChanged = true;
     EXPECT_EQ(f.Click(), c.pick) << c.name;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/Addresses.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ TEST(AddressTextToPc, TypedAddressRules) {
     ASSERT_TRUE(pc.has_value()) << c.text;
     EXPECT_EQ(*pc, c.pc) << c.text;
   }
-  for (const char* bad : {"", ".", "12.4", "hello", "8F91F80"}) EXPECT_FALSE(shell::AddressTextToPc(bad, false)) << bad;
+  for (const char* bad : {"", ".", "12.4", "hello", "8F91F80"})
+    EXPECT_FALSE(shell::AddressTextToPc(bad, false)) << bad;
 }
 
 TEST(ConverterText, SnesAndPc) {

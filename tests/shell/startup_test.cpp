@@ -10,25 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/ScriptedAlerts.h"
+
 namespace shell {
 namespace {
 
 using Log = std::vector<std::string>;
 
-// Answers alerts from a script and notes which were asked.
-class ScriptedAlerts : public AlertPresenter {
- public:
-  std::deque<int> answers;
-  std::vector<int32_t> asked;
-  int Present(const AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    if (answers.empty()) return kAlertCancel;
-    const int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 class FakeHost : public MainFormHost {
  public:

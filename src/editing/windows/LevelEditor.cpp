@@ -12,21 +12,12 @@
 
 namespace editing {
 
-namespace {
-
-constexpr int Px(int twips) {
-  return twips / 15;
-}
-
-}  // namespace
-
 LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, shell::kLevelEditor, "LevelEditor", shell::kLevelEditorTitle, parent),
       program_(program) {
-  // Fixed tool-window border, black; the "2x1" size until the size menu sets another.
+  // Fixed tool-window border, black.
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(Px(8025), Px(4455));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
@@ -35,6 +26,8 @@ LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, Q
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(RoomArea);
+  // The "2x1" size until the size menu sets another.
+  SetRoomAreaSize(512, 256);
   ShowCaption();
 
   // Ctrl+Z and Ctrl+Y while this window is in front: the main window's "Undo" and "Redo" items, which
@@ -56,6 +49,18 @@ LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, Q
 void LevelEditor::ShowCaption() {
   const QString caption = QString::fromStdString(program_.toolWindows.LevelCaption);
   if (windowTitle() != caption) setWindowTitle(caption);
+}
+
+}  // namespace editing
+
+namespace editing {
+
+void LevelEditor::SetRoomAreaSize(int width, int height) {
+  const int b = RoomCanvasArea::kBarThickness;
+  setFixedSize(width + b, height + b);
+  // The layout and the resize events wait until the window is shown; the bars' lengths are read now.
+  RoomArea->setGeometry(0, 0, width + b, height + b);
+  RoomArea->PlaceBars();
 }
 
 }  // namespace editing

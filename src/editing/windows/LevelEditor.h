@@ -16,6 +16,10 @@ class LevelEditor : public shell::ToolWindow {
   // Shows the title the core holds.
   void ShowCaption();
 
+  // Sizes the window for a room area of width x height pixels (the bars' lengths): Qt sizes the inner
+  // area, so that is the room area plus the bars; the window's border and title come on top.
+  void SetRoomAreaSize(int width, int height);
+
   // The room canvas RoomLevel with its scroll bars, covering the window.
   RoomCanvasArea* RoomArea = nullptr;
 

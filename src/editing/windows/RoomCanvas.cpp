@@ -229,6 +229,10 @@ void RoomCanvasArea::Refit() {
 
 void RoomCanvasArea::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceBars();
+}
+
+void RoomCanvasArea::PlaceBars() {
   const int b = kBarThickness;
   const int w = std::max(0, width() - b), h = std::max(0, height() - b);
   RoomLevel->setGeometry(0, 0, w, h);

@@ -86,6 +86,11 @@ class RoomCanvasArea : public QWidget {
   void MapHScroll1_Change();
   void MapVScroll1_Change();
 
+  // Places the canvas, the bars and the corner button for the area's size: the bars' lengths are the
+  // visible canvas. Runs on every resize; also callable while the window is hidden, when Qt holds the
+  // resize event back until it is shown.
+  void PlaceBars();
+
   RoomCanvas* RoomLevel = nullptr;
   QScrollBar* MapHScroll1 = nullptr;
   QScrollBar* MapVScroll1 = nullptr;

@@ -32,7 +32,9 @@
 #include "room/windows/SaveRoomWiring.h"
 #include "room/windows/UndoWiring.h"
 #include "shell/HeaderFields.h"
+#include "shell/windows/AboutQX.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/LevelSizeMenu.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
@@ -149,6 +151,9 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireUndoRedo(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
+  // The level editor's size entries and the About box.
+  new LevelSizeMenu(*this);
+  WireAboutBox(*this);
 
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);

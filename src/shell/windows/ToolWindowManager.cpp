@@ -41,7 +41,7 @@ ToolWindowManager::ToolWindowManager(Program& program, MainWindow& main)
   // kFxEditor: filled when the FX editor window exists (see SetFactory).
   factories_[kTilesetEditor] = [this]() -> QWidget* { return &main_.TilesetEditor(); };
   factories_[kPaletteEditor] = [this]() -> QWidget* { return &main_.PaletteEditor(); };
-  factories_[kTaskLog] = [this]() -> QWidget* { return new VantoLogEdit1(main_, &main_); };
+  factories_[kTaskLog] = [this]() -> QWidget* { return new VantoLogEdit1(program_, main_, &main_); };
 
   core_.AssignSeams();
   main_.seams().PrepareLevelEditor = [this] { LevelEditor(); };

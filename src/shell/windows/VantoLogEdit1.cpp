@@ -1,7 +1,10 @@
 #include "shell/windows/VantoLogEdit1.h"
 
-#include <QListWidget>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
+#include <QVBoxLayout>
 
 #include "shell/ToolWindows.h"
 
@@ -15,20 +18,49 @@ constexpr int Px(int twips) {
 
 }  // namespace
 
-VantoLogEdit1::VantoLogEdit1(ToolWindowHost& host, QWidget* parent)
-    : ToolWindow(host, kTaskLog, "VantoLogEdit1", ToolWindowTable()[kTaskLog].title, parent) {
+VantoLogEdit1::VantoLogEdit1(Program& program, ToolWindowHost& host, QWidget* parent)
+    : ToolWindow(host, kTaskLog, "VantoLogEdit1", ToolWindowTable()[kTaskLog].title, parent),
+      program_(program) {
+  // Sizable tool window without minimize or maximize buttons.
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(Px(5940), Px(3195));
+
+  LogMenuBar = new QMenuBar(this);
+  LogMenuBar->setObjectName("LogMenuBar");
+  LogMenuBar->setNativeMenuBar(false);
+  mnuLogFile = LogMenuBar->addMenu("Log");
+  mnuLogFile->setObjectName("mnuLogFile");
+  const char* saveLoad[2] = {"Save Log", "Load Log"};
+  for (int i = 0; i < 2; ++i) {
+    mnuSaveLoadLog[i] = mnuLogFile->addAction(saveLoad[i]);
+    mnuSaveLoadLog[i]->setObjectName(QStringLiteral("mnuSaveLoadLog(%1)").arg(i));
+    connect(mnuSaveLoadLog[i], &QAction::triggered, this, [this, i] { mnuSaveLoadLog_Click(i); });
+  }
+  mnuLogFile->addSeparator();
+  mnuClearLine = mnuLogFile->addAction("Clear Line");
+  mnuClearLine->setObjectName("mnuClearLine");
+  connect(mnuClearLine, &QAction::triggered, this, [this] { mnuClearLine_Click(); });
+  mnuClearLog = mnuLogFile->addAction("Clear Log");
+  mnuClearLog->setObjectName("mnuClearLog");
+  connect(mnuClearLog, &QAction::triggered, this, [this] { mnuClearLog_Click(); });
+
   LogList = new QListWidget(this);
   LogList->setObjectName("LogList");
   QPalette pal = LogList->palette();
   pal.setColor(QPalette::Text, QColor(0x40, 0x40, 0x40));
   LogList->setPalette(pal);
-  LogList->setGeometry(0, 0, width(), height());
+
+  // The list fills the window below its menu as the window is resized.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(LogMenuBar);
+  layout->addWidget(LogList);
+  Refresh();
 }
 
 void VantoLogEdit1::ShowLines(const std::vector<std::string>& lines) {
-  // The log only grows at its end or is cleared, so its length and last line tell a change; this runs
-  // every tick and must not walk a long log.
+  // Between the menu's commands the log only grows at its end, so its length and last line tell a
+  // change; this runs every tick and must not walk a long log.
   const int count = LogList->count();
   if (count == static_cast<int>(lines.size()) &&
       (count == 0 || LogList->item(count - 1)->text() == QString::fromStdString(lines.back()))) {
@@ -39,11 +71,32 @@ void VantoLogEdit1::ShowLines(const std::vector<std::string>& lines) {
   LogList->scrollToBottom();
 }
 
-void VantoLogEdit1::resizeEvent(QResizeEvent* event) {
-  ToolWindow::resizeEvent(event);
-  // The list is 225 twips narrower and 690 twips lower than the window's outer size; Qt sizes the
-  // inner area, so the list fills it.
-  LogList->setGeometry(0, 0, width(), height());
+void VantoLogEdit1::Refresh() {
+  LogList->clear();
+  ShowLines(program_.shell.log.Lines);
+}
+
+void VantoLogEdit1::mnuSaveLoadLog_Click(int index) {
+  TaskLog& log = program_.shell.log;
+  const auto file = TaskLogFile(program_.shell.ProgramFolder);
+  if (index == 0) {
+    if (!log.Save(file)) log.LogLine("Task Log Not Saved: " + file.string());
+  } else if (index == 1) {
+    if (log.Load(file) == TaskLogLoad::Failed) log.LogLine("Task Log Not Loaded: " + file.string());
+  }
+  Refresh();
+}
+
+void VantoLogEdit1::mnuClearLog_Click() {
+  program_.shell.log.ClearLog();
+  Refresh();
+}
+
+void VantoLogEdit1::mnuClearLine_Click() {
+  // Only a selected line is removed; the list's rows are the log's lines.
+  const QList<QListWidgetItem*> selected = LogList->selectedItems();
+  if (selected.isEmpty()) return;
+  if (program_.shell.log.ClearLine(LogList->row(selected.front()))) Refresh();
 }
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/windows/RomOpenController.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-struct ScriptedAlerts : shell::AlertPresenter {
-  std::vector<int> asked;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    return shell::kAlertCancel;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 struct ScriptedDialogs : shell::IDialogProvider {
   std::deque<QString> answers;  // each a chosen path; none left cancels

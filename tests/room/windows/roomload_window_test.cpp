@@ -12,6 +12,7 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/RomBuilder.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "room/RomOpen.h"
 #include "room/windows/RoomLoadWindows.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-struct ScriptedAlerts : shell::AlertPresenter {
-  std::vector<int32_t> asked;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    return shell::kAlertCancel;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 room::LevelData Level(uint8_t w, uint8_t h) {
   room::LevelData d;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <deque>
 
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
@@ -24,19 +25,7 @@
 namespace shell {
 namespace {
 
-class ScriptedAlerts : public AlertPresenter {
- public:
-  std::deque<int> answers;
-  std::vector<int32_t> asked;
-  int Present(const AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    if (answers.empty()) return kAlertCancel;
-    const int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 struct Window {
   Program program;

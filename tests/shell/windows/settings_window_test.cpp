@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "fixtures/ScriptedAlerts.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 namespace shell {
 namespace {
 
-class ScriptedAlerts : public AlertPresenter {
- public:
-  std::vector<int32_t> asked;
-  int Present(const AlertSpec& spec, bool& dontShowAgain) override {
-    asked.push_back(spec.alertId);
-    dontShowAgain = false;
-    return kAlertOK;
-  }
-};
+using fixtures::ScriptedAlerts;
 
 // A program in its own folder, with the seams the settings meet faked.
 struct Started {
@@ -43,6 +36,7 @@ struct Started {
 
   Started() {
     program.shell.ProgramFolder = dir.path().toStdString();
+    alerts.otherwise = kAlertOK;
     program.shell.alerts.Presenter = &alerts;
     window = std::make_unique<MainWindow>(program);
     Seams& s = window->seams();
