@@ -191,6 +191,7 @@ SavePointersOutcome CmdSavePointersCheck_Click(shell::Program& program, bool ove
   RoomWorkingSet& ws = program.room;
   RoomSaveState& save = program.roomSave;
   PointerPanelState& panel = ws.PointerPanel;
+  if (program.shell.RomPath.empty()) return SavePointersOutcome::NoRoom;
 
   const auto typed = PointersFromBoxes(panel, ws.RoomPointers);
   if (!typed) {

@@ -87,6 +87,7 @@ enum class SavePointersOutcome {
   Cancelled,    // alert 12 answered Cancel: nothing changed
   Unreadable,   // a box holds something that is no hex number: nothing changed
   SaveRefused,  // Save Room refused: the image and the pointers stay as they were
+  NoRoom,       // no image open: nothing is asked or saved
 };
 
 struct SavePointersHooks {

@@ -280,6 +280,12 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::Unreadable);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);
+
+  // Without an image there is nothing to ask about.
+  ws.PointerPanel.PointerText1[room::kFxBox] = "0001";
+  t.f.program.shell.RomPath.clear();
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::NoRoom);
+  EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
 }
 
 TEST(PointerPanel, OverwriteDataMovesThePopulationsWithoutTheSpaceQuestion) {
