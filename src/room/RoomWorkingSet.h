@@ -9,6 +9,7 @@
 #include "room/EnemyPopulationEntry.h"
 #include "room/MarkerSet.h"
 #include "room/PLMPopulationEntry.h"
+#include "room/PointerPanel.h"
 #include "room/RoomHeader.h"
 #include "room/RoomPointers.h"
 #include "room/RoomStateData.h"
@@ -38,6 +39,7 @@ struct RoomWorkingSet {
 
   // Filled by the room load.
   ::room::RoomPointers RoomPointers;   // the pointer panel's values
+  ::room::PointerPanelState PointerPanel;  // its boxes, bank labels and validity colours
   std::vector<uint8_t> ScrollPlmData;  // one byte a screen, 0 after a load
   bool RoomLoading = false;            // the renderer draws nothing while it is set
   uint16_t Layer1Size = 0;             // the level data's size word (2N)

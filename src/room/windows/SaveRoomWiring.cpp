@@ -90,6 +90,10 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
 }
 
 bool SaveRoomFromWindow(shell::MainWindow& w) {
+  return SaveRoomFromWindow(w, {});
+}
+
+bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
   shell::Program& program = w.program();
   SaveRoomHooks hooks;
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
@@ -118,7 +122,9 @@ bool SaveRoomFromWindow(shell::MainWindow& w) {
     }
     form.NewStateText1 = w.TestCodeList1->currentText().toStdString();
   };
-  const SaveRoomResult r = SaveRoomCommand(program, FormFromWindow(w), hooks);
+  SaveRoomForm form = FormFromWindow(w);
+  if (adjust) adjust(form);
+  const SaveRoomResult r = SaveRoomCommand(program, form, hooks);
   // The level editor shows the caption the save left.
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
   return r.Ok();

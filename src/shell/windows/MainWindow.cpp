@@ -28,6 +28,7 @@
 #include "render/windows/BtsPickerWindows.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "room/SavedDoors.h"
+#include "room/windows/PointerPanelWindows.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "room/windows/SaveRoomWiring.h"
 #include "room/windows/UndoWiring.h"
@@ -154,6 +155,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   editing::WireRoomCanvas(*this);
   // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
   viewMenus_ = new ViewMenusWindows(*this);
+  // The pointer boxes around the enemy-set bank, filled by every room load.
+  pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.
   new LevelSizeMenu(*this);
   WireAboutBox(*this);

@@ -38,6 +38,7 @@ class MapEditor1;
 class PaletteEditor;
 }  // namespace tables
 namespace room {
+class PointerPanelWindows;
 class RoomLoadWindows;
 }  // namespace room
 
@@ -96,6 +97,9 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
 
   // The room load behind the LoadRoom seam; the windows that show a loaded room assign its hooks.
   room::RoomLoadWindows& RoomLoad() { return *roomLoad_; }
+  // The "Pointers" section's boxes, converter and Save Pointers (ReloadRoomPointers, ValidPointer,
+  // InvalidPointer).
+  room::PointerPanelWindows& PointerPanel() { return *pointerPanel_; }
 
   // Builds the test-room copy of the image with the current room and starts the emulator on it (Ctrl+E
   // in the room view). True only when the emulator was started; without a launcher nothing starts.
@@ -276,6 +280,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
   std::unique_ptr<room::RoomLoadWindows> roomLoad_;
+  std::unique_ptr<room::PointerPanelWindows> pointerPanel_;
   // Declared last: it goes before the seams and the windows it refers to.
   std::unique_ptr<ToolWindowManager> toolWindows_;
 };

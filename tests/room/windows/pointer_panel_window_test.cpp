@@ -1,0 +1,154 @@
+// The "Pointers" section offscreen: the boxes the room load fills, their colours, the converter copy,
+// "Save Pointers" with its question, and the level-data list button. The image and its loader come from
+// the save tests' fixture, built into this program by the Save Room window test.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "../roomsaver_fixture.h"
+#include "room/PointerPanel.h"
+#include "room/RecordIo.h"
+#include "room/windows/PointerPanelWindows.h"
+#include "room/windows/RoomLoadWindows.h"
+#include "shell/RomFile.h"
+#include "shell/windows/MainWindow.h"
+
+namespace {
+
+struct PanelWindow {
+  savetest::SavedRoomFixture f;
+  std::unique_ptr<shell::MainWindow> window;
+  std::vector<std::string> loads;  // the state loads asked for: "pc state occurrence"
+
+  PanelWindow() {
+    window = std::make_unique<shell::MainWindow>(f.program);
+    EXPECT_TRUE(f.Load());
+    shell::MainWindow& w = *window;
+    f.program.mainForm.MDBComboTag = 1;
+    w.MDBCombo->addItem(QString::fromStdString(f.program.mainForm.NewMDBText1));
+    w.MDBCombo->setCurrentIndex(0);
+    f.program.mainForm.MDBComboTag = 0;
+    w.TestCodeList1->addItems({"E612 Event Set 1", "E5E6 Default 1"});
+    w.TestCodeList1->setCurrentIndex(1);
+    const room::RoomHeader& h = f.program.room.CurrentRoomHeader;
+    w.WidthText1->setText(QString::number(h.Width, 16).toUpper());
+    w.HeightText1->setText(QString::number(h.Height, 16).toUpper());
+    w.XText1->setText("20");
+    w.YText1->setText("0B");
+    w.UpScrollerText1->setText("70");
+    w.DownScrollerText1->setText("A0");
+    w.RoomIndexText1->setText("12");
+    w.Unknown4Text1->setText("00");
+    w.EnableRoomControls(true, false);
+    auto& hooks = w.RoomLoad().Hooks();
+    const room::RoomStateData& d = f.program.room.CurrentStateData;
+    hooks.ShowMusic(d.MusicData, d.MusicTrack);
+    hooks.ShowLayer2(room::Layer2SettingsFor(d.Layer2Scroll));
+    w.EnemyPLMScroll1[0]->setValue(f.program.room.EnemyPLMScroll1[0]);
+    w.EnemyPLMScroll1[1]->setValue(f.program.room.EnemyPLMScroll1[1]);
+    // The pointers as the room load copies them aside, then its call into the panel.
+    room::RoomPointers& p = f.program.room.RoomPointers;
+    p.LevelDataPtr = d.LevelDataPtr;
+    p.FxPtr = d.FxPtr;
+    p.EnemyPopulationPtr = d.EnemyPopulationPtr;
+    p.EnemyGfxPtr = d.EnemyGfxPtr;
+    p.ScrollPtr = d.ScrollPtr;
+    p.SpecialPtr = d.SpecialPtr;
+    p.MainAsmPtr = d.MainAsmPtr;
+    p.PlmSetPtr = d.PlmSetPtr;
+    p.BackgroundPtr = d.BackgroundPtr;
+    p.SetupAsmPtr = d.SetupAsmPtr;
+    p.DoorListPtr = h.DoorListPtr;
+    hooks.ReloadRoomPointers(f.headerPc);
+    w.seams().LoadRoom = [this](int32_t pc, const std::string& state, int16_t occurrence) {
+      loads.push_back(std::to_string(pc) + " " + state + " " + std::to_string(occurrence));
+      return true;
+    };
+  }
+  template <class T>
+  T* Find(const QString& name) {
+    T* c = window->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+  }
+  QLineEdit* Box(int i) { return Find<QLineEdit>(QStringLiteral("PointerText1(%1)").arg(i)); }
+  QColor LabelColour(int i) {
+    return Find<QLabel>(QStringLiteral("PointerLabel(%1)").arg(i))->palette().color(QPalette::Window);
+  }
+  uint16_t StoredDoorList() {
+    auto file = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+    return room::ReadRecord<room::RoomHeader>(*file, f.headerPc).DoorListPtr;
+  }
+};
+
+TEST(PointerPanelWindow, BoxesColoursConverterAndSave) {
+  PanelWindow t;
+  const QColor valid(192, 255, 192), invalid(255, 192, 192);
+  EXPECT_EQ(t.Box(0)->text(), "C38000");
+  EXPECT_EQ(t.Box(2)->text(), "9300");
+  EXPECT_EQ(t.Box(9)->text(), "9000");
+  EXPECT_EQ(t.Find<QLabel>("PointerTextLabel(9)")->text(), "$A1");
+  EXPECT_EQ(t.Find<QLabel>("PointerTextLabel(7)")->text(), "$8F");
+  EXPECT_EQ(t.Find<QLabel>("PointerLabel(5)")->text(), " FX / Layer 3");
+  for (int i = 0; i < room::kPointerBoxCount; ++i) EXPECT_EQ(t.LabelColour(i), valid) << i;
+  auto* overwrite = t.Find<QCheckBox>("PointerCopy");
+  EXPECT_TRUE(overwrite->isChecked());
+  EXPECT_EQ(overwrite->text(), "Overwrite Data");
+
+  // Typing colours the name label at once.
+  t.Box(2)->setText("0000");
+  EXPECT_EQ(t.LabelColour(2), invalid);
+
+  // A click hands the pointer to the converter, which shows its PC; a pointer below $8000 clears it.
+  QTest::mouseClick(t.Box(9), Qt::LeftButton);
+  EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(0)")->text(), "A19000");
+  EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(1)")->text(), "109000");
+  QTest::mouseClick(t.Box(4), Qt::LeftButton);
+  EXPECT_TRUE(t.Find<QLineEdit>("SNESPCAddress(0)")->text().isEmpty());
+  EXPECT_TRUE(t.Find<QLineEdit>("SNESPCAddress(1)")->text().isEmpty());
+
+  // The invalid door list is asked about; Cancel (the script's empty answer) leaves the image alone.
+  auto* save = t.Find<QPushButton>("CmdSavePointersCheck");
+  EXPECT_EQ(save->text(), "Save Pointers");
+  const auto before = t.f.FileBytes();
+  save->click();
+  EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{12});
+  EXPECT_EQ(t.f.FileBytes(), before);
+  EXPECT_TRUE(t.loads.empty());
+
+  // Valid boxes save without a question and reload the state on screen.
+  t.f.alerts.asked.clear();
+  overwrite->setChecked(false);
+  t.Box(2)->setText("9400");
+  EXPECT_EQ(t.LabelColour(2), valid);
+  save->click();
+  EXPECT_TRUE(t.f.alerts.asked.empty());
+  EXPECT_EQ(t.StoredDoorList(), 0x9400);
+  EXPECT_EQ(t.loads, std::vector<std::string>{std::to_string(t.f.headerPc) + " E5E6 1"});
+}
+
+TEST(PointerPanelWindow, EnemyBankFollowsTheIndexAndTheListOpensInAnEditor) {
+  PanelWindow t;
+  t.window->RoomIndexText1->setText("80");
+  EXPECT_EQ(t.Find<QLabel>("PointerTextLabel(9)")->text(), "$A2");
+  QTest::mouseClick(t.Box(9), Qt::LeftButton);
+  EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(0)")->text(), "A29000");
+
+  std::vector<std::filesystem::path> opened;
+  t.window->PointerPanel().OpenInEditor = [&opened](const std::filesystem::path& p) {
+    opened.push_back(p);
+    return true;
+  };
+  auto* edit = t.Find<QPushButton>("EditLevelPointers");
+  EXPECT_EQ(edit->toolTip(), "Edit with Notepad");
+  edit->click();
+  EXPECT_EQ(opened, std::vector<std::filesystem::path>{t.f.program.shell.Located.LevelEntriesPath});
+}
+
+}  // namespace
