@@ -173,17 +173,7 @@ std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, co
 
 void ApplyPointersToForm(const RoomPointers& p, SaveRoomForm& form) {
   form.DoorListPtr = p.DoorListPtr;
-  RoomStateData& r = form.Pointers;
-  r.LevelDataPtr = p.LevelDataPtr & 0xFFFFFF;
-  r.FxPtr = p.FxPtr;
-  r.EnemyPopulationPtr = p.EnemyPopulationPtr;
-  r.EnemyGfxPtr = p.EnemyGfxPtr;
-  r.ScrollPtr = p.ScrollPtr;
-  r.SpecialPtr = p.SpecialPtr;
-  r.MainAsmPtr = p.MainAsmPtr;
-  r.PlmSetPtr = p.PlmSetPtr;
-  r.BackgroundPtr = p.BackgroundPtr;
-  r.SetupAsmPtr = p.SetupAsmPtr;
+  p.PutStatePointers(form.Pointers);
 }
 
 SavePointersOutcome CmdSavePointersCheck_Click(shell::Program& program, bool overwriteData,

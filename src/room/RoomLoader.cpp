@@ -202,16 +202,7 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   }
 
   ::room::RoomPointers pointers = w.RoomPointers;
-  pointers.LevelDataPtr = data.LevelDataPtr;
-  pointers.FxPtr = data.FxPtr;
-  pointers.EnemyPopulationPtr = data.EnemyPopulationPtr;
-  pointers.EnemyGfxPtr = data.EnemyGfxPtr;
-  pointers.ScrollPtr = data.ScrollPtr;
-  pointers.SpecialPtr = data.SpecialPtr;
-  pointers.MainAsmPtr = data.MainAsmPtr;
-  pointers.PlmSetPtr = data.PlmSetPtr;
-  pointers.BackgroundPtr = data.BackgroundPtr;
-  pointers.SetupAsmPtr = data.SetupAsmPtr;
+  pointers.TakeStatePointers(data);
   const uint8_t enemyBank = EnemyPopulationBankFor(header.Index);
   const uint8_t plmBank = program.romInfo.PlmSetBank;
 

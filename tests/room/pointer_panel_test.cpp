@@ -103,16 +103,7 @@ struct PanelOnRoom {
     room::RoomWorkingSet& ws = f.program.room;
     const room::RoomStateData& d = ws.CurrentStateData;
     room::RoomPointers& p = ws.RoomPointers;
-    p.LevelDataPtr = d.LevelDataPtr;
-    p.FxPtr = d.FxPtr;
-    p.EnemyPopulationPtr = d.EnemyPopulationPtr;
-    p.EnemyGfxPtr = d.EnemyGfxPtr;
-    p.ScrollPtr = d.ScrollPtr;
-    p.SpecialPtr = d.SpecialPtr;
-    p.MainAsmPtr = d.MainAsmPtr;
-    p.PlmSetPtr = d.PlmSetPtr;
-    p.BackgroundPtr = d.BackgroundPtr;
-    p.SetupAsmPtr = d.SetupAsmPtr;
+    p.TakeStatePointers(d);
     p.DoorListPtr = ws.CurrentRoomHeader.DoorListPtr;
     room::ReloadRoomPointers(f.program, f.headerPc);
   }

@@ -16,6 +16,7 @@
 #include "room/RecordIo.h"
 #include "room/windows/PointerPanelWindows.h"
 #include "room/windows/RoomLoadWindows.h"
+#include "saved_room_window.h"
 #include "shell/RomFile.h"
 #include "shell/windows/MainWindow.h"
 
@@ -29,41 +30,14 @@ struct PanelWindow {
   PanelWindow() {
     window = std::make_unique<shell::MainWindow>(f.program);
     EXPECT_TRUE(f.Load());
+    savetest::ShowRoomInWindow(f, *window);
     shell::MainWindow& w = *window;
-    f.program.mainForm.MDBComboTag = 1;
-    w.MDBCombo->addItem(QString::fromStdString(f.program.mainForm.NewMDBText1));
-    w.MDBCombo->setCurrentIndex(0);
-    f.program.mainForm.MDBComboTag = 0;
-    w.TestCodeList1->addItems({"E612 Event Set 1", "E5E6 Default 1"});
-    w.TestCodeList1->setCurrentIndex(1);
-    const room::RoomHeader& h = f.program.room.CurrentRoomHeader;
-    w.WidthText1->setText(QString::number(h.Width, 16).toUpper());
-    w.HeightText1->setText(QString::number(h.Height, 16).toUpper());
-    w.XText1->setText("20");
-    w.YText1->setText("0B");
-    w.UpScrollerText1->setText("70");
-    w.DownScrollerText1->setText("A0");
-    w.RoomIndexText1->setText("12");
-    w.Unknown4Text1->setText("00");
-    w.EnableRoomControls(true, false);
     auto& hooks = w.RoomLoad().Hooks();
+    const room::RoomHeader& h = f.program.room.CurrentRoomHeader;
     const room::RoomStateData& d = f.program.room.CurrentStateData;
-    hooks.ShowMusic(d.MusicData, d.MusicTrack);
-    hooks.ShowLayer2(room::Layer2SettingsFor(d.Layer2Scroll));
-    w.EnemyPLMScroll1[0]->setValue(f.program.room.EnemyPLMScroll1[0]);
-    w.EnemyPLMScroll1[1]->setValue(f.program.room.EnemyPLMScroll1[1]);
     // The pointers as the room load copies them aside, then its call into the panel.
     room::RoomPointers& p = f.program.room.RoomPointers;
-    p.LevelDataPtr = d.LevelDataPtr;
-    p.FxPtr = d.FxPtr;
-    p.EnemyPopulationPtr = d.EnemyPopulationPtr;
-    p.EnemyGfxPtr = d.EnemyGfxPtr;
-    p.ScrollPtr = d.ScrollPtr;
-    p.SpecialPtr = d.SpecialPtr;
-    p.MainAsmPtr = d.MainAsmPtr;
-    p.PlmSetPtr = d.PlmSetPtr;
-    p.BackgroundPtr = d.BackgroundPtr;
-    p.SetupAsmPtr = d.SetupAsmPtr;
+    p.TakeStatePointers(d);
     p.DoorListPtr = h.DoorListPtr;
     hooks.ReloadRoomPointers(f.headerPc);
     w.seams().LoadRoom = [this](int32_t pc, const std::string& state, int16_t occurrence) {

@@ -12,6 +12,7 @@
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
 #include "room/StateTypes.h"
 #include "room/windows/RoomLoadWindows.h"
+#include "saved_room_window.h"
 #include "shell/windows/MainWindow.h"
 
 namespace {
@@ -23,35 +24,7 @@ struct WindowOnRoom {
   WindowOnRoom() {
     window = std::make_unique<shell::MainWindow>(f.program);
     EXPECT_TRUE(f.Load());
-    shell::MainWindow& w = *window;
-    // As the opener and the loader leave the window.
-    f.program.mainForm.MDBComboTag = 1;
-    w.MDBCombo->addItem(QString::fromStdString(f.program.mainForm.NewMDBText1));
-    w.MDBCombo->setCurrentIndex(0);
-    f.program.mainForm.MDBComboTag = 0;
-    w.TestCodeList1->addItems({"E612 Event Set 1", "E5E6 Default 1"});
-    w.TestCodeList1->setCurrentIndex(1);
-    const room::RoomHeader& h = f.program.room.CurrentRoomHeader;
-    w.WidthText1->setText(QString::number(h.Width, 16).toUpper());
-    w.HeightText1->setText(QString::number(h.Height, 16).toUpper());
-    w.XText1->setText("20");
-    w.YText1->setText("0B");
-    w.UpScrollerText1->setText("70");
-    w.DownScrollerText1->setText("A0");
-    w.RoomIndexText1->setText("12");
-    w.Unknown4Text1->setText("00");
-    w.EnableRoomControls(true, false);
-    ShowStateControls();
-  }
-  // The music, layer-2 and count controls as the room load leaves them for the state in the working set.
-  void ShowStateControls() {
-    shell::MainWindow& w = *window;
-    const room::RoomWorkingSet& ws = f.program.room;
-    auto& hooks = w.RoomLoad().Hooks();
-    hooks.ShowMusic(ws.CurrentStateData.MusicData, ws.CurrentStateData.MusicTrack);
-    hooks.ShowLayer2(room::Layer2SettingsFor(ws.CurrentStateData.Layer2Scroll));
-    w.EnemyPLMScroll1[0]->setValue(ws.EnemyPLMScroll1[0]);
-    w.EnemyPLMScroll1[1]->setValue(ws.EnemyPLMScroll1[1]);
+    savetest::ShowRoomInWindow(f, *window);
   }
 };
 
