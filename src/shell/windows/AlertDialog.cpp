@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+#include <vector>
 
 namespace shell {
 
@@ -93,12 +95,51 @@ MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent)
   Place(cmdOKOnly_, l.cmdOKOnly);
   Place(cmdOKCancelFrame_, l.cmdOKCancelFrame);
   Place(cmdYesNoCancelFrame_, l.cmdYesNoCancelFrame);
-  setFixedSize(Px(l.dialogWidth), Px(l.dialogHeight));
+  const int grown = FitTexts(Px(l.dialogHeight));
+  setFixedSize(Px(l.dialogWidth), Px(l.dialogHeight) + grown);
+
+  // Enter presses the affirmative button of the group shown: OK, or Yes.
+  QPushButton* preferred = spec.buttons == AlertButtons::OKCancel      ? cmdOKCancel_[1]
+                           : spec.buttons == AlertButtons::YesNoCancel ? cmdYesNoCancel_[1]
+                                                                       : cmdOKOnly_;
+  preferred->setDefault(true);
+  preferred->setFocus(Qt::OtherFocusReason);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+int MsgboxForm::FitTexts(int dialogHeight) {
+  // The design's places hold its font's texts; a text that wraps to more lines here pushes everything
+  // below it down, so no two texts are drawn over each other.
+  std::vector<QWidget*> shown;
+  const std::array<QWidget*, 7> all = {DescLabel_[0], DescLabel_[2],      DescLabel_[1],       IgnoreCheck_,
+                                       cmdOKOnly_,    cmdOKCancelFrame_, cmdYesNoCancelFrame_};
+  for (QWidget* w : all) {
+    if (w->isVisibleTo(this)) shown.push_back(w);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  std::vector<int> designTop;
+  for (QWidget* w : shown) designTop.push_back(w->y());
+  int offset = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QWidget* w = shown[i];
+    const int space = (i + 1 < shown.size() ? designTop[i + 1] : dialogHeight) - designTop[i];
+    int needed = w->height();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      needed = label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+      if (needed < 0) needed = label->sizeHint().height();
+      label->resize(label->width(), std::max(needed, std::min(label->height(), space)));
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+      needed = check->sizeHint().height();
+      check->resize(std::max(check->width(), check->sizeHint().width()), std::max(check->height(), needed));
+    }
+    w->move(w->x(), designTop[i] + offset);
+    if (needed > space) offset += needed - space;
+  }
+  return offset;
 }
 
 void MsgboxForm::cmdOKOnly_Click() {

@@ -34,6 +34,8 @@ class MsgboxForm : public QDialog {
   void cmdOKCancel_Click(int index);
   void cmdYesNoCancel_Click(int index);
   void Finish(int answer);
+  // Moves the controls below a text that needs more lines than the design gave it; returns the growth.
+  int FitTexts(int dialogHeight);
 
   std::array<QLabel*, 3> DescLabel_{};
   QCheckBox* IgnoreCheck_ = nullptr;

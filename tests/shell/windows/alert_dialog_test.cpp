@@ -76,6 +76,45 @@ TEST(MsgboxForm, EachButtonAnswersItsValue) {
   }
 }
 
+// Enter presses the affirmative button of the group shown.
+TEST(MsgboxForm, EnterPressesTheDefaultButton) {
+  for (const auto& [id, answer] : {std::pair{5, 0}, std::pair{15, 1}, std::pair{9, 1}}) {
+    MsgboxForm f(shell::MakeAlertSpec(id, true));
+    f.show();
+    QTest::keyClick(&f, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted) << id;
+    EXPECT_EQ(f.Answer(), answer) << id;
+    EXPECT_FALSE(f.isVisible()) << id;
+  }
+}
+
+// At this desktop's font every text shows whole, inside the dialog, and no two shown controls overlap.
+TEST(MsgboxForm, TextsWrapWithoutOverlapping) {
+  std::array<bool, shell::kPointerLabelCount> invalid{};
+  invalid.fill(true);
+  for (int id = 1; id <= 32; ++id) {
+    for (bool allow : {false, true}) {
+      MsgboxForm f(shell::MakeAlertSpec(id, allow, 0, invalid));
+      std::vector<QWidget*> shown;
+      for (const char* name : {"DescLabel(0)", "DescLabel(1)", "DescLabel(2)", "IgnoreCheck", "cmdOKOnly",
+                               "cmdOKCancelFrame", "cmdYesNoCancelFrame"}) {
+        QWidget* w = f.findChild<QWidget*>(name);
+        if (!w->isVisibleTo(&f)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty()) continue;
+        shown.push_back(w);
+        EXPECT_TRUE(f.rect().contains(w->geometry())) << id << " " << name;
+        if (auto* l = qobject_cast<QLabel*>(w))
+          EXPECT_GE(l->height(), l->heightForWidth(l->width())) << id << " " << name;
+      }
+      for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b)
+          EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+              << id << " " << shown[a]->objectName().toStdString() << " over "
+              << shown[b]->objectName().toStdString();
+    }
+  }
+}
+
 TEST(MsgboxForm, CloseBoxAnswersCancelAndRemembersNothing) {
   for (int id : {1, 9, 5}) {
     MsgboxForm f(shell::MakeAlertSpec(id, true));
@@ -94,9 +133,11 @@ TEST(MsgboxForm, Alert12ListsTheInvalidPointers) {
   auto* list = f.findChild<QLabel*>("DescLabel(2)");
   EXPECT_TRUE(list->isVisibleTo(&f));
   EXPECT_EQ(list->text(), "\t Level Data\n\t Enemy Set\n");
-  EXPECT_EQ(list->height(), 390 / 15);
+  // Two lines at least as the design gives them (195 twips each), and the whole list at this font.
+  EXPECT_GE(list->height(), 390 / 15);
+  EXPECT_GE(list->height(), list->heightForWidth(list->width()));
   MsgboxForm plain(shell::MakeAlertSpec(1, false));
-  EXPECT_EQ(f.height() - plain.height(), 15);  // 225 twips
+  EXPECT_GE(f.height() - plain.height(), 15);  // 225 twips
 }
 
 // The whole road: ShowMessage -> presenter -> modal dialog -> masks.
