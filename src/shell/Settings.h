@@ -56,7 +56,8 @@ struct SettingsData {
   bool SaveSettings = false;    // "Auto Save Settings"
   bool ShowPLMScrolls = false;  // "Show Scroll PLM Changes"
   bool ShowRoomSize = false;    // "Show Current Room Size"
-  bool SaveWarning = false;     // "Check Unsaved Changes"
+  // Ticked on a first start, so that no edit is ever dropped without a question.
+  bool SaveWarning = true;      // "Check Unsaved Changes"
 
   uint8_t FullMapSetting = 0;  // the map editor's "Full Map" box, 0 or 1
   // QuickBTS(0) and QuickBTS(1): 0 empty; high byte 3 a slope (low byte its BTS), else a special

@@ -1,8 +1,9 @@
 #pragma once
 // A command-line use of the settings writer, for scripts that prepare a first start:
-//   vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM]
+//   vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM] [--level-editor]
 // writes FILE (keeping what an existing one holds) naming IMAGE, made absolute, as the last image and
-// ROOM (one to five hex digits, as the room list shows it) as the last room, then ends.
+// ROOM (one to five hex digits, as the room list shows it) as the last room, then ends. --level-editor
+// also opens the level editor at the next start, beside the main window, sized for ROOM.
 #include <optional>
 #include <ostream>
 

@@ -98,6 +98,7 @@ TEST(SettingsBytes, FirstStartDefaultsAndStoredPaths) {
   e.At(4, {154, 0});        // A: kind and length only
   e.At(6, {173, 0});        // B: kind, length, 15 bytes
   e.At(8, {175, 0});        // C: kind 0
+  e.At(137, {255});         // "Check Unsaved Changes" starts ticked
   e.At(151, {8, 0, 0, 0});  // no image open: an empty text
   e.At(155, {8, 0, 15, 0});
   e.Text(159, "/usr/bin/snes9x");
@@ -162,8 +163,12 @@ TEST(SettingsBytes, OverlongPathsAreNotStored) {
 
 TEST(SettingsRead, NoFileOrAnEmptyOneGivesTheFirstStartValues) {
   EXPECT_EQ(ParseSettingsBytes({}), SettingsData{});
+  EXPECT_TRUE(SettingsData{}.SaveWarning);  // no edit is dropped without a question
+  // A file that stores every option unticked keeps that choice.
   const std::vector<uint8_t> zeros(150, 0);
-  EXPECT_EQ(ParseSettingsBytes(zeros), SettingsData{});
+  SettingsData unticked;
+  unticked.SaveWarning = false;
+  EXPECT_EQ(ParseSettingsBytes(zeros), unticked);
 }
 
 TEST(SettingsRead, ValuesOutsideTheirMenusKeepTheDefaults) {

@@ -127,7 +127,7 @@ TEST(SettingsWindow, FirstStartWithoutAFile) {
   EXPECT_TRUE(w.mnuLightBulb[0]->isChecked());
   EXPECT_TRUE(w.mnuPaletteType[0]->isChecked());
   EXPECT_TRUE(w.mnuLevelTileSize[0]->isChecked());
-  EXPECT_FALSE(w.mnuSaveWarning->isChecked());
+  EXPECT_TRUE(w.mnuSaveWarning->isChecked());  // the one option ticked on a first start
   EXPECT_FALSE(w.MDBCombo->isEnabled());
   EXPECT_TRUE(s.loads.empty());
   EXPECT_TRUE(s.calls.empty());
