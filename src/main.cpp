@@ -2,19 +2,16 @@
 #include <QCommandLineParser>
 #include <iostream>
 
-#include "editing/windows/ClipboardSection.h"
-#include "room/windows/RomOpenController.h"
-#include "room/windows/RoomLoadWindows.h"
 #include "shell/Program.h"
 #include "shell/SettingsCommand.h"
-#include "shell/windows/MainWindow.h"
+#include "shell/windows/ProgramWindows.h"
 
 int main(int argc, char** argv) {
   // Writing a settings file for a script needs no window (nor a display).
   if (auto code = shell::RunSettingsCommand(argc, argv, std::cerr)) return *code;
 
   QApplication app(argc, argv);
-  // The main window is hidden while a closed tool window is the last one visible; exit is explicit.
+  // Tool windows only hide when closed; the program ends when its main window closes.
   app.setQuitOnLastWindowClosed(false);
 
   // Escape held at start skips reopening the last image. The key state of a non-modifier key cannot be
@@ -25,13 +22,7 @@ int main(int argc, char** argv) {
 
   shell::Program program;
   program.shell.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
-  shell::MainWindow window(program);
-  const bool noReopen = options.isSet("no-reopen");
-  window.seams().IsEscapeHeld = [noReopen] { return noReopen; };
-  room::RomOpenController romOpen(window);  // "Open ROM" and the reopen at start-up
-  romOpen.CurrentStateTileset = [&program] { return program.room.CurrentStateData.Tileset; };
-  romOpen.ShowRoomLevel = [&window](bool on) { window.RoomLoad().Hooks().ShowRoomLevel(on); };
-  editing::ClipboardSection clipboard(window, romOpen.Dialogs());  // the brush's section of the main window
-  window.RunStartup();
+  shell::ProgramWindows windows(program);
+  windows.RunStartup(options.isSet("no-reopen"));
   return app.exec();
 }

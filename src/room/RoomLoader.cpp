@@ -257,6 +257,8 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   std::filesystem::remove(binPath, ec);
   std::vector<uint8_t> levelBytes;
   if (shell::DecompressToFile(s, levelPc, kLevelDataSuffix)) levelBytes = ReadWholeFile(binPath);
+  // Read once; nothing else needs the file, so none is left beside the image.
+  std::filesystem::remove(binPath, ec);
   CheckedLevelData level = CheckLevelData(levelBytes, header.Width, header.Height);
   if (!level.Data) {
     s.log.LogLine("Room " + RoomText(headerPc) + ": level data at " + shell::HexPad(levelPc, 6) + " " +

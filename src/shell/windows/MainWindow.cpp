@@ -18,7 +18,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QStyle>
 #include <QStackedLayout>
 
 #include "editing/windows/CanvasWiring.h"
@@ -35,10 +38,12 @@
 #include "shell/HeaderFields.h"
 #include "shell/windows/AboutQX.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/FitTexts.h"
 #include "shell/windows/LevelSizeMenu.h"
 #include "shell/windows/SettingsApply.h"
 #include "shell/windows/ToolWindowManager.h"
 #include "shell/windows/ViewMenusWindows.h"
+#include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -130,7 +135,9 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
   seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
   seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
-  QuitApplication = [] { QCoreApplication::quit(); };
+  // exit(), not quit(): quit() asks every window to close first, and the tool windows refuse (they only
+  // hide), which would cancel the quit and leave the program running with nothing on screen.
+  QuitApplication = [] { QCoreApplication::exit(0); };
   // The manager assigns its own seams (OpenWindows and the rest) and starts the heartbeat.
   toolWindows_ = std::make_unique<ToolWindowManager>(program_, *this);
   // Picking a room loads it through the room loader, which tells the windows above what it read.
@@ -164,6 +171,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   // As designed, the room controls start disabled: only "Open ROM", Help and the hotkeys act.
   EnableRoomControls(false, false);
   mnuHelp->setEnabled(false);
+  FitPages();
 }
 
 MainWindow::~MainWindow() {
@@ -347,7 +355,15 @@ void MainWindow::BuildPages() {
   for (int i = 0; i < 3; ++i) {
     PageFrame[i] = new QWidget;
     PageFrame[i]->setObjectName(QStringLiteral("PageFrame(%1)").arg(i));
-    stack->addWidget(PageFrame[i]);
+    // A page taller than the screen scrolls.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PageScroll(%1)").arg(i));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(false);
+    scroll->setWidget(PageFrame[i]);
+    PageScroll[i] = scroll;
+    stack->addWidget(scroll);
     connect(PageOption[i], &QPushButton::clicked, this, [stack, i] { stack->setCurrentIndex(i); });
   }
 
@@ -602,6 +618,65 @@ void MainWindow::BuildHeaderFieldControls() {
   EditBGData->setGeometry(184, 56, background->width() - 190, 20);
 }
 
+void MainWindow::FitPages() {
+  const std::array<std::vector<QFrame*>, 3> pages = {
+      std::vector<QFrame*>(TileFrame.begin(), TileFrame.end()),
+      std::vector<QFrame*>(RoomMDBFrame.begin(), RoomMDBFrame.end()),
+      std::vector<QFrame*>(ROMFrame.begin(), ROMFrame.end())};
+  // Every section as wide as the widest need, and at least the design's width; the menu bar shows
+  // every menu.
+  int width = Px(3735) - 4;
+  for (const auto& page : pages) {
+    for (QFrame* f : page) {
+      const QSize need = GrowToFit(*f);
+      width = std::max(width, need.width());
+      // A section held lower than its full height (the hidden debug section) stays so.
+      const int full = Px(f->property("Tag").toInt());
+      if (f->height() >= full) f->resize(f->width(), std::max(f->height(), need.height()));
+    }
+  }
+  width = std::max(width, menuBar()->sizeHint().width() - 4);
+
+  int tallest = 0;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    int top = 0;
+    for (QFrame* f : pages[p]) {
+      const int grow = width - f->width();
+      if (grow > 0) {
+        // Lists that reached the section's right edge keep reaching it.
+        for (QComboBox* c : f->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+          if (c->geometry().right() >= f->width() - 12) c->resize(c->width() + grow, c->height());
+        }
+        f->resize(width, f->height());
+      }
+      for (QFrame* t : f->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - 22, t->y());
+      }
+      f->move(0, top);
+      top += f->height() + Px(kSectionGapTwips);
+    }
+    PageFrame[p]->resize(width, top);
+    tallest = std::max(tallest, top);
+  }
+
+  // The window: the design's size at least, as tall as its tallest page where the screen allows, and
+  // the page scrolls where it does not.
+  const int containerTop = Px(570) + 14;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int clientHeight = std::max(Px(10320) - menuBar()->sizeHint().height(), containerTop + tallest + 2);
+  if (const QScreen* s = screen()) {
+    const int title = std::max(frameGeometry().height() - geometry().height(), 30);
+    clientHeight = std::min(clientHeight, s->availableGeometry().height() - title - menuBar()->sizeHint().height());
+  }
+  const bool scrolls = containerTop + tallest + 2 > clientHeight;
+  const int clientWidth = width + 4 + (scrolls ? scrollBar : 0);
+  MDBCombo->resize(clientWidth - 8, MDBCombo->height());
+  const int buttonWidth = (clientWidth - 8) / 3;
+  for (int i = 0; i < 3; ++i) PageOption[i]->setGeometry(4 + i * buttonWidth, 28, buttonWidth, 20);
+  QXContainer->setGeometry(2, containerTop, clientWidth - 4, clientHeight - containerTop);
+  setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+}
+
 void MainWindow::LoadMusicLists() {
   MusicTrack1->clear();
   MusicControl1->clear();
@@ -667,6 +742,8 @@ void MainWindow::RevealDebugSection() {
   QFrame* debug = ROMFrame[4];
   if (debug->height() > Px(15)) return;  // shown already
   debug->resize(debug->width(), Px(debug->property("Tag").toInt()));
+  for (QWidget* c : debug->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->show();
+  FitPages();  // the page below it moves down
 }
 
 bool MainWindow::TestRoom() {
@@ -748,15 +825,19 @@ void MainWindow::EnableHelpMenu() {
 
 void MainWindow::ShowMainWindow() {
   EnsureLoaded();
+  FitPages();  // sections filled since construction
   show();
   // The frame is fixed from construction; the caption is assigned again so it is redrawn.
   setWindowTitle(windowTitle());
+  KeepTitleBarOnScreen(*this);
 }
 
 void MainWindow::HideDebugSection() {
   EnsureLoaded();
   QFrame* debug = ROMFrame[4];
   debug->resize(debug->width(), Px(15));
+  // Its contents stay out of sight and out of reach, as the thin frame alone would only clip them.
+  for (QWidget* c : debug->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->hide();
 }
 
 void MainWindow::SetRoomListText(const std::string& text) {

@@ -16,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QScrollBar;
+class QScrollArea;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -197,6 +198,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QPushButton*, 3> PageOption{};
   QWidget* QXContainer = nullptr;
   std::array<QWidget*, 3> PageFrame{};
+  std::array<QScrollArea*, 3> PageScroll{};  // each page scrolls when taller than the window
   std::array<QFrame*, 4> TileFrame{};
   std::array<QFrame*, 5> RoomMDBFrame{};
   std::array<QFrame*, 5> ROMFrame{};
@@ -268,6 +270,9 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QFrame* AddSection(QWidget* page, const QString& name, const QString& heading, int fullHeightTwips,
                      int& topTwips, QPushButton*& toggle, const QString& toggleName, int slot);
   void SetRoomListGrey(QComboBox* list, bool grey);
+  // Sections grown to their texts, stacked on their pages, and the window sized to hold them (the
+  // design's size at least, the screen's at most; beyond it the page scrolls).
+  void FitPages();
 
   Program& program_;
   Seams seams_;

@@ -10,6 +10,7 @@
 #include "room/RomOpen.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
+#include "shell/windows/WindowPlacement.h"
 
 namespace shell {
 
@@ -99,6 +100,7 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   // 10, 11. The first page, and the main window's place.
   w.PageOption[0]->click();
   w.move(ToPixels(d.WindowLeft[0]), ToPixels(d.WindowTop[0]));
+  KeepTitleBarOnScreen(w);
 
   // 12-14. Without a reopened image the rest waits for the next start.
   if (!s.ReopenedLastRom) return;
@@ -115,6 +117,8 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (QWidget* tool = ToolWindowForSettings(w, i, true)) {
       tool->move(ToPixels(d.WindowLeft[i + 1]), ToPixels(d.WindowTop[i + 1]));
+      // 0, 0 is what a window never opened is stored at: its first show places it instead.
+      if (d.WindowLeft[i + 1] != 0 || d.WindowTop[i + 1] != 0) MarkPlaced(*tool);
     }
   }
 }

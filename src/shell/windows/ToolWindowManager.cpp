@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "platform/win/KeyStateFilter.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/VantoLogEdit1.h"
+#include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -171,7 +173,16 @@ bool ToolWindowManager::IsToolWindowVisible(int index) {
 
 void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
-  if (w) w->show();
+  if (!w) return;
+  if (!w->isVisible() && !IsPlaced(*w)) {
+    // No stored place: beside the main window rather than over it.
+    const QScreen* screen = main_.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    w->move(PlaceBeside(main_.frameGeometry(), w->frameGeometry().size(), placedBeside_++, available));
+    MarkPlaced(*w);
+  }
+  w->show();
+  KeepTitleBarOnScreen(*w);
 }
 
 void ToolWindowManager::UnloadToolWindow(int index) {

@@ -71,6 +71,7 @@ class ToolWindowManager : public QObject, public WindowSystem {
   bool FocusForm(const std::string& formName) override;
   bool FocusControl(const std::string& formName, const std::string& controlName) override;
   bool IsToolWindowVisible(int index) override;
+  // The first show of a window without a stored place puts it beside the main window.
   void ShowToolWindow(int index) override;
   void UnloadToolWindow(int index) override;
   void ActivateMainWindow() override;
@@ -101,6 +102,7 @@ class ToolWindowManager : public QObject, public WindowSystem {
   std::array<Factory, kToolWindowCount> factories_;
   std::array<QPointer<QWidget>, kToolWindowCount> windows_;
   platform::win::KeyStateFilter* keyFilter_ = nullptr;
+  int placedBeside_ = 0;  // windows put beside the main window so far, each a little lower
 };
 
 }  // namespace shell

@@ -88,7 +88,8 @@ TEST(MainWindowPages, SectionsFitTheirPage) {
     int sections = 0;
     for (QFrame* f : page->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
       ++sections;
-      EXPECT_LE(f->geometry().bottom(), container->height()) << f->objectName().toStdString();
+      // Inside its page, which scrolls where it is taller than the window.
+      EXPECT_LE(f->geometry().bottom(), page->height()) << f->objectName().toStdString();
       for (QWidget* c : f->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         EXPECT_LE(c->geometry().bottom(), f->height())
             << c->objectName().toStdString() << " in " << f->objectName().toStdString();

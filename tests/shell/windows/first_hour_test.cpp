@@ -1,0 +1,244 @@
+// A new user's first hour, through the program as main() builds it, on the demo image: the settings
+// file that scripts/run writes, the first start, window places, texts that fit, the unsaved-changes
+// question and the end of the program.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <sstream>
+
+#include "editing/windows/LevelEditor.h"
+#include "fixtures/DemoImage.h"
+#include "fixtures/ScriptedAlerts.h"
+#include "fixtures/TempDir.h"
+#include "shell/Settings.h"
+#include "shell/SettingsCommand.h"
+#include "shell/windows/MainWindow.h"
+#include "shell/windows/ProgramWindows.h"
+#include "shell/windows/ToolWindowManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NoDialogs : shell::IDialogProvider {
+  std::optional<shell::DialogReply> Run(const shell::DialogRequest&) override { return std::nullopt; }
+};
+
+// The program folder with the demo image and its data files, and the program built on it.
+struct DemoProgram {
+  fixtures::TempDir dir;
+  fixtures::DemoImage demo = fixtures::BuildDemoImage();
+  fs::path image;
+  shell::Program program;
+  fixtures::ScriptedAlerts alerts;
+  std::unique_ptr<shell::ProgramWindows> windows;
+
+  DemoProgram() {
+    image = dir.Path() / "demo" / "demo.sfc";
+    fs::create_directories(image.parent_path());
+    EXPECT_TRUE(fixtures::WriteDemo(demo, dir.Path(), image));
+  }
+  fs::path SettingsPath() const { return dir.Path() / "Files" / "VANTO.ini"; }
+
+  // What scripts/run does on a first start.
+  void WriteFirstStartSettings() {
+    const std::string room = RoomText(0);
+    std::vector<std::string> args = {"vanto",       "--write-settings", SettingsPath().string(), "--last-rom",
+                                     image.string(), "--last-room",     room,                    "--level-editor"};
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream err;
+    ASSERT_EQ(shell::RunSettingsCommand(static_cast<int>(argv.size()), argv.data(), err), 0) << err.str();
+  }
+  std::string RoomText(size_t i) const {
+    char text[8];
+    std::snprintf(text, sizeof text, "%05X", static_cast<unsigned>(demo.Rooms[i].HeaderPc));
+    return text;
+  }
+
+  shell::MainWindow& Start() {
+    program.shell.ProgramFolder = dir.Path();
+    program.shell.alerts.Presenter = &alerts;
+    windows = std::make_unique<shell::ProgramWindows>(program, std::make_shared<NoDialogs>());
+    windows->RunStartup();
+    return windows->Main();
+  }
+  shell::MainWindow& Main() { return windows->Main(); }
+  QWidget* Tool(int index) { return Main().toolWindows().Window(index); }
+};
+
+QRect Available(const QWidget& w) {
+  return w.screen()->availableGeometry();
+}
+
+// Every text control shown in `root` holds its whole text and lies inside its parent.
+void ExpectTextsFit(QWidget& root, const std::string& when) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
+    QString text;
+    QSize need;
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull()) {
+      text = l->text();
+      need = l->wordWrap() ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+      text = b->text();
+      need = QSize(b->fontMetrics().horizontalAdvance(text) + 4, b->fontMetrics().height());
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      text = static_cast<QAbstractButton*>(w)->text();
+      need = w->sizeHint();
+    }
+    if (text.isEmpty()) continue;
+    const std::string name = w->objectName().toStdString() + " \"" + text.toStdString() + "\" " + when;
+    EXPECT_GE(w->width(), need.width()) << name;
+    EXPECT_GE(w->height(), need.height()) << name;
+    if (QWidget* parent = w->parentWidget()) EXPECT_TRUE(parent->rect().contains(w->geometry())) << name;
+  }
+}
+
+TEST(FirstHour, TheScriptsFirstStartShowsTheFirstRoomBesideTheMainWindow) {
+  DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_EQ(m.MDBCombo->currentText().toStdString(), p.RoomText(0));
+  EXPECT_TRUE(p.alerts.asked.empty());
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->isVisible());
+  EXPECT_TRUE(m.mnuWindows[shell::kLevelEditor]->isChecked());
+  // Beside the main window, not over it, and inside the screen.
+  EXPECT_GT(level->frameGeometry().left(), m.frameGeometry().right());
+  EXPECT_EQ(level->frameGeometry().top(), m.frameGeometry().top());
+  EXPECT_TRUE(Available(*level).contains(level->frameGeometry().topLeft()));
+  // Sized for the room: the demo's first room has a preset of its size.
+  const auto& room = p.demo.Rooms[0];
+  const std::string size = std::to_string(room.Width) + "x" + std::to_string(room.Height);
+  bool ticked = false;
+  for (QAction* a : m.mnuLevelSize) ticked |= a && a->isChecked() && a->text().toStdString() == size;
+  EXPECT_TRUE(ticked) << size;
+  // The room is in the canvas.
+  EXPECT_EQ(p.program.room.Layer1.size(), static_cast<size_t>(room.Width * room.Height * 256));
+}
+
+TEST(FirstHour, WithoutASettingsFileCheckUnsavedChangesIsTicked) {
+  DemoProgram p;
+  shell::MainWindow& m = p.Start();
+  EXPECT_TRUE(m.mnuSaveWarning->isChecked());
+  EXPECT_FALSE(m.MDBCombo->isEnabled());  // nothing else of a first start changed
+  EXPECT_EQ(p.Tool(shell::kLevelEditor)->isVisible(), false);
+}
+
+TEST(FirstHour, AnEditIsNeverDroppedWithoutAQuestion) {
+  DemoProgram p;
+  p.WriteFirstStartSettings();
+  // A file the program wrote itself without the option: the stored choice stays.
+  shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
+  EXPECT_TRUE(d.SaveWarning);
+  shell::MainWindow& m = p.Start();
+  ASSERT_TRUE(m.mnuSaveWarning->isChecked());
+  // A paint stroke on the canvas, then another room: the question comes, and Cancel keeps the edit.
+  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &e);
+  }
+  ASSERT_TRUE(p.program.room.RoomChanged);
+  p.alerts.answers = {shell::kAlertCancel};
+  m.MDBCombo->setCurrentIndex(1);
+  EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{9});
+  EXPECT_EQ(m.MDBCombo->currentText().toStdString(), p.RoomText(0));
+  EXPECT_TRUE(p.program.room.RoomChanged);
+}
+
+TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
+  DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  for (int i = 0; i <= shell::kPaletteEditor; ++i) {
+    if (!m.mnuWindows[i]->isChecked()) m.mnuWindows[i]->trigger();
+  }
+  for (int i = 0; i <= shell::kPaletteEditor; ++i) EXPECT_TRUE(p.Tool(i)->isVisible()) << i;
+  p.alerts.otherwise = shell::kAlertNo;
+  QTimer::singleShot(0, &m, [&m] { m.close(); });
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
+  EXPECT_EQ(QApplication::exec(), 0);
+  // The shut-down steps ran: the settings were written, and nothing is left beside the image.
+  EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
+  for (const auto& entry : fs::directory_iterator(p.image.parent_path()))
+    EXPECT_EQ(entry.path(), p.image) << entry.path();
+}
+
+TEST(FirstHour, NoTitleBarOutsideTheScreen) {
+  DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
+  d.WindowLeft[0] = -600 * 15;  // main window: far to the left and above the top
+  d.WindowTop[0] = -80 * 15;
+  d.WindowOpen[shell::kFxEditor] = true;  // FX editor stored below the bottom of the screen
+  d.WindowLeft[1 + shell::kFxEditor] = 100 * 15;
+  d.WindowTop[1 + shell::kFxEditor] = 5000 * 15;
+  d.WindowOpen[shell::kTileTable] = true;  // tile table at a place inside: it stays there
+  d.WindowLeft[1 + shell::kTileTable] = 40 * 15;
+  d.WindowTop[1 + shell::kTileTable] = 60 * 15;
+  ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(d)));
+  shell::MainWindow& m = p.Start();
+  for (QWidget* w : {static_cast<QWidget*>(&m), p.Tool(shell::kFxEditor), p.Tool(shell::kLevelEditor)}) {
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    const QRect a = Available(*w);
+    const QRect f = w->frameGeometry();
+    EXPECT_GE(f.top(), a.top()) << w->objectName().toStdString();
+    EXPECT_GE(f.left(), a.left()) << w->objectName().toStdString();
+    EXPECT_LT(f.top() + 20, a.bottom()) << w->objectName().toStdString() << " " << f.top() << " " << w->geometry().top() << " " << a.bottom();
+  }
+  EXPECT_EQ(m.frameGeometry().topLeft(), Available(m).topLeft());  // moved just inside
+  EXPECT_EQ(p.Tool(shell::kTileTable)->pos(), QPoint(40, 60));
+}
+
+TEST(FirstHour, EveryTextOfTheMainWindowFitsAndTheTallPageScrolls) {
+  DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  // Every menu shows on the bar.
+  EXPECT_GE(m.menuBar()->width(), m.menuBar()->sizeHint().width());
+  for (int page = 0; page < 3; ++page) {
+    m.PageOption[page]->click();
+    ExpectTextsFit(m, "on page " + std::to_string(page));
+  }
+  // Texts that change with the room: every state kind's captions and every block type's name.
+  m.PageOption[1]->click();
+  for (int i = 0; i < m.RoomStatesCombo->count(); ++i) {
+    m.RoomStatesCombo->setCurrentIndex(i);
+    m.RoomStatesCombo->activated(i);
+    ExpectTextsFit(*m.RoomMDBFrame[1], "for state kind " + std::to_string(i));
+  }
+  m.PageOption[0]->click();
+  for (int t = 0; t < 16; ++t) {
+    m.VScroll1->setValue(t);
+    ExpectTextsFit(*m.TileFrame[0], "for block type " + std::to_string(t));
+  }
+  // The window fits the screen; a page taller than it scrolls to its last section.
+  EXPECT_LE(m.frameGeometry().height(), Available(m).height());
+  for (int page = 0; page < 3; ++page) {
+    auto* scroll = m.findChild<QScrollArea*>(QStringLiteral("PageScroll(%1)").arg(page));
+    ASSERT_NE(scroll, nullptr);
+    const int hidden = m.PageFrame[page]->height() - scroll->viewport()->height();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, hidden)) << page;
+  }
+}
+
+}  // namespace
