@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QUrl>
 
+#include "shell/windows/FitTexts.h"
 #include "shell/windows/MainWindow.h"
 
 namespace shell {
@@ -79,6 +80,8 @@ AboutQX::AboutQX(QWidget* owner) : QDialog(owner) {
   OpenLink = [](const QString& address) {
     return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
   };
+  // The design's size at least, and every line whole at this desktop's font.
+  setFixedSize(size().expandedTo(GrowToFit(*this)));
 }
 
 bool AboutQX::IsWebAddress(const QString& text) {

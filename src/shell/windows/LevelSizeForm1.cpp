@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "shell/windows/FitTexts.h"
+
 #include "shell/HexText.h"
 #include "shell/LevelSize.h"
 
@@ -68,6 +70,7 @@ LevelSizeForm1::LevelSizeForm1(int16_t& customWidth, int16_t& customHeight, QWid
     connect(cmdOKCancel[i], &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
   }
 
+  setFixedSize(size().expandedTo(GrowToFit(*this)));  // whole texts at this desktop's font
   // Centred on the screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());

@@ -246,6 +246,13 @@ TEST(AboutBox, ShowsTheProgramAndOpensOnlyWebAddresses) {
     EXPECT_EQ(title->text(), "VANTO QX");
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(box.findChild<QLabel*>("VersionLabel")->text(), "Version 3.0.00  OFFLINE");
+    // Every line whole, inside the box, at this desktop's font.
+    for (QLabel* l : box.findChildren<QLabel*>()) {
+      if (l->text().isEmpty()) continue;
+      EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+      EXPECT_GE(l->height(), l->sizeHint().height()) << l->text().toStdString();
+      EXPECT_TRUE(box.rect().contains(l->geometry())) << l->text().toStdString();
+    }
     auto* link = box.findChild<QLabel*>("LinkLabel(0)");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
