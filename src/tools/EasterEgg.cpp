@@ -6,12 +6,15 @@
 
 namespace tools {
 
+double UniformRandom() {
+  static std::mt19937 engine{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+}
+
 namespace {
 
 double Rnd(const EasterEggView& view) {
-  if (view.Random) return view.Random();
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+  return view.Random ? view.Random() : UniformRandom();
 }
 
 int16_t IntOf(double v) {

@@ -67,6 +67,9 @@ struct EasterEggView {
   std::function<double()> Random;
 };
 
+// The program's source of Random: uniform in [0, 1), seeded once per run.
+double UniformRandom();
+
 // Results of a tick the window acts on.
 struct EasterEggTickResult {
   bool RevealDebugSection = false;  // the first sequence was typed

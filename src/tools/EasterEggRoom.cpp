@@ -39,6 +39,7 @@ EasterEggView RoomEasterEggView(shell::Program& program) {
     return i && *i < w.Bts.size() ? w.Bts[*i] : uint8_t{0};
   };
   v.KeyDown = [&program](int vk) { return program.keys.IsDown(vk); };
+  v.Random = UniformRandom;
   return v;
 }
 

@@ -36,6 +36,7 @@ ViewMenusWindows::ViewMenusWindows(MainWindow& main)
       forms_(std::make_shared<TopLevelFormsSeam>(
           [this] { return main_.mnuAlwaysOnTop != nullptr && main_.mnuAlwaysOnTop->isChecked(); })) {
   DrawRoomLevelHook = [this] { render::DrawRoomLevel(program_, -1, 0, 0, false); };
+  OpenUrlHook = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   Connect();
 }
 
@@ -348,11 +349,7 @@ void ViewMenusWindows::mnuHelpGuide_Click() {
     program_.shell.log.LogLine("Help guide: the address is not an http or https address; nothing was opened");
     return;
   }
-  if (OpenUrlHook) {
-    OpenUrlHook(*url);
-    return;
-  }
-  QDesktopServices::openUrl(*url);
+  if (OpenUrlHook) OpenUrlHook(*url);
 }
 
 void ViewMenusWindows::mnuDoorPopOptions_Click(int index) {

@@ -62,7 +62,7 @@ class ViewMenusWindows : public QObject {
 
   // Redraws the whole room (tests count the calls).
   std::function<void()> DrawRoomLevelHook;
-  // Opens an address that passed the scheme check; empty: the desktop's browser.
+  // Opens an address that passed the scheme check in the desktop's browser (tests stand in for it).
   std::function<bool(const QUrl&)> OpenUrlHook;
   // The block at the paste anchor takes block type v (the room keys' ApplyBlockType); does nothing
   // until the room canvas assigns it.
