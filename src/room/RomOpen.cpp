@@ -226,6 +226,7 @@ OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, 
   }
 
   if (!s.RomPath.empty()) shell::DeleteFile(shell::LevelDataTempFile(s.RomPath));
+  program.room.MDBStatesStamp.reset();  // another image may bring its own state list
   s.IsLoadingForm = true;
   if (hooks.showRoomLevel) hooks.showRoomLevel(false);
   Commit(program, *prepared);

@@ -1,8 +1,6 @@
 #include "room/RoomLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "room/LittleEndian.h"
 #include "room/RoomStateData.h"
@@ -25,12 +23,6 @@ constexpr const char* kLevelDataSuffix = ".bin";
 template <class F, class... A>
 void Call(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string RoomText(int32_t headerPc) {
@@ -151,9 +143,10 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   if (s.RomPath.empty()) return LoadRoomOutcome::NoImage;
   if (stateCode.empty()) stateCode = "E5E6";
 
-  // The state list is located and read anew on every load, so edits to it count at once.
+  // The state list is located anew on every load and read again whenever its file changed, so edits
+  // to it count at once.
   shell::LocateMdbStateFile(s);
-  w.MDBStates = LoadStateList(s.Located.MdbStatePath);
+  ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
   StateListView list;
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase);
   if (!rom) return Fail(program, hooks, std::move(list), LoadRoomOutcome::Unreadable);
@@ -248,17 +241,15 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
                                   static_cast<uint8_t>(data.ScrollPtr >> 8), program.romInfo.ScrollBank);
     rom->Read(scrollPc, scroll.Screens);
   }
-  rom.reset();  // the compression library opens the image itself
 
-  // Level data, through the temporary file beside the image.
+  // Level data, decompressed from the image already open: the bytes the temporary file beside the
+  // image would hold, without writing and reading back a file on every switch. An old temporary file
+  // (a save writes one) goes, so none is left behind with another room's data.
   const int32_t levelPc = shell::PointerToPc(s, data.LevelDataLo(), data.LevelDataHi(), data.LevelDataBank());
-  const auto binPath = shell::DecompressedFilePath(s.RomPath, kLevelDataSuffix);
+  std::vector<uint8_t> levelBytes = shell::DecompressFromImage(*rom, levelPc);
+  rom.reset();
   std::error_code ec;
-  std::filesystem::remove(binPath, ec);
-  std::vector<uint8_t> levelBytes;
-  if (shell::DecompressToFile(s, levelPc, kLevelDataSuffix)) levelBytes = ReadWholeFile(binPath);
-  // Read once; nothing else needs the file, so none is left beside the image.
-  std::filesystem::remove(binPath, ec);
+  std::filesystem::remove(shell::DecompressedFilePath(s.RomPath, kLevelDataSuffix), ec);
   CheckedLevelData level = CheckLevelData(levelBytes, header.Width, header.Height);
   if (!level.Data) {
     s.log.LogLine("Room " + RoomText(headerPc) + ": level data at " + shell::HexPad(levelPc, 6) + " " +

@@ -2,6 +2,7 @@
 // The room working set: the loaded room, filled and written back by the room subsystem.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct RoomWorkingSet {
   int16_t NoScrollTable = 0;  // -1 when the state has no scroll table
   uint8_t EnemyPopulationBank = 0xA1;
   StateList MDBStates;  // the state list read at the start of every room load
+  std::optional<StateListStamp> MDBStatesStamp;  // the file it came from; none: read it again
 
   // Filled by the room load.
   ::room::RoomPointers RoomPointers;   // the pointer panel's values

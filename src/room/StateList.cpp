@@ -69,6 +69,19 @@ StateList LoadStateList(const std::filesystem::path& path) {
   return StateList::Parse(std::string_view(text));
 }
 
+void ReloadStateList(const std::filesystem::path& path, StateList& list, std::optional<StateListStamp>& stamp) {
+  std::error_code sizeError, timeError;
+  StateListStamp now{path, std::filesystem::file_size(path, sizeError),
+                     std::filesystem::last_write_time(path, timeError)};
+  if (!sizeError && !timeError && stamp && *stamp == now) return;
+  list = LoadStateList(path);
+  if (sizeError || timeError) {
+    stamp.reset();
+  } else {
+    stamp = std::move(now);
+  }
+}
+
 std::string StateCodeText(uint16_t code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(code));

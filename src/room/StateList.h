@@ -47,6 +47,19 @@ class StateList {
 // Reads the resolved mdb_state.txt; a missing or unreadable file gives an empty list.
 StateList LoadStateList(const std::filesystem::path& mdbStatePath);
 
+// The file a state list was read from, as it was then: its path, size and time of last change.
+struct StateListStamp {
+  std::filesystem::path Path;
+  std::uintmax_t Size = 0;
+  std::filesystem::file_time_type Time{};
+  bool operator==(const StateListStamp&) const = default;
+};
+
+// Reads the list from `path` into `list` unless `stamp` shows that `list` was read from this file
+// and the file has not changed since (an edit made while the program runs counts at the next load).
+// A file whose size or time cannot be read is read every time and leaves no stamp.
+void ReloadStateList(const std::filesystem::path& path, StateList& list, std::optional<StateListStamp>& stamp);
+
 // A condition code as the data files compare it: upper-case hex, no leading zeros ("E5E6", "ABC").
 std::string StateCodeText(uint16_t code);
 

@@ -67,6 +67,26 @@ int32_t GetCompressedSize(int64_t position) {
   return static_cast<int32_t>(d.last - offset);
 }
 
+std::vector<uint8_t> DecompressFromImage(RomFile& rom, int64_t pc) {
+  uint32_t offset = 0;
+  if (pc < 0 || !LibraryOffset(int64_t{rom.RomBase()} + pc, offset)) return {};
+  // The library refuses to open larger files; so does this.
+  if (rom.Length() > static_cast<int64_t>(lunar::Session::kMaxOpenFileSize)) return {};
+  if (int64_t{offset} >= rom.Length()) return {};
+  // Every command of the format gives at least one byte for at most four of the stream's, so a stream
+  // of 64 KB (and its end byte) lies within this much of its start; one that runs further gives more
+  // than 64 KB and is refused either way.
+  constexpr int64_t kMaxStream = 4 * int64_t{kMaxDecompressedSize} + 1;
+  std::vector<uint8_t> stream(static_cast<size_t>(std::min<int64_t>(kMaxStream, rom.Length() - offset)));
+  if (!rom.ReadAt(offset, stream)) return {};
+  std::vector<uint8_t> buffer(kDecompressBufferSize);
+  const lunar::DecompressResult r =
+      lunar::Decompress(stream, 0, std::span(buffer).first(static_cast<size_t>(kMaxDecompressedSize)));
+  if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) return {};
+  buffer.resize(r.fullSize);
+  return buffer;
+}
+
 std::filesystem::path DecompressedFilePath(const std::filesystem::path& romPath, const std::string& suffix) {
   return std::filesystem::path(romPath.native() + suffix);
 }

@@ -4,13 +4,15 @@
 //
 // Positions: DecompressToArray, GetDecompressedSize and GetCompressedSize take a 1-based file position
 // (RomBase + PC offset) and read the image the caller opened with lunar::LunarOpenFile (or
-// LunarFileScope below); DecompressToFile takes a PC offset and opens the image itself.
+// LunarFileScope below); DecompressToFile takes a PC offset and opens the image itself;
+// DecompressFromImage takes a PC offset and an image opened with RomFile.
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
 namespace shell {
@@ -48,6 +50,11 @@ int32_t GetCompressedSize(int64_t position);
 // holds exactly the decompressed bytes. When nothing decompresses no file is written or deleted.
 // Returns true when the file was written; an empty suffix or one holding a '/' is refused.
 bool DecompressToFile(const ShellState& shell, int64_t pc, const std::string& suffix);
+
+// The bytes DecompressToFile would write for PC offset `pc`, read from an image the caller has open:
+// empty when nothing decompresses (or the data would exceed 64 KB). Only the part of the image a
+// stream of 64 KB can span is read.
+std::vector<uint8_t> DecompressFromImage(RomFile& rom, int64_t pc);
 
 // The temporary file DecompressToFile writes: RomPath followed by the suffix.
 std::filesystem::path DecompressedFilePath(const std::filesystem::path& romPath, const std::string& suffix);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
@@ -607,6 +610,44 @@ TEST(RoomLoader, Layer2ControlsFromTheScrollWord) {
   EXPECT_EQ(room::Layer2SettingsFor(0x0101), (room::Layer2Settings{{16, 16}, 1}));
   // A kind that is neither box leaves both as they are.
   EXPECT_EQ(room::Layer2SettingsFor(0x0005).Layer2TypeCheck, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded room leaves no temporary level-data file beside the image, and the state list is read
+// again once its file changes (also when the edit keeps the file's size).
+TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndNoTemporaryFileStays) {
+  LoaderFixture f;
+  FourStateRoom r;
+  f.Open(r.rom);
+  const auto bin = std::filesystem::path(f.program.shell.RomPath.native() + ".bin");
+  std::ofstream(bin) << "old level data";
+  ASSERT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
+  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_EQ(f.program.room.TestCodeList1.Items.size(), 4u);
+
+  const auto path = f.program.shell.Located.MdbStatePath;
+  auto rewrite = [&](std::vector<fixtures::StateCodeLine> codes) {
+    const auto before = std::filesystem::last_write_time(path);
+    f.dir.Write("Files/Data/mdb_state.txt", std::string_view(fixtures::MdbStateTxt(codes)));
+    std::filesystem::last_write_time(path, before + std::chrono::seconds(2));
+  };
+  // E629 renamed to a code no room uses, same length of text: the boss state is unknown now.
+  auto codes = fixtures::GameStateCodes();
+  for (auto& c : codes) {
+    if (c.Code == 0xE629) c.Code = 0xE62A;
+  }
+  const auto size = std::filesystem::file_size(path);
+  rewrite(codes);
+  ASSERT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::UnknownState);
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{5});
+
+  rewrite(fixtures::GameStateCodes());
+  EXPECT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
+  EXPECT_FALSE(std::filesystem::exists(bin));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "fixtures/DataFiles.h"
 #include "fixtures/TempDir.h"
 #include "room/StateList.h"
@@ -64,6 +67,40 @@ TEST(StateList, LoadFromFile) {
   EXPECT_TRUE(room::LoadStateList(dir.DataFolder() / "missing.txt").Empty());
   const auto empty = dir.Write("Files/Data/empty.txt", "");
   EXPECT_TRUE(room::LoadStateList(empty).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The list is read again only when its file changed; a file that is gone gives an empty list.
+TEST(StateList, ReloadReadsAgainOnlyWhenTheFileChanged) {
+  fixtures::TempDir dir;
+  const auto path = dir.Write("Files/Data/mdb_state.txt", std::string_view(fixtures::MdbStateTxt()));
+  room::StateList list;
+  std::optional<room::StateListStamp> stamp;
+  room::ReloadStateList(path, list, stamp);
+  ASSERT_EQ(list.Items().size(), 9u);
+  ASSERT_TRUE(stamp.has_value());
+
+  // Unchanged: the list in memory is kept (a stand-in list shows it was not read).
+  list = StateList::Parse(std::string_view("'E5E6 Default' 02"));
+  room::ReloadStateList(path, list, stamp);
+  EXPECT_EQ(list.Items().size(), 1u);
+
+  // A new time alone (an edit of the same size) reads it again; so does a stamp of another file.
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  room::ReloadStateList(path, list, stamp);
+  EXPECT_EQ(list.Items().size(), 9u);
+  list = StateList{};
+  stamp->Path = dir.Path() / "other.txt";
+  room::ReloadStateList(path, list, stamp);
+  EXPECT_EQ(list.Items().size(), 9u);
+
+  std::filesystem::remove(path);
+  room::ReloadStateList(path, list, stamp);
+  EXPECT_TRUE(list.Empty());
+  EXPECT_FALSE(stamp.has_value());
 }
 
 }  // namespace

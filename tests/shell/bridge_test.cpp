@@ -7,6 +7,7 @@
 
 #include "platform/lunar/Lunar.h"
 #include "shell/CompressionBridge.h"
+#include "shell/RomFile.h"
 
 namespace {
 
@@ -152,6 +153,50 @@ TEST(CompressionBridge, DecompressToFileRefusesSuffixesThatLeaveTheImage) {
   shell.RomPath = dir.path / "missing.sfc";
   EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ".bin"));
   EXPECT_FALSE(fs::exists(dir.path / "missing.sfc.bin"));
+}
+
+// The room load decompresses from the image it has open: the same bytes the temporary file gets, also
+// for the longest stream 64 KB can come from (4 bytes a byte) and where the image ends in a stream.
+TEST(CompressionBridge, DecompressFromImageGivesTheTemporaryFilesBytes) {
+  Bytes longest;
+  for (int i = 0; i < 0x10000; ++i) longest.insert(longest.end(), {0xE8, 0x00, 0xAA, 0xBB});  // word fill of 1
+  Bytes tooLong = longest;
+  longest.push_back(0xFF);
+  tooLong.insert(tooLong.end(), {0xE8, 0x00, 0xAA, 0xBB, 0xFF});
+  const Bytes cut(kStream.begin(), kStream.end() - 1);  // no end marker before the image ends
+  struct Case {
+    const char* name;
+    int romBase;
+    Bytes stream;
+    bool atEnd;  // the image ends with the stream
+    size_t size;  // decompressed bytes, 0: none
+  } cases[] = {
+      {"short", 1, kStream, false, 14},        {"copier header", 513, kStream, true, 14},
+      {"longest", 1, longest, false, 0x10000}, {"longest at the end", 513, longest, true, 0x10000},
+      {"over 64 KB", 1, tooLong, false, 0},    {"cut off by the end", 1, cut, true, 0},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    shell::ShellState shell;
+    shell.RomPath = dir.path / "game.sfc";
+    shell.RomBase = static_cast<int16_t>(c.romBase);
+    constexpr size_t at = 0x1000;  // file offset of the stream
+    Bytes image(at, 0x00);
+    image.insert(image.end(), c.stream.begin(), c.stream.end());
+    if (!c.atEnd) image.resize(image.size() + 0x800, 0x00);
+    WriteFile(shell.RomPath, image);
+    const int64_t pc = static_cast<int64_t>(at) - (c.romBase - 1);
+
+    const bool written = shell::DecompressToFile(shell, pc, ".bin");
+    const Bytes expected = written ? ReadFile(dir.path / "game.sfc.bin") : Bytes{};
+    EXPECT_EQ(expected.size(), c.size) << c.name;
+    auto rom = shell::RomFile::Open(shell.RomPath, c.romBase);
+    ASSERT_TRUE(rom) << c.name;
+    EXPECT_EQ(shell::DecompressFromImage(*rom, pc), expected) << c.name;
+    for (int64_t outside : {int64_t{-1}, static_cast<int64_t>(image.size())}) {
+      EXPECT_TRUE(shell::DecompressFromImage(*rom, outside - (c.romBase - 1)).empty()) << c.name;
+    }
+  }
 }
 
 TEST(CompressionBridge, CompressDataCutsTheDestinationOrFailsWhole) {
