@@ -1,8 +1,6 @@
 #include "room/RoomLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "room/LittleEndian.h"
 #include "room/RoomStateData.h"
@@ -27,10 +25,11 @@ void Call(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The decompressed level data; nothing when the file is not a regular file of at most one buffer.
+std::vector<uint8_t> ReadLevelDataFile(const std::filesystem::path& path) {
+  const shell::FileBytes file = shell::ReadFileBounded(path, shell::kDecompressBufferSize);
+  if (!file.ok()) return {};
+  return std::vector<uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 std::string RoomText(int32_t headerPc) {
@@ -153,8 +152,15 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
 
   // The state list is located and read anew on every load, so edits to it count at once.
   shell::LocateMdbStateFile(s);
-  w.MDBStates = LoadStateList(s.Located.MdbStatePath);
+  shell::FileReadStatus statesRead = shell::FileReadStatus::Missing;
+  StateList states = LoadStateList(s.Located.MdbStatePath, &statesRead);
   StateListView list;
+  if (statesRead != shell::FileReadStatus::Ok && statesRead != shell::FileReadStatus::Missing) {
+    // The list the room on screen was loaded with stays, so it can still be saved.
+    s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, statesRead));
+    return Fail(program, hooks, std::move(list), LoadRoomOutcome::StateFileBad);
+  }
+  w.MDBStates = std::move(states);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase);
   if (!rom) return Fail(program, hooks, std::move(list), LoadRoomOutcome::Unreadable);
 
@@ -256,7 +262,7 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   std::error_code ec;
   std::filesystem::remove(binPath, ec);
   std::vector<uint8_t> levelBytes;
-  if (shell::DecompressToFile(s, levelPc, kLevelDataSuffix)) levelBytes = ReadWholeFile(binPath);
+  if (shell::DecompressToFile(s, levelPc, kLevelDataSuffix)) levelBytes = ReadLevelDataFile(binPath);
   CheckedLevelData level = CheckLevelData(levelBytes, header.Width, header.Height);
   if (!level.Data) {
     s.log.LogLine("Room " + RoomText(headerPc) + ": level data at " + shell::HexPad(levelPc, 6) + " " +

@@ -1,8 +1,6 @@
 #include "room/StateList.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace room {
 
@@ -62,11 +60,11 @@ const StateCode* StateList::Lookup(uint16_t code) const {
   return i ? &items_[*i] : nullptr;
 }
 
-StateList LoadStateList(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return StateList::Parse(std::string_view(text));
+StateList LoadStateList(const std::filesystem::path& path, shell::FileReadStatus* status) {
+  const shell::FileBytes file = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
+  if (status) *status = file.status;
+  if (!file.ok()) return {};
+  return StateList::Parse(std::string_view(file.bytes));
 }
 
 std::string StateCodeText(uint16_t code) {

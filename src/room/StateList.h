@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FileHelpers.h"
+
 namespace room {
 
 struct StateCode {
@@ -44,8 +46,9 @@ class StateList {
   std::vector<StateCode> items_;
 };
 
-// Reads the resolved mdb_state.txt; a missing or unreadable file gives an empty list.
-StateList LoadStateList(const std::filesystem::path& mdbStatePath);
+// Reads the resolved mdb_state.txt (a regular file of at most kTextFileMaxBytes); a file that cannot be
+// read gives an empty list, with `status` saying why.
+StateList LoadStateList(const std::filesystem::path& mdbStatePath, shell::FileReadStatus* status = nullptr);
 
 // A condition code as the data files compare it: upper-case hex, no leading zeros ("E5E6", "ABC").
 std::string StateCodeText(uint16_t code);
