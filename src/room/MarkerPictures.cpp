@@ -40,7 +40,12 @@ QImage MarkerPictures::Load(const fs::path& folder, const std::string& name) {
   const std::string key = file.string();
   if (auto it = cache_.find(key); it != cache_.end() && it->second.time == time && it->second.size == size)
     return it->second.image;
-  QImage image(QString::fromStdString(key));
+  // Decoded from the bytes of one bounded read, so the file is never opened unchecked.
+  const shell::FileBytes bytes = shell::ReadFileBounded(file, shell::kPictureFileMaxBytes);
+  QImage image;
+  if (bytes.ok())
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.bytes.data()),
+                       static_cast<int>(bytes.bytes.size()));
   cache_[key] = Cached{time, size, image};
   return image;
 }
