@@ -215,9 +215,9 @@ const char* KindName(Bad kind) {
 }
 
 // Each data file is met where the program reads it: mdb.txt and the FX and song names when an image is
-// opened, mdb_state.txt when a room is loaded, level_entries.txt when the room is saved. The editor had
-// the demo open on its first room; afterwards it still runs with that image, the image's bytes are
-// unchanged, and the log names the file and what is wrong with it.
+// opened, mdb_state.txt and plm_offset.txt when a room is loaded, level_entries.txt when the room is saved.
+// The editor had the demo open on its first room; afterwards it still runs with that image, the image's bytes
+// are unchanged, and the log names the file and what is wrong with it.
 TEST(BadDataFiles, AFolderAFifoOrAnOversizedFileIsReportedAndLosesNothing) {
   enum class Step { Reopen, NextRoom, SaveRoom };
   struct Case {
@@ -226,11 +226,12 @@ TEST(BadDataFiles, AFolderAFifoOrAnOversizedFileIsReportedAndLosesNothing) {
     const char* logged;
     bool goesOn;  // the image is opened again, or the room loaded, all the same
   } cases[] = {
-      {"mdb.txt", Step::Reopen, "Room list not read: ", false},
-      {"fx1_entries.txt", Step::Reopen, "FX type names not read: ", true},
-      {"music_names.txt", Step::Reopen, "Song names not read: ", true},
-      {"mdb_state.txt", Step::NextRoom, "State list not read: ", false},
-      {"level_entries.txt", Step::SaveRoom, "Level data list not read: ", false},
+      {"Data/mdb.txt", Step::Reopen, "Room list not read: ", false},
+      {"Data/fx1_entries.txt", Step::Reopen, "FX type names not read: ", true},
+      {"Data/music_names.txt", Step::Reopen, "Song names not read: ", true},
+      {"Data/mdb_state.txt", Step::NextRoom, "State list not read: ", false},
+      {"PLM/plm_offset.txt", Step::NextRoom, "PLM offsets not read: ", true},
+      {"Data/level_entries.txt", Step::SaveRoom, "Level data list not read: ", false},
   };
   for (const Case& c : cases) {
     for (Bad kind : {Bad::Folder, Bad::Fifo, Bad::Oversized}) {
@@ -245,7 +246,7 @@ TEST(BadDataFiles, AFolderAFifoOrAnOversizedFileIsReportedAndLosesNothing) {
       const auto before = fixtures::ReadFileBytes(f.image);
       e.alerts.asked.clear();
 
-      const fs::path file = f.dir.DataFolder() / c.file;
+      const fs::path file = f.dir.Files() / c.file;
       MakeBad(file, kind);
       {
         FifoWatch watch(file);
@@ -273,6 +274,10 @@ TEST(BadDataFiles, AFolderAFifoOrAnOversizedFileIsReportedAndLosesNothing) {
         // The space is not known: the save asks (alert 1) before it writes over what follows.
         EXPECT_EQ(e.alerts.asked, std::vector<int32_t>{1});
         EXPECT_EQ(e.program.mainForm.NewMDBText1, firstRoom);
+      } else if (c.goesOn) {
+        EXPECT_EQ(e.window->RoomLoad().LastOutcome(), room::LoadRoomOutcome::Loaded);
+        EXPECT_NE(e.program.mainForm.NewMDBText1, firstRoom);
+        EXPECT_TRUE(e.alerts.asked.empty());
       } else {
         // The room on screen stays, with the state list it was loaded with.
         EXPECT_EQ(e.window->RoomLoad().LastOutcome(), room::LoadRoomOutcome::StateFileBad);
