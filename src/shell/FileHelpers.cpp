@@ -91,6 +91,8 @@ std::string FileReadLogLine(std::string_view what, const fs::path& path, FileRea
   return std::string(what) + " not read: " + shown.toStdString() + " " + FileReadProblem(status, maxBytes);
 }
 
+namespace {
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -104,6 +106,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   }
   return lines;
 }
+
+}  // namespace
 
 TextLines ReadTextLines(const fs::path& path) {
   TextLines r;

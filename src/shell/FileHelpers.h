@@ -50,8 +50,6 @@ struct TextLines {
   bool ok() const { return status == FileReadStatus::Ok; }
 };
 TextLines ReadTextLines(const std::filesystem::path& path);
-// The same split for text already read.
-std::vector<std::string> SplitTextLines(std::string_view text);
 
 // True when the path names a folder (symbolic links followed); any error answers false.
 bool FolderExists(const std::filesystem::path& path);
