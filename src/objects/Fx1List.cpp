@@ -54,13 +54,14 @@ void FX1Entry::Write(std::span<uint8_t, kSize> b) const {
   b[15] = PaletteBlend;
 }
 
-std::optional<Fx1Types> ReadFx1Types(const std::filesystem::path& path) {
+std::optional<Fx1Types> ReadFx1Types(const std::filesystem::path& path, shell::FileReadStatus* status) {
   auto lines = shell::ReadTextLines(path);
-  if (!lines) return std::nullopt;
+  if (status) *status = lines.status;
+  if (!lines.ok()) return std::nullopt;
   Fx1Types t;
   std::vector<std::string>* blocks[] = {&t.Types, &t.BlendA, &t.BlendB};
   size_t block = 0;
-  for (const std::string& line : *lines) {
+  for (const std::string& line : lines.lines) {
     if (block >= 3) break;
     if (line.empty()) {
       ++block;

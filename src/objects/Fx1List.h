@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/FileHelpers.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -45,8 +46,9 @@ struct Fx1Types {
 
 // Reads fx1_entries.txt: three blocks, each ended by an empty line (the last may end with the file); an
 // empty first line makes its block empty. CR LF and LF both end lines. No value when the file cannot be
-// read; a file of fewer blocks fills the lists it reaches.
-std::optional<Fx1Types> ReadFx1Types(const std::filesystem::path& path);
+// read (`status` then says why); a file of fewer blocks fills the lists it reaches.
+std::optional<Fx1Types> ReadFx1Types(const std::filesystem::path& path,
+                                     shell::FileReadStatus* status = nullptr);
 
 // The FX editor's copy of the state's list.
 struct Fx1State {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "render/SlopeShapes.h"
+#include "shell/FileHelpers.h"
 #include "shell/Program.h"
 #include "shell/Settings.h"
 
@@ -158,8 +159,13 @@ const PixelBuffer* BtsTextStamps::Stamp(int z, uint8_t bts) {
 
 bool LoadSpecialStrip(BtsPickerState& pictures, const std::filesystem::path& file) {
   pictures.Special1.CleanUp();
+  // Decoded from bytes read with the size and file-type checks, so a FIFO or a huge file never stalls.
+  const shell::FileBytes bytes = shell::ReadFileBounded(file, shell::kPictureFileMaxBytes);
+  if (!bytes.ok()) return false;
   QImage image;
-  if (!image.load(QString::fromStdString(file.string()))) return false;
+  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.bytes.data()),
+                          static_cast<int>(bytes.bytes.size())))
+    return false;
   if (image.width() <= 0 || image.height() <= 0 || image.width() > kMaxStripSide ||
       image.height() > kMaxStripSide) {
     return false;

@@ -7,6 +7,7 @@
 
 #include "render/SnesTile.h"
 #include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
 
 namespace render {
 
@@ -21,10 +22,10 @@ bool WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> 
 
 // Up to out.size() bytes of the file; what the file lacks reads as 0. False when it cannot be read.
 bool ReadFileBytes(const std::filesystem::path& path, std::span<uint8_t> out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  const shell::FileBytes file = shell::ReadFileBounded(path, out.size(), /*prefix=*/true);
+  if (!file.ok()) return false;
   std::fill(out.begin(), out.end(), uint8_t{0});
-  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  std::copy(file.bytes.begin(), file.bytes.end(), out.begin());
   return true;
 }
 

@@ -1,8 +1,7 @@
 #include "room/LevelEntries.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <system_error>
 
 namespace room {
 
@@ -65,10 +64,35 @@ LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc) {
 }
 
 LevelEntrySpace LookupLevelEntry(const std::filesystem::path& levelEntriesPath, int32_t pc) {
-  std::ifstream file(levelEntriesPath, std::ios::binary);
-  std::string text;
-  if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return LookupLevelEntry(std::string_view(text), pc);
+  const shell::FileBytes file = shell::ReadFileBounded(levelEntriesPath, shell::kTextFileMaxBytes);
+  return LookupLevelEntry(std::string_view(file.bytes), pc);
+}
+
+LevelEntriesFile::Key LevelEntriesFile::KeyOf(const std::filesystem::path& path) {
+  Key k;
+  k.path = path;
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  k.type = st.type();
+  if (!std::filesystem::is_regular_file(st)) return k;
+  k.time = std::filesystem::last_write_time(path, ec);
+  if (ec) k.time = {};
+  k.size = std::filesystem::file_size(path, ec);
+  if (ec) k.size = 0;
+  return k;
+}
+
+LevelEntrySpace LevelEntriesFile::Lookup(const std::filesystem::path& path, int32_t pc, shell::TaskLog& log) {
+  const Key key = KeyOf(path);
+  if (!read_ || !(key == key_)) {
+    shell::FileBytes file = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
+    if (!file.ok() && file.status != shell::FileReadStatus::Missing)
+      log.LogLine(shell::FileReadLogLine("Level data list", path, file.status));
+    text_ = std::move(file.bytes);
+    key_ = key;
+    read_ = true;
+  }
+  return LookupLevelEntry(std::string_view(text_), pc);
 }
 
 }  // namespace room

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "shell/FileHelpers.h"
+#include "shell/TaskLog.h"
 
 namespace room {
 
@@ -26,7 +30,33 @@ struct LevelEntrySpace {
 // case still matches) is x's line; the first six characters of the next line are taken, whatever that
 // line holds.
 LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc);
-// Reads the file; a missing file lists nothing.
+// Reads the file (a regular file of at most kTextFileMaxBytes); a file that cannot be read lists nothing.
 LevelEntrySpace LookupLevelEntry(const std::filesystem::path& levelEntriesPath, int32_t pc);
+
+// level_entries.txt as last read. Every lookup checks the file's path, modification time and size and
+// reads it again only when one of them changed, so an edit made while the image is open counts at the
+// next lookup and an unchanged file is read once.
+class LevelEntriesFile {
+ public:
+  // A file that cannot be read lists nothing; the log gets one line each time it is found so (a missing
+  // file is the ordinary "not listed" case and says nothing here).
+  LevelEntrySpace Lookup(const std::filesystem::path& path, int32_t pc, shell::TaskLog& log);
+  // The next lookup reads the file again (another image was opened).
+  void Forget() { *this = LevelEntriesFile{}; }
+
+ private:
+  struct Key {
+    std::filesystem::path path;
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static Key KeyOf(const std::filesystem::path& path);
+
+  bool read_ = false;
+  Key key_;
+  std::string text_;
+};
 
 }  // namespace room

@@ -29,17 +29,23 @@ QImage FallbackMarkerPicture() {
 QImage MarkerPictures::Load(const fs::path& folder, const std::string& name) {
   if (folder.empty()) return {};  // no folder located: never look in the working directory
   const fs::path file = shell::FindCaseInsensitive(folder, name);
-  // FileExists deletes a zero-length file, so an empty picture counts as missing from now on.
+  // A regular file only (a FIFO would block the decoder), not empty and of a picture's size; the file
+  // itself is left as it is.
   if (!shell::FileExists(file)) return {};
   std::error_code ec;
   const auto time = fs::last_write_time(file, ec);
   if (ec) return {};
   const auto size = fs::file_size(file, ec);
-  if (ec) return {};
+  if (ec || size > shell::kPictureFileMaxBytes) return {};
   const std::string key = file.string();
   if (auto it = cache_.find(key); it != cache_.end() && it->second.time == time && it->second.size == size)
     return it->second.image;
-  QImage image(QString::fromStdString(key));
+  // Decoded from the bytes of one bounded read, so the file is never opened unchecked.
+  const shell::FileBytes bytes = shell::ReadFileBounded(file, shell::kPictureFileMaxBytes);
+  QImage image;
+  if (bytes.ok())
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.bytes.data()),
+                       static_cast<int>(bytes.bytes.size()));
   cache_[key] = Cached{time, size, image};
   return image;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Marker pictures of the Enemies and PLM folders: <id>.gif by the id's four upper-case hex digits,
 // found whatever the case of the name on disk, with unknown.gif in their place when a picture is
-// missing, empty or unreadable. Pictures read once are kept until their file changes.
+// missing, empty, larger than kPictureFileMaxBytes or unreadable. Pictures read once are kept until their
+// file changes.
 #include <QImage>
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +16,7 @@ class MarkerPictures {
   static constexpr const char* kUnknownName = "unknown.gif";
 
   // The picture of `id` in `folder`; when neither it nor the folder's unknown.gif can be read, a plain
-  // 16 x 16 box, so a marker never vanishes for want of a file. An empty picture file is deleted.
+  // 16 x 16 box, so a marker never vanishes for want of a file. Picture files are never changed.
   QImage Picture(const std::filesystem::path& folder, uint16_t id);
   // The same, telling whether the picture of the id itself was used.
   QImage Picture(const std::filesystem::path& folder, uint16_t id, bool& own);

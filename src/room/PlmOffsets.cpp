@@ -1,7 +1,5 @@
 #include "room/PlmOffsets.h"
 
-#include <fstream>
-
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
@@ -25,18 +23,13 @@ PlmOffsetLine FindPlmDrawOffset(const std::vector<std::string>& lines, uint16_t 
   return PlmOffsetLine{plm, 0, 0};
 }
 
-std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder) {
-  std::vector<std::string> lines;
-  if (plmFolder.empty()) return lines;
-  const auto file = shell::FindCaseInsensitive(plmFolder, kPlmOffsetFileName);
-  if (!shell::FileExists(file)) return lines;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder,
+                                        shell::FileReadStatus* status) {
+  if (status) *status = shell::FileReadStatus::Missing;
+  if (plmFolder.empty()) return {};
+  shell::TextLines text = shell::ReadTextLines(shell::FindCaseInsensitive(plmFolder, kPlmOffsetFileName));
+  if (status) *status = text.status;
+  return std::move(text.lines);
 }
 
 }  // namespace room

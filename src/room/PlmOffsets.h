@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FileHelpers.h"
+
 namespace room {
 
 inline constexpr const char* kPlmOffsetFileName = "plm_offset.txt";
@@ -26,7 +28,9 @@ std::optional<PlmOffsetLine> ParsePlmOffsetLine(std::string_view line);
 PlmOffsetLine FindPlmDrawOffset(const std::vector<std::string>& lines, uint16_t plm);
 
 // The lines of <plmFolder>/plm_offset.txt (found whatever the case of its name), LF or CR LF ends
-// removed; nothing when the file is missing or empty.
-std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder);
+// removed; nothing when the file is missing, empty or cannot be read (`status` says which). The file is
+// never changed.
+std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder,
+                                        shell::FileReadStatus* status = nullptr);
 
 }  // namespace room

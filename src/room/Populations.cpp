@@ -107,7 +107,7 @@ void LoadPLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCont
     SetCount(ws, 1, 0);
     return;
   }
-  ws.PlmOffsets = ReadPlmOffsets(ctx.PlmFolder);
+  ws.PlmOffsets = ReadPlmOffsets(ctx.PlmFolder, &ws.PlmOffsetsStatus);
   const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kPlmSize);
   const int limit = static_cast<int>(std::min<int64_t>(kMaxPlms, fit));
   const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kPlmSize));
@@ -130,10 +130,16 @@ bool LoadEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const M
   return true;
 }
 
-bool LoadPLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx) {
+bool LoadPLMPopulation(shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx) {
   auto rom = OpenImage(s, shell::RomFile::Mode::Read);
   if (!rom) return false;
+  ws.PlmOffsetsStatus = shell::FileReadStatus::Missing;
   LoadPLMPopulation(*rom, ws, ctx);
+  // The markers stand at offset 0 then; say why once rather than leave them quietly misplaced.
+  if (ws.PlmOffsetsStatus != shell::FileReadStatus::Ok &&
+      ws.PlmOffsetsStatus != shell::FileReadStatus::Missing)
+    s.log.LogLine(
+        shell::FileReadLogLine("PLM offsets", ctx.PlmFolder / kPlmOffsetFileName, ws.PlmOffsetsStatus));
   return true;
 }
 

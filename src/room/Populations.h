@@ -42,7 +42,8 @@ void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCo
 void LoadPLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx);
 // The same on the image at RomPath; false when it cannot be opened.
 bool LoadEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx);
-bool LoadPLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx);
+// The PLM load logs a plm_offset.txt that is there but cannot be read.
+bool LoadPLMPopulation(shell::ShellState& s, RoomWorkingSet& ws, const MarkerContext& ctx);
 
 enum class PopulationWrite {
   Written,

@@ -15,14 +15,28 @@ namespace room {
 
 RomProbe ProbeRomImage(const std::filesystem::path& path) {
   RomProbe p;
-  if (path.empty() || !shell::FileExists(path)) {
+  std::error_code ec;
+  const auto st = path.empty() ? std::filesystem::file_status{} : std::filesystem::status(path, ec);
+  if (path.empty() || st.type() == std::filesystem::file_type::not_found) {
     p.refusal = RomRefusal::NotAFile;
     return p;
   }
-  std::error_code ec;
+  if (ec) {
+    p.refusal = RomRefusal::Unreadable;
+    return p;
+  }
+  // Status only: opening a FIFO would wait for a writer, and an empty file is left where it is.
+  if (!std::filesystem::is_regular_file(st)) {
+    p.refusal = RomRefusal::NotRegular;
+    return p;
+  }
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) {
     p.refusal = RomRefusal::Unreadable;
+    return p;
+  }
+  if (size == 0) {
+    p.refusal = RomRefusal::Empty;
     return p;
   }
   p.length = static_cast<int64_t>(size);
@@ -65,9 +79,10 @@ RomOpenInfo ReadRomBanks(shell::RomFile& rom) {
 MdbList ReadMdbList(const std::filesystem::path& path) {
   MdbList list;
   const auto lines = shell::ReadTextLines(path);
-  if (!lines) return list;
+  list.status = lines.status;
+  if (!lines.ok()) return list;
   list.readable = true;
-  for (const std::string& line : *lines) {
+  for (const std::string& line : lines.lines) {
     if (line.empty() || line[0] == '\'') continue;
     // Exactly five hex digits name a room header; anything else would load a header at a wrong place.
     const std::string head = line.substr(0, 5);
@@ -91,7 +106,8 @@ std::vector<std::string> TilesetListItems() {
 }
 
 std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& programFolder,
-                                            const std::filesystem::path& path, RomRefusal* refusal) {
+                                            const std::filesystem::path& path, RomRefusal* refusal,
+                                            RoomListProblem* roomList) {
   const RomProbe probe = ProbeRomImage(path);
   if (refusal) *refusal = probe.refusal;
   if (probe.refusal != RomRefusal::None) return std::nullopt;
@@ -110,6 +126,12 @@ std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& program
   scratch.RomPath = path;
   shell::LocateMdbFile(scratch);
   r.mdb = ReadMdbList(scratch.Located.MdbTxtPath);
+  // A room list that is there but cannot be read would drop the open image for nothing.
+  if (r.mdb.status != shell::FileReadStatus::Ok && r.mdb.status != shell::FileReadStatus::Missing) {
+    if (refusal) *refusal = RomRefusal::NoRoomList;
+    if (roomList) *roomList = {scratch.Located.MdbTxtPath, r.mdb.status};
+    return std::nullopt;
+  }
   r.info.RoomList = r.mdb.entries;
   shell::GetRomFolder(scratch);
   shell::LocateLevelEntriesFile(scratch);
@@ -145,6 +167,9 @@ void Commit(shell::Program& program, RomOpenResult& r) {
   s.RomFolder = r.RomFolder;
   s.Located = r.Located;
   program.romInfo = r.info;
+  // The new image's level_entries.txt is read at its first lookup.
+  program.roomSave.LevelEntries.Forget();
+  program.roomSave.LevelEntryCacheValid = false;
 }
 
 void Call(const std::function<void()>& f) {
@@ -180,27 +205,51 @@ std::string OpenedLine(const char* prefix, const std::filesystem::path& path) {
   return prefix + shell::ShortenText(QString::fromStdString(path.string()), 50, 21, 25).toStdString();
 }
 
+// The task log's line for an image that is not opened, and whether alert 7 goes with it. Nothing for a
+// missing file, which either command meets in the ordinary way.
+struct RefusalReport {
+  std::string line;
+  bool alert7 = false;
+};
+std::optional<RefusalReport> ReportRefusal(RomRefusal refusal, const std::filesystem::path& path,
+                                           const RoomListProblem& roomList) {
+  switch (refusal) {
+    case RomRefusal::Empty:
+      return RefusalReport{OpenedLine("Not opened, the file is empty: ", path), false};
+    case RomRefusal::NotRegular:
+      return RefusalReport{OpenedLine("Not opened, not a regular file: ", path), false};
+    case RomRefusal::TooShort:
+      return RefusalReport{OpenedLine("Not a ROM image: ", path), true};
+    case RomRefusal::Unreadable:
+      return RefusalReport{OpenedLine("Cannot read ", path), true};
+    case RomRefusal::NoRoomList:
+      return RefusalReport{
+          shell::FileReadLogLine("Room list", roomList.path, roomList.status) + "; image not opened", true};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 OpenOutcome OpenRom(shell::Program& program, const std::filesystem::path& path, RomOpenHooks& hooks) {
   shell::ShellState& s = program.shell;
   RomRefusal refusal = RomRefusal::None;
-  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal);
+  RoomListProblem roomList;
+  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal, &roomList);
   if (!prepared) {
-    switch (refusal) {
-      case RomRefusal::PalRegion:
-        s.alerts.ShowMessage(11, 0);
-        return OpenOutcome::Refused;
-      case RomRefusal::TooShort:
-      case RomRefusal::Unreadable:
-        // Not the game's image, or one the system will not let us read: say so rather than open it.
-        s.log.LogLine(
-            OpenedLine(refusal == RomRefusal::TooShort ? "Not a ROM image: " : "Cannot read ", path));
-        s.alerts.ShowMessage(7, 0);
-        return OpenOutcome::Refused;
-      default:
-        return OpenOutcome::NothingChosen;
+    if (refusal == RomRefusal::PalRegion) {
+      s.alerts.ShowMessage(11, 0);
+      return OpenOutcome::Refused;
     }
+    // Not the game's image, nothing in it, or one the system will not let us read: say so rather than
+    // open it. Nothing of the open image changes.
+    const auto report = ReportRefusal(refusal, path, roomList);
+    if (!report) return OpenOutcome::NothingChosen;
+    s.log.LogLine(report->line);
+    if (!report->alert7) return OpenOutcome::NothingChosen;
+    s.alerts.ShowMessage(7, 0);
+    return OpenOutcome::Refused;
   }
 
   if (hooks.saveWarningTicked && hooks.saveWarningTicked()) {
@@ -247,11 +296,15 @@ bool OpenLastRom(shell::Program& program, const std::filesystem::path& path, boo
   shell::ShellState& s = program.shell;
   if (escapeHeld || path.empty()) return false;
   RomRefusal refusal = RomRefusal::None;
-  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal);
+  RoomListProblem roomList;
+  auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal, &roomList);
   if (!prepared) {
-    if (refusal == RomRefusal::PalRegion || refusal == RomRefusal::TooShort ||
-        refusal == RomRefusal::Unreadable)
-      s.alerts.ShowMessage(refusal == RomRefusal::PalRegion ? 11 : 7, 0);
+    if (refusal == RomRefusal::PalRegion) {
+      s.alerts.ShowMessage(11, 0);
+    } else if (const auto report = ReportRefusal(refusal, path, roomList)) {
+      s.log.LogLine(report->line);
+      if (report->alert7) s.alerts.ShowMessage(7, 0);
+    }
     return false;
   }
   Commit(program, *prepared);

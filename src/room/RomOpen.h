@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "room/RomOpenInfo.h"
+#include "shell/FileHelpers.h"
 #include "shell/LocatedPaths.h"
 #include "shell/Program.h"
 #include "shell/RomFile.h"
@@ -34,8 +35,11 @@ constexpr int16_t RomBaseForLength(int64_t length) {
 
 enum class RomRefusal {
   None,
-  NotAFile,    // missing, a folder, or empty: nothing to open, nothing said
+  NotAFile,    // missing: nothing to open, nothing said
+  Empty,       // an empty file: nothing to open, the task log says so; the file is left as it is
+  NotRegular,  // a folder, a FIFO or a device: never opened, the task log says so
   Unreadable,  // exists but cannot be read
+  NoRoomList,  // mdb.txt is there but cannot be used (a folder, too large, unreadable)
   TooShort,    // too small to hold the bytes read at opening
   PalRegion,   // region byte 2 or more (alert 11)
 };
@@ -57,6 +61,7 @@ RomOpenInfo ReadRomBanks(shell::RomFile& rom);
 // digits are skipped and counted.
 struct MdbList {
   bool readable = false;
+  shell::FileReadStatus status = shell::FileReadStatus::Missing;
   std::vector<std::string> entries;
   int skipped = 0;
 };
@@ -80,9 +85,14 @@ struct RomOpenResult {
   MdbList mdb;
 };
 // Reads and locates into a result; the editor's state is not touched. No value with `refusal` set when
-// the image cannot be used.
+// the image cannot be used (with `roomList` naming mdb.txt and why when that is the reason).
+struct RoomListProblem {
+  std::filesystem::path path;
+  shell::FileReadStatus status = shell::FileReadStatus::Ok;
+};
 std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& programFolder,
-                                            const std::filesystem::path& path, RomRefusal* refusal = nullptr);
+                                            const std::filesystem::path& path, RomRefusal* refusal = nullptr,
+                                            RoomListProblem* roomList = nullptr);
 
 // The last image named in the settings file: the 16-bit value at position 2 names where the path value
 // lies; there a kind word 8 (text), a length word and the text. Nothing for anything else.
@@ -113,7 +123,7 @@ struct RomOpenHooks {
 };
 
 enum class OpenOutcome {
-  NothingChosen,  // cancelled dialog, missing, empty or not a file
+  NothingChosen,  // cancelled dialog, missing, empty or not a file (the last two logged)
   Refused,        // an image that cannot be used: the alert was shown, nothing changed
   Abandoned,      // Cancel in an unsaved-changes question
   Opened,         // a room of it was loaded (or, reopening, the room list was filled)

@@ -146,8 +146,13 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   // The state list is located anew on every load and read again whenever its file changed, so edits
   // to it count at once.
   shell::LocateMdbStateFile(s);
-  ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
+  const shell::FileReadStatus statesRead = ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
   StateListView list;
+  if (statesRead != shell::FileReadStatus::Ok && statesRead != shell::FileReadStatus::Missing) {
+    // The list the room on screen was loaded with stays, so it can still be saved.
+    s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, statesRead));
+    return Fail(program, hooks, std::move(list), LoadRoomOutcome::StateFileBad);
+  }
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase);
   if (!rom) return Fail(program, hooks, std::move(list), LoadRoomOutcome::Unreadable);
 

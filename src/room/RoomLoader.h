@@ -26,6 +26,7 @@ enum class LoadRoomOutcome {
   BadStateList,      // an entry length of 0, 1 or 3, a list running out of its bank, or no default entry
   NoSuchState,       // the room has no entry with that code and occurrence (alert 5)
   Unreadable,        // the image could not be opened
+  StateFileBad,      // mdb_state.txt is there but cannot be read (a folder, a FIFO, too large): logged
   ScrambledPointer,  // the image stores scrambled level pointers and nothing here can read them
   BadLevelData,      // level data that does not decompress or does not fit the room (alert 5)
   ScanOnlyExit,      // ScanOnly: header, state list, state data and the population labels only

@@ -15,6 +15,8 @@ struct RoomSaveState {
   // when a paint ends.
   bool LevelEntryCacheValid = false;
   LevelEntrySpace LevelEntryCache;
+  // level_entries.txt of the open image, read once and again only when it changes.
+  LevelEntriesFile LevelEntries;
   // Save Pointers without "Overwrite Data": only the header, the state entry and its record are written.
   bool SavePointersOnly = false;
   // Tag 1 of the "Overwrite Data" box PointerCopy (Save Pointers with it ticked): no space question.

@@ -145,7 +145,7 @@ bool PlanLevelData(shell::Program& program, const SaveRoomForm& form, int32_t le
     shell::LunarFileScope scope(s.RomPath);
     if (scope.IsOpen()) oldSize = shell::GetCompressedSize(int64_t{s.RomBase} + levelPc);
   }
-  const LevelEntrySpace entry = LookupLevelEntry(s.Located.LevelEntriesPath, levelPc);
+  const LevelEntrySpace entry = save.LevelEntries.Lookup(s.Located.LevelEntriesPath, levelPc, s.log);
   const std::optional<int32_t> space = entry.Space();
   save.NewCompressedSize = newSize;
   save.OldCompressedSize = oldSize;
@@ -331,7 +331,8 @@ std::string GetLevelDataSizeText(shell::Program& program, int16_t force) {
   save.NewCompressedSize = n;
   if (n == 0) return {};
   if (force == -1 || !save.LevelEntryCacheValid || save.LevelEntryCache.Pc != x) {
-    save.LevelEntryCache = LookupLevelEntry(program.shell.Located.LevelEntriesPath, x);
+    save.LevelEntryCache =
+        save.LevelEntries.Lookup(program.shell.Located.LevelEntriesPath, x, program.shell.log);
   }
   save.LevelEntryCacheValid = true;
   return std::to_string(n) + " / " + SpaceText(save.LevelEntryCache.Space());

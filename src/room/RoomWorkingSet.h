@@ -67,6 +67,7 @@ struct RoomWorkingSet {
   int32_t EnemiesToClearPos = 0;  // PC of the kill-count byte after the list's $FFFF
   std::vector<PLMPopulationEntry> PlmPopulation = std::vector<PLMPopulationEntry>(1);
   std::vector<std::string> PlmOffsets;  // lines of plm_offset.txt
+  shell::FileReadStatus PlmOffsetsStatus = shell::FileReadStatus::Missing;  // how that read ended
 
   // Where the loaded lists lie, as the level editor shows them: EnemyLabel and PLMLabel the PC of the
   // populations (0, shown "000000", when the state's pointer is 0), DoorLabel the file position

@@ -1,8 +1,6 @@
 #include "room/StateList.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace room {
 
@@ -62,24 +60,33 @@ const StateCode* StateList::Lookup(uint16_t code) const {
   return i ? &items_[*i] : nullptr;
 }
 
-StateList LoadStateList(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return StateList::Parse(std::string_view(text));
+StateList LoadStateList(const std::filesystem::path& path, shell::FileReadStatus* status) {
+  const shell::FileBytes file = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
+  if (status) *status = file.status;
+  if (!file.ok()) return {};
+  return StateList::Parse(std::string_view(file.bytes));
 }
 
-void ReloadStateList(const std::filesystem::path& path, StateList& list, std::optional<StateListStamp>& stamp) {
+shell::FileReadStatus ReloadStateList(const std::filesystem::path& path, StateList& list,
+                                      std::optional<StateListStamp>& stamp) {
   std::error_code sizeError, timeError;
   StateListStamp now{path, std::filesystem::file_size(path, sizeError),
                      std::filesystem::last_write_time(path, timeError)};
-  if (!sizeError && !timeError && stamp && *stamp == now) return;
-  list = LoadStateList(path);
+  if (!sizeError && !timeError && stamp && *stamp == now) return shell::FileReadStatus::Ok;
+  shell::FileReadStatus status = shell::FileReadStatus::Missing;
+  StateList fresh = LoadStateList(path, &status);
+  if (status != shell::FileReadStatus::Ok && status != shell::FileReadStatus::Missing) {
+    // A file that cannot be read leaves the list as it was.
+    stamp.reset();
+    return status;
+  }
+  list = std::move(fresh);
   if (sizeError || timeError) {
     stamp.reset();
   } else {
     stamp = std::move(now);
   }
+  return status;
 }
 
 std::string StateCodeText(uint16_t code) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FileHelpers.h"
+
 namespace room {
 
 struct StateCode {
@@ -44,8 +46,9 @@ class StateList {
   std::vector<StateCode> items_;
 };
 
-// Reads the resolved mdb_state.txt; a missing or unreadable file gives an empty list.
-StateList LoadStateList(const std::filesystem::path& mdbStatePath);
+// Reads the resolved mdb_state.txt (a regular file of at most kTextFileMaxBytes); a file that cannot be
+// read gives an empty list, with `status` saying why.
+StateList LoadStateList(const std::filesystem::path& mdbStatePath, shell::FileReadStatus* status = nullptr);
 
 // The file a state list was read from, as it was then: its path, size and time of last change.
 struct StateListStamp {
@@ -58,7 +61,9 @@ struct StateListStamp {
 // Reads the list from `path` into `list` unless `stamp` shows that `list` was read from this file
 // and the file has not changed since (an edit made while the program runs counts at the next load).
 // A file whose size or time cannot be read is read every time and leaves no stamp.
-void ReloadStateList(const std::filesystem::path& path, StateList& list, std::optional<StateListStamp>& stamp);
+// A file that is there but cannot be read keeps `list` and returns why.
+shell::FileReadStatus ReloadStateList(const std::filesystem::path& path, StateList& list,
+                                      std::optional<StateListStamp>& stamp);
 
 // A condition code as the data files compare it: upper-case hex, no leading zeros ("E5E6", "ABC").
 std::string StateCodeText(uint16_t code);

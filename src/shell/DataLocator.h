@@ -21,8 +21,10 @@ void GetRomFolder(ShellState& s);
 // name cannot name a folder of its own ("", "." or "..").
 std::optional<std::filesystem::path> CustomDataFolder(const ShellState& s);
 
-// Each sets its LocatedPaths field, after GetRomBaseName. A file override counts only when it holds
-// at least one byte (an empty one is deleted); a folder override counts whenever it exists.
+// Each sets its LocatedPaths field, after GetRomBaseName. A file override counts only when it is a
+// regular file of at least one byte (an empty one is skipped and left where it is); a folder override
+// counts whenever it exists. The chosen file is not read here: its reader checks it and says what is
+// wrong with it.
 void LocateMdbFile(ShellState& s);
 void LocateMdbStateFile(ShellState& s);
 void LocateLevelEntriesFile(ShellState& s);

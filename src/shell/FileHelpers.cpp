@@ -1,29 +1,120 @@
 #include "shell/FileHelpers.h"
 
+#include <QString>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "shell/HexText.h"
+
 namespace fs = std::filesystem;
 
 namespace shell {
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+FileBytes ReadFileBounded(const fs::path& path, std::uintmax_t maxBytes, bool prefix) {
+  FileBytes r;
+  if (path.empty()) return r;
+  std::error_code ec;
+  const auto st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return r;
+  if (ec) {
+    r.status = FileReadStatus::Unreadable;
+    return r;
+  }
+  // Checked before opening: opening a FIFO waits for a writer, and reading a folder fails in the stream.
+  if (!fs::is_regular_file(st)) {
+    r.status = FileReadStatus::NotRegular;
+    return r;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    r.status = FileReadStatus::Unreadable;
+    return r;
+  }
+  if (size > maxBytes && !prefix) {
+    r.status = FileReadStatus::TooLarge;
+    return r;
+  }
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      r.status = FileReadStatus::Unreadable;
+      return r;
+    }
+    // One byte more than allowed tells a file that grew since its size was taken.
+    const std::uintmax_t want = std::min<std::uintmax_t>(size, maxBytes) + (prefix ? 0 : 1);
+    r.bytes.resize(static_cast<size_t>(want));
+    in.read(r.bytes.data(), static_cast<std::streamsize>(r.bytes.size()));
+    if (in.bad()) {
+      r.bytes.clear();
+      r.status = FileReadStatus::Unreadable;
+      return r;
+    }
+    r.bytes.resize(static_cast<size_t>(in.gcount()));
+  } catch (const std::exception&) {
+    r.bytes.clear();
+    r.status = FileReadStatus::Unreadable;
+    return r;
+  }
+  if (r.bytes.size() > maxBytes) {
+    r.bytes.clear();
+    r.status = FileReadStatus::TooLarge;
+    return r;
+  }
+  r.status = FileReadStatus::Ok;
+  return r;
+}
+
+std::string FileReadProblem(FileReadStatus status, std::uintmax_t maxBytes) {
+  switch (status) {
+    case FileReadStatus::Ok:
+      return "was read";
+    case FileReadStatus::Missing:
+      return "is missing";
+    case FileReadStatus::NotRegular:
+      return "is not a regular file";
+    case FileReadStatus::TooLarge: {
+      const std::uintmax_t mb = maxBytes / (1024u * 1024u);
+      return mb > 0 ? "is larger than " + std::to_string(mb) + " MB"
+                    : "is larger than " + std::to_string(maxBytes) + " bytes";
+    }
+    case FileReadStatus::Unreadable:
+      break;
+  }
+  return "cannot be read";
+}
+
+std::string FileReadLogLine(std::string_view what, const fs::path& path, FileReadStatus status,
+                            std::uintmax_t maxBytes) {
+  const QString shown = ShortenText(QString::fromStdString(path.string()), 50, 21, 25);
+  return std::string(what) + " not read: " + shown.toStdString() + " " + FileReadProblem(status, maxBytes);
+}
+
+namespace {
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     start = end + 1;
   }
   return lines;
+}
+
+}  // namespace
+
+TextLines ReadTextLines(const fs::path& path) {
+  TextLines r;
+  FileBytes file = ReadFileBounded(path, kTextFileMaxBytes);
+  r.status = file.status;
+  if (file.ok()) r.lines = SplitTextLines(file.bytes);
+  return r;
 }
 
 bool FolderExists(const fs::path& path) {
@@ -38,10 +129,7 @@ bool FileExists(const fs::path& path) {
   const auto st = fs::status(path, ec);
   if (ec || !fs::is_regular_file(st)) return false;
   const auto size = fs::file_size(path, ec);
-  if (ec) return false;
-  if (size > 0) return true;
-  fs::remove(path, ec);
-  return false;
+  return !ec && size > 0;
 }
 
 bool DeleteFile(const fs::path& path) {

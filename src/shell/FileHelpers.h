@@ -12,16 +12,51 @@
 
 namespace shell {
 
-// True when the path names a folder (symbolic links followed); any error answers false.
-// The lines of a text file, with CR LF or LF ends; a last line end starts no further line. Nothing
-// when the file cannot be read.
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
+// How a read of a file from outside ended.
+enum class FileReadStatus {
+  Ok,
+  Missing,     // nothing at the path (or no path)
+  NotRegular,  // a folder, a FIFO, a device: never opened (a FIFO would block, a device be changed)
+  TooLarge,    // larger than the reader's limit; nothing of it is used
+  Unreadable,  // the system refused to open or read it
+};
 
+// Limits for files the program reads whole. Real data files are a few KB to 100 KB; the limits leave
+// room for hacks that list far more while keeping a wrong file from eating memory and time.
+inline constexpr std::uintmax_t kTextFileMaxBytes = 4u * 1024u * 1024u;
+inline constexpr std::uintmax_t kPictureFileMaxBytes = 4u * 1024u * 1024u;
+
+struct FileBytes {
+  FileReadStatus status = FileReadStatus::Missing;
+  std::string bytes;
+  bool ok() const { return status == FileReadStatus::Ok; }
+};
+// The whole file when it is a regular file of at most maxBytes bytes. With prefix set, a longer file
+// gives its first maxBytes bytes instead of TooLarge. The type is checked before the file is opened, so
+// a FIFO never blocks; stream failures end as Unreadable, never as an exception.
+FileBytes ReadFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes, bool prefix = false);
+
+// The reason in words, to follow a file's name: "is missing", "is not a regular file", ...
+std::string FileReadProblem(FileReadStatus status, std::uintmax_t maxBytes = kTextFileMaxBytes);
+// "<what> not read: <path, shortened> <reason>", the task log's line for a file that could not be used.
+std::string FileReadLogLine(std::string_view what, const std::filesystem::path& path, FileReadStatus status,
+                            std::uintmax_t maxBytes = kTextFileMaxBytes);
+
+// The lines of a text file of at most kTextFileMaxBytes bytes, with CR LF or LF ends; a last line end
+// starts no further line. `status` says why there are no lines when the file could not be read.
+struct TextLines {
+  FileReadStatus status = FileReadStatus::Missing;
+  std::vector<std::string> lines;
+  bool ok() const { return status == FileReadStatus::Ok; }
+};
+TextLines ReadTextLines(const std::filesystem::path& path);
+
+// True when the path names a folder (symbolic links followed); any error answers false.
 bool FolderExists(const std::filesystem::path& path);
 
-// True when the path names a regular file of at least one byte. A zero-length regular file at the
-// path is deleted, so it counts as absent from then on. Probes by status only: it never creates a
-// file and never opens one (a FIFO or device would block or be changed).
+// True when the path names a regular file of at least one byte. Probes by status only: it never
+// creates, opens or deletes a file (a FIFO or device would block or be changed; an empty file may be
+// the user's, and deleting it would lose it).
 bool FileExists(const std::filesystem::path& path);
 
 // Removes the file at the path; a missing file or a missing folder is no failure. A folder is left

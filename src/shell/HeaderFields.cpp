@@ -45,9 +45,11 @@ std::vector<std::string> LoadAreaNames(const ShellState& s) {
   return AreaNameItems(words);
 }
 
-std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNamesPath) {
+std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNamesPath,
+                                         FileReadStatus* status) {
   auto lines = ReadTextLines(musicNamesPath);
-  return lines ? std::move(*lines) : std::vector<std::string>();
+  if (status) *status = lines.status;
+  return std::move(lines.lines);
 }
 
 const std::array<std::string_view, 9>& MusicControlItems() {

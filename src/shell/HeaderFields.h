@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/FileHelpers.h"
 #include "shell/ShellState.h"
 
 namespace shell {
@@ -26,8 +27,9 @@ std::vector<std::string> AreaNameItems(std::span<const uint8_t> words);
 std::vector<std::string> LoadAreaNames(const ShellState& s);
 
 // MusicTrack1's items: every line of music_names.txt in file order (CR LF or LF; a last line end
-// starts no further item). Empty when the file is missing.
-std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNamesPath);
+// starts no further item). Empty when the file cannot be read; `status` says why.
+std::vector<std::string> MusicTrackItems(const std::filesystem::path& musicNamesPath,
+                                         FileReadStatus* status = nullptr);
 // MusicControl1's nine fixed items.
 const std::array<std::string_view, 9>& MusicControlItems();
 // The first two characters of a music item as a byte; 0 when they are not hex.

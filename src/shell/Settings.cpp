@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
 
 namespace shell {
@@ -19,16 +20,8 @@ namespace {
 // The file's first bytes, as far as any stored position can reach; nothing unless it is a regular file
 // (a FIFO or device would block or be changed by reading).
 std::vector<uint8_t> ReadSettingsBytes(const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes;
-  if (file.empty()) return bytes;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return bytes;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return bytes;
-  bytes.resize(kSettingsMaxReadBytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  const FileBytes read = ReadFileBounded(file, kSettingsMaxReadBytes, /*prefix=*/true);
+  return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
 
 namespace shell {
@@ -80,19 +81,11 @@ TaskLogLoad TaskLog::Load(const std::filesystem::path& file) {
     std::ofstream made(file, std::ios::binary);
     return made ? TaskLogLoad::Empty : TaskLogLoad::Failed;
   }
-  // Only a regular file is read: a FIFO or device would block or be changed by reading.
-  if (ec || status.type() != std::filesystem::file_type::regular) return TaskLogLoad::Failed;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > kTaskLogMaxFileBytes) return TaskLogLoad::Failed;
-  if (size == 0) return TaskLogLoad::Empty;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return TaskLogLoad::Failed;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  // The file may have changed since its size was taken: use what was really read.
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.empty()) return TaskLogLoad::Empty;
-  Lines = ParseTaskLogBytes(bytes);
+  // Only a regular file is read (a FIFO or device would block or be changed by reading), and whole.
+  const FileBytes read = ReadFileBounded(file, kTaskLogMaxFileBytes);
+  if (!read.ok()) return TaskLogLoad::Failed;
+  if (read.bytes.empty()) return TaskLogLoad::Empty;
+  Lines = ParseTaskLogBytes(read.bytes);
   return TaskLogLoad::Loaded;
 }
 

@@ -93,7 +93,7 @@ TEST(MarkerPictures, FoundWhateverTheCaseOfTheirNames) {
   fixtures::TempDir dir;
   const auto folder = dir.Files() / "Enemies";
   dir.Write("Files/Enemies/cebf.GIF", fixtures::SolidGif(16, 16, kRed));
-  dir.Write("Files/Enemies/CEFF.gif", std::string_view{});  // empty: counts as missing, and is deleted
+  dir.Write("Files/Enemies/CEFF.gif", std::string_view{});  // empty: counts as missing, and is kept
   room::MarkerPictures pics;
   bool own = false;
 
@@ -103,7 +103,7 @@ TEST(MarkerPictures, FoundWhateverTheCaseOfTheirNames) {
   const QImage box = pics.Picture(folder, 0xCEFF, own);
   EXPECT_FALSE(own);
   EXPECT_EQ(box.size(), QSize(16, 16));
-  EXPECT_FALSE(std::filesystem::exists(folder / "CEFF.gif"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "CEFF.gif"));
 
   dir.Write("Files/Enemies/UNKNOWN.Gif", fixtures::SolidGif(8, 24, kGrey));
   EXPECT_EQ(pics.Picture(folder, 0xCEFF, own).size(), QSize(8, 24));

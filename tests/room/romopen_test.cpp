@@ -103,9 +103,10 @@ TEST(ProbeRomImage, HeaderSizeAndRefusals) {
     EXPECT_EQ(p.RomBase, c.romBase) << c.name;
   }
   EXPECT_EQ(room::ProbeRomImage(dir / "missing.sfc").refusal, RomRefusal::NotAFile);
-  EXPECT_EQ(room::ProbeRomImage(dir.Files()).refusal, RomRefusal::NotAFile);
+  EXPECT_EQ(room::ProbeRomImage(dir.Files()).refusal, RomRefusal::NotRegular);
   const auto empty = dir.Write("empty.sfc", std::string_view());
-  EXPECT_EQ(room::ProbeRomImage(empty).refusal, RomRefusal::NotAFile);
+  EXPECT_EQ(room::ProbeRomImage(empty).refusal, RomRefusal::Empty);
+  EXPECT_TRUE(std::filesystem::exists(empty));
   if (::geteuid() != 0) {
     const auto locked = RomBuilder().SaveIn(dir, "locked.sfc");
     std::filesystem::permissions(locked, std::filesystem::perms::none);

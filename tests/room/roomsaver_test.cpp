@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fixtures/DataFiles.h"
+#include "fixtures/TempDir.h"
 #include "room/LevelData.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
@@ -514,6 +515,40 @@ TEST(LevelEntries, LookupOfTheSpace) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(room::LookupLevelEntry(std::string_view(c.text), c.pc).Space(), c.space);
   }
+}
+
+// The file is read at the first lookup and again only when its modification time or size changes;
+// once it has become a folder it lists nothing and the log says so once.
+TEST(LevelEntriesFile, ReadAgainOnlyWhenTheFileChanges) {
+  fixtures::TempDir dir;
+  const auto path = dir.Write("Files/Data/level_entries.txt", "21C000 a\r\n21C3E5 b\r\n");
+  room::LevelEntriesFile file;
+  shell::TaskLog log;
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), 997);
+
+  // Same size and time: the text read before still counts.
+  const auto time = std::filesystem::last_write_time(path);
+  dir.Write("Files/Data/level_entries.txt", "21C000 a\r\n21C3F5 b\r\n");
+  std::filesystem::last_write_time(path, time);
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), 997);
+  // Another size: read again.
+  dir.Write("Files/Data/level_entries.txt", "21C000 a\r\n21C400 bb\r\n");
+  std::filesystem::last_write_time(path, time);
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), 0x400);
+  // Forgotten (another image): read again whatever its size and time.
+  dir.Write("Files/Data/level_entries.txt", "21C000 a\r\n21C500 bb\r\n");
+  std::filesystem::last_write_time(path, time);
+  file.Forget();
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), 0x500);
+  EXPECT_TRUE(log.Lines.empty());
+
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), std::nullopt);
+  EXPECT_EQ(file.Lookup(path, 0x21C000, log).Space(), std::nullopt);
+  ASSERT_EQ(log.Lines.size(), 1u);
+  EXPECT_NE(log.Lines[0].find("Level data list not read: "), std::string::npos) << log.Lines[0];
+  EXPECT_NE(log.Lines[0].find("is not a regular file"), std::string::npos) << log.Lines[0];
 }
 
 }  // namespace

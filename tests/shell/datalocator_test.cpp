@@ -104,7 +104,11 @@ TEST_F(DataLocatorTest, OverrideFileUsedOnlyWhenItHoldsBytes) {
   Write(Custom() / "Data/mdb.txt", "");
   shell::LocateMdbFile(s_);
   EXPECT_EQ(s_.Located.MdbTxtPath, Files() / "Data/mdb.txt");
-  EXPECT_FALSE(fs::exists(Custom() / "Data/mdb.txt"));  // the empty override is removed
+  EXPECT_TRUE(fs::exists(Custom() / "Data/mdb.txt"));       // the empty override is skipped, not removed
+  fs::create_directories(Custom() / "Data/mdb_state.txt");  // a folder in a file's place
+  shell::LocateMdbStateFile(s_);
+  EXPECT_EQ(s_.Located.MdbStatePath, Files() / "Data/mdb_state.txt");
+  fs::remove(Custom() / "Data/mdb_state.txt");
 
   Write(Custom() / "Data/mdb.txt", "rooms");
   Write(Custom() / "testroom/QuickPlay.ini", "ini");

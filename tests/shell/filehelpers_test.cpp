@@ -21,7 +21,7 @@ void WriteFile(const fs::path& p, std::string_view bytes) {
   std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(FileExists, ProbesWithoutCreatingAndDropsEmptyFiles) {
+TEST(FileExists, ProbesWithoutCreatingOrDeleting) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const fs::path root = TempRoot(dir);
@@ -31,7 +31,7 @@ TEST(FileExists, ProbesWithoutCreatingAndDropsEmptyFiles) {
 
   EXPECT_TRUE(shell::FileExists(root / "full.txt"));
   EXPECT_FALSE(shell::FileExists(root / "empty.txt"));
-  EXPECT_FALSE(fs::exists(root / "empty.txt"));  // the empty file is gone
+  EXPECT_TRUE(fs::exists(root / "empty.txt"));  // an empty file may be the user's: it stays
   EXPECT_FALSE(shell::FileExists(root / "missing.txt"));
   EXPECT_FALSE(fs::exists(root / "missing.txt"));  // and a missing one is not made
   EXPECT_FALSE(shell::FileExists(root / "no-folder" / "missing.txt"));
@@ -45,6 +45,41 @@ TEST(FileExists, ProbesWithoutCreatingAndDropsEmptyFiles) {
   EXPECT_FALSE(shell::FolderExists(root / "full.txt"));
   EXPECT_FALSE(shell::FolderExists(root / "missing"));
   EXPECT_FALSE(shell::FolderExists(""));
+}
+
+// Whole or refused: a folder, a FIFO (never opened, so nothing blocks) and a file over the limit give
+// no bytes and say why; a prefix read takes the first bytes of a longer file.
+TEST(ReadFileBounded, OnlyRegularFilesWithinTheLimit) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path root = TempRoot(dir);
+  WriteFile(root / "ten.txt", "0123456789");
+  WriteFile(root / "empty.txt", "");
+  fs::create_directory(root / "folder");
+  ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+  using S = shell::FileReadStatus;
+  const struct {
+    const char* name;
+    std::uintmax_t limit;
+    bool prefix;
+    S status;
+    const char* bytes;
+  } cases[] = {
+      {"ten.txt", 10, false, S::Ok, "0123456789"}, {"ten.txt", 9, false, S::TooLarge, ""},
+      {"ten.txt", 4, true, S::Ok, "0123"},         {"empty.txt", 10, false, S::Ok, ""},
+      {"folder", 10, false, S::NotRegular, ""},    {"pipe", 10, false, S::NotRegular, ""},
+      {"missing", 10, false, S::Missing, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = shell::ReadFileBounded(root / c.name, c.limit, c.prefix);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.bytes, c.bytes);
+  }
+  EXPECT_EQ(shell::FileReadLogLine("Room list", "/d/mdb.txt", S::TooLarge),
+            "Room list not read: /d/mdb.txt is larger than 4 MB");
+  EXPECT_EQ(shell::ReadTextLines(root / "folder").status, S::NotRegular);
+  EXPECT_EQ(shell::ReadTextLines(root / "ten.txt").lines, std::vector<std::string>{"0123456789"});
 }
 
 TEST(DeleteFile, GoneAfterwardsAndNeverAFailureWhenMissing) {

@@ -102,10 +102,13 @@ void FX1Editor1::FillCombo(QComboBox* c, const std::vector<std::string>& rows) {
 void FX1Editor1::LoadFX1Types() {
   auto& fx = program_.objects.fx;
   const auto& path = program_.shell.Located.Fx1EntriesPath;
-  auto types = ReadFx1Types(path);
+  shell::FileReadStatus status = shell::FileReadStatus::Missing;
+  auto types = ReadFx1Types(path, &status);
   if (!types) {
     fx.Types = {};
-    program_.shell.log.LogLine("FX type names not found: " + path.filename().string());
+    program_.shell.log.LogLine(status == shell::FileReadStatus::Missing
+                                   ? "FX type names not found: " + path.filename().string()
+                                   : shell::FileReadLogLine("FX type names", path, status));
   } else {
     fx.Types = std::move(*types);
   }

@@ -680,8 +680,12 @@ void MainWindow::FitPages() {
 void MainWindow::LoadMusicLists() {
   MusicTrack1->clear();
   MusicControl1->clear();
-  const auto songs = MusicTrackItems(program_.shell.Located.MusicNamesPath);
-  if (songs.empty()) program_.shell.log.LogLine("No song names: music_names.txt is missing or empty");
+  FileReadStatus status = FileReadStatus::Missing;
+  const auto songs = MusicTrackItems(program_.shell.Located.MusicNamesPath, &status);
+  if (status != FileReadStatus::Ok && status != FileReadStatus::Missing)
+    program_.shell.log.LogLine(FileReadLogLine("Song names", program_.shell.Located.MusicNamesPath, status));
+  else if (songs.empty())
+    program_.shell.log.LogLine("No song names: music_names.txt is missing or empty");
   for (const auto& item : songs) MusicTrack1->addItem(QString::fromStdString(item));
   for (const auto item : MusicControlItems())
     MusicControl1->addItem(QString::fromUtf8(item.data(), item.size()));

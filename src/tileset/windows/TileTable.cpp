@@ -12,6 +12,7 @@
 
 #include "editing/TileTableBrush.h"
 #include "render/TileDrawers.h"
+#include "shell/FileHelpers.h"
 #include "tileset/TileDefaults.h"
 
 namespace tileset {
@@ -99,8 +100,9 @@ void TileTable::ShowTilesetSheet() {
 void TileTable::ReadMode7GFX(const std::filesystem::path& file) {
   if (program_.tileset.TilesetMaskPass) return;
   std::array<uint8_t, 256 * 64> bytes{};
-  std::ifstream in(file, std::ios::binary);
-  if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // What the file lacks (or all of it, when it is no regular file) reads as 0.
+  const shell::FileBytes read = shell::ReadFileBounded(file, bytes.size(), /*prefix=*/true);
+  std::copy(read.bytes.begin(), read.bytes.end(), bytes.begin());
   const render::Mode7Palette palette =
       render::BuildMode7Palette(0, program_.tileset.Sheets.DisplayPalette, nullptr);
   render::PixelBuffer tiles(128, 128);
