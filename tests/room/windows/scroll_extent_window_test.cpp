@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "../roomsaver_fixture.h"
+#include "editing/windows/ClipboardSection.h"
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DataFiles.h"
 #include "room/windows/RomOpenController.h"
@@ -38,7 +39,11 @@ TEST(ScrollTableWindow, GrownRoomSaveTellsTheCaptionAndTheLog) {
   program.shell.RomPath.clear();
   shell::MainWindow window(program);
   auto dialogs = std::make_shared<OneAnswerDialogs>();
+  // As src/main.cpp builds them.
   room::RomOpenController opener(window, dialogs);
+  opener.CurrentStateTileset = [&program] { return program.room.CurrentStateData.Tileset; };
+  opener.ShowRoomLevel = [&window](bool on) { window.RoomLoad().Hooks().ShowRoomLevel(on); };
+  editing::ClipboardSection clipboard(window, opener.Dialogs());
   dialogs->answers.push_back(QString::fromStdString(f.romPath.string()));
   window.findChild<QAction*>("mnuOpen")->trigger();
   ASSERT_EQ(window.RoomLoad().LastOutcome(), room::LoadRoomOutcome::Loaded);
