@@ -1,9 +1,11 @@
 #pragma once
 // What opening an image reads of it once: the feature flags, three bank bytes from the game's code and
-// the room list. Nothing here changes until the next image is opened.
+// the room list. Nothing here but the record starts changes until the next image is opened.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "room/ScrollTableExtent.h"
 
 namespace room {
 
@@ -19,6 +21,9 @@ struct RomOpenInfo {
   uint8_t ScrollBank = 0x8F;
   // The room list MDBCombo: each entry the room header's PC offset as five hex digits, in file order.
   std::vector<std::string> RoomList;
+  // Where the room list's records start, read at the first room load (the state list is needed) and
+  // renewed for a room when a save changes it: the ends of the scroll tables.
+  ::room::RecordStarts RecordStarts;
 };
 
 }  // namespace room

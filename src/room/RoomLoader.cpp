@@ -1,9 +1,11 @@
 #include "room/RoomLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "room/LittleEndian.h"
 #include "room/RoomStateData.h"
+#include "room/ScrollTableExtent.h"
 #include "room/StateTypes.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
@@ -244,7 +246,12 @@ LoadRoomOutcome LoadRoom(shell::Program& program, int32_t headerPc, std::string&
   if (!noScrollTable) {
     scrollPc = shell::PointerToPc(s, static_cast<uint8_t>(data.ScrollPtr),
                                   static_cast<uint8_t>(data.ScrollPtr >> 8), program.romInfo.ScrollBank);
-    rom->Read(scrollPc, scroll.Screens);
+    // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
+    EnsureRecordStarts(program.romInfo.RecordStarts, *rom, s, program.romInfo.ScrollBank,
+                       program.romInfo.RoomList, w.MDBStates);
+    const size_t extent = ScrollTableExtent(program.romInfo.RecordStarts, scrollPc, rom->Length() - (s.RomBase - 1));
+    scroll.TableScreens = std::min(scroll.Screens.size(), extent);
+    rom->Read(scrollPc, std::span<uint8_t>(scroll.Screens).first(scroll.TableScreens));
   }
 
   // Level data, decompressed from the image already open: the bytes the temporary file beside the

@@ -13,6 +13,7 @@
 #include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
+#include "room/ScrollTableExtent.h"
 #include "room/StateSelection.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
@@ -90,6 +91,8 @@ struct SavePlan {
   bool Resized = false;
   std::string SuccessCaption;  // the caption and log line for after the writes (empty: none)
   std::string LogLine;
+  // A room with more screens than its scroll table has bytes: said after the writes (empty: none).
+  std::string ScrollCaption, ScrollLogLine;
 };
 
 bool InsideImage(const shell::RomFile& rom, const PlannedWrite& w) {
@@ -469,8 +472,32 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
   } else {
     plan.NoScrollTable = -1;
   }
-  if (!save.SavePointersOnly && plan.NoScrollTable == 0 && !ws.ScrollData.Screens.empty()) {
-    plan.Writes.push_back({plan.ScrollDataPc, ws.ScrollData.Screens});
+  // Only the bytes of the table at the pointer are written: a grown room's new screens would land on
+  // whatever follows it (another room's table, most often). The user is told to give them a table.
+  if (plan.NoScrollTable == 0) {
+    EnsureRecordStarts(program.romInfo.RecordStarts, rom, s, program.romInfo.ScrollBank,
+                       program.romInfo.RoomList, statesCopy);
+    const size_t tableBytes =
+        ScrollTableExtent(program.romInfo.RecordStarts, plan.ScrollDataPc, rom.Length() - (s.RomBase - 1));
+    if (!save.SavePointersOnly) {
+      const size_t n = std::min(ws.ScrollData.Screens.size(), tableBytes);
+      if (n > 0) {
+        plan.Writes.push_back({plan.ScrollDataPc, std::vector<uint8_t>(ws.ScrollData.Screens.begin(),
+                                                                       ws.ScrollData.Screens.begin() +
+                                                                           static_cast<std::ptrdiff_t>(n))});
+      }
+    }
+    if (static_cast<size_t>(screens) > tableBytes) {
+      const std::string room = "Room $" + form.MDBComboText + "  State $" + form.TestCodeList1Text.substr(0, 4);
+      const std::string table = "$" + Hex(program.romInfo.ScrollBank, 2) + Hex(r.ScrollPtr, 4);
+      plan.ScrollCaption = std::string(kGap) + "Scroll Table Has Room For " + std::to_string(tableBytes) +
+                           " Of " + std::to_string(screens) +
+                           " Screens - Point Room Scrolls At A Table With Room For Them";
+      plan.ScrollLogLine = room + ": the scroll table at " + table + " has room for " +
+                           std::to_string(tableBytes) + " of the room's " + std::to_string(screens) +
+                           " screens; the other " + std::to_string(static_cast<size_t>(screens) - tableBytes) +
+                           " were not written. Point Room Scrolls (pointer panel) at a table with room for them.";
+    }
   }
 
   // The level arrays at the size chosen, then the level data or the Mode 7 data.
@@ -586,6 +613,17 @@ SaveRoomResult SaveRoomCommand(shell::Program& program, const SaveRoomForm& form
     if (!plan.SuccessCaption.empty() && (s.CheckLevelSize || plan.Mode7Planned)) {
       SetLevelCaptionMessage(program, plan.SuccessCaption);
     }
+  }
+  if (!plan.ScrollLogLine.empty()) {
+    s.log.LogLine(plan.ScrollLogLine);
+    const bool levelCaption = !plan.SuccessCaption.empty() && (plan.LevelDataPlanned || plan.Mode7Planned) &&
+                              (s.CheckLevelSize || plan.Mode7Planned);
+    SetLevelCaptionMessage(program, (levelCaption ? plan.SuccessCaption : std::string()) + plan.ScrollCaption);
+  }
+  // The saved room's pointers may have moved: its record starts are read again.
+  if (auto again = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read)) {
+    RefreshRoomRecordStarts(program.romInfo.RecordStarts, *again, s, program.romInfo.ScrollBank, headerPc,
+                            statesCopy);
   }
   if (hooks.UpdateRoomSizeCaption) hooks.UpdateRoomSizeCaption(-1);
 

@@ -10,6 +10,7 @@ ScrollData ScrollData::Read(std::span<const uint8_t> b, uint8_t width, uint8_t h
   ScrollData s;
   s.Screens.resize(SizeFor(width, height));
   for (size_t i = 0; i < s.Screens.size(); ++i) s.Screens[i] = le::U8(b, i);
+  s.TableScreens = std::min(s.Screens.size(), b.size());
   return s;
 }
 

@@ -82,6 +82,20 @@ SavedRoomFixture::SavedRoomFixture(const RoomImageSpec& spec) : rom(fixtures::kL
   std::vector<uint8_t> scrolls;
   for (int i = 0; i < spec.width * spec.height; ++i) scrolls.push_back(static_cast<uint8_t>(i % 3));
   rom.AddScrollData(scroll, scrolls);
+  if (spec.neighbourScrollTable) {
+    fixtures::RoomSpec next;
+    next.HeaderAddress = 0x8F9500;
+    next.Header = {.Index = 0x13, .Area = 2, .Width = 1, .Height = 2, .DoorListPtr = 0x9380};
+    next.DefaultState = def;
+    next.DefaultState.LevelDataPtr = 0xC78000;
+    next.DefaultState.ScrollPtr = static_cast<uint16_t>(scroll + scrolls.size());
+    neighbourHeaderPc = rom.AddRoom(next).HeaderPc;
+    rom.AddLevelData(0xC78000, MakeLevel(1, 2, false, 5));
+    neighbourScrollPc = rom.SnesToPc(scroll + static_cast<uint32_t>(scrolls.size()));
+    rom.AddScrollData(scroll + static_cast<uint32_t>(scrolls.size()), std::vector<uint8_t>{2, 1});
+    program.romInfo.RoomList = {fixtures::Hex(static_cast<uint32_t>(headerPc), 5),
+                                fixtures::Hex(static_cast<uint32_t>(neighbourHeaderPc), 5)};
+  }
   // Five enemies and three PLMs.
   std::vector<room::EnemyPopulationEntry> enemies;
   for (uint16_t i = 0; i < 5; ++i) {

@@ -24,6 +24,9 @@ struct RoomImageSpec {
   int width = 2, height = 1;
   bool layer2 = false;
   bool copierHeader = false;
+  // A second room (1 x 2 screens) whose scroll table follows this room's directly, and a room list
+  // naming both rooms.
+  bool neighbourScrollTable = false;
 };
 
 class SavedRoomFixture {
@@ -40,6 +43,7 @@ class SavedRoomFixture {
   int32_t levelPc = 0;   // the default state's level data
   int32_t levelPc2 = 0;  // the $E612 state's level data
   int32_t scrollPc = 0;
+  int32_t neighbourHeaderPc = 0, neighbourScrollPc = 0;  // with neighbourScrollTable
   int32_t enemyPc = 0, plmPc = 0;  // the default state's populations (five enemies, three PLMs)
   int32_t oldCompressedSize = 0;   // of the default state's level data as built
   std::vector<int32_t> entryPcs, stateDataPcs;
