@@ -22,6 +22,7 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/ScriptedAlerts.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "room/windows/RomOpenController.h"
 #include "room/windows/RoomLoadWindows.h"
@@ -34,16 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ScriptedDialogs : shell::IDialogProvider {
-  std::deque<QString> answers;  // each a chosen path; none left cancels
-  std::optional<shell::DialogReply> Run(const shell::DialogRequest&) override {
-    if (answers.empty()) return std::nullopt;
-    shell::DialogReply reply;
-    reply.path = answers.front();
-    answers.pop_front();
-    return reply;
-  }
-};
 
 // The program folder with the demo image and its data files in Files/Data, the program's own copies.
 struct Folder {
@@ -63,7 +54,7 @@ struct Folder {
 // The windows as src/main.cpp makes them, started; only the dialogs and alerts are scripted.
 struct Editor {
   fixtures::ScriptedAlerts alerts;
-  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  std::shared_ptr<fixtures::ScriptedDialogs> dialogs = std::make_shared<fixtures::ScriptedDialogs>();
   shell::Program program;
   std::unique_ptr<shell::MainWindow> window;
   std::unique_ptr<room::RomOpenController> romOpen;

@@ -9,6 +9,7 @@
 
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/windows/RomOpenController.h"
@@ -18,24 +19,12 @@ namespace {
 
 using fixtures::ScriptedAlerts;
 
-struct ScriptedDialogs : shell::IDialogProvider {
-  std::deque<QString> answers;  // each a chosen path; none left cancels
-  std::vector<shell::DialogRequest> asked;
-  std::optional<shell::DialogReply> Run(const shell::DialogRequest& r) override {
-    asked.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    shell::DialogReply reply;
-    reply.path = answers.front();
-    answers.pop_front();
-    return reply;
-  }
-};
 
 struct Window {
   fixtures::TempDir dir;
   shell::Program program;
   ScriptedAlerts alerts;
-  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  std::shared_ptr<fixtures::ScriptedDialogs> dialogs = std::make_shared<fixtures::ScriptedDialogs>();
   std::unique_ptr<shell::MainWindow> window;
   std::unique_ptr<room::RomOpenController> opener;
   std::vector<int32_t> loads;

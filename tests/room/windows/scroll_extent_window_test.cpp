@@ -12,6 +12,7 @@
 #include "editing/windows/ClipboardSection.h"
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "room/windows/RomOpenController.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/windows/MainWindow.h"
@@ -19,16 +20,6 @@
 
 namespace {
 
-struct OneAnswerDialogs : shell::IDialogProvider {
-  std::deque<QString> answers;
-  std::optional<shell::DialogReply> Run(const shell::DialogRequest&) override {
-    if (answers.empty()) return std::nullopt;
-    shell::DialogReply reply;
-    reply.path = answers.front();
-    answers.pop_front();
-    return reply;
-  }
-};
 
 TEST(ScrollTableWindow, GrownRoomSaveTellsTheCaptionAndTheLog) {
   savetest::SavedRoomFixture f({.width = 4, .height = 3, .neighbourScrollTable = true});
@@ -38,7 +29,7 @@ TEST(ScrollTableWindow, GrownRoomSaveTellsTheCaptionAndTheLog) {
   program.romInfo = {};
   program.shell.RomPath.clear();
   shell::MainWindow window(program);
-  auto dialogs = std::make_shared<OneAnswerDialogs>();
+  auto dialogs = std::make_shared<fixtures::ScriptedDialogs>();
   // As src/main.cpp builds them.
   room::RomOpenController opener(window, dialogs);
   opener.CurrentStateTileset = [&program] { return program.room.CurrentStateData.Tileset; };

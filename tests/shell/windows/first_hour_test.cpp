@@ -22,6 +22,7 @@
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/ScriptedAlerts.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "shell/Settings.h"
 #include "shell/SettingsCommand.h"
@@ -33,9 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct NoDialogs : shell::IDialogProvider {
-  std::optional<shell::DialogReply> Run(const shell::DialogRequest&) override { return std::nullopt; }
-};
 
 // The program folder with the demo image and its data files, and the program built on it.
 struct DemoProgram {
@@ -72,7 +70,7 @@ struct DemoProgram {
   shell::MainWindow& Start() {
     program.shell.ProgramFolder = dir.Path();
     program.shell.alerts.Presenter = &alerts;
-    windows = std::make_unique<shell::ProgramWindows>(program, std::make_shared<NoDialogs>());
+    windows = std::make_unique<shell::ProgramWindows>(program, std::make_shared<fixtures::ScriptedDialogs>());
     windows->RunStartup();
     return windows->Main();
   }
