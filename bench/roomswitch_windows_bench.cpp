@@ -27,6 +27,7 @@
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "room/windows/RomOpenController.h"
+#include "shell/windows/ProgramWindows.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/HexText.h"
 #include "shell/Program.h"
@@ -89,9 +90,8 @@ struct RunningProgram {
   fixtures::DemoImage demo = fixtures::BuildDemoImage();
   fixtures::ScriptedAlerts alerts;  // an alert during a switch is a failure, not a wait for a click
   shell::Program program;
-  std::unique_ptr<shell::MainWindow> window;
-  std::unique_ptr<room::RomOpenController> romOpen;
-  std::unique_ptr<editing::ClipboardSection> clipboard;
+  std::unique_ptr<shell::ProgramWindows> windows;
+  shell::MainWindow* window = nullptr;
   QWidget* canvas = nullptr;
   PaintCounter canvasPaints;
   std::string error;
@@ -110,23 +110,19 @@ struct RunningProgram {
     // The first start as scripts/run prepares it.
     const std::string ini = (dir.Files() / "VANTO.ini").string(), rom = image.string();
     const std::string room = shell::HexPad(static_cast<uint32_t>(demo.Rooms[0].HeaderPc), 5);
-    const char* args[] = {"vanto",       "--write-settings", ini.c_str(), "--last-rom", rom.c_str(),
-                          "--last-room", room.c_str()};
+    const char* args[] = {"vanto",       "--write-settings", ini.c_str(), "--last-rom",    rom.c_str(),
+                          "--last-room", room.c_str(),       "--level-editor"};
     std::ostringstream err;
-    if (shell::RunSettingsCommand(7, args, err) != 0) {
+    if (shell::RunSettingsCommand(8, args, err) != 0) {
       error = "settings not written: " + err.str();
       return;
     }
 
     program.shell.ProgramFolder = dir.Path();
     program.shell.alerts.Presenter = &alerts;
-    window = std::make_unique<shell::MainWindow>(program);
-    window->seams().IsEscapeHeld = [] { return false; };
-    romOpen = std::make_unique<room::RomOpenController>(*window);
-    romOpen->CurrentStateTileset = [this] { return program.room.CurrentStateData.Tileset; };
-    romOpen->ShowRoomLevel = [this](bool on) { window->RoomLoad().Hooks().ShowRoomLevel(on); };
-    clipboard = std::make_unique<editing::ClipboardSection>(*window, romOpen->Dialogs());
-    window->RunStartup();
+    windows = std::make_unique<shell::ProgramWindows>(program);
+    window = &windows->Main();
+    windows->RunStartup();
     QApplication::processEvents();
     if (program.shell.RomPath.empty()) {
       error = "the demo image was not opened at start-up";
