@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)objects::ReadFx1Types(file);
   const auto songs = shell::MusicTrackItems(file);
   const auto lines = shell::ReadTextLines(file);
-  if (lines && lines->size() > size + 1) __builtin_trap();
+  if (lines.ok() && lines.lines.size() > size + 1) __builtin_trap();
   if (songs.size() > size + 1) __builtin_trap();
 
   std::filesystem::copy_file(file, Folder() / room::kPlmOffsetFileName,
