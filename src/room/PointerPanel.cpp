@@ -110,6 +110,11 @@ void PointerText1_Change(shell::Program& program, int box, std::string_view text
     InvalidPointer(panel, box);
 }
 
+void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetBank) {
+  panel.PointerTextLabel[kScrollsBox] = "$" + shell::HexPad(scrollBank, 2);
+  panel.PointerTextLabel[kPlmSetBox] = "$" + shell::HexPad(plmSetBank, 2);
+}
+
 void ReloadRoomPointers(shell::Program& program, int32_t headerPc) {
   RoomWorkingSet& ws = program.room;
   RoomPointers& p = ws.RoomPointers;
@@ -117,8 +122,7 @@ void ReloadRoomPointers(shell::Program& program, int32_t headerPc) {
   p.ScrollPlmBank = program.romInfo.ScrollPlmBank;
   p.ScrollBank = program.romInfo.ScrollBank;
   PointerPanelState& panel = ws.PointerPanel;
-  panel.PointerTextLabel[kScrollsBox] = "$" + shell::HexPad(p.ScrollBank, 2);
-  panel.PointerTextLabel[kPlmSetBox] = "$" + shell::HexPad(p.PlmSetBank, 2);
+  SetBankLabels(panel, p.ScrollBank, p.PlmSetBank);
   // The Index byte as the image holds it now; the loaded header's when the image cannot be read.
   uint8_t index = ws.CurrentRoomHeader.Index;
   if (headerPc >= 0) {

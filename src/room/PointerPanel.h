@@ -62,6 +62,9 @@ struct PointerPanelState {
 // The boxes' texts for these pointers: box 0 bank, high and low byte, the others four digits.
 std::array<std::string, kPointerBoxCount> PointerTexts(const RoomPointers& p);
 
+// Bank labels 7 (room scrolls) and 8 (PLM set) for the banks read when an image is opened.
+void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetBank);
+
 // Fills the boxes from RoomPointers, bank labels 7 and 8 from the banks read at opening, label 9 from
 // the Index byte of the room header at `headerPc` in the image, and validates every box.
 void ReloadRoomPointers(shell::Program& program, int32_t headerPc);

@@ -50,8 +50,11 @@ class PointerPanelWindows : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
+ public:
+  // Shows the panel's state (boxes, labels, validity colours) as the core holds it.
   void ShowPanel();
+
+ private:
   void ShowLabel(int box);
   void PointerText1_Click(int box);
   void ConverterChanged(int box);

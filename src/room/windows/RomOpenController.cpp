@@ -1,10 +1,14 @@
 #include "room/windows/RomOpenController.h"
 
+#include "room/PointerPanel.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 
 #include "objects/windows/FX1Editor1.h"
+#include "room/PointerPanel.h"
+#include "room/windows/PointerPanelWindows.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/windows/MainWindow.h"
 #include "shell/windows/ToolWindowManager.h"
@@ -51,6 +55,10 @@ void RomOpenController::BuildHooks() {
   hooks_.showRoomListText = [&w](const std::string& t) { w.SetRoomListText(t); };
   hooks_.showRoomLevel = [this](bool on) {
     if (ShowRoomLevel) ShowRoomLevel(on);
+  };
+  hooks_.showBanks = [&w](const RomOpenInfo& info) {
+    SetBankLabels(w.program().room.PointerPanel, info.ScrollBank, info.PlmSetBank);
+    w.PointerPanel().ShowPanel();
   };
   hooks_.fillRoomList = [&w, &program](const std::vector<std::string>& rooms) {
     // Filling is a change by code: the list must not load a room meanwhile.

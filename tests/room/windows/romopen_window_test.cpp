@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <deque>
 #include <set>
@@ -84,6 +85,17 @@ TEST(RomOpenWindow, OpensListsAndLoadsTheFirstRoomThatLoads) {
   EXPECT_EQ(w.opener->FX1Editor1().findChild<QComboBox*>("FXTypeCombo")->count(), 2);
   EXPECT_FALSE(w.program.shell.IsLoadingForm);
   EXPECT_TRUE(w.alerts.asked.empty());
+}
+
+// The banks read at opening show in the pointer panel at once, before any room is loaded.
+TEST(RomOpenWindow, OpeningShowsTheImagesBanksInThePointerPanel) {
+  Window w;
+  w.dir.Write("Files/Data/mdb.txt", std::string_view("791F8\r\n"));
+  w.loadable = {0x791F8};
+  w.Choose(fixtures::RomBuilder().SetScrollBankCode(0xA3).SetPlmSetBank(0x8E).SaveIn(w.dir));
+  w.window->mnuOpen->trigger();
+  EXPECT_EQ(w.window->findChild<QLabel*>("PointerTextLabel(7)")->text(), "$A3");
+  EXPECT_EQ(w.window->findChild<QLabel*>("PointerTextLabel(8)")->text(), "$8E");
 }
 
 TEST(RomOpenWindow, NoLoadableRoomDisablesTheControls) {
