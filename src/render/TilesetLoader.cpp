@@ -274,8 +274,9 @@ TilesetLoadResult LoadTileset(TilesetState& tileset, const TilesetRom& rom, cons
   }
   result.Status = TilesetLoadStatus::Loaded;
 
-  tileset.RomFeatureFlags = rom.Byte(0);
-  const CrePartPcs cre = FindCreParts(rom, tileset.RomFeatureFlags, request.CreSetIndex);
+  // The image's feature byte, read again on every load (bits 0-1: the CRE-set mode).
+  const uint8_t featureFlags = rom.Byte(0);
+  const CrePartPcs cre = FindCreParts(rom, featureFlags, request.CreSetIndex);
   tileset.CreTablePc = cre.TileTable;
   tileset.CreGraphicsPc = cre.Graphics;
   tileset.SceTablePc = parts->TileTable;

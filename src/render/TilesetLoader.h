@@ -172,7 +172,7 @@ inline constexpr const char* kMode7GraphicsFile = "mode7graphic.gfx";
 inline constexpr const char* kMode7EditMessage = "Edit Mode 7 Graphics now!";
 
 // Loads tileset TilesetIndex with CRE set CreSetIndex from the open image into `tileset` and rebuilds
-// both sheets (listeners run once at the end). Reads RomFeatureFlags anew. A refused load changes
+// both sheets (listeners run once at the end). Reads the image's feature byte anew. A refused load changes
 // nothing. Does not look at TilesetBusy: the list road guards itself.
 TilesetLoadResult LoadTileset(TilesetState& tileset, const TilesetRom& rom, const TilesetLoadRequest& request,
                               const TilesetLoadHooks& hooks = {});

@@ -25,8 +25,6 @@ struct TilesetState {
   int32_t SceGraphicsPc = 0;
   int32_t TilesetPalettePc = 0;
 
-  // The image's feature byte (PC 0), read again on every tileset load: bits 0-1 are the CRE-set mode.
-  uint8_t RomFeatureFlags = 0;
   // True while a tileset load runs (keeps the list road from re-entering itself).
   bool TilesetBusy = false;
   // True while the mask sheet is drawn.

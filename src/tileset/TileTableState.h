@@ -11,9 +11,7 @@ struct TileTableState {
   std::array<uint8_t, 512> Mode7CustomTable{};
   // Tag of Mode7TilePreview: 4 x the selected custom-table entry (0 after Mode 7 graphics are read).
   int Mode7TilePreviewTag = 0;
-  // The tileset editor's palette: 128 colours, 0x00RRGGBB, eight rows of 16.
-  std::array<uint32_t, 128> EditPalette{};
-  // The colour selected in the tileset editor's palette (0-127).
+  // The colour selected in the tileset editor's palette (0-127), which shows the tileset's EditPalette.
   int EditPaletteSelection = 0;
 };
 

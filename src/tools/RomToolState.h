@@ -15,13 +15,8 @@ struct RomToolState {
   bool BitmapPass = false;
   // (PlmSearchPass, set while the PLM index search loads rooms, lives with the populations it
   // governs, in the room working set.)
-  // The debug page's layer command is unlocked: overlay and markers are drawn with layer 1 hidden.
-  bool LayersUnlocked = false;
-
-  // Chosen in the test-room and patch menus; empty when never chosen.
-  std::filesystem::path EmulatorPath;
-  std::filesystem::path AssemblerPath;
-  std::filesystem::path SrmFolder;
+  // (The debug page's layer unlock is the level view's LayersUnlocked; the emulator, assembler and
+  // save-RAM paths live in the settings.)
 
   HiddenAnimationState EasterEgg;
   DataWatcherState DataWatcher;

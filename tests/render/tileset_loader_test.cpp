@@ -123,7 +123,6 @@ TEST(TilesetSheets, CreSetModesChooseTheCommonParts) {
     render::TilesetState state;
     ASSERT_EQ(Load(state, rom, dir, {.TilesetIndex = 2, .CreSetIndex = c.creSet}).Status,
               TilesetLoadStatus::Loaded);
-    EXPECT_EQ(state.RomFeatureFlags, c.flags);
     TilesetModel m = base;
     m.CreSeed = c.creSeed;
     m.CreTableSeed = c.creSeed + 1;

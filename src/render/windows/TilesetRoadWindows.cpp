@@ -90,9 +90,6 @@ TilesetLoadHooks TilesetRoadWindows::LoadHooks() {
     SetMode7ViewHook(main_.mnuEnableMode7 && main_.mnuEnableMode7->isChecked());
   };
   hooks.UpdatePalettePreview = [this] {
-    shell::Program& program = main_.program();
-    std::copy_n(program.tileset.Sheets.EditPalette.begin(), program.tileTable.EditPalette.size(),
-                program.tileTable.EditPalette.begin());
     if (main_.TilesetEditorExists()) main_.TilesetEditor().UpdatePalettePreview(true);
   };
   return hooks;

@@ -65,6 +65,8 @@ void TilesetEditor::Form_Load() {
   ShowGFXPointers();
   GraphicSetCombo1->setCurrentIndex(main_.StateGraphicSetCombo1->currentIndex());
   GraphicCRESetCombo1->setCurrentIndex(main_.StateCRESetCombo1->currentIndex());
+  // A tileset loaded before the window existed shows its palette too.
+  UpdatePalettePreview(false);
 }
 
 void TilesetEditor::RefillTilesetLists() {
@@ -95,7 +97,7 @@ void TilesetEditor::GraphicCRESetCombo1_Click() {
 }
 
 void TilesetEditor::UpdatePalettePreview(bool setSliders) {
-  const auto& palette = program_.tileTable.EditPalette;
+  const auto& palette = program_.tileset.Sheets.EditPalette;  // the loaded tileset's true colours
   QImage& image = Palette1->Image();
   QPainter p(&image);
   for (int i = 0; i < 128; ++i) {

@@ -79,7 +79,9 @@ TEST(TilesetWindows, ChoosingATilesetShowsItsSheetsInTheTileTableAndTheEditor) {
   EXPECT_TRUE(
       SameImage(editor.findChild<tileset::PictureBox*>("GraphicsMenuPreview")->Image(), sheets.ColorSheet));
   EXPECT_EQ(editor.findChild<QScrollBar*>("VScroll1")->maximum(), 16);
-  EXPECT_EQ(w.program.tileTable.EditPalette[7], sheets.EditPalette[7]);
+  // The editor's palette shows the tileset's colours (colour 7: the eighth cell of the first row).
+  EXPECT_EQ(editor.findChild<tileset::PictureBox*>("Palette1")->Image().pixel(7 * 12 + 2, 2) & 0xFFFFFFu,
+            sheets.EditPalette[7] & 0xFFFFFFu);
 
   // The CRE list's Click is the same road.
   const uint64_t loads = w.main->TilesetRoad().LoadCount();
