@@ -10,6 +10,7 @@
 
 #include "shell/windows/FitTexts.h"
 #include "shell/windows/MainWindow.h"
+#include "shell/windows/WindowPlacement.h"
 
 namespace shell {
 
@@ -113,6 +114,7 @@ bool AboutQX::eventFilter(QObject* watched, QEvent* event) {
 void WireAboutBox(MainWindow& window) {
   QObject::connect(window.mnuAbout, &QAction::triggered, &window, [&window] {
     AboutQX box(&window);
+    KeepTitleBarOnScreen(box);  // the main window may sit near the screen's edge
     box.exec();
   });
 }
