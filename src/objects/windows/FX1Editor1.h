@@ -42,7 +42,6 @@ class FX1Editor1 : public shell::ToolWindow {
     std::function<void(const LiquidBars&)> placeLiquidBars;  // moves Layer3Picture1/2
     std::function<std::pair<uint16_t, uint32_t>()> stateFx;  // CurrentStateData.FxPtr, EntryDoorPc
     std::function<int()> areaIndex;                          // RegionCombo1's index, -1 for none
-    std::function<void()> hidden;                            // main window to front, untick mnuWindows(3)
   };
   void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 

@@ -24,7 +24,14 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
   services_ = std::make_unique<shell::DialogServices>(shell::DialogServices{
       *provider_, *forms_, QString::fromStdString(window_.program().shell.ProgramFolder.string()), &window_});
   window_.toolWindows().SetFactory(shell::kFxEditor, [this]() -> QWidget* {
-    return new objects::FX1Editor1(window_.program(), window_, &window_);
+    auto* fx = new objects::FX1Editor1(window_.program(), window_, &window_);
+    objects::FX1Editor1::Hooks hooks;
+    // The loaded state's FX list, preselected as a room load does it (no entry door).
+    hooks.stateFx = [this] { return std::make_pair(window_.program().room.CurrentStateData.FxPtr, uint32_t{0}); };
+    // The liquid names of the room's area.
+    hooks.areaIndex = [this] { return window_.RegionCombo1 ? window_.RegionCombo1->currentIndex() : -1; };
+    fx->SetHooks(std::move(hooks));
+    return fx;
   });
   window_.seams().TaskLogLines = [this] { return &window_.program().shell.log.Lines; };
   BuildHooks();

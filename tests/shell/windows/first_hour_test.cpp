@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "editing/windows/LevelEditor.h"
-#include "fixtures/DemoImage.h"
+#include "fixtures/DemoProgram.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
@@ -34,49 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-// The program folder with the demo image and its data files, and the program built on it.
-struct DemoProgram {
-  fixtures::TempDir dir;
-  fixtures::DemoImage demo = fixtures::BuildDemoImage();
-  fs::path image;
-  shell::Program program;
-  fixtures::ScriptedAlerts alerts;
-  std::unique_ptr<shell::ProgramWindows> windows;
-
-  DemoProgram() {
-    image = dir.Path() / "demo" / "demo.sfc";
-    fs::create_directories(image.parent_path());
-    EXPECT_TRUE(fixtures::WriteDemo(demo, dir.Path(), image));
-  }
-  fs::path SettingsPath() const { return dir.Path() / "Files" / "VANTO.ini"; }
-
-  // What scripts/run does on a first start.
-  void WriteFirstStartSettings() {
-    const std::string room = RoomText(0);
-    std::vector<std::string> args = {"vanto",       "--write-settings", SettingsPath().string(), "--last-rom",
-                                     image.string(), "--last-room",     room,                    "--level-editor"};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::ostringstream err;
-    ASSERT_EQ(shell::RunSettingsCommand(static_cast<int>(argv.size()), argv.data(), err), 0) << err.str();
-  }
-  std::string RoomText(size_t i) const {
-    char text[8];
-    std::snprintf(text, sizeof text, "%05X", static_cast<unsigned>(demo.Rooms[i].HeaderPc));
-    return text;
-  }
-
-  shell::MainWindow& Start() {
-    program.shell.ProgramFolder = dir.Path();
-    program.shell.alerts.Presenter = &alerts;
-    windows = std::make_unique<shell::ProgramWindows>(program, std::make_shared<fixtures::ScriptedDialogs>());
-    windows->RunStartup();
-    return windows->Main();
-  }
-  shell::MainWindow& Main() { return windows->Main(); }
-  QWidget* Tool(int index) { return Main().toolWindows().Window(index); }
-};
 
 QRect Available(const QWidget& w) {
   return w.screen()->availableGeometry();
@@ -107,7 +64,7 @@ void ExpectTextsFit(QWidget& root, const std::string& when) {
 }
 
 TEST(FirstHour, TheScriptsFirstStartShowsTheFirstRoomBesideTheMainWindow) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   EXPECT_TRUE(m.isVisible());
@@ -132,7 +89,7 @@ TEST(FirstHour, TheScriptsFirstStartShowsTheFirstRoomBesideTheMainWindow) {
 }
 
 TEST(FirstHour, WithoutASettingsFileCheckUnsavedChangesIsTicked) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   shell::MainWindow& m = p.Start();
   EXPECT_TRUE(m.mnuSaveWarning->isChecked());
   EXPECT_FALSE(m.MDBCombo->isEnabled());  // nothing else of a first start changed
@@ -140,7 +97,7 @@ TEST(FirstHour, WithoutASettingsFileCheckUnsavedChangesIsTicked) {
 }
 
 TEST(FirstHour, AnEditIsNeverDroppedWithoutAQuestion) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   // A file the program wrote itself without the option: the stored choice stays.
   shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
@@ -164,7 +121,7 @@ TEST(FirstHour, AnEditIsNeverDroppedWithoutAQuestion) {
 }
 
 TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   for (int i = 0; i <= shell::kPaletteEditor; ++i) {
@@ -182,7 +139,7 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
 }
 
 TEST(FirstHour, NoTitleBarOutsideTheScreen) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
   d.WindowLeft[0] = -600 * 15;  // main window: far to the left and above the top
@@ -208,7 +165,7 @@ TEST(FirstHour, NoTitleBarOutsideTheScreen) {
 }
 
 TEST(FirstHour, EveryTextOfTheMainWindowFitsAndTheTallPageScrolls) {
-  DemoProgram p;
+  fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   // Every menu shows on the bar.
