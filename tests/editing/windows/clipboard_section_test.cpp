@@ -12,6 +12,7 @@
 
 #include "editing/ClipboardFile.h"
 #include "editing/windows/ClipboardSection.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "shell/windows/MainWindow.h"
 #include "tileset/windows/TileTable.h"
@@ -19,18 +20,7 @@
 namespace editing {
 namespace {
 
-struct ScriptedDialogs : shell::IDialogProvider {
-  std::deque<QString> answers;  // each a chosen path; none left cancels
-  std::vector<shell::DialogRequest> asked;
-  std::optional<shell::DialogReply> Run(const shell::DialogRequest& r) override {
-    asked.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    shell::DialogReply reply;
-    reply.path = answers.front();
-    answers.pop_front();
-    return reply;
-  }
-};
+using fixtures::ScriptedDialogs;
 
 struct QuietForms : shell::IFormsSeam {
   void SetAlwaysOnTop(bool) override {}
