@@ -53,48 +53,49 @@ QSize TextNeed(const QWidget& w) {
   return {};
 }
 
+namespace {
+
+// Grows each control along one axis to its need, in order along that axis. A control that grows
+// pushes everything that starts at or past its old far edge, on every row (or column), so the columns
+// (or rows) of a form stay aligned.
+void GrowAlong(const std::vector<QWidget*>& kids, const std::vector<QSize>& need, Qt::Orientation axis) {
+  const bool across = axis == Qt::Horizontal;
+  auto start = [across](const QWidget* w) { return across ? w->x() : w->y(); };
+  auto length = [across](const QWidget* w) { return across ? w->width() : w->height(); };
+  std::vector<size_t> order(kids.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return start(kids[a]) < start(kids[b]); });
+  for (size_t i : order) {
+    QWidget* k = kids[i];
+    const int wanted = across ? need[i].width() : need[i].height();
+    const int grow = wanted - length(k);
+    if (grow <= 0) continue;
+    const int farEdge = start(k) + length(k) - 1;
+    for (QWidget* o : kids) {
+      if (o == k || start(o) < farEdge - 1) continue;
+      o->move(o->pos() + (across ? QPoint(grow, 0) : QPoint(0, grow)));
+    }
+    k->resize(across ? wanted : k->width(), across ? k->height() : wanted);
+  }
+}
+
+}  // namespace
+
 QSize GrowToFit(QWidget& container) {
-  std::vector<QWidget*> kids = Children(container);
+  const std::vector<QWidget*> kids = Children(container);
   std::vector<QSize> need(kids.size());
   for (size_t i = 0; i < kids.size(); ++i) {
     need[i] = IsHolder(*kids[i]) ? GrowToFit(*kids[i]) : TextNeed(*kids[i]);
   }
-
-  // Widths first, left to right: a control that grows pushes everything that starts at or past its old
-  // right edge, on every row, so the columns of a form stay aligned.
-  std::vector<size_t> order(kids.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return kids[a]->x() < kids[b]->x(); });
-  for (size_t i : order) {
-    QWidget* k = kids[i];
-    const int grow = need[i].width() - k->width();
-    if (grow <= 0) continue;
-    const QRect old = k->geometry();
-    for (QWidget* o : kids) {
-      if (o != k && o->x() >= old.right() - 1) o->move(o->x() + grow, o->y());
-    }
-    k->resize(need[i].width(), k->height());
-  }
-
-  // Then heights, top to bottom, pushing everything that starts at or below the old bottom edge.
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return kids[a]->y() < kids[b]->y(); });
-  for (size_t i : order) {
-    QWidget* k = kids[i];
-    const int grow = need[i].height() - k->height();
-    if (grow <= 0) continue;
-    const QRect old = k->geometry();
-    for (QWidget* o : kids) {
-      if (o != k && o->y() >= old.bottom() - 1) o->move(o->x(), o->y() + grow);
-    }
-    k->resize(k->width(), need[i].height());
-  }
+  // Widths first, so that a text that then fits on one line needs no more height.
+  GrowAlong(kids, need, Qt::Horizontal);
+  GrowAlong(kids, need, Qt::Vertical);
 
   QSize holds = container.size();
   for (QWidget* k : kids) {
     const QRect g = k->geometry();
     holds = holds.expandedTo(QSize(g.right() + 1 + kMargin, g.bottom() + 1 + kMargin));
   }
-  // Only a holder without a design size of its own takes what it holds; a section keeps its rules.
   return holds;
 }
 
