@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -218,6 +220,34 @@ TEST_F(RoomKeysTest, RightPressMovesTheBlockTypePickerAndLeavesTheBlock) {
   main().VScroll1->setValue(2);
   EXPECT_EQ(Word(block), 0x2523);
   EXPECT_TRUE(program().room.RoomChanged);
+}
+
+TEST_F(RoomKeysTest, TheBtsBoxesSettingsReachTheDropsOnTheCanvas) {
+  const int32_t block = Hover(40, 40);
+  Block(block, 0x8523, 0x00);
+  auto drop = [&](const char* source) {
+    QMimeData data;
+    data.setData(editing::kControlMimeType, source);
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &enter);
+    QDropEvent event(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &event);
+  };
+  auto* value = main().findChild<QLineEdit*>("BTS_List1");
+  value->clear();
+  QTest::keyClicks(value, "3g");  // the box takes hex digits only
+  EXPECT_EQ(value->text(), "3");
+  QTest::keyClicks(value, "c");
+  drop("BTS_Image1");
+  EXPECT_EQ(Bts(block), 0x3C);
+
+  Box("BTSMenuFlip(0)")->click();  // "Horizontal Flip": the picker's cells are the X-flipped slopes
+  EXPECT_EQ(program().btsPickers.Slopes1Base, 0x40);
+  Box("SetSlope1")->click();
+  program().canvas.HoveredPickerCell = 5;
+  drop("Slopes1");
+  EXPECT_EQ(Bts(block), 0x45);
+  EXPECT_EQ(Word(block), 0x1523);
 }
 
 }  // namespace
