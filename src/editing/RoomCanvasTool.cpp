@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editing/BlockFlip.h"
+#include "editing/RoomKeys.h"
 #include "editing/TileClipboard.h"
 #include "render/LevelRenderer.h"
 #include "room/LevelBlockWord.h"
@@ -43,28 +44,18 @@ double ClampToCanvas(double v, int64_t length) {
   return std::max(1.0, std::min(v, static_cast<double>(length - 1)));
 }
 
-// The number of blocks every level array holds: a block beyond any of them is outside the room.
 size_t Layer1Blocks(const shell::Program& p) {
-  const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
-                          std::max(0, p.levelView.RoomHeightBlocks);
-  return std::min({p.room.Layer1.size(), p.room.Bts.size(), geometry});
+  return Layer1BlockCount(p);
 }
 size_t Layer2Blocks(const shell::Program& p) {
-  const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
-                          std::max(0, p.levelView.RoomHeightBlocks);
-  return std::min(p.room.Layer2.size(), geometry);
+  return Layer2BlockCount(p);
 }
 bool InLayer1(const shell::Program& p, int64_t i) {
   return i >= 0 && static_cast<size_t>(i) < Layer1Blocks(p);
 }
 
 void Draw(shell::Program& p, int32_t start, int w, int h, bool neighbourhood) {
-  RoomCanvasHooks& hooks = p.canvas.Hooks;
-  if (hooks.DrawRoomLevel) {
-    hooks.DrawRoomLevel(start, w, h, neighbourhood);
-  } else {
-    render::DrawRoomLevel(p, start, w, h, neighbourhood);
-  }
+  DrawCanvasBlocks(p, start, w, h, neighbourhood);
 }
 
 void FrameChanged(shell::Program& p) {
@@ -275,6 +266,28 @@ void CopyIntoBrush(shell::Program& p, double x, double y) {
 
 }  // namespace
 
+size_t Layer1BlockCount(const shell::Program& p) {
+  const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
+                          std::max(0, p.levelView.RoomHeightBlocks);
+  return std::min({p.room.Layer1.size(), p.room.Bts.size(), geometry});
+}
+
+size_t Layer2BlockCount(const shell::Program& p) {
+  if (p.room.Layer2.size() <= 1) return 0;  // the placeholder of a room without layer 2
+  const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
+                          std::max(0, p.levelView.RoomHeightBlocks);
+  return std::min(p.room.Layer2.size(), geometry);
+}
+
+void DrawCanvasBlocks(shell::Program& p, int32_t start, int w, int h, bool neighbourhood) {
+  RoomCanvasHooks& hooks = p.canvas.Hooks;
+  if (hooks.DrawRoomLevel) {
+    hooks.DrawRoomLevel(start, w, h, neighbourhood);
+  } else {
+    render::DrawRoomLevel(p, start, w, h, neighbourhood);
+  }
+}
+
 void BTSTimer_Timer(RoomCanvasState& state) {
   if (state.BtsTypingWindow > 0) --state.BtsTypingWindow;
 }
@@ -284,6 +297,10 @@ void ResetRoomCanvas(RoomCanvasState& state) {
   state.PasteAnchorIndex = 0;
   state.ExtensionRunX = state.ExtensionRunY = -1;
   state.ExtensionOffsetX = state.ExtensionOffsetY = 0;
+  // Typed digits never run on into another room.
+  state.BtsTypingWindow = 0;
+  state.BtsTypingBlock = 0;
+  state.BtsTypingStep = -1;
 }
 
 void RoomLevel_MouseMove(shell::Program& p, int button, int shift, double x, double y) {
@@ -430,12 +447,32 @@ void RoomLevel_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
     p.toolWindows.ForceSaveCountdown = kForceSaveTicks;
     if (s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
   }
-  if (key == kKeyZ && shift == kCtrlBit) room::UndoRedo(p.room, 0);
-  if (key == kKeyY && shift == kCtrlBit) room::UndoRedo(p.room, -1);
+  if (key == kKeyZ && shift == kCtrlBit) {
+    CloseBtsTyping(p);
+    room::UndoRedo(p.room, 0);
+  }
+  if (key == kKeyY && shift == kCtrlBit) {
+    CloseBtsTyping(p);
+    room::UndoRedo(p.room, -1);
+  }
   if (key == kKeyF11 && s.Hooks.SetSavedBTS) s.Hooks.SetSavedBTS(0);
   if (key == kKeyF12 && s.Hooks.SetSavedBTS) s.Hooks.SetSavedBTS(1);
   if (key == kKeyBackquote) s.TileInfoKeyHeld = -1;
   if (p.objects.fx.FX1Present == -1 && s.Hooks.ShowLiquidLine) s.Hooks.ShowLiquidLine(shift == kShiftBit);
+  if (s.Hooks.RoomKeyCommand) s.Hooks.RoomKeyCommand(key, shift, -1, 0);
+}
+
+void FakeFrame1_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
+  RoomCanvasState& s = p.canvas;
+  if (key == kKeyS && shift == kCtrlBit && s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
+  if (key == kKeyS && shift == (kCtrlBit | kShiftBit)) {
+    p.toolWindows.ForceSaveCountdown = kForceSaveTicks;
+    if (s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
+  }
+  if ((key == kKeyZ || key == kKeyY) && shift == kCtrlBit) {
+    CloseBtsTyping(p);
+    room::UndoRedo(p.room, key == kKeyZ ? 0 : -1);
+  }
   if (s.Hooks.RoomKeyCommand) s.Hooks.RoomKeyCommand(key, shift, -1, 0);
 }
 

@@ -80,6 +80,11 @@ struct RoomCanvasState {
                                                // copied rectangle's top-left cell
   std::array<int32_t, 6> CursorCellPos{};      // elements 4 and 5: the frame's last snapped corner
   int16_t BtsTypingWindow = 0;                 // ticks left for the second digit of a typed BTS value
+  int32_t BtsTypingBlock = 0;                  // the block the typed digits go to
+  int32_t BtsTypingStep = -1;                  // the undo step the first digit opened
+  // The door picked with Ctrl+L, and the door the next room is entered through (the FX editor
+  // preselects its FX entry); PC offsets of door records, 0 for none.
+  int32_t SelectedDoorPc = 0, EntryDoorPc = 0;
   int16_t TileInfoKeyHeld = 0;                 // -1 while the backquote key is held
   uint8_t HoveredPickerCell = 0;               // last hovered cell of the slope or special picker
   int16_t ScrollPlmHover = 0;
@@ -106,9 +111,18 @@ bool RoomLevel_DragDrop(shell::Program& program, std::string_view source, double
 // Keys on the canvas (Windows virtual-key codes, shift bits as for the mouse).
 void RoomLevel_KeyDown(shell::Program& program, int16_t key, int16_t shift);
 void RoomLevel_KeyUp(shell::Program& program, int16_t key, int16_t shift);
+// Keys on the level editor while its canvas has no focus: Save Room, undo, redo, then the dispatcher.
+void FakeFrame1_KeyDown(shell::Program& program, int16_t key, int16_t shift);
 
 // A tick of the level editor's BTSTimer: the typing window runs down to 0.
 void BTSTimer_Timer(RoomCanvasState& state);
+
+// Blocks every layer-1 array (Layer1, Bts) holds within the room's size, and layer-2 blocks (0 in a
+// room without layer 2): a block beyond them is outside the room.
+size_t Layer1BlockCount(const shell::Program& program);
+size_t Layer2BlockCount(const shell::Program& program);
+// Draws blocks from `start` (w and h extra columns and rows) through the hook or on the canvas.
+void DrawCanvasBlocks(shell::Program& program, int32_t start, int w, int h, bool neighbourhood);
 
 // A room load or resize: the cursor and the anchor go back to the first block, runs end.
 void ResetRoomCanvas(RoomCanvasState& state);

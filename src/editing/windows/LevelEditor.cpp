@@ -1,6 +1,7 @@
 #include "editing/windows/LevelEditor.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPalette>
 #include <QShortcut>
@@ -10,6 +11,7 @@
 
 #include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
+#include "platform/win/VirtualKeys.h"
 #include "shell/Heartbeat.h"
 
 namespace editing {
@@ -52,6 +54,13 @@ LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, Q
       if (item) item->trigger();
     });
   }
+}
+
+void LevelEditor::keyPressEvent(QKeyEvent* event) {
+  const int vk = platform::win::VirtualKeyFromEvent(*event);
+  const int shift = platform::win::ShiftBits(event->modifiers());
+  if (vk == 0 && shift == 0) return shell::ToolWindow::keyPressEvent(event);
+  FakeFrame1_KeyDown(program_, static_cast<int16_t>(vk), static_cast<int16_t>(shift));
 }
 
 void LevelEditor::ShowCaption() {

@@ -27,6 +27,10 @@ class LevelEditor : public shell::ToolWindow {
   // Runs down the BTS typing window; it ticks as the program's other "1 ms" timers do.
   QTimer* BTSTimer = nullptr;
 
+ protected:
+  // FakeFrame1's keys: the window has the keyboard while its canvas has not.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   shell::Program& program_;
 };

@@ -156,7 +156,7 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RoomCanvas::keyPressEvent(QKeyEvent* event) {
-  const int vk = platform::win::VirtualKeyFromQt(event->key(), event->modifiers());
+  const int vk = platform::win::VirtualKeyFromEvent(*event);
   const int shift = ShiftCode(event->modifiers());
   if (vk == 0 && shift == 0) return QWidget::keyPressEvent(event);
   RoomLevel_KeyDown(program_, static_cast<int16_t>(vk), static_cast<int16_t>(shift));
@@ -165,7 +165,7 @@ void RoomCanvas::keyPressEvent(QKeyEvent* event) {
 void RoomCanvas::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats its press only, as the keyboard's own repeat does.
   if (event->isAutoRepeat()) return;
-  const int vk = platform::win::VirtualKeyFromQt(event->key(), event->modifiers());
+  const int vk = platform::win::VirtualKeyFromEvent(*event);
   RoomLevel_KeyUp(program_, static_cast<int16_t>(vk), static_cast<int16_t>(ShiftCode(event->modifiers())));
 }
 

@@ -34,7 +34,7 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* key = static_cast<QKeyEvent*>(event);
-      const int vk = VirtualKeyFromQt(key->key(), key->modifiers());
+      const int vk = VirtualKeyFromEvent(*key);
       if (!IsModifierKey(vk)) FollowModifiers(keys_, key->modifiers());
       if (event->type() == QEvent::KeyPress) {
         keys_.KeyDown(vk);

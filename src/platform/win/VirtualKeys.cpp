@@ -1,5 +1,8 @@
 #include "platform/win/VirtualKeys.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 namespace platform::win {
 
 namespace {
@@ -141,6 +144,51 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
     default:
       return 0;
   }
+}
+
+int VirtualKeyFromXkbCode(quint32 code) {
+  if (code >= 10 && code <= 18) return '1' + static_cast<int>(code - 10);
+  switch (code) {
+    case 19:
+      return '0';
+    case 20:
+      return VK_OEM_MINUS;
+    case 21:
+      return VK_OEM_PLUS;
+    case 34:
+      return VK_OEM_4;
+    case 35:
+      return VK_OEM_6;
+    case 47:
+      return VK_OEM_1;
+    case 48:
+      return VK_OEM_7;
+    case 49:
+      return VK_OEM_3;
+    case 51:
+      return VK_OEM_5;
+    case 59:
+      return VK_OEM_COMMA;
+    case 60:
+      return VK_OEM_PERIOD;
+    case 61:
+      return VK_OEM_2;
+    default:
+      return 0;
+  }
+}
+
+int VirtualKeyFromEvent(const QKeyEvent& event) {
+  const QString platform = QGuiApplication::platformName();
+  if (!(event.modifiers() & Qt::KeypadModifier) && (platform == "xcb" || platform.startsWith("wayland"))) {
+    const int vk = VirtualKeyFromXkbCode(event.nativeScanCode());
+    if (vk != 0) return vk;
+  }
+  return VirtualKeyFromQt(event.key(), event.modifiers());
+}
+
+int ShiftBits(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
 }
 
 }  // namespace platform::win

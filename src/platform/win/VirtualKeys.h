@@ -3,6 +3,8 @@
 // written in. Letters and digits are their upper-case ASCII codes ('A' = 65, '0' = 48).
 #include <QtCore/qnamespace.h>
 
+class QKeyEvent;
+
 #include <cstdint>
 
 namespace platform::win {
@@ -66,5 +68,15 @@ inline constexpr int kVirtualKeyCount = 256;
 // VK_OEM_PLUS), so a press and its release agree whatever Shift did in between; keypad keys
 // (Qt::KeypadModifier) map to the keypad codes. Returns 0 for keys without a code.
 int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The virtual key of a key event, by the physical key where the platform reports it: the digit row
+// and the symbol keys give their own codes whatever Shift or the layout made of them (Shift+= is
+// VK_OEM_PLUS, Shift+4 is '4'). Other keys, and platforms without scan codes, go by the Qt key.
+int VirtualKeyFromEvent(const QKeyEvent& event);
+// X11 and Wayland key codes (evdev + 8) of the digit row and the symbol keys; 0 for others.
+int VirtualKeyFromXkbCode(quint32 code);
+
+// Modifiers as the key and mouse handlers take them: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+int ShiftBits(Qt::KeyboardModifiers modifiers);
 
 }  // namespace platform::win

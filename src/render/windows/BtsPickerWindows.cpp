@@ -1,6 +1,9 @@
 #include "render/windows/BtsPickerWindows.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QPixmap>
 
@@ -47,6 +50,22 @@ void WireBtsPickers(shell::MainWindow& w) {
     DrawSlopePalette(w.program().btsPickers, static_cast<uint8_t>(base), refreshSlots != 0);
     ShowSlopePicker(w, refreshSlots != 0);
   };
+
+  // The flip boxes choose the base the slope picker's cells are drawn for.
+  for (QCheckBox* box : w.BTSMenuFlip) {
+    QObject::connect(box, &QCheckBox::toggled, &w, [&w] {
+      const int base = ((w.BTSMenuFlip[0]->isChecked() ? 0x40 : 0) + (w.BTSMenuFlip[1]->isChecked() ? 0x80 : 0)) & 0xFF;
+      w.program().btsPickers.Slopes1Base = static_cast<uint8_t>(base);
+      w.Slopes1->setProperty("Tag", base);
+      w.seams().DrawSlopePalette(static_cast<int16_t>(base), 0);
+    });
+  }
+  // "Set Slope" and the BTS box as the canvas's drops read them; the box takes hex digits only.
+  QObject::connect(w.SetSlope1, &QCheckBox::toggled, &w, [&program](bool on) { program.canvas.SetSlope1 = on; });
+  w.BTS_List1->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,2}"), w.BTS_List1));
+  program.canvas.BTS_List1 = w.BTS_List1->text().toStdString();
+  QObject::connect(w.BTS_List1, &QLineEdit::textChanged, &w,
+                   [&program](const QString& text) { program.canvas.BTS_List1 = text.toStdString(); });
 
   // The overlay follows View > "BTS" and the room is drawn again when it changes.
   program.levelView.Switches.mnuGrid = w.mnuGrid->isChecked();

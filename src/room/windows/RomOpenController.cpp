@@ -26,8 +26,11 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
   window_.toolWindows().SetFactory(shell::kFxEditor, [this]() -> QWidget* {
     auto* fx = new objects::FX1Editor1(window_.program(), window_, &window_);
     objects::FX1Editor1::Hooks hooks;
-    // The loaded state's FX list, preselected as a room load does it (no entry door).
-    hooks.stateFx = [this] { return std::make_pair(window_.program().room.CurrentStateData.FxPtr, uint32_t{0}); };
+    // The loaded state's FX list, preselected by the door the room was entered through (Ctrl+E).
+    hooks.stateFx = [this] {
+      const shell::Program& p = window_.program();
+      return std::make_pair(p.room.CurrentStateData.FxPtr, static_cast<uint32_t>(p.canvas.EntryDoorPc));
+    };
     // The liquid names of the room's area.
     hooks.areaIndex = [this] { return window_.RegionCombo1 ? window_.RegionCombo1->currentIndex() : -1; };
     fx->SetHooks(std::move(hooks));

@@ -158,10 +158,11 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);
-  // The room canvas's gestures: keys handed on, the title and a fresh cursor after each load.
-  editing::WireRoomCanvas(*this);
   // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
   viewMenus_ = new ViewMenusWindows(*this);
+  // The room canvas's gestures: keys handed on, the key commands, the block-type tools, the title and
+  // a fresh cursor after each load.
+  editing::WireRoomCanvas(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.
@@ -401,10 +402,19 @@ void MainWindow::BuildPages() {
   PatternText->setGeometry(200, 44, 42, 28);
   PatternText->setWordWrap(true);
 
-  Slopes1 = new QLabel(TileFrame[1]);
+  // Four rows of the slope picker show; "Yellow Slopes" moves the picture up to show the other four.
+  SlopesFrame = new QFrame(TileFrame[1]);
+  SlopesFrame->setObjectName("SlopesFrame");
+  SlopesFrame->setGeometry(4, 24, 128, 64);
+  Slopes1 = new QLabel(SlopesFrame);
   Slopes1->setObjectName("Slopes1");
-  Slopes1->setGeometry(4, 24, 128, 64);
-  Slopes1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the frame shows the picture's top four rows
+  Slopes1->setGeometry(0, 0, 128, 128);
+  Slopes1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Target2 = new QFrame(Slopes1);
+  Target2->setObjectName("Target(2)");
+  Target2->setGeometry(0, 0, 16, 16);
+  Target2->setStyleSheet("QFrame { border: 1px solid rgb(255, 255, 255); background: transparent; }");
+  Target2->setAttribute(Qt::WA_TransparentForMouseEvents);
   Special1 = new QLabel(TileFrame[1]);
   Special1->setObjectName("Special1");
   Special1->setGeometry(4, 92, 224, 16);
@@ -418,6 +428,32 @@ void MainWindow::BuildPages() {
     QuickBTS[i]->setGeometry(180 + 26 * i, 24, 22, 22);
     QuickBTS[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QuickBTS[i]->setProperty("Tag", "No");
+    QuickBTS[i]->setAcceptDrops(true);
+  }
+  BTS_List1 = new QLineEdit("00", TileFrame[1]);
+  BTS_List1->setObjectName("BTS_List1");
+  BTS_List1->setMaxLength(2);
+  BTS_List1->setGeometry(140, 60, 32, 22);
+  BTS_Image1->setToolTip("Drag over tile to change");
+  {
+    const std::array<std::pair<const char*, const char*>, 5> boxes = {{{"BTSMenuFlip(0)", "Horizontal Flip"},
+                                                                       {"BTSMenuFlip(1)", "Vertical Flip"},
+                                                                       {"YellowSlopes1", "Yellow Slopes"},
+                                                                       {"SetSlope1", "Set Slope"},
+                                                                       {"ReSpawning1", "Returning"}}};
+    std::array<QCheckBox*, 5> made{};
+    for (int i = 0; i < 5; ++i) {
+      made[i] = new QCheckBox(boxes[i].second, TileFrame[1]);
+      made[i]->setObjectName(boxes[i].first);
+      made[i]->setFocusPolicy(Qt::NoFocus);
+      const QSize hint = made[i]->sizeHint();
+      made[i]->setGeometry(i % 2 == 0 ? 4 : 124, 112 + 20 * (i / 2), std::max(hint.width(), 100),
+                           std::max(hint.height(), 18));
+    }
+    BTSMenuFlip = {made[0], made[1]};
+    YellowSlopes1 = made[2];
+    SetSlope1 = made[3];
+    ReSpawning1 = made[4];
   }
 
   PreviewClip = new QLabel(TileFrame[3]);

@@ -220,6 +220,16 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QLabel* BTS_Image1 = nullptr;
   // The quick BTS slots (F11, F12).
   std::array<QLabel*, 2> QuickBTS{};
+  // The frame that shows four rows of Slopes1, and the highlight Target(2) on its hovered cell.
+  QFrame* SlopesFrame = nullptr;
+  QFrame* Target2 = nullptr;
+  // The BTS value BTS_Image1 drops, and the picker boxes: "Horizontal Flip", "Vertical Flip" (the
+  // slope picker's flip base), "Yellow Slopes", "Set Slope" and "Returning".
+  QLineEdit* BTS_List1 = nullptr;
+  std::array<QCheckBox*, 2> BTSMenuFlip{};
+  QCheckBox* YellowSlopes1 = nullptr;
+  QCheckBox* SetSlope1 = nullptr;
+  QCheckBox* ReSpawning1 = nullptr;
   // "Clipboard": the brush preview, the flip boxes, the copy options and the clip commands (their
   // handlers are wired by editing::ClipboardSection).
   QLabel* PreviewClip = nullptr;

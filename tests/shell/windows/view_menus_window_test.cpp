@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -53,7 +54,6 @@ class ViewMenusWindowTest : public ::testing::Test {
       opened.push_back(u.toString());
       return true;
     };
-    menus.ApplyBlockTypeHook = [this](int v) { applied.push_back(v); };
     menus.SetDialogs(dialogs, std::make_shared<QuietForms>());
     window->EnableRoomControls(true, false);
   }
@@ -73,7 +73,6 @@ class ViewMenusWindowTest : public ::testing::Test {
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
   int redraws = 0;
   std::vector<QString> opened;
-  std::vector<int> applied;
 };
 
 TEST_F(ViewMenusWindowTest, Layer1RefusedInARoomWithoutLayer2) {
@@ -236,14 +235,19 @@ TEST_F(ViewMenusWindowTest, PickerShowsTheTypeAppliesItAndHighlights) {
   const auto gif = fixtures::SolidGif(16, 16, qRgb(10, 20, 30));
   dir.Write("Files/images/9.gif", gif);
   program.levelView.Switches.PatternPreviewCheck = true;
+  program.levelView.RoomWidthBlocks = program.levelView.RoomHeightBlocks = 16;
+  program.room.Layer1.assign(256, 0x8C05);
+  program.room.Bts.assign(256, 0);
+  program.canvas.PasteAnchorIndex = 17;
   auto* picker = window->findChild<QScrollBar*>("VScroll1");
   ASSERT_NE(picker, nullptr);
   picker->setValue(9);
   EXPECT_EQ(window->findChild<QLabel*>("PatternText")->text(), "Door");
   EXPECT_FALSE(window->findChild<QLabel*>("PatternPreview")->pixmap().isNull());
   EXPECT_EQ(program.levelView.Switches.VScroll1, 9);
-  ASSERT_FALSE(applied.empty());
-  EXPECT_EQ(applied.back(), 9);
+  // The block at the paste anchor takes the type, flips and number kept; no other block changes.
+  EXPECT_EQ(program.room.Layer1[17], 0x9C05);
+  EXPECT_EQ(std::count(program.room.Layer1.begin(), program.room.Layer1.end(), 0x8C05), 255);
   EXPECT_EQ(redraws, 1);
 
   program.levelView.Switches.PatternPreviewCheck = false;
@@ -284,11 +288,10 @@ TEST_F(ViewMenusWindowTest, DoorCommandSavesTheDoorUnderTheCursor) {
   program.mainForm.MDBComboTag = 0;
   const size_t before = program.room.SavedDoors.size();
 
-  menus.mnuDoorPopOptions_Click(0);  // no cursor yet: nothing
-  EXPECT_EQ(program.room.SavedDoors.size(), before);
-
+  // The level editor's cursor frame on the room's left edge.
   const int t = program.levelView.LevelTileSize;
-  menus.CursorFrameHook = [t] { return std::optional<QPoint>(QPoint(0, 5 * t)); };  // left edge
+  program.canvas.Target1.Left = 0;
+  program.canvas.Target1.Top = 5 * t;
   menus.mnuDoorPopOptions_Click(1);                                                 // not a command
   EXPECT_EQ(program.room.SavedDoors.size(), before);
   menus.mnuDoorPopOptions_Click(0);
