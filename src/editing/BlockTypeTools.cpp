@@ -4,6 +4,7 @@
 
 #include "editing/RoomCanvasTool.h"
 #include "editing/TileClipboard.h"
+#include "render/BtsOverlay.h"
 #include "room/LevelBlockWord.h"
 #include "shell/Program.h"
 
@@ -102,6 +103,32 @@ bool SetSavedBTS(shell::Program& p, int slot, bool returningChecked) {
   }
   // The block changed is the block drawn.
   DrawCanvasBlocks(p, block, 0, 0, true);
+  return true;
+}
+
+bool StoreQuickBtsSlot(shell::Program& p, int slot, std::string_view source, bool hFlip, bool vFlip,
+                       bool returningChecked) {
+  render::BtsPickerState& pictures = p.btsPickers;
+  if (slot < 0 || slot >= static_cast<int>(pictures.QuickBtsSlots.size())) return false;
+  if (source != "Slopes1" && source != "Special1") return false;
+  uint8_t& cell = p.canvas.HoveredPickerCell;
+  render::PixelBuffer& picture = pictures.QuickBTS[static_cast<size_t>(slot)];
+  if (picture.Width() != render::kQuickSlotSide || picture.Height() != render::kQuickSlotSide)
+    picture.Create(render::kQuickSlotSide, render::kQuickSlotSide);
+  picture.Fill(render::bts_colors::kQuickSlotBack);
+  constexpr int kCell = render::kSlopePickerCell;
+  if (source == "Slopes1") {
+    // The highlight sits on the hovered cell; the value carries the flips the picker is drawn with.
+    const int shown = cell & 0x3F;
+    cell = static_cast<uint8_t>(cell + (hFlip ? 0x40 : 0) + (vFlip ? 0x80 : 0));
+    pictures.QuickBtsSlots[static_cast<size_t>(slot)] = render::QuickBtsSlot::Slope(cell);
+    pictures.Slopes1.Render(picture, 1, 1, kCell, kCell, kCell * (shown % 8), kCell * (shown / 8));
+  } else {
+    pictures.QuickBtsSlots[static_cast<size_t>(slot)] =
+        render::QuickBtsSlot::Special(cell, returningChecked ? 1 : 2);
+    pictures.Special1.Render(picture, 1, 1, render::kSpecialCellSize, render::kSpecialCellSize,
+                             render::kSpecialCellSize * cell, 0);
+  }
   return true;
 }
 

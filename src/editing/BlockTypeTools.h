@@ -3,6 +3,7 @@
 // block-type picker, the special-block presets and the quick slots F11 and F12. Each takes the one
 // block it changes, checks it against the room's arrays and draws that block.
 #include <cstdint>
+#include <string_view>
 
 namespace shell {
 struct Program;
@@ -32,5 +33,12 @@ bool ApplyQuickBTS(shell::Program& program, int32_t block, int preset, int retur
 
 // F11 (slot 0) and F12 (slot 1): the slot's slope or preset on the block under the cursor frame.
 bool SetSavedBTS(shell::Program& program, int slot, bool returningChecked);
+
+// A picker dropped on quick slot `slot` (0 F11, 1 F12), by the control the drag came from. "Slopes1":
+// the hovered cell with the flip boxes' bits, and the highlighted cell of the picker as drawn (the
+// flips show); "Special1": the hovered cell with kind 1 when "Returning" is ticked, else 2, and its
+// cell of the special-block strip. False, and the slot untouched, for any other source.
+bool StoreQuickBtsSlot(shell::Program& program, int slot, std::string_view source, bool hFlip, bool vFlip,
+                       bool returningChecked);
 
 }  // namespace editing
