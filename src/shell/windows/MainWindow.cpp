@@ -912,6 +912,7 @@ tileset::TileTable& MainWindow::TileTable() {
   if (!tileTable_) {
     tileTable_ = new tileset::TileTable(program_, *this, this);
     tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
+    tileTable_->RoomKeyCommand = [this](int16_t key, int16_t shift) { seams().RoomKeyCommand(key, shift, -1, -1); };
     if (viewMenus_) viewMenus_->TileTableCreated(*tileTable_);  // the chosen "Tile Table Size"
   }
   return *tileTable_;

@@ -1,6 +1,7 @@
 #include "tileset/windows/TileTable.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include "editing/TileTableBrush.h"
+#include "platform/win/VirtualKeys.h"
 #include "render/TileDrawers.h"
 #include "shell/FileHelpers.h"
 #include "tileset/TileDefaults.h"
@@ -39,6 +41,7 @@ TileTable::TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidg
   Target0->setEnabled(false);
   Target0->setGeometry(0, 0, 16, 16);
   MenuPicture1->setMouseTracking(true);
+  MenuPicture1->setFocusPolicy(Qt::StrongFocus);  // its keys step the brightness and the block size
   MenuPicture1->installEventFilter(this);
 
   PictureVScroll = new QScrollBar(Qt::Vertical, NormalTiles);
@@ -171,6 +174,16 @@ bool TileTable::eventFilter(QObject* watched, QEvent* event) {
         MenuPicture1_MouseMove(MouseButtonCode(e->buttons()), p.x(), p.y());
       } else {
         MenuPicture1_MouseUp(MouseButtonCode(e->button()), p.x(), p.y());
+      }
+      return true;
+    }
+    case QEvent::KeyPress: {
+      const auto* e = static_cast<QKeyEvent*>(event);
+      const int vk = platform::win::VirtualKeyFromEvent(*e);
+      // PgUp, PgDn, End and Home only; the picture has no other keys.
+      if (vk < 33 || vk > 36) return false;
+      if (RoomKeyCommand) {
+        RoomKeyCommand(static_cast<int16_t>(vk), static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())));
       }
       return true;
     }

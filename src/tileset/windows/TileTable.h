@@ -42,6 +42,9 @@ class TileTable : public shell::ToolWindow {
   void MenuPicture1_MouseUp(int button, double x, double y);
   // The tileset whose defaults file the brush's blocks take (the main window's tileset list index).
   std::function<int()> TilesetListIndex;
+  // PgUp, PgDn, Home and End on MenuPicture1 go to the room key dispatcher with the tile-table flag
+  // (key: virtual-key code; shift: bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
+  std::function<void(int16_t key, int16_t shift)> RoomKeyCommand;
   // Block column and row of the last press; after a release the larger corner of the selection.
   int16_t PressCellX = 0, PressCellY = 0;
   // Top-left pixel of the frame as last placed without a button: the selection's anchor.

@@ -1,10 +1,12 @@
 #include "tileset/windows/TilesetEditor.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "platform/win/VirtualKeys.h"
 #include "shell/windows/MainWindow.h"
 
 namespace tileset {
@@ -28,6 +30,8 @@ TilesetEditor::TilesetEditor(shell::Program& program, shell::MainWindow& main, Q
   GraphicsMenuFrame->setObjectName("GraphicsMenuFrame");
   GraphicsMenuFrame->setGeometry(4, 4, 512, 256);
   GraphicsMenuPreview = new PictureBox("GraphicsMenuPreview", 512, 514, GraphicsMenuFrame);
+  GraphicsMenuPreview->setFocusPolicy(Qt::StrongFocus);  // PgUp and PgDn step the brightness
+  GraphicsMenuPreview->installEventFilter(this);
   VScroll1 = new QScrollBar(Qt::Vertical, this);
   VScroll1->setObjectName("VScroll1");
   VScroll1->setGeometry(518, 4, 18, 256);
@@ -58,6 +62,19 @@ TilesetEditor::TilesetEditor(shell::Program& program, shell::MainWindow& main, Q
   }
   Form_Load();
   hide();
+}
+
+bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GraphicsMenuPreview && event->type() == QEvent::KeyPress) {
+    const auto* e = static_cast<QKeyEvent*>(event);
+    const int vk = platform::win::VirtualKeyFromEvent(*e);
+    if (vk == 33 || vk == 34) {
+      main_.seams().RoomKeyCommand(static_cast<int16_t>(vk),
+                                   static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())), -1, -1);
+      return true;
+    }
+  }
+  return shell::ToolWindow::eventFilter(watched, event);
 }
 
 void TilesetEditor::Form_Load() {

@@ -54,6 +54,11 @@ class TilesetEditor : public shell::ToolWindow {
   QLabel* SCETiles1 = nullptr;
   QLabel* SCEPalette1 = nullptr;
 
+ protected:
+  // PgUp and PgDn on the sheet GraphicsMenuPreview step the brightness (the room key dispatcher with
+  // the tile-table flag).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Form_Load();
 

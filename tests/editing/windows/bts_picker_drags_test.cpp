@@ -1,5 +1,5 @@
 // The BTS section's pickers through the program as main() builds it: the hover, the drag a press
-// starts and its drop on the room canvas or a quick slot, and "Yellow Slopes".
+// starts and its drop on the room canvas or a quick slot, "Yellow Slopes", and the tile table's keys.
 // The offscreen platform ends a drag as soon as it starts, so a test presses the picker (which picks
 // the cell and starts the drag) and then drops the data the press builds.
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
 #include "render/windows/BtsPickerWindows.h"
+#include "tileset/windows/TileTable.h"
+#include "tileset/windows/TilesetEditor.h"
 
 namespace {
 
@@ -186,6 +188,31 @@ TEST_F(BtsPickerDragsTest, AQuickSlotStoresTheDroppedCellAndF11AndF12ApplyIt) {
   QTest::keyClick(canvas(), Qt::Key_F12);
   EXPECT_EQ(Word(block), 0xC523);
   EXPECT_EQ(Bts(block), 0x0A);
+}
+
+TEST_F(BtsPickerDragsTest, TheTileTableAndTilesetEditorHandTheirPageKeysOn) {
+  tileset::TileTable& table = main().TileTable();
+  table.show();
+  const int zoom = program().levelView.LevelTileSize;
+  ASSERT_EQ(table.PictureTileSize(), 16);
+  QTest::keyClick(table.MenuPicture1, Qt::Key_Home);
+  EXPECT_EQ(table.PictureTileSize(), 32);
+  QTest::keyClick(table.MenuPicture1, Qt::Key_End);
+  EXPECT_EQ(table.PictureTileSize(), 16);
+  EXPECT_EQ(program().levelView.LevelTileSize, zoom);  // the room's zoom is not theirs
+  ASSERT_EQ(program().tileset.BrightnessLevel, 1);
+  QTest::keyClick(table.MenuPicture1, Qt::Key_PageUp);
+  EXPECT_EQ(program().tileset.BrightnessLevel, 2);
+
+  tileset::TilesetEditor& editor = main().TilesetEditor();
+  editor.show();
+  QTest::keyClick(editor.GraphicsMenuPreview, Qt::Key_PageUp);
+  EXPECT_EQ(program().tileset.BrightnessLevel, 3);
+  QTest::keyClick(editor.GraphicsMenuPreview, Qt::Key_PageDown);
+  EXPECT_EQ(program().tileset.BrightnessLevel, 2);
+  QTest::keyClick(editor.GraphicsMenuPreview, Qt::Key_Home);  // not one of its keys
+  EXPECT_EQ(table.PictureTileSize(), 16);
+  EXPECT_EQ(program().levelView.LevelTileSize, zoom);
 }
 
 }  // namespace
