@@ -95,7 +95,8 @@ void ViewMenusWindows::Connect() {
 
   connect(w.mnuEnableMode7, &QAction::triggered, this,
           [this](bool on) { main_.TilesetRoad().SetMode7ViewHook(on); });
-  connect(w.mnuTestRoomProperties, &QAction::triggered, this, [this] { ShowTestRoomSettings(); });
+  connect(w.mnuTestRoomProperties, &QAction::triggered, this,
+          [this] { OpenEditor(ShowTestRoomSettings, "SRM Settings"); });
   connect(w.mnuEmulator, &QAction::triggered, this, [this] { mnuEmulator_Click(); });
   connect(w.mnuSRMFolder, &QAction::triggered, this, [this] { mnuSRMFolder_Click(); });
   connect(w.mnuShowRoomSize, &QAction::triggered, this, [this] { mnuShowRoomSize_Click(); });
@@ -104,11 +105,16 @@ void ViewMenusWindows::Connect() {
 
   connect(w.mnuOffscreenPLM, &QAction::triggered, this, [this] { mnuOffscreenPLM_Click(); });
   connect(w.mnuOffscreenEnemies, &QAction::triggered, this, [this] { mnuOffscreenEnemies_Click(); });
-  connect(w.mnuSaveEditor, &QAction::triggered, this, [this] { ShowSaveEditor(); });
-  connect(w.mnuMessageEditor, &QAction::triggered, this, [this] { ShowMessageEditor(); });
-  connect(w.mnuMode7Editor, &QAction::triggered, this, [this] { ShowMode7Editor(); });
+  connect(w.mnuSaveEditor, &QAction::triggered, this,
+          [this] { OpenEditor(ShowSaveEditor, "Save Station Editor"); });
+  connect(w.mnuMessageEditor, &QAction::triggered, this,
+          [this] { OpenEditor(ShowMessageEditor, "Message Box Editor"); });
+  connect(w.mnuMode7Editor, &QAction::triggered, this,
+          [this] { OpenEditor(ShowMode7Editor, "Mode 7 Editor"); });
   connect(w.mnuHelpGuide, &QAction::triggered, this, [this] { mnuHelpGuide_Click(); });
-  if (w.EditBGData) connect(w.EditBGData, &QPushButton::clicked, this, [this] { ShowBGEditor(); });
+  if (w.EditBGData)
+    connect(w.EditBGData, &QPushButton::clicked, this,
+            [this] { OpenEditor(ShowBGEditor, "Background Viewer"); });
 
   if (w.VScroll1) {
     connect(w.VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
@@ -176,6 +182,17 @@ void ViewMenusWindows::ApplyTableTileLayout(tileset::TileTable& table,
     table.PictureVScroll->setValue(0);
   }
   table.Target0->resize(layout.Size, layout.Size);
+}
+
+void ViewMenusWindows::OpenEditor(const std::function<void()>& open, const char* name) {
+  if (open) {
+    open();
+    return;
+  }
+  program_.shell.log.LogLine(std::string(name) + ": not built yet; nothing was opened");
+  program_.toolWindows.LevelCaption =
+      main_.toolWindows().core().PlainLevelCaption() + "       " + name + " Is Not Built Yet";
+  ShowLevelCaption();
 }
 
 void ViewMenusWindows::RefuseLayerClick(const std::string& refusal) {

@@ -70,15 +70,18 @@ class ViewMenusWindows : public QObject {
   // The canvas cursor frame Target(1): its left and top in canvas pixels; nothing until the level
   // editor's canvas assigns it.
   std::function<std::optional<QPoint>()> CursorFrameHook = [] { return std::optional<QPoint>(); };
-  // Modal editors built elsewhere; each does nothing until its window exists.
-  std::function<void()> ShowTestRoomSettings = [] {};  // QuickPlay1
-  std::function<void()> ShowSaveEditor = [] {};        // SaveEditor, no station preselected
-  std::function<void()> ShowMessageEditor = [] {};     // MessageEditor1
-  std::function<void()> ShowMode7Editor = [] {};       // Mode7Form1
-  std::function<void()> ShowBGEditor = [] {};          // BGEditor, from "Edit BG Data"
+  // Modal editors built elsewhere. Until one exists its entry says so in the level editor's title
+  // and the task log.
+  std::function<void()> ShowTestRoomSettings;  // QuickPlay1
+  std::function<void()> ShowSaveEditor;        // SaveEditor, no station preselected
+  std::function<void()> ShowMessageEditor;     // MessageEditor1
+  std::function<void()> ShowMode7Editor;       // Mode7Form1
+  std::function<void()> ShowBGEditor;          // BGEditor, from "Edit BG Data"
 
  private:
   void Connect();
+  // Opens an editor through its entry point, or says that it is not built yet.
+  void OpenEditor(const std::function<void()>& open, const char* name);
   void DrawRoomLevel();
   // The level editor's canvas shows the markers again (when the window exists).
   void RefreshMarkers();

@@ -307,6 +307,22 @@ TEST_F(ViewMenusWindowTest, DoorCommandSavesTheDoorUnderTheCursor) {
 namespace shell {
 namespace {
 
+// As the program is wired today none of these editors exists: each entry says so instead of doing
+// nothing.
+TEST_F(ViewMenusWindowTest, EditorEntriesOfEditorsNotBuiltSaySo) {
+  window->findChild<QPushButton*>("EditBGData")->click();
+  EXPECT_EQ(Caption(), Plain() + "       Background Viewer Is Not Built Yet");
+  const std::vector<std::pair<const char*, const char*>> entries = {{"mnuSaveEditor", "Save Station Editor"},
+                                                                    {"mnuMessageEditor", "Message Box Editor"},
+                                                                    {"mnuMode7Editor", "Mode 7 Editor"},
+                                                                    {"mnuTestRoomProperties", "SRM Settings"}};
+  for (const auto& [name, editor] : entries) {
+    Item(name)->trigger();
+    EXPECT_EQ(Caption(), Plain() + "       " + editor + " Is Not Built Yet") << name;
+    EXPECT_EQ(program.shell.log.Lines.back(), std::string(editor) + ": not built yet; nothing was opened");
+  }
+}
+
 TEST_F(ViewMenusWindowTest, EditorEntriesReachTheirEditors) {
   std::vector<std::string> shown;
   ViewMenusWindows& menus = window->ViewMenus();
