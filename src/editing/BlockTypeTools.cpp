@@ -12,10 +12,6 @@ namespace editing {
 
 namespace {
 
-bool InLayer1(const shell::Program& p, int32_t block) {
-  return block >= 0 && static_cast<size_t>(block) < Layer1BlockCount(p);
-}
-
 void SetType(uint16_t& word, int type) {
   word = room::LevelBlockWord{word}.WithType(static_cast<room::BlockType>(type & 15)).Value;
 }

@@ -44,15 +44,6 @@ double ClampToCanvas(double v, int64_t length) {
   return std::max(1.0, std::min(v, static_cast<double>(length - 1)));
 }
 
-size_t Layer1Blocks(const shell::Program& p) {
-  return Layer1BlockCount(p);
-}
-size_t Layer2Blocks(const shell::Program& p) {
-  return Layer2BlockCount(p);
-}
-bool InLayer1(const shell::Program& p, int64_t i) {
-  return i >= 0 && static_cast<size_t>(i) < Layer1Blocks(p);
-}
 
 void Draw(shell::Program& p, int32_t start, int w, int h, bool neighbourhood) {
   DrawCanvasBlocks(p, start, w, h, neighbourhood);
@@ -85,7 +76,7 @@ void PasteBrush(shell::Program& p) {
   s.PasteAnchorIndex = base;
   const int32_t frameCol = s.Target1.Left / t;
   const bool layer1 = p.levelView.ShowLayer1;
-  const size_t blocks = layer1 ? Layer1Blocks(p) : Layer2Blocks(p);
+  const size_t blocks = layer1 ? Layer1BlockCount(p) : Layer2BlockCount(p);
   for (int i = 0; i < kClipCells; ++i) {
     const int c = i % kClipSide, r = i / kClipSide;
     const int64_t target = int64_t{base} + int64_t{r} * rw + c;
@@ -228,7 +219,7 @@ void CopyIntoBrush(shell::Program& p, double x, double y) {
   const int h = std::min(s.PressCellY - s.DragStartRow, kClipSide - 1);
   BeginBrush(clip, w + 1, h + 1);
   const bool layer1 = p.levelView.ShowLayer1;
-  const size_t blocks = layer1 ? Layer1Blocks(p) : Layer2Blocks(p);
+  const size_t blocks = layer1 ? Layer1BlockCount(p) : Layer2BlockCount(p);
   for (int r = 0; r <= h; ++r) {
     for (int c = 0; c <= w; ++c) {
       const int64_t source = int64_t{s.DragStartRow + r} * rw + s.DragStartCol + c;
@@ -270,6 +261,10 @@ size_t Layer1BlockCount(const shell::Program& p) {
   const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
                           std::max(0, p.levelView.RoomHeightBlocks);
   return std::min({p.room.Layer1.size(), p.room.Bts.size(), geometry});
+}
+
+bool InLayer1(const shell::Program& p, int64_t block) {
+  return block >= 0 && static_cast<size_t>(block) < Layer1BlockCount(p);
 }
 
 size_t Layer2BlockCount(const shell::Program& p) {

@@ -120,6 +120,8 @@ void BTSTimer_Timer(RoomCanvasState& state);
 // Blocks every layer-1 array (Layer1, Bts) holds within the room's size, and layer-2 blocks (0 in a
 // room without layer 2): a block beyond them is outside the room.
 size_t Layer1BlockCount(const shell::Program& program);
+// True when `block` indexes a block of layer 1 (and its BTS).
+bool InLayer1(const shell::Program& program, int64_t block);
 size_t Layer2BlockCount(const shell::Program& program);
 // Draws blocks from `start` (w and h extra columns and rows) through the hook or on the canvas.
 void DrawCanvasBlocks(shell::Program& program, int32_t start, int w, int h, bool neighbourhood);

@@ -12,14 +12,6 @@
 
 namespace editing {
 
-namespace {
-
-bool InLayer1(const shell::Program& p, int32_t block) {
-  return block >= 0 && static_cast<size_t>(block) < Layer1BlockCount(p);
-}
-
-}  // namespace
-
 int HexDigitOfKey(int16_t key) {
   if (key >= 96 && key <= 105) key = static_cast<int16_t>(key - 48);  // keypad digits
   if (key >= '0' && key <= '9') return key - '0';
