@@ -296,6 +296,9 @@ void ResetRoomCanvas(RoomCanvasState& state) {
   state.BtsTypingWindow = 0;
   state.BtsTypingBlock = 0;
   state.BtsTypingStep = -1;
+  // A marker held over a room change belongs to no entry of the new room.
+  state.HeldMarker.reset();
+  state.MarkerDragging = 0;
 }
 
 void RoomLevel_MouseMove(shell::Program& p, int button, int shift, double x, double y) {

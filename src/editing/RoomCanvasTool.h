@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
+
+#include "editing/MarkerDrag.h"
 
 namespace shell {
 struct Program;
@@ -69,6 +72,8 @@ struct RoomCanvasHooks {
 struct RoomCanvasState {
   int16_t EditingScrolls = 0;  // -1 once a press in the scroll editor changed a screen
   int16_t MarkerDragging = 0;  // -1 while a marker is held with the left button
+  std::optional<MarkerDrag> HeldMarker;  // the marker held, from its left press to the release
+  bool SnapEnemies = true;               // "Snap Enemies to Grid", kept in step with the menu
   // The extension-block run: where it started (-1: no run) and its running offsets.
   int32_t ExtensionRunX = -1, ExtensionRunY = -1;
   int32_t ExtensionOffsetX = 0, ExtensionOffsetY = 0;

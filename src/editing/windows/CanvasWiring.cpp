@@ -53,6 +53,11 @@ void WireRoomCanvas(shell::MainWindow& w) {
   for (QAction* item : w.mnuUndoRedo) {
     if (item) QObject::connect(item, &QAction::triggered, &w, [&program] { CloseBtsTyping(program); });
   }
+  // The marker drags read "Snap Enemies to Grid" as the menu shows it.
+  if (w.mnuDoSnap) {
+    program.canvas.SnapEnemies = w.mnuDoSnap->isChecked();
+    QObject::connect(w.mnuDoSnap, &QAction::toggled, &w, [&program](bool on) { program.canvas.SnapEnemies = on; });
+  }
   // A cursor left from the last room must not point into this one.
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,

@@ -1,6 +1,8 @@
 #include "editing/windows/RoomCanvas.h"
 
 #include <QFrame>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -10,6 +12,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "editing/MarkerDrag.h"
 #include "editing/RoomCanvasTool.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/LevelRenderer.h"
@@ -140,19 +143,56 @@ void RoomCanvas::resizeEvent(QResizeEvent* event) {
   ApplyOrigin();
 }
 
+// A left press on a marker grabs it; the moves and the release of that button then belong to the
+// marker, everything else goes to the canvas.
 void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
-  emit MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+  const int button = ButtonCode(event->button()), shift = ShiftCode(event->modifiers());
+  if (MarkerHeld(program_)) return;
+  if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
+    if (MarkerPress(program_, *hit, button, shift, p.x(), p.y())) return;
+  }
+  emit MouseDown(button, shift, p.x(), p.y());
 }
 
 void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
-  emit MouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), p.x(), p.y());
+  const int shift = ShiftCode(event->modifiers());
+  if (MarkerHeld(program_)) {
+    if (event->buttons() & Qt::LeftButton) {
+      MarkerDragMove(program_, shift, p.x(), p.y(), program_.canvas.SnapEnemies);
+      update();
+    }
+    return;
+  }
+  emit MouseMove(ButtonCode(event->buttons()), shift, p.x(), p.y());
 }
 
 void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
+  if (MarkerHeld(program_)) {
+    if (event->button() == Qt::LeftButton) {
+      MarkerRelease(program_);
+      update();
+    }
+    return;
+  }
   emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+bool RoomCanvas::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF p = ToCanvas(QPointF(help->pos()));
+    if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(MarkerToolTip(*hit)), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void RoomCanvas::keyPressEvent(QKeyEvent* event) {

@@ -53,6 +53,7 @@ class RoomCanvas : public QWidget {
   void MouseUp(int button, int shift, double x, double y);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

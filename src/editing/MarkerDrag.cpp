@@ -1,0 +1,142 @@
+#include "editing/MarkerDrag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "editing/RoomCanvasTool.h"
+#include "room/Markers.h"
+#include "shell/Program.h"
+
+namespace editing {
+
+namespace {
+
+// Halves go to the even neighbour, as the release's rounding does everywhere in the editor.
+int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+// v less the remainder of round(v) by step (the remainder takes the sign of v).
+double Snap(double v, int64_t step) {
+  if (step <= 0) return v;
+  return v - static_cast<double>(RoundEven(v) % step);
+}
+
+room::Marker* HeldMarker(shell::Program& p) {
+  const auto& held = p.canvas.HeldMarker;
+  if (!held) return nullptr;
+  auto& set = p.room.Markers;
+  if (held->Kind == MarkerKind::Enemy) {
+    if (held->Index < 0 || held->Index >= static_cast<int>(set.EnemyBox.size())) return nullptr;
+    return &set.EnemyBox[static_cast<size_t>(held->Index)];
+  }
+  if (held->Index < 0 || held->Index >= static_cast<int>(set.PLMBox.size())) return nullptr;
+  return &set.PLMBox[static_cast<size_t>(held->Index)];
+}
+
+}  // namespace
+
+std::optional<MarkerHit> MarkerAt(const shell::Program& program, double x, double y) {
+  const auto& set = program.room.Markers;
+  const QPointF point(x, y);
+  for (int i = static_cast<int>(set.EnemyBox.size()) - 1; i >= 0; --i) {
+    const room::Marker& m = set.EnemyBox[static_cast<size_t>(i)];
+    if (m.Shown() && !m.Picture.isNull() && m.Rect().contains(point)) return MarkerHit{MarkerKind::Enemy, i};
+  }
+  for (int i = static_cast<int>(set.PLMBox.size()) - 1; i >= 0; --i) {
+    const room::Marker& m = set.PLMBox[static_cast<size_t>(i)];
+    if (m.Shown() && !m.Picture.isNull() && m.Rect().contains(point)) return MarkerHit{MarkerKind::Plm, i};
+  }
+  return std::nullopt;
+}
+
+std::string MarkerToolTip(const MarkerHit& hit) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s Index $%02X", hit.Kind == MarkerKind::Enemy ? "Enemy" : "PLM",
+                static_cast<unsigned>(hit.Index & 0xFF));
+  return text;
+}
+
+double SnapEnemyCoordinate(double v, int t, bool halfBlocks) {
+  v = Snap(v, RoundEven(t / 16.0));
+  if (halfBlocks) v = Snap(v, RoundEven(t / 2.0));
+  return v;
+}
+
+double SnapPlmCoordinate(double v, int t) { return Snap(v, t); }
+
+uint16_t EnemyFieldFromMarker(double leftOrTop, double size, int t) {
+  if (t <= 0) return 0;
+  const int64_t v = RoundEven((leftOrTop + size / 2) / (t / 16.0));
+  return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
+}
+
+uint8_t PlmFieldFromMarker(double leftOrTop, int t, uint8_t drawOffset) {
+  if (t <= 0) return 0;
+  const int64_t block = RoundEven(leftOrTop / t);
+  return static_cast<uint8_t>(static_cast<uint64_t>(block + drawOffset) & 0xFF);
+}
+
+bool MarkerPress(shell::Program& p, const MarkerHit& hit, int button, int shift, double x, double y) {
+  if (button != kLeftButton) return false;
+  if (hit.Kind == MarkerKind::Plm && shift == kCtrlBit) return false;  // an extension-block run
+  const room::Marker& m = hit.Kind == MarkerKind::Enemy ? p.room.Markers.EnemyBox.at(static_cast<size_t>(hit.Index))
+                                                         : p.room.Markers.PLMBox.at(static_cast<size_t>(hit.Index));
+  const int t = p.levelView.LevelTileSize;
+  // The grab point keeps to half blocks for an enemy and whole blocks for a PLM, so a click without
+  // a move puts the marker back where it stood.
+  const double step = hit.Kind == MarkerKind::Enemy ? t / 2.0 : t;
+  MarkerDrag d{hit.Kind, hit.Index, 0, 0};
+  if (step > 0) {
+    d.GrabX = std::floor((x - m.Left) / step) * step;
+    d.GrabY = std::floor((y - m.Top) / step) * step;
+  }
+  p.canvas.HeldMarker = d;
+  p.canvas.MarkerDragging = -1;
+  return true;
+}
+
+bool MarkerHeld(const shell::Program& p) { return p.canvas.HeldMarker.has_value(); }
+
+void MarkerDragMove(shell::Program& p, int shift, double x, double y, bool snapToGrid) {
+  room::Marker* m = HeldMarker(p);
+  if (!m) return;
+  const MarkerDrag& d = *p.canvas.HeldMarker;
+  const int t = p.levelView.LevelTileSize;
+  double left = x - d.GrabX, top = y - d.GrabY;
+  if (d.Kind == MarkerKind::Enemy) {
+    const bool half = snapToGrid != ((shift & kCtrlBit) != 0);
+    left = SnapEnemyCoordinate(left, t, half);
+    top = SnapEnemyCoordinate(top, t, half);
+  } else {
+    left = SnapPlmCoordinate(left, t);
+    top = SnapPlmCoordinate(top, t);
+  }
+  m->Left = left;
+  m->Top = top;
+}
+
+void MarkerRelease(shell::Program& p) {
+  p.canvas.ExtensionRunX = p.canvas.ExtensionRunY = -1;
+  room::Marker* m = HeldMarker(p);
+  const std::optional<MarkerDrag> d = p.canvas.HeldMarker;
+  p.canvas.HeldMarker.reset();
+  p.canvas.MarkerDragging = 0;
+  if (!m || !d) return;
+  const int t = p.levelView.LevelTileSize;
+  const size_t i = static_cast<size_t>(d->Index);
+  // The population may have shrunk under the held marker (a room or state change): nothing to write.
+  if (d->Kind == MarkerKind::Enemy) {
+    if (i >= p.room.EnemyPopulation.size()) return;
+    room::EnemyPopulationEntry& e = p.room.EnemyPopulation[i];
+    e.X = EnemyFieldFromMarker(m->Left, m->Width, t);
+    e.Y = EnemyFieldFromMarker(m->Top, m->Height, t);
+    return;
+  }
+  if (i >= p.room.PlmPopulation.size()) return;
+  room::PLMPopulationEntry& e = p.room.PlmPopulation[i];
+  const room::PlmOffsetLine offset = room::FindPlmDrawOffset(p.room.PlmOffsets, e.Plm);
+  e.X = PlmFieldFromMarker(m->Left, t, offset.X);
+  e.Y = PlmFieldFromMarker(m->Top, t, offset.Y);
+}
+
+}  // namespace editing

@@ -1,0 +1,170 @@
+// Enemy and PLM markers grabbed on the level editor's canvas of the demo image, as main() builds the
+// program: the drag snaps, the release writes the entry's X and Y and nothing else.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <cmath>
+
+#include "editing/MarkerDrag.h"
+#include "editing/RoomCanvasTool.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
+#include "fixtures/DemoProgram.h"
+#include "room/Markers.h"
+
+namespace {
+
+class MarkerDragTest : public ::testing::Test {
+ protected:
+  MarkerDragTest() {
+    p.WriteFirstStartSettings();
+    p.Start();
+  }
+  shell::Program& program() { return p.program; }
+  shell::MainWindow& main() { return p.Main(); }
+  editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
+  editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
+  int T() { return program().levelView.LevelTileSize; }
+
+  void Zoom(int index) {
+    main().mnuLevelTileSize[index]->trigger();
+    QApplication::processEvents();
+  }
+  // Scrolls the view so that the canvas point stands inside it, and returns it in widget pixels.
+  QPoint Show(QPointF canvasPoint) {
+    auto* area = editor().RoomArea;
+    area->MapHScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.x()) / T() - 2));
+    area->MapVScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.y()) / T() - 2));
+    QApplication::processEvents();
+    const QPointF w = canvasPoint - QPointF(canvas()->CanvasOrigin());
+    EXPECT_TRUE(canvas()->rect().contains(w.toPoint())) << w.x() << "," << w.y();
+    return w.toPoint();
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), canvas()->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(canvas(), &e);
+  }
+  // A left drag from `from` by `by` pixels, in two moves, released there.
+  void Drag(QPoint from, QPoint by, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseMove, from + by / 2, Qt::NoButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseMove, from + by, Qt::NoButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton, mods);
+  }
+  QString ToolTipAt(QPoint at) {
+    QHelpEvent e(QEvent::ToolTip, at, canvas()->mapToGlobal(at));
+    QApplication::sendEvent(canvas(), &e);
+    return QToolTip::text();
+  }
+
+  fixtures::DemoProgram p;
+};
+
+TEST_F(MarkerDragTest, EnemyDragSnapsAndWritesOnlyItsPosition) {
+  // The first enemy stands at (320, 144) game pixels; every case drags its centre 13 right, 5 down.
+  struct Case {
+    const char* name;
+    int zoom;
+    bool snap;
+    Qt::KeyboardModifiers mods;
+    uint16_t x, y;
+  };
+  const Case cases[] = {
+      {"16, snapped to half blocks", 0, true, Qt::NoModifier, 328, 144},
+      {"16, Ctrl: game pixels", 0, true, Qt::ControlModifier, 333, 149},
+      {"16, snap off", 0, false, Qt::NoModifier, 333, 149},
+      {"16, snap off, Ctrl: half blocks", 0, false, Qt::ControlModifier, 328, 144},
+      // At 24 a game pixel is 1.5 canvas pixels, moved in steps of 2 and rounded half to even.
+      {"24, snapped to half blocks", 1, true, Qt::NoModifier, 328, 144},
+      {"24, Ctrl: steps of 2", 1, true, Qt::ControlModifier, 328, 147},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Zoom(c.zoom);
+    main().mnuDoSnap->setChecked(c.snap);
+    auto& pop = program().room.EnemyPopulation;
+    ASSERT_GE(pop.size(), 2u);
+    pop[0].X = 320;
+    pop[0].Y = 144;
+    room::PlaceEnemyMarker(program().room, 0, room::MarkerContextFor(program().shell, T(), true, true));
+    const auto before = pop;
+    program().room.RoomChanged = false;
+    const int32_t undoPos = program().room.UndoBuffer.UndoPos;
+    const QPoint from = Show(program().room.Markers.EnemyBox[0].Rect().center());
+    EXPECT_EQ(ToolTipAt(from), "Enemy Index $00");
+    Drag(from, QPoint(13, 5), c.mods);
+    EXPECT_EQ(pop[0].X, c.x);
+    EXPECT_EQ(pop[0].Y, c.y);
+    auto expected = before;
+    expected[0].X = c.x;
+    expected[0].Y = c.y;
+    EXPECT_EQ(pop, expected);
+    EXPECT_FALSE(program().room.RoomChanged);
+    EXPECT_EQ(program().room.UndoBuffer.UndoPos, undoPos);
+    EXPECT_FALSE(program().canvas.HeldMarker);
+  }
+}
+
+TEST_F(MarkerDragTest, PlmMovesInWholeBlocksAndClickGivesItsPlaceBack) {
+  for (int zoom : {0, 2}) {
+    SCOPED_TRACE(zoom);
+    Zoom(zoom);
+    auto& pop = program().room.PlmPopulation;
+    ASSERT_GE(pop.size(), 2u);
+    const auto before = pop;
+    const room::Marker& m = program().room.Markers.PLMBox[1];
+    const QPoint from = Show(m.Rect().topLeft() + QPointF(T() / 2.0, T() / 2.0));
+    EXPECT_EQ(ToolTipAt(from), "PLM Index $01");
+    // A click anywhere inside the block leaves it where it was.
+    Drag(from, QPoint(T() / 2 - 2, 0));
+    EXPECT_EQ(pop, before);
+    // One block left and one down, whatever the draw offset of its type.
+    Drag(from, QPoint(-T() - 3, T() + 2));
+    auto expected = before;
+    expected[1].X = static_cast<uint8_t>(before[1].X - 1);
+    expected[1].Y = static_cast<uint8_t>(before[1].Y + 1);
+    EXPECT_EQ(pop, expected);
+    pop = before;
+    room::PlaceAllMarkers(program().room, room::MarkerContextFor(program().shell, T(), true, true));
+  }
+}
+
+TEST_F(MarkerDragTest, PlmDroppedLeftOfTheRoomWrapsAndAShrunkPopulationIsNotWritten) {
+  auto& plms = program().room.PlmPopulation;
+  ASSERT_GE(plms.size(), 1u);
+  plms[0].Plm = 0xEEDB;  // no draw offset in the demo's list
+  plms[0].X = 0;
+  plms[0].Y = 3;
+  program().room.PlmOffsets.clear();
+  const room::MarkerContext ctx = room::MarkerContextFor(program().shell, T(), true, true);
+  room::PlacePLMMarker(program().room, 0, ctx);
+  const QPoint from = Show(program().room.Markers.PLMBox[0].Rect().center());
+  // Left of the room the snap goes towards 0: the marker's corner must pass a whole block.
+  Drag(from, QPoint(-T(), 0));
+  EXPECT_EQ(plms[0].X, 0);
+  Drag(from, QPoint(-T() - T() / 2 - 1, 0));
+  EXPECT_EQ(plms[0].X, 0xFF);  // one block left of the room
+  EXPECT_EQ(plms[0].Y, 3);
+
+  // The population shrinks while an enemy is held: its release writes nowhere.
+  auto& enemies = program().room.EnemyPopulation;
+  ASSERT_GE(enemies.size(), 2u);
+  room::PlaceAllMarkers(program().room, ctx);
+  const QPoint at = Show(program().room.Markers.EnemyBox[1].Rect().center());
+  Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, at + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+  enemies.resize(1);
+  const auto before = enemies;
+  Send(QEvent::MouseButtonRelease, at + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(enemies, before);
+  EXPECT_FALSE(program().canvas.HeldMarker);
+}
+
+}  // namespace
