@@ -14,6 +14,8 @@
 
 #include "editing/MarkerDrag.h"
 #include "editing/RoomCanvasTool.h"
+#include "objects/windows/ObjectDialogs.h"
+#include "room/Markers.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/LevelRenderer.h"
 
@@ -151,6 +153,7 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   if (MarkerHeld(program_)) return;
   if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
     if (MarkerPress(program_, *hit, button, shift, p.x(), p.y())) return;
+    if (button == kRightButton && program_.canvas.MarkerDragging == 0) return OpenMarkerEditor(*hit);
   }
   emit MouseDown(button, shift, p.x(), p.y());
 }
@@ -178,6 +181,56 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+// The enemy or PLM editor on the marker's entry, modal over the level editor; the marker is placed
+// again from its entry when the editor has closed.
+void RoomCanvas::OpenMarkerEditor(const MarkerHit& hit) {
+  room::RoomWorkingSet& ws = program_.room;
+  const QString tag = QString::number(hit.Index);
+  if (hit.Kind == MarkerKind::Enemy) {
+    objects::PopulationAccess<objects::EnemyEntryFields> access;
+    access.count = [&ws] { return static_cast<int>(ws.EnemyPopulation.size()); };
+    access.get = [&ws](int i) {
+      const room::EnemyPopulationEntry& e = ws.EnemyPopulation.at(static_cast<size_t>(i));
+      return objects::EnemyEntryFields{e.Species, e.Tilemaps, e.Special, e.Graphics, e.Speed, e.Speed2};
+    };
+    access.store = [&ws](int i, const objects::EnemyEntryFields& f) {
+      if (i < 0 || static_cast<size_t>(i) >= ws.EnemyPopulation.size()) return;
+      room::EnemyPopulationEntry& e = ws.EnemyPopulation[static_cast<size_t>(i)];
+      e.Species = f.Species;
+      e.Tilemaps = f.Tilemaps;
+      e.Special = f.Special;
+      e.Graphics = f.Graphics;
+      e.Speed = f.Speed;
+      e.Speed2 = f.Speed2;
+    };
+    objects::SpeciesForm form(program_, access, tag, window());
+    form.exec();
+  } else {
+    objects::PopulationAccess<objects::PlmEntryFields> access;
+    access.count = [&ws] { return static_cast<int>(ws.PlmPopulation.size()); };
+    access.get = [&ws](int i) {
+      const room::PLMPopulationEntry& e = ws.PlmPopulation.at(static_cast<size_t>(i));
+      return objects::PlmEntryFields{e.Plm, e.Variable};
+    };
+    access.store = [&ws](int i, const objects::PlmEntryFields& f) {
+      if (i < 0 || static_cast<size_t>(i) >= ws.PlmPopulation.size()) return;
+      ws.PlmPopulation[static_cast<size_t>(i)].Plm = f.Plm;
+      ws.PlmPopulation[static_cast<size_t>(i)].Variable = f.Variable;
+    };
+    objects::PLMForm form(program_, access, tag, window());
+    form.exec();
+  }
+  if (program_.roomStash.Hooks.MarkerContextNow) {
+    const room::MarkerContext ctx = program_.roomStash.Hooks.MarkerContextNow();
+    if (hit.Kind == MarkerKind::Enemy) {
+      room::PlaceEnemyMarker(ws, hit.Index, ctx);
+    } else {
+      room::PlacePLMMarker(ws, hit.Index, ctx);
+    }
+  }
+  update();
 }
 
 bool RoomCanvas::event(QEvent* event) {

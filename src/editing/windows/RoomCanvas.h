@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "editing/MarkerDrag.h"
 #include "render/ViewGeometry.h"
 #include "shell/Program.h"
 
@@ -67,6 +68,7 @@ class RoomCanvas : public QWidget {
 
  private:
   void ApplyOrigin();
+  void OpenMarkerEditor(const MarkerHit& hit);
   void PaintMarkers(QPainter& painter);
   void PlaceChildren();
 

@@ -4,7 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -66,6 +70,18 @@ class MarkerDragTest : public ::testing::Test {
 
   fixtures::DemoProgram p;
 };
+
+// Runs `act` on the modal dialog once it is up and closes it afterwards; `seen` tells whether one came.
+void WhenModal(bool& seen, std::function<void(QDialog&)> act) {
+  seen = false;
+  QTimer::singleShot(0, [&seen, act] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    seen = true;
+    act(*d);
+    if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+  });
+}
 
 TEST_F(MarkerDragTest, EnemyDragSnapsAndWritesOnlyItsPosition) {
   // The first enemy stands at (320, 144) game pixels; every case drags its centre 13 right, 5 down.
@@ -165,6 +181,52 @@ TEST_F(MarkerDragTest, PlmDroppedLeftOfTheRoomWrapsAndAShrunkPopulationIsNotWrit
   Send(QEvent::MouseButtonRelease, at + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(enemies, before);
   EXPECT_FALSE(program().canvas.HeldMarker);
+}
+
+TEST_F(MarkerDragTest, RightClickOpensTheEditorOnTheMarkersEntry) {
+  bool seen = false;
+  auto& enemies = program().room.EnemyPopulation;
+  auto& plms = program().room.PlmPopulation;
+  ASSERT_GE(enemies.size(), 2u);
+  ASSERT_GE(plms.size(), 2u);
+
+  const QPoint enemy = Show(program().room.Markers.EnemyBox[1].Rect().center());
+  auto expected = enemies;
+  expected[1].Speed = 0x0003;
+  WhenModal(seen, [](QDialog& d) {
+    EXPECT_EQ(d.objectName(), "SpeciesForm");
+    EXPECT_EQ(d.windowTitle(), " Enemy Editor - Enemy Index $01");
+    d.findChild<QLineEdit*>("EnemySpeed")->setText("0003");
+    d.findChild<QPushButton*>("cmdSaveEnemy")->click();
+  });
+  Send(QEvent::MouseButtonPress, enemy, Qt::RightButton, Qt::RightButton);
+  EXPECT_TRUE(seen);
+  Send(QEvent::MouseButtonRelease, enemy, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(enemies, expected);
+
+  const QPoint plm = Show(program().room.Markers.PLMBox[1].Rect().center());
+  auto expectedPlms = plms;
+  expectedPlms[1].Variable = 0x8001;
+  WhenModal(seen, [](QDialog& d) {
+    EXPECT_EQ(d.objectName(), "PLMForm");
+    EXPECT_EQ(d.windowTitle(), " PLM Editor - PLM Index $01");
+    d.findChild<QLineEdit*>("PLMVariable1")->setText("8001");
+    d.findChild<QPushButton*>("SavePLM")->click();
+  });
+  Send(QEvent::MouseButtonPress, plm, Qt::RightButton, Qt::RightButton);
+  EXPECT_TRUE(seen);
+  Send(QEvent::MouseButtonRelease, plm, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(plms, expectedPlms);
+
+  // A right press while a marker is held opens nothing; the drag goes on to its release.
+  WhenModal(seen, [](QDialog&) {});
+  Send(QEvent::MouseButtonPress, plm, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonPress, plm, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(seen);
+  Send(QEvent::MouseButtonRelease, plm, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(program().canvas.HeldMarker);
+  EXPECT_EQ(plms, expectedPlms);
 }
 
 }  // namespace
