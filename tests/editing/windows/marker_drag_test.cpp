@@ -152,7 +152,7 @@ TEST_F(MarkerDragTest, PlmMovesInWholeBlocksAndClickGivesItsPlaceBack) {
   }
 }
 
-TEST_F(MarkerDragTest, PlmDroppedLeftOfTheRoomWrapsAndAShrunkPopulationIsNotWritten) {
+TEST_F(MarkerDragTest, DropsOutsideTheRoomKeepWithinTheFieldsAndAShrunkPopulationIsNotWritten) {
   auto& plms = program().room.PlmPopulation;
   ASSERT_GE(plms.size(), 1u);
   plms[0].Plm = 0xEEDB;  // no draw offset in the demo's list
@@ -169,9 +169,17 @@ TEST_F(MarkerDragTest, PlmDroppedLeftOfTheRoomWrapsAndAShrunkPopulationIsNotWrit
   EXPECT_EQ(plms[0].X, 0xFF);  // one block left of the room
   EXPECT_EQ(plms[0].Y, 3);
 
-  // The population shrinks while an enemy is held: its release writes nowhere.
+  // An enemy dropped beyond the room's top-left corner stays at 0, not at the far end of its field.
   auto& enemies = program().room.EnemyPopulation;
   ASSERT_GE(enemies.size(), 2u);
+  enemies[0].X = 8;
+  enemies[0].Y = 200;
+  room::PlaceEnemyMarker(program().room, 0, ctx);
+  Drag(Show(program().room.Markers.EnemyBox[0].Rect().center()), QPoint(-40, 0));
+  EXPECT_EQ(enemies[0].X, 0);
+  EXPECT_EQ(enemies[0].Y, 200);
+
+  // The population shrinks while an enemy is held: its release writes nowhere.
   room::PlaceAllMarkers(program().room, ctx);
   const QPoint at = Show(program().room.Markers.EnemyBox[1].Rect().center());
   Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
