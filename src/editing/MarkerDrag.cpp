@@ -115,6 +115,24 @@ void MarkerDragMove(shell::Program& p, int shift, double x, double y, bool snapT
   m->Top = top;
 }
 
+void MarkerEdgeScroll(shell::Program& p, int viewCols, int viewRows) {
+  const RoomCanvasHooks& hooks = p.canvas.Hooks;
+  room::Marker* m = HeldMarker(p);
+  const int t = p.levelView.LevelTileSize;
+  if (!m || t <= 0 || !hooks.GetScroll || !hooks.SetScroll) return;
+  if (hooks.ScrollThrottleRunning && hooks.ScrollThrottleRunning()) return;
+  const CanvasScroll s = hooks.GetScroll();
+  const int64_t col = RoundEven(m->Left) / t, row = RoundEven(m->Top) / t;
+  int32_t h = s.HValue, v = s.VValue;
+  if (row <= v && v > s.VMin) --v;
+  if (row >= int64_t{v} + viewRows - 1 && v < s.VMax) ++v;
+  if (col <= h && h > s.HMin) --h;
+  // Right only at or past the second-last column, so the marker is never pushed out of the view.
+  if (col > int64_t{h} + viewCols - 3 && h < s.HMax) ++h;
+  if (h != s.HValue || v != s.VValue) hooks.SetScroll(h, v);
+  if (hooks.StartScrollThrottle) hooks.StartScrollThrottle();
+}
+
 void MarkerRelease(shell::Program& p) {
   p.canvas.ExtensionRunX = p.canvas.ExtensionRunY = -1;
   room::Marker* m = HeldMarker(p);

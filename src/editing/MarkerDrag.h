@@ -39,6 +39,9 @@ void MarkerDragMove(shell::Program& program, int shift, double x, double y, bool
 // The left release: the entry takes the marker's place, when the entry still exists.
 void MarkerRelease(shell::Program& program);
 bool MarkerHeld(const shell::Program& program);
+// While a marker is dragged against the view's edge the view scrolls a block, at most once per tick
+// of the throttle. viewCols and viewRows: the view's size in whole blocks.
+void MarkerEdgeScroll(shell::Program& program, int viewCols, int viewRows);
 
 // Snapping of a marker corner at T canvas pixels per block: enemies to game pixels (round(T / 16))
 // and, with halfBlocks, to half blocks; PLMs to whole blocks.

@@ -58,6 +58,10 @@ struct RoomCanvasHooks {
   // The scroll bars: read, and set to new values (the view follows).
   std::function<CanvasScroll()> GetScroll;
   std::function<void(int32_t hValue, int32_t vValue)> SetScroll;
+  // The main window's ScrollTimer1, the throttle of scrolling while a marker is dragged: whether it
+  // runs, and starting it (it stops itself on its tick).
+  std::function<bool()> ScrollThrottleRunning;
+  std::function<void()> StartScrollThrottle;
   // The cursor frame moved or changed size.
   std::function<void()> FrameChanged;
   // Keys handed on: the room key dispatcher, the quick slots, Save Room and the special presets.

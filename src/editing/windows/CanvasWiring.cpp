@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPoint>
 #include <QScrollBar>
+#include <QTimer>
 #include <optional>
 
 #include "editing/BlockTypeTools.h"
@@ -12,6 +13,7 @@
 #include "editing/windows/RoomKeyCommand.h"
 #include "room/windows/RoomLoadWindows.h"
 #include "shell/windows/MainWindow.h"
+#include "shell/windows/ToolWindowManager.h"
 #include "shell/windows/ViewMenusWindows.h"
 
 namespace editing {
@@ -58,6 +60,8 @@ void WireRoomCanvas(shell::MainWindow& w) {
     program.canvas.SnapEnemies = w.mnuDoSnap->isChecked();
     QObject::connect(w.mnuDoSnap, &QAction::toggled, &w, [&program](bool on) { program.canvas.SnapEnemies = on; });
   }
+  hooks.ScrollThrottleRunning = [&w] { return w.toolWindows().ScrollTimer1->isActive(); };
+  hooks.StartScrollThrottle = [&w] { w.toolWindows().ScrollTimer1->start(); };
   // A cursor left from the last room must not point into this one.
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,

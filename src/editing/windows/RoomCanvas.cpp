@@ -164,6 +164,8 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (MarkerHeld(program_)) {
     if (event->buttons() & Qt::LeftButton) {
       MarkerDragMove(program_, shift, p.x(), p.y(), program_.canvas.SnapEnemies);
+      const int t = std::max<int>(1, program_.levelView.LevelTileSize);
+      MarkerEdgeScroll(program_, width() / t, height() / t);
       update();
     }
     return;

@@ -191,6 +191,35 @@ TEST_F(MarkerDragTest, DropsOutsideTheRoomKeepWithinTheFieldsAndAShrunkPopulatio
   EXPECT_FALSE(program().canvas.HeldMarker);
 }
 
+TEST_F(MarkerDragTest, DraggingAgainstTheRightEdgeScrollsOnceATimerTick) {
+  Zoom(1);  // wider than the view
+  auto& enemies = program().room.EnemyPopulation;
+  enemies[0].X = 8 * 16;
+  enemies[0].Y = 9 * 16;
+  room::PlaceEnemyMarker(program().room, 0, room::MarkerContextFor(program().shell, T(), true, true));
+  const QPoint from = Show(program().room.Markers.EnemyBox[0].Rect().center());
+  QScrollBar* bar = editor().RoomArea->MapHScroll1;
+  const int h = bar->value();
+  ASSERT_GE(bar->maximum(), h + 2);
+  const QPoint edge(canvas()->width() - 4, from.y());
+  QTest::qWait(40);  // a tick left from the set-up has passed
+  Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, edge, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(bar->value(), h + 1);
+  Send(QEvent::MouseMove, edge, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(bar->value(), h + 1);  // the timer has not ticked yet
+  QTest::qWait(40);
+  Send(QEvent::MouseMove, edge, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(bar->value(), h + 2);
+  // Back inside the view nothing scrolls.
+  QTest::qWait(40);
+  Send(QEvent::MouseMove, QPoint(canvas()->width() / 2, from.y()), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(bar->value(), h + 2);
+  Send(QEvent::MouseButtonRelease, QPoint(canvas()->width() / 2, from.y()), Qt::LeftButton, Qt::NoButton);
+  const double centre = (canvas()->CanvasOrigin().x() + canvas()->width() / 2) / 1.5;
+  EXPECT_NEAR(enemies[0].X, centre, 8);
+}
+
 TEST_F(MarkerDragTest, RightClickOpensTheEditorOnTheMarkersEntry) {
   bool seen = false;
   auto& enemies = program().room.EnemyPopulation;
