@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editing/LinkedEnemies.h"
 #include "editing/RoomCanvasTool.h"
 #include "room/Markers.h"
 #include "shell/Program.h"
@@ -31,6 +32,27 @@ room::Marker* HeldMarker(shell::Program& p) {
   }
   if (held->Index < 0 || held->Index >= static_cast<int>(set.PLMBox.size())) return nullptr;
   return &set.PLMBox[static_cast<size_t>(held->Index)];
+}
+
+constexpr int kAltBit = 4;
+
+// "Move Possessors Together": the entries linked to enemy i take its marker's corner and its X, Y.
+// Alt holds them back.
+void MovePossessorsTogether(shell::Program& p, int i, int shift) {
+  if (!p.canvas.MovePossessors || (shift & kAltBit)) return;
+  auto& pop = p.room.EnemyPopulation;
+  auto& boxes = p.room.Markers.EnemyBox;
+  if (i < 0 || static_cast<size_t>(i) >= pop.size() || static_cast<size_t>(i) >= boxes.size()) return;
+  const room::Marker& m = boxes[static_cast<size_t>(i)];
+  const room::EnemyPopulationEntry e = pop[static_cast<size_t>(i)];
+  for (int j : LinkedEnemies(pop, i)) {
+    if (static_cast<size_t>(j) < boxes.size()) {
+      boxes[static_cast<size_t>(j)].Left = m.Left;
+      boxes[static_cast<size_t>(j)].Top = m.Top;
+    }
+    pop[static_cast<size_t>(j)].X = e.X;
+    pop[static_cast<size_t>(j)].Y = e.Y;
+  }
 }
 
 }  // namespace
@@ -113,6 +135,7 @@ void MarkerDragMove(shell::Program& p, int shift, double x, double y, bool snapT
   }
   m->Left = left;
   m->Top = top;
+  if (d.Kind == MarkerKind::Enemy) MovePossessorsTogether(p, d.Index, shift);
 }
 
 void MarkerEdgeScroll(shell::Program& p, int viewCols, int viewRows) {
@@ -133,7 +156,7 @@ void MarkerEdgeScroll(shell::Program& p, int viewCols, int viewRows) {
   if (hooks.StartScrollThrottle) hooks.StartScrollThrottle();
 }
 
-void MarkerRelease(shell::Program& p) {
+void MarkerRelease(shell::Program& p, int shift) {
   p.canvas.ExtensionRunX = p.canvas.ExtensionRunY = -1;
   room::Marker* m = HeldMarker(p);
   const std::optional<MarkerDrag> d = p.canvas.HeldMarker;
@@ -148,6 +171,7 @@ void MarkerRelease(shell::Program& p) {
     room::EnemyPopulationEntry& e = p.room.EnemyPopulation[i];
     e.X = EnemyFieldFromMarker(m->Left, m->Width, t);
     e.Y = EnemyFieldFromMarker(m->Top, m->Height, t);
+    MovePossessorsTogether(p, d->Index, shift);
     return;
   }
   if (i >= p.room.PlmPopulation.size()) return;

@@ -35,9 +35,11 @@ std::string MarkerToolTip(const MarkerHit& hit);
 // A left press on the marker: true when a drag starts (Ctrl+left on a PLM belongs to the canvas).
 bool MarkerPress(shell::Program& program, const MarkerHit& hit, int button, int shift, double x, double y);
 // A move with the left button held: the marker follows (x, y). snapToGrid is "Snap Enemies to Grid".
+// Linked enemies follow an enemy marker when "Move Possessors Together" is ticked and Alt is not held.
 void MarkerDragMove(shell::Program& program, int shift, double x, double y, bool snapToGrid);
 // The left release: the entry takes the marker's place, when the entry still exists.
-void MarkerRelease(shell::Program& program);
+// With "Move Possessors Together" the linked enemies follow the drag and the release (not with Alt).
+void MarkerRelease(shell::Program& program, int shift);
 bool MarkerHeld(const shell::Program& program);
 // While a marker is dragged against the view's edge the view scrolls a block, at most once per tick
 // of the throttle. viewCols and viewRows: the view's size in whole blocks.

@@ -78,6 +78,7 @@ struct RoomCanvasState {
   int16_t MarkerDragging = 0;  // -1 while a marker is held with the left button
   std::optional<MarkerDrag> HeldMarker;  // the marker held, from its left press to the release
   bool SnapEnemies = true;               // "Snap Enemies to Grid", kept in step with the menu
+  bool MovePossessors = false;           // "Move Possessors Together", likewise
   // The extension-block run: where it started (-1: no run) and its running offsets.
   int32_t ExtensionRunX = -1, ExtensionRunY = -1;
   int32_t ExtensionOffsetX = 0, ExtensionOffsetY = 0;

@@ -62,6 +62,11 @@ void WireRoomCanvas(shell::MainWindow& w) {
   }
   hooks.ScrollThrottleRunning = [&w] { return w.toolWindows().ScrollTimer1->isActive(); };
   hooks.StartScrollThrottle = [&w] { w.toolWindows().ScrollTimer1->start(); };
+  if (w.mnuMovePossessors) {
+    program.canvas.MovePossessors = w.mnuMovePossessors->isChecked();
+    QObject::connect(w.mnuMovePossessors, &QAction::toggled, &w,
+                     [&program](bool on) { program.canvas.MovePossessors = on; });
+  }
   // A cursor left from the last room must not point into this one.
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,

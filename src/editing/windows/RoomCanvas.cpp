@@ -177,7 +177,7 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   if (MarkerHeld(program_)) {
     if (event->button() == Qt::LeftButton) {
-      MarkerRelease(program_);
+      MarkerRelease(program_, ShiftCode(event->modifiers()));
       update();
     }
     return;

@@ -220,6 +220,36 @@ TEST_F(MarkerDragTest, DraggingAgainstTheRightEdgeScrollsOnceATimerTick) {
   EXPECT_NEAR(enemies[0].X, centre, 8);
 }
 
+TEST_F(MarkerDragTest, LinkedEnemiesFollowUnlessAltIsHeld) {
+  auto& enemies = program().room.EnemyPopulation;
+  ASSERT_GE(enemies.size(), 3u);
+  enemies[0].Species = 0xD07F;
+  enemies[1].Species = 0xD0BF;
+  for (auto& e : enemies) {
+    e.X = 8 * 16;
+    e.Y = 9 * 16;
+  }
+  enemies[2].X = 20 * 16;
+  const room::MarkerContext ctx = room::MarkerContextFor(program().shell, T(), true, true);
+  room::PlaceAllMarkers(program().room, ctx);
+  main().mnuDoSnap->setChecked(true);
+  main().mnuMovePossessors->setChecked(true);
+  const QPoint from = Show(program().room.Markers.EnemyBox[1].Rect().center());
+  Drag(from, QPoint(16, 0));
+  EXPECT_EQ(enemies[1].X, 8 * 16 + 16);
+  EXPECT_EQ(enemies[0].X, 8 * 16 + 16);
+  EXPECT_EQ(enemies[2].X, 20 * 16);  // not linked
+  EXPECT_EQ(program().room.Markers.EnemyBox[0].Left, program().room.Markers.EnemyBox[1].Left);
+
+  Drag(Show(program().room.Markers.EnemyBox[1].Rect().center()), QPoint(16, 0), Qt::AltModifier);
+  EXPECT_EQ(enemies[1].X, 8 * 16 + 32);
+  EXPECT_EQ(enemies[0].X, 8 * 16 + 16);
+  main().mnuMovePossessors->setChecked(false);
+  Drag(Show(program().room.Markers.EnemyBox[1].Rect().center()), QPoint(16, 0));
+  EXPECT_EQ(enemies[1].X, 8 * 16 + 48);
+  EXPECT_EQ(enemies[0].X, 8 * 16 + 16);
+}
+
 TEST_F(MarkerDragTest, RightClickOpensTheEditorOnTheMarkersEntry) {
   bool seen = false;
   auto& enemies = program().room.EnemyPopulation;
