@@ -153,7 +153,11 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   if (MarkerHeld(program_)) return;
   if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
     if (MarkerPress(program_, *hit, button, shift, p.x(), p.y())) return;
-    if (button == kRightButton && program_.canvas.MarkerDragging == 0) return OpenMarkerEditor(*hit);
+    if (button == kRightButton && program_.canvas.MarkerDragging == 0) {
+      // The release of that press belongs to the marker too: the canvas never saw its press.
+      markerRightPress_ = true;
+      return OpenMarkerEditor(*hit);
+    }
   }
   emit MouseDown(button, shift, p.x(), p.y());
 }
@@ -180,6 +184,10 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
       MarkerRelease(program_, ShiftCode(event->modifiers()));
       update();
     }
+    return;
+  }
+  if (event->button() == Qt::RightButton && markerRightPress_) {
+    markerRightPress_ = false;
     return;
   }
   emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());

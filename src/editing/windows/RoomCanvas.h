@@ -79,6 +79,7 @@ class RoomCanvas : public QWidget {
     QRect CanvasRect;
   };
   std::vector<Placed> placed_;
+  bool markerRightPress_ = false;  // a right press opened a marker's editor; its release goes nowhere
 };
 
 // RoomLevel with the bars MapHScroll1 (bottom) and MapVScroll1 (right) and the corner button

@@ -268,8 +268,12 @@ TEST_F(MarkerDragTest, RightClickOpensTheEditorOnTheMarkersEntry) {
   });
   Send(QEvent::MouseButtonPress, enemy, Qt::RightButton, Qt::RightButton);
   EXPECT_TRUE(seen);
+  // Its release is no canvas gesture: no rectangle is copied into the brush.
+  program().canvas.PressCellX = program().canvas.DragStartCol = -7;
   Send(QEvent::MouseButtonRelease, enemy, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(enemies, expected);
+  EXPECT_EQ(program().canvas.PressCellX, -7);
+  EXPECT_EQ(program().canvas.DragStartCol, -7);
 
   const QPoint plm = Show(program().room.Markers.PLMBox[1].Rect().center());
   auto expectedPlms = plms;
