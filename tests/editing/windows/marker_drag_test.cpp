@@ -19,21 +19,13 @@
 #include "editing/RoomCanvasTool.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
-#include "fixtures/DemoProgram.h"
+#include "level_editor_fixture.h"
 #include "room/Markers.h"
 
 namespace {
 
-class MarkerDragTest : public ::testing::Test {
+class MarkerDragTest : public editing_test::LevelEditorTest {
  protected:
-  MarkerDragTest() {
-    p.WriteFirstStartSettings();
-    p.Start();
-  }
-  shell::Program& program() { return p.program; }
-  shell::MainWindow& main() { return p.Main(); }
-  editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
-  editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
   int T() { return program().levelView.LevelTileSize; }
 
   void Zoom(int index) {
@@ -68,7 +60,6 @@ class MarkerDragTest : public ::testing::Test {
     return QToolTip::text();
   }
 
-  fixtures::DemoProgram p;
 };
 
 // Runs `act` on the modal dialog once it is up and closes it afterwards; `seen` tells whether one came.

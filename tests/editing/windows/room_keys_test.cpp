@@ -15,20 +15,12 @@
 #include "editing/RoomKeys.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
-#include "fixtures/DemoProgram.h"
+#include "level_editor_fixture.h"
 
 namespace {
 
-class RoomKeysTest : public ::testing::Test {
+class RoomKeysTest : public editing_test::LevelEditorTest {
  protected:
-  RoomKeysTest() {
-    p.WriteFirstStartSettings();
-    p.Start();
-  }
-  shell::Program& program() { return p.program; }
-  shell::MainWindow& main() { return p.Main(); }
-  editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
-  editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
   // Puts the cursor over the canvas pixel (x, y) of the view and returns the block there.
   int32_t Hover(int x, int y) {
     // Qt sends no move to where the pointer already is (an earlier test may have left it there).
@@ -51,7 +43,6 @@ class RoomKeysTest : public ::testing::Test {
   }
   std::string Caption() { return program().toolWindows.LevelCaption; }
 
-  fixtures::DemoProgram p;
 };
 
 TEST_F(RoomKeysTest, KeysChangeTheBlockUnderTheCursor) {
