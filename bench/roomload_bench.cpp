@@ -4,8 +4,8 @@
 
 #include "fixtures/DemoImage.h"
 #include "fixtures/TempDir.h"
-#include "room/RomOpen.h"
-#include "room/RoomLoader.h"
+#include "app/RomOpen.h"
+#include "app/RoomLoader.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void BM_LoadDemoHall(benchmark::State& state) {
   const auto image = dir.Path() / "demo.sfc";
   fixtures::WriteDemo(demo, dir.Path(), image);
   const auto opened = room::PrepareRomOpen(dir.Path(), image);
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = dir.Path();
   program.shell.RomPath = opened->RomPath;
   program.shell.RomBase = opened->RomBase;

@@ -26,14 +26,14 @@
 #include "fixtures/DemoImage.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "room/windows/RomOpenController.h"
-#include "shell/windows/ProgramWindows.h"
-#include "room/windows/RoomLoadWindows.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/ProgramWindows.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "shell/HexText.h"
-#include "shell/Program.h"
-#include "shell/SettingsCommand.h"
+#include "app/Program.h"
+#include "app/SettingsCommand.h"
 #include "shell/ToolWindows.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ struct RunningProgram {
   fixtures::TempDir dir;
   fixtures::DemoImage demo = fixtures::BuildDemoImage();
   fixtures::ScriptedAlerts alerts;  // an alert during a switch is a failure, not a wait for a click
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::ProgramWindows> windows;
   shell::MainWindow* window = nullptr;
   QWidget* canvas = nullptr;

@@ -2,7 +2,7 @@
 // most of the work; the records and the file write are small beside it.
 #include <benchmark/benchmark.h>
 
-#include "room/RoomSaver.h"
+#include "app/RoomSaver.h"
 #include "room/roomsaver_fixture.cpp"  // the save tests' synthetic image and loader
 
 namespace {

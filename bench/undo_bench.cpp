@@ -2,9 +2,9 @@
 // paint's release and Ctrl+Z do; and the snapshot a ROM-wide pass takes and puts back.
 #include <benchmark/benchmark.h>
 
-#include "room/RoomSnapshot.h"
+#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void BM_RecordAndUndo(benchmark::State& state) {
 BENCHMARK(BM_RecordAndUndo)->Arg(0)->Arg(1);
 
 void BM_StashAndPutBack(benchmark::State& state) {
-  shell::Program p;
+  app::Program p;
   FiftyScreenRoom(p.room, true);
   for (auto _ : state) {
     room::StashRoom(p, -1);

@@ -2,9 +2,9 @@
 #include <QCommandLineParser>
 #include <iostream>
 
-#include "shell/Program.h"
-#include "shell/SettingsCommand.h"
-#include "shell/windows/ProgramWindows.h"
+#include "app/Program.h"
+#include "app/SettingsCommand.h"
+#include "app/windows/ProgramWindows.h"
 
 int main(int argc, char** argv) {
   // Writing a settings file for a script needs no window (nor a display).
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   options.addOption({"no-reopen", "Do not reopen the last ROM image."});
   options.process(app);
 
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
   shell::ProgramWindows windows(program);
   windows.RunStartup(options.isSet("no-reopen"));

@@ -6,7 +6,7 @@
 #include "editing/TileClipboard.h"
 #include "render/BtsOverlay.h"
 #include "room/LevelBlockWord.h"
-#include "shell/Program.h"
+#include "editing/RoomEditing.h"
 
 namespace editing {
 
@@ -44,7 +44,7 @@ SpecialPreset SpecialPresetOf(int cell, int r) {
   }
 }
 
-int32_t BlockUnderFrame(const shell::Program& p) {
+int32_t BlockUnderFrame(const RoomEditing& p) {
   const int t = std::max<int>(p.levelView.LevelTileSize, 1);
   const CursorFrame& f = p.canvas.Target1;
   const int64_t col = (int64_t{f.Left} + 1) / t, row = (int64_t{f.Top} + 1) / t;
@@ -53,7 +53,7 @@ int32_t BlockUnderFrame(const shell::Program& p) {
   return block > INT32_MAX ? -1 : static_cast<int32_t>(block);
 }
 
-bool ApplyBlockType(shell::Program& p, int t, bool layer1View) {
+bool ApplyBlockType(const RoomEditing& p, int t, bool layer1View) {
   RoomCanvasState& s = p.canvas;
   if (!layer1View || s.BlockTypeScrollGuard == -1) return false;
   const int32_t block = s.PasteAnchorIndex;
@@ -67,7 +67,7 @@ bool ApplyBlockType(shell::Program& p, int t, bool layer1View) {
   return true;
 }
 
-bool ApplyQuickBTS(shell::Program& p, int32_t block, int preset, int returning, bool returningChecked) {
+bool ApplyQuickBTS(const RoomEditing& p, int32_t block, int preset, int returning, bool returningChecked) {
   RoomCanvasState& s = p.canvas;
   int r = returningChecked ? 0 : 1;
   int cell = s.HoveredPickerCell;
@@ -84,7 +84,7 @@ bool ApplyQuickBTS(shell::Program& p, int32_t block, int preset, int returning, 
   return true;
 }
 
-bool SetSavedBTS(shell::Program& p, int slot, bool returningChecked) {
+bool SetSavedBTS(const RoomEditing& p, int slot, bool returningChecked) {
   if (slot < 0 || slot >= static_cast<int>(p.btsPickers.QuickBtsSlots.size())) return false;
   const render::QuickBtsSlot& q = p.btsPickers.QuickBtsSlots[static_cast<size_t>(slot)];
   if (q.Empty) return false;
@@ -102,7 +102,7 @@ bool SetSavedBTS(shell::Program& p, int slot, bool returningChecked) {
   return true;
 }
 
-bool StoreQuickBtsSlot(shell::Program& p, int slot, std::string_view source, bool hFlip, bool vFlip,
+bool StoreQuickBtsSlot(const RoomEditing& p, int slot, std::string_view source, bool hFlip, bool vFlip,
                        bool returningChecked) {
   render::BtsPickerState& pictures = p.btsPickers;
   if (slot < 0 || slot >= static_cast<int>(pictures.QuickBtsSlots.size())) return false;

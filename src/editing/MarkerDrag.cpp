@@ -7,7 +7,7 @@
 #include "editing/LinkedEnemies.h"
 #include "editing/RoomCanvasTool.h"
 #include "room/Markers.h"
-#include "shell/Program.h"
+#include "editing/RoomEditing.h"
 
 namespace editing {
 
@@ -22,7 +22,7 @@ double Snap(double v, int64_t step) {
   return v - static_cast<double>(RoundEven(v) % step);
 }
 
-room::Marker* HeldMarker(shell::Program& p) {
+room::Marker* HeldMarker(const RoomEditing& p) {
   const auto& held = p.canvas.HeldMarker;
   if (!held) return nullptr;
   auto& set = p.room.Markers;
@@ -38,7 +38,7 @@ constexpr int kAltBit = 4;
 
 // "Move Possessors Together": the entries linked to enemy i take its marker's corner and its X, Y.
 // Alt holds them back.
-void MovePossessorsTogether(shell::Program& p, int i, int shift) {
+void MovePossessorsTogether(const RoomEditing& p, int i, int shift) {
   if (!p.canvas.MovePossessors || (shift & kAltBit)) return;
   auto& pop = p.room.EnemyPopulation;
   auto& boxes = p.room.Markers.EnemyBox;
@@ -57,7 +57,7 @@ void MovePossessorsTogether(shell::Program& p, int i, int shift) {
 
 }  // namespace
 
-std::optional<MarkerHit> MarkerAt(const shell::Program& program, double x, double y) {
+std::optional<MarkerHit> MarkerAt(const RoomEditing& program, double x, double y) {
   const auto& set = program.room.Markers;
   const QPointF point(x, y);
   for (int i = static_cast<int>(set.EnemyBox.size()) - 1; i >= 0; --i) {
@@ -98,7 +98,7 @@ uint8_t PlmFieldFromMarker(double leftOrTop, int t, uint8_t drawOffset) {
   return static_cast<uint8_t>(static_cast<uint64_t>(block + drawOffset) & 0xFF);
 }
 
-bool MarkerPress(shell::Program& p, const MarkerHit& hit, int button, int shift, double x, double y) {
+bool MarkerPress(const RoomEditing& p, const MarkerHit& hit, int button, int shift, double x, double y) {
   if (button != kLeftButton) return false;
   if (hit.Kind == MarkerKind::Plm && shift == kCtrlBit) return false;  // an extension-block run
   const room::Marker& m = hit.Kind == MarkerKind::Enemy ? p.room.Markers.EnemyBox.at(static_cast<size_t>(hit.Index))
@@ -117,9 +117,9 @@ bool MarkerPress(shell::Program& p, const MarkerHit& hit, int button, int shift,
   return true;
 }
 
-bool MarkerHeld(const shell::Program& p) { return p.canvas.HeldMarker.has_value(); }
+bool MarkerHeld(const RoomEditing& p) { return p.canvas.HeldMarker.has_value(); }
 
-void MarkerDragMove(shell::Program& p, int shift, double x, double y, bool snapToGrid) {
+void MarkerDragMove(const RoomEditing& p, int shift, double x, double y, bool snapToGrid) {
   room::Marker* m = HeldMarker(p);
   if (!m) return;
   const MarkerDrag& d = *p.canvas.HeldMarker;
@@ -138,7 +138,7 @@ void MarkerDragMove(shell::Program& p, int shift, double x, double y, bool snapT
   if (d.Kind == MarkerKind::Enemy) MovePossessorsTogether(p, d.Index, shift);
 }
 
-void MarkerEdgeScroll(shell::Program& p, int viewCols, int viewRows) {
+void MarkerEdgeScroll(const RoomEditing& p, int viewCols, int viewRows) {
   const RoomCanvasHooks& hooks = p.canvas.Hooks;
   room::Marker* m = HeldMarker(p);
   const int t = p.levelView.LevelTileSize;
@@ -156,7 +156,7 @@ void MarkerEdgeScroll(shell::Program& p, int viewCols, int viewRows) {
   if (hooks.StartScrollThrottle) hooks.StartScrollThrottle();
 }
 
-void MarkerRelease(shell::Program& p, int shift) {
+void MarkerRelease(const RoomEditing& p, int shift) {
   p.canvas.ExtensionRunX = p.canvas.ExtensionRunY = -1;
   room::Marker* m = HeldMarker(p);
   const std::optional<MarkerDrag> d = p.canvas.HeldMarker;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace shell {
-struct Program;
+namespace editing {
+struct RoomEditing;
 }
 
 namespace editing {
@@ -28,22 +28,22 @@ struct MarkerDrag {
 
 // The topmost shown marker under the canvas point: enemies stand in front of PLMs, later ones in
 // front of earlier ones.
-std::optional<MarkerHit> MarkerAt(const shell::Program& program, double x, double y);
+std::optional<MarkerHit> MarkerAt(const RoomEditing& program, double x, double y);
 // "Enemy Index $0A" / "PLM Index $1F".
 std::string MarkerToolTip(const MarkerHit& hit);
 
 // A left press on the marker: true when a drag starts (Ctrl+left on a PLM belongs to the canvas).
-bool MarkerPress(shell::Program& program, const MarkerHit& hit, int button, int shift, double x, double y);
+bool MarkerPress(const RoomEditing& program, const MarkerHit& hit, int button, int shift, double x, double y);
 // A move with the left button held: the marker follows (x, y). snapToGrid is "Snap Enemies to Grid".
 // Linked enemies follow an enemy marker when "Move Possessors Together" is ticked and Alt is not held.
-void MarkerDragMove(shell::Program& program, int shift, double x, double y, bool snapToGrid);
+void MarkerDragMove(const RoomEditing& program, int shift, double x, double y, bool snapToGrid);
 // The left release: the entry takes the marker's place, when the entry still exists.
 // With "Move Possessors Together" the linked enemies follow the drag and the release (not with Alt).
-void MarkerRelease(shell::Program& program, int shift);
-bool MarkerHeld(const shell::Program& program);
+void MarkerRelease(const RoomEditing& program, int shift);
+bool MarkerHeld(const RoomEditing& program);
 // While a marker is dragged against the view's edge the view scrolls a block, at most once per tick
 // of the throttle. viewCols and viewRows: the view's size in whole blocks.
-void MarkerEdgeScroll(shell::Program& program, int viewCols, int viewRows);
+void MarkerEdgeScroll(const RoomEditing& program, int viewCols, int viewRows);
 
 // Snapping of a marker corner at T canvas pixels per block: enemies to game pixels (round(T / 16))
 // and, with halfBlocks, to half blocks; PLMs to whole blocks.

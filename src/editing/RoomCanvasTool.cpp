@@ -10,7 +10,7 @@
 #include "render/LevelRenderer.h"
 #include "room/LevelBlockWord.h"
 #include "room/UndoRedo.h"
-#include "shell/Program.h"
+#include "editing/RoomEditing.h"
 
 namespace editing {
 
@@ -27,14 +27,14 @@ int64_t RoundPx(double v) {
   return static_cast<int64_t>(std::nearbyint(std::clamp(v, -1.0e9, 1.0e9)));
 }
 
-int Zoom(const shell::Program& p) {
+int Zoom(const RoomEditing& p) {
   return std::max<int>(1, p.levelView.LevelTileSize);
 }
 
-int64_t CanvasWidth(const shell::Program& p) {
+int64_t CanvasWidth(const RoomEditing& p) {
   return int64_t{p.levelView.RoomWidthBlocks} * Zoom(p);
 }
-int64_t CanvasHeight(const shell::Program& p) {
+int64_t CanvasHeight(const RoomEditing& p) {
   return int64_t{p.levelView.RoomHeightBlocks} * Zoom(p);
 }
 
@@ -45,20 +45,20 @@ double ClampToCanvas(double v, int64_t length) {
 }
 
 
-void Draw(shell::Program& p, int32_t start, int w, int h, bool neighbourhood) {
+void Draw(const RoomEditing& p, int32_t start, int w, int h, bool neighbourhood) {
   DrawCanvasBlocks(p, start, w, h, neighbourhood);
 }
 
-void FrameChanged(shell::Program& p) {
+void FrameChanged(const RoomEditing& p) {
   if (p.canvas.Hooks.FrameChanged) p.canvas.Hooks.FrameChanged();
 }
 
-bool LiquidLineGesture(const shell::Program& p, int button, int shift) {
+bool LiquidLineGesture(const RoomEditing& p, int button, int shift) {
   return button == kLeftButton && shift == kShiftBit && p.objects.fx.FX1Present == -1 &&
          p.canvas.MarkerDragging == 0;
 }
 
-bool NoLayerShown(const shell::Program& p) {
+bool NoLayerShown(const RoomEditing& p) {
   return !p.levelView.ShowLayer1 && !p.levelView.ShowLayer2;
 }
 
@@ -67,7 +67,7 @@ void SetBlock(std::vector<uint16_t>& layer, size_t i, room::BlockType type) {
 }
 
 // Pastes the brush with its top-left cell on the frame's block.
-void PasteBrush(shell::Program& p) {
+void PasteBrush(const RoomEditing& p) {
   RoomCanvasState& s = p.canvas;
   const ClipboardState& clip = p.clipboard;
   const int t = Zoom(p);
@@ -104,7 +104,7 @@ void PasteBrush(shell::Program& p) {
 }
 
 // A step of an extension-block run at the frame's block (column, row).
-void ExtendRun(shell::Program& p, int32_t column, int32_t row) {
+void ExtendRun(const RoomEditing& p, int32_t column, int32_t row) {
   RoomCanvasState& s = p.canvas;
   if (s.ExtensionRunX == -1) {
     s.ExtensionRunX = column;
@@ -137,7 +137,7 @@ void ExtendRun(shell::Program& p, int32_t column, int32_t row) {
   Draw(p, s.CursorBlockIndex, 0, 0, true);
 }
 
-void StartSelection(shell::Program& p, int32_t x, int32_t y) {
+void StartSelection(const RoomEditing& p, int32_t x, int32_t y) {
   RoomCanvasState& s = p.canvas;
   const int t = Zoom(p);
   s.PasteAnchorIndex = s.CursorBlockIndex;
@@ -159,7 +159,7 @@ void StartSelection(shell::Program& p, int32_t x, int32_t y) {
 }
 
 // The right drag: the frame spans from the anchor's corner to the cursor's, at most 16 blocks a side.
-void GrowSelection(shell::Program& p, int32_t left, int32_t top) {
+void GrowSelection(const RoomEditing& p, int32_t left, int32_t top) {
   RoomCanvasState& s = p.canvas;
   const int t = Zoom(p);
   const int32_t ax = s.CursorCellPos[4], ay = s.CursorCellPos[5];
@@ -176,7 +176,7 @@ void GrowSelection(shell::Program& p, int32_t left, int32_t top) {
 }
 
 // The middle drag: each bar one block toward the mouse at most.
-void Pan(shell::Program& p, int32_t col, int32_t row) {
+void Pan(const RoomEditing& p, int32_t col, int32_t row) {
   RoomCanvasState& s = p.canvas;
   if (!s.Hooks.GetScroll || !s.Hooks.SetScroll) return;
   CanvasScroll bars = s.Hooks.GetScroll();
@@ -195,7 +195,7 @@ void Pan(shell::Program& p, int32_t col, int32_t row) {
 }
 
 // The right release: the rectangle between the anchor and the release cell into the brush.
-void CopyIntoBrush(shell::Program& p, double x, double y) {
+void CopyIntoBrush(const RoomEditing& p, double x, double y) {
   RoomCanvasState& s = p.canvas;
   ClipboardState& clip = p.clipboard;
   const int t = Zoom(p);
@@ -241,7 +241,7 @@ void CopyIntoBrush(shell::Program& p, double x, double y) {
   part.OriginX = s.DragStartCol * t;
   part.OriginY = s.DragStartRow * t;
   part.Image.Create((w + 1) * t, (h + 1) * t);
-  render::UseTilesetSheets(p);
+  UseTilesetSheets(p.levelView, p.tileset);
   {
     render::LevelRenderer renderer(p.levelView, p.room, part);
     renderer.DrawRoomLevel(-1, 0, 0, false);
@@ -257,29 +257,30 @@ void CopyIntoBrush(shell::Program& p, double x, double y) {
 
 }  // namespace
 
-size_t Layer1BlockCount(const shell::Program& p) {
+size_t Layer1BlockCount(const RoomEditing& p) {
   const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
                           std::max(0, p.levelView.RoomHeightBlocks);
   return std::min({p.room.Layer1.size(), p.room.Bts.size(), geometry});
 }
 
-bool InLayer1(const shell::Program& p, int64_t block) {
+bool InLayer1(const RoomEditing& p, int64_t block) {
   return block >= 0 && static_cast<size_t>(block) < Layer1BlockCount(p);
 }
 
-size_t Layer2BlockCount(const shell::Program& p) {
+size_t Layer2BlockCount(const RoomEditing& p) {
   if (p.room.Layer2.size() <= 1) return 0;  // the placeholder of a room without layer 2
   const size_t geometry = static_cast<size_t>(std::max(0, p.levelView.RoomWidthBlocks)) *
                           std::max(0, p.levelView.RoomHeightBlocks);
   return std::min(p.room.Layer2.size(), geometry);
 }
 
-void DrawCanvasBlocks(shell::Program& p, int32_t start, int w, int h, bool neighbourhood) {
+void DrawCanvasBlocks(const RoomEditing& p, int32_t start, int w, int h, bool neighbourhood) {
   RoomCanvasHooks& hooks = p.canvas.Hooks;
   if (hooks.DrawRoomLevel) {
     hooks.DrawRoomLevel(start, w, h, neighbourhood);
   } else {
-    render::DrawRoomLevel(p, start, w, h, neighbourhood);
+    UseTilesetSheets(p.levelView, p.tileset);
+    render::DrawRoomLevel(p.levelView, p.room, start, w, h, neighbourhood);
   }
 }
 
@@ -301,7 +302,7 @@ void ResetRoomCanvas(RoomCanvasState& state) {
   state.MarkerDragging = 0;
 }
 
-void RoomLevel_MouseMove(shell::Program& p, int button, int shift, double x, double y) {
+void RoomLevel_MouseMove(const RoomEditing& p, int button, int shift, double x, double y) {
   RoomCanvasState& s = p.canvas;
   if (s.Hooks.RememberHoverFocus) s.Hooks.RememberHoverFocus("LevelEditor", "RoomLevel");
   s.ScrollPlmHover = 0;
@@ -348,7 +349,7 @@ void RoomLevel_MouseMove(shell::Program& p, int button, int shift, double x, dou
   }
 }
 
-void RoomLevel_MouseDown(shell::Program& p, int button, int shift, double x, double y) {
+void RoomLevel_MouseDown(const RoomEditing& p, int button, int shift, double x, double y) {
   RoomCanvasState& s = p.canvas;
   const int t = Zoom(p);
   if (t == render::kScrollEditorZoom && (button == kLeftButton || button == kRightButton)) {
@@ -377,7 +378,7 @@ void RoomLevel_MouseDown(shell::Program& p, int button, int shift, double x, dou
   }
 }
 
-void RoomLevel_MouseUp(shell::Program& p, int button, int /*shift*/, double x, double y) {
+void RoomLevel_MouseUp(const RoomEditing& p, int button, int /*shift*/, double x, double y) {
   RoomCanvasState& s = p.canvas;
   s.ExtensionRunX = s.ExtensionRunY = -1;
   if (Zoom(p) == render::kScrollEditorZoom) {
@@ -413,7 +414,7 @@ uint8_t HexByte(std::string_view text) {
 
 }  // namespace
 
-bool RoomLevel_DragDrop(shell::Program& p, std::string_view source, double x, double y, bool setSlope,
+bool RoomLevel_DragDrop(const RoomEditing& p, std::string_view source, double x, double y, bool setSlope,
                         std::string_view btsText) {
   RoomCanvasState& s = p.canvas;
   const int t = Zoom(p);
@@ -438,7 +439,7 @@ bool RoomLevel_DragDrop(shell::Program& p, std::string_view source, double x, do
   return true;
 }
 
-void RoomLevel_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
+void RoomLevel_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
   RoomCanvasState& s = p.canvas;
   if (key == kKeyS && shift == kCtrlBit && s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
   if (key == kKeyS && shift == (kCtrlBit | kShiftBit)) {
@@ -460,7 +461,7 @@ void RoomLevel_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
   if (s.Hooks.RoomKeyCommand) s.Hooks.RoomKeyCommand(key, shift, -1, 0);
 }
 
-void FakeFrame1_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
+void FakeFrame1_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
   RoomCanvasState& s = p.canvas;
   if (key == kKeyS && shift == kCtrlBit && s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
   if (key == kKeyS && shift == (kCtrlBit | kShiftBit)) {
@@ -474,7 +475,7 @@ void FakeFrame1_KeyDown(shell::Program& p, int16_t key, int16_t shift) {
   if (s.Hooks.RoomKeyCommand) s.Hooks.RoomKeyCommand(key, shift, -1, 0);
 }
 
-void RoomLevel_KeyUp(shell::Program& p, int16_t key, int16_t shift) {
+void RoomLevel_KeyUp(const RoomEditing& p, int16_t key, int16_t shift) {
   RoomCanvasState& s = p.canvas;
   p.toolWindows.CaptionHeld = 0;
   if (key == kKeyF11 || key == kKeyF12 || key == kKeyEquals) room::RecordUndoStep(p.room, 1);

@@ -15,8 +15,8 @@
 
 #include "editing/MarkerDrag.h"
 
-namespace shell {
-struct Program;
+namespace editing {
+struct RoomEditing;
 }
 
 namespace editing {
@@ -108,33 +108,33 @@ struct RoomCanvasState {
 };
 
 // The mouse handlers, x and y in canvas pixels. A left drag re-enters the press from the move.
-void RoomLevel_MouseMove(shell::Program& program, int button, int shift, double x, double y);
-void RoomLevel_MouseDown(shell::Program& program, int button, int shift, double x, double y);
-void RoomLevel_MouseUp(shell::Program& program, int button, int shift, double x, double y);
+void RoomLevel_MouseMove(const RoomEditing& program, int button, int shift, double x, double y);
+void RoomLevel_MouseDown(const RoomEditing& program, int button, int shift, double x, double y);
+void RoomLevel_MouseUp(const RoomEditing& program, int button, int shift, double x, double y);
 
 // The drop of a picker (by its control name: "Slopes1", "BTS_Image1", "Special1") at (x, y).
 // setSlope is the "Set Slope" box, btsText the box BTS_List1. False when nothing was dropped (another
 // source, or a point outside the room).
-bool RoomLevel_DragDrop(shell::Program& program, std::string_view source, double x, double y, bool setSlope,
+bool RoomLevel_DragDrop(const RoomEditing& program, std::string_view source, double x, double y, bool setSlope,
                         std::string_view btsText);
 
 // Keys on the canvas (Windows virtual-key codes, shift bits as for the mouse).
-void RoomLevel_KeyDown(shell::Program& program, int16_t key, int16_t shift);
-void RoomLevel_KeyUp(shell::Program& program, int16_t key, int16_t shift);
+void RoomLevel_KeyDown(const RoomEditing& program, int16_t key, int16_t shift);
+void RoomLevel_KeyUp(const RoomEditing& program, int16_t key, int16_t shift);
 // Keys on the level editor while its canvas has no focus: Save Room, undo, redo, then the dispatcher.
-void FakeFrame1_KeyDown(shell::Program& program, int16_t key, int16_t shift);
+void FakeFrame1_KeyDown(const RoomEditing& program, int16_t key, int16_t shift);
 
 // A tick of the level editor's BTSTimer: the typing window runs down to 0.
 void BTSTimer_Timer(RoomCanvasState& state);
 
 // Blocks every layer-1 array (Layer1, Bts) holds within the room's size, and layer-2 blocks (0 in a
 // room without layer 2): a block beyond them is outside the room.
-size_t Layer1BlockCount(const shell::Program& program);
+size_t Layer1BlockCount(const RoomEditing& program);
 // True when `block` indexes a block of layer 1 (and its BTS).
-bool InLayer1(const shell::Program& program, int64_t block);
-size_t Layer2BlockCount(const shell::Program& program);
+bool InLayer1(const RoomEditing& program, int64_t block);
+size_t Layer2BlockCount(const RoomEditing& program);
 // Draws blocks from `start` (w and h extra columns and rows) through the hook or on the canvas.
-void DrawCanvasBlocks(shell::Program& program, int32_t start, int w, int h, bool neighbourhood);
+void DrawCanvasBlocks(const RoomEditing& program, int32_t start, int w, int h, bool neighbourhood);
 
 // A room load or resize: the cursor and the anchor go back to the first block, runs end.
 void ResetRoomCanvas(RoomCanvasState& state);

@@ -8,7 +8,7 @@
 #include "room/UndoRedo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/Program.h"
+#include "editing/RoomEditing.h"
 
 namespace editing {
 
@@ -19,7 +19,7 @@ int HexDigitOfKey(int16_t key) {
   return -1;
 }
 
-bool ArrowFlip(shell::Program& p, int32_t block, bool horizontal, bool layer1, bool record) {
+bool ArrowFlip(const RoomEditing& p, int32_t block, bool horizontal, bool layer1, bool record) {
   if (block < 0) return false;
   const size_t blocks = layer1 ? Layer1BlockCount(p) : Layer2BlockCount(p);
   if (static_cast<size_t>(block) >= blocks) return false;
@@ -31,12 +31,12 @@ bool ArrowFlip(shell::Program& p, int32_t block, bool horizontal, bool layer1, b
   return true;
 }
 
-void CloseBtsTyping(shell::Program& p) {
+void CloseBtsTyping(const RoomEditing& p) {
   p.canvas.BtsTypingWindow = 0;
   p.canvas.BtsTypingStep = -1;
 }
 
-bool TypeBtsDigit(shell::Program& p, int32_t block, int digit) {
+bool TypeBtsDigit(const RoomEditing& p, int32_t block, int digit) {
   RoomCanvasState& s = p.canvas;
   if (digit < 0 || digit > 15 || !InLayer1(p, block)) return false;
   if (block != s.BtsTypingBlock) {
@@ -61,7 +61,7 @@ bool TypeBtsDigit(shell::Program& p, int32_t block, int digit) {
   return true;
 }
 
-bool SetTypeFromPicker(shell::Program& p, int32_t block) {
+bool SetTypeFromPicker(const RoomEditing& p, int32_t block) {
   if (!InLayer1(p, block)) return false;
   const int type = std::clamp(p.levelView.Switches.VScroll1, 0, 15);
   uint16_t& word = p.room.Layer1[static_cast<size_t>(block)];
@@ -70,7 +70,7 @@ bool SetTypeFromPicker(shell::Program& p, int32_t block) {
   return true;
 }
 
-std::string TileInformation(const shell::Program& p, int32_t block, bool layer1View) {
+std::string TileInformation(const RoomEditing& p, int32_t block, bool layer1View) {
   if (block < 0) return {};
   const size_t i = static_cast<size_t>(block);
   const int32_t w = p.levelView.RoomWidthBlocks / 16;
@@ -92,27 +92,27 @@ std::string InvalidDoorMessage(uint8_t bts) {
   return "       Door BTS $" + shell::HexPad(bts, 2) + " is not a valid door in this room";
 }
 
-std::optional<uint8_t> DoorBlockBts(const shell::Program& p, int32_t block) {
+std::optional<uint8_t> DoorBlockBts(const RoomEditing& p, int32_t block) {
   if (!InLayer1(p, block)) return std::nullopt;
   const size_t i = static_cast<size_t>(block);
   if (room::LevelBlockWord{p.room.Layer1[i]}.Type() != room::BlockType::Door) return std::nullopt;
   return p.room.Bts[i];
 }
 
-bool IsRoomDoor(const shell::Program& p, uint8_t bts) {
+bool IsRoomDoor(const RoomEditing& p, uint8_t bts) {
   // The zeroed record that stands in for "no doors" is not a door.
   const size_t doors = std::min<size_t>({static_cast<size_t>(std::max<int16_t>(p.room.RoomDoorCount, 0)),
                                          p.room.RoomDoors.size(), p.room.DoorPc.size()});
   return bts < doors;
 }
 
-bool PickDoor(shell::Program& p, uint8_t index) {
+bool PickDoor(const RoomEditing& p, uint8_t index) {
   if (!IsRoomDoor(p, index)) return false;
   p.canvas.SelectedDoorPc = p.canvas.EntryDoorPc = p.room.DoorPc[index];
   return true;
 }
 
-std::optional<DoorDestination> DoorDestinationOf(const shell::Program& p, uint8_t index) {
+std::optional<DoorDestination> DoorDestinationOf(const RoomEditing& p, uint8_t index) {
   if (!IsRoomDoor(p, index)) return std::nullopt;
   const room::DoorRecord& door = p.room.RoomDoors[index];
   const int32_t pc = shell::PointerToPc(static_cast<uint8_t>(door.DestRoom & 0xFF),

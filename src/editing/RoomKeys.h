@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-namespace shell {
-struct Program;
+namespace editing {
+struct RoomEditing;
 }
 
 namespace editing {
@@ -22,30 +22,30 @@ int HexDigitOfKey(int16_t key);
 // Left or Right (horizontal) or Up or Down flips block `block` of layer 1 (layer1) or layer 2, as the
 // copy options allow; with record, an undo step is recorded and the block drawn. False, and nothing
 // changed, for a block outside that layer, or layer 2 in a room without one.
-bool ArrowFlip(shell::Program& program, int32_t block, bool horizontal, bool layer1, bool record);
+bool ArrowFlip(const RoomEditing& program, int32_t block, bool horizontal, bool layer1, bool record);
 
 // A hex digit typed on block `block`: the first digit sets the BTS and opens the typing window, a
 // second one on the same block within the window makes the two digits one value in the same undo step.
-bool TypeBtsDigit(shell::Program& program, int32_t block, int digit);
+bool TypeBtsDigit(const RoomEditing& program, int32_t block, int digit);
 // Undo and redo close the typing window: a second digit must not amend a step that is gone.
-void CloseBtsTyping(shell::Program& program);
+void CloseBtsTyping(const RoomEditing& program);
 
 // "=": block `block` takes the block type of the main window's picker (flips and number kept).
-bool SetTypeFromPicker(shell::Program& program, int32_t block);
+bool SetTypeFromPicker(const RoomEditing& program, int32_t block);
 
 // The tile information caption's message for block `block` ("" when there is none to show).
-std::string TileInformation(const shell::Program& program, int32_t block, bool layer1View);
+std::string TileInformation(const RoomEditing& program, int32_t block, bool layer1View);
 
 // The message for a door BTS that names no door of the room.
 std::string InvalidDoorMessage(uint8_t bts);
 
 // Block `block` of layer 1 is a door block: its BTS.
-std::optional<uint8_t> DoorBlockBts(const shell::Program& program, int32_t block);
+std::optional<uint8_t> DoorBlockBts(const RoomEditing& program, int32_t block);
 // The BTS names one of the doors read for this room.
-bool IsRoomDoor(const shell::Program& program, uint8_t bts);
+bool IsRoomDoor(const RoomEditing& program, uint8_t bts);
 
 // Ctrl+L: door `index` becomes the picked door and the door the next room is entered through.
-bool PickDoor(shell::Program& program, uint8_t index);
+bool PickDoor(const RoomEditing& program, uint8_t index);
 
 // Where following door `index` goes: the room list's text of the destination and the view's saved
 // position there, in blocks (the door's screen, held within the byte the position is kept in).
@@ -53,6 +53,6 @@ struct DoorDestination {
   std::string RoomText;
   int32_t ScrollX = 0, ScrollY = 0;
 };
-std::optional<DoorDestination> DoorDestinationOf(const shell::Program& program, uint8_t index);
+std::optional<DoorDestination> DoorDestinationOf(const RoomEditing& program, uint8_t index);
 
 }  // namespace editing

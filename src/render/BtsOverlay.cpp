@@ -10,7 +10,6 @@
 
 #include "render/SlopeShapes.h"
 #include "shell/FileHelpers.h"
-#include "shell/Program.h"
 #include "shell/Settings.h"
 
 namespace render {
@@ -252,9 +251,9 @@ void DrawQuickBtsSlot(BtsPickerState& pictures, int slot) {
              kSlopePickerCell);
 }
 
-void InstallBtsOverlay(shell::Program& program) {
-  program.levelView.Hooks.DrawTileBTSOverlay = [&program](LevelRenderer& r, int32_t x, int32_t y) {
-    DrawTileBTSOverlay(r, program.btsPickers, x, y);
+void InstallBtsOverlay(LevelView& view, BtsPickerState& pictures) {
+  view.Hooks.DrawTileBTSOverlay = [&pictures](LevelRenderer& r, int32_t x, int32_t y) {
+    DrawTileBTSOverlay(r, pictures, x, y);
   };
 }
 

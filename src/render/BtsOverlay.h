@@ -15,9 +15,6 @@
 #include "render/LevelRenderer.h"
 #include "render/PixelBuffer.h"
 
-namespace shell {
-struct Program;
-}
 
 namespace render {
 
@@ -128,7 +125,7 @@ void DrawSlopePalette(BtsPickerState& pictures, uint8_t base, bool refreshSlots)
 // at (1, 1); a slope's picker cell, as drawn without flips, mirrored by the slope's own flip bits.
 void DrawQuickBtsSlot(BtsPickerState& pictures, int slot);
 
-// The program's level view draws its overlay from the program's pictures.
-void InstallBtsOverlay(shell::Program& program);
+// The level view draws its overlay from these pictures.
+void InstallBtsOverlay(LevelView& view, BtsPickerState& pictures);
 
 }  // namespace render

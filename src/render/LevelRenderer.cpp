@@ -8,7 +8,6 @@
 #endif
 
 #include "platform/companion/Companion.h"
-#include "shell/Program.h"
 
 namespace render {
 
@@ -612,20 +611,6 @@ PixelBuffer DrawWholeRoomPicture(LevelView& view, const room::RoomWorkingSet& ro
   view.LevelTileSize = keptZoom;
   view.RoomLoading = keptLoading;
   return std::move(surface.Image);
-}
-
-void UseTilesetSheets(shell::Program& program) {
-  program.levelView.Sheets = {&program.tileset.Sheets.ColorSheet, &program.tileset.Sheets.MaskSheet};
-}
-
-void DrawRoomLevel(shell::Program& program, int32_t start, int w, int h, bool neighbourhood) {
-  UseTilesetSheets(program);
-  DrawRoomLevel(program.levelView, program.room, start, w, h, neighbourhood);
-}
-
-PixelBuffer DrawWholeRoomPicture(shell::Program& program, int zoom) {
-  UseTilesetSheets(program);
-  return DrawWholeRoomPicture(program.levelView, program.room, zoom);
 }
 
 }  // namespace render

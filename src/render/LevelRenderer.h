@@ -13,9 +13,6 @@
 #include "render/ViewGeometry.h"
 #include "room/RoomWorkingSet.h"
 
-namespace shell {
-struct Program;
-}
 
 namespace render {
 
@@ -145,10 +142,5 @@ void MoveRoomLevel(LevelView& view, const room::RoomWorkingSet& room, int32_t or
 // (RoomWidthBlocks x zoom by RoomHeightBlocks x zoom). The view's zoom is left as it was. Empty when
 // the room has no size or the image would be too large.
 PixelBuffer DrawWholeRoomPicture(LevelView& view, const room::RoomWorkingSet& room, int zoom = 16);
-
-// The same for the program's room, drawn from the current tileset's sheets.
-void UseTilesetSheets(shell::Program& program);
-void DrawRoomLevel(shell::Program& program, int32_t start, int w, int h, bool neighbourhood);
-PixelBuffer DrawWholeRoomPicture(shell::Program& program, int zoom = 16);
 
 }  // namespace render

@@ -6,13 +6,13 @@
 
 namespace render {
 
-TilesetLoadResult StateGraphicSetCombo1_Click(shell::Program& program, TilesetRoadHost& host) {
-  TilesetState& tileset = program.tileset;
+TilesetLoadResult StateGraphicSetCombo1_Click(TilesetState& tileset, const shell::ShellState& shell,
+                                              TilesetRoadHost& host) {
   if (tileset.TilesetBusy) return {.Status = TilesetLoadStatus::Busy};
   tileset.TilesetBusy = true;
 
   TilesetLoadResult result;
-  const shell::ShellState& s = program.shell;
+  const shell::ShellState& s = shell;
   lunar::Session image;
   if (!s.RomPath.empty() && image.Open(s.RomPath, 1)) {
     const TilesetRom rom(image, s.RomBase);
@@ -41,12 +41,12 @@ TilesetLoadResult StateGraphicSetCombo1_Click(shell::Program& program, TilesetRo
   return result;
 }
 
-TilesetLoadResult StateCRESetCombo1_Click(shell::Program& program, TilesetRoadHost& host) {
-  return StateGraphicSetCombo1_Click(program, host);
+TilesetLoadResult StateCRESetCombo1_Click(TilesetState& tileset, const shell::ShellState& shell, TilesetRoadHost& host) {
+  return StateGraphicSetCombo1_Click(tileset, shell, host);
 }
 
-void ApplyBrightnessLevel(shell::Program& program, int16_t brightnessLevel, bool area6) {
-  RebuildColorSheet(program.tileset, brightnessLevel, area6);
+void ApplyBrightnessLevel(TilesetState& tileset, int16_t brightnessLevel, bool area6) {
+  RebuildColorSheet(tileset, brightnessLevel, area6);
 }
 
 }  // namespace render

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "render/TilesetLoader.h"
-#include "shell/Program.h"
+#include "render/TilesetState.h"
+#include "shell/ShellState.h"
 
 namespace render {
 
@@ -32,11 +33,12 @@ class TilesetRoadHost {
 // Click of StateGraphicSetCombo1. Returns Busy at once while a load runs; otherwise loads (a list
 // without a selection is set to its first entry), syncs the windows, clears TilesetBusy and redraws
 // the room whatever the outcome. NoImage when no image is open or it cannot be read.
-TilesetLoadResult StateGraphicSetCombo1_Click(shell::Program& program, TilesetRoadHost& host);
+TilesetLoadResult StateGraphicSetCombo1_Click(TilesetState& tileset, const shell::ShellState& shell,
+                                              TilesetRoadHost& host);
 // Click of StateCRESetCombo1: the same road.
-TilesetLoadResult StateCRESetCombo1_Click(shell::Program& program, TilesetRoadHost& host);
+TilesetLoadResult StateCRESetCombo1_Click(TilesetState& tileset, const shell::ShellState& shell, TilesetRoadHost& host);
 
 // The brightness menu: the colour sheet alone rebuilt at the new level.
-void ApplyBrightnessLevel(shell::Program& program, int16_t brightnessLevel, bool area6);
+void ApplyBrightnessLevel(TilesetState& tileset, int16_t brightnessLevel, bool area6);
 
 }  // namespace render

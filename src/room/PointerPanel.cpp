@@ -1,10 +1,12 @@
 #include "room/PointerPanel.h"
 
-#include "room/RoomLoader.h"
-#include "room/RoomSaver.h"
+#include "room/Populations.h"
+#include "room/RomOpenInfo.h"
+#include "room/RoomSaveState.h"
+#include "room/RoomWorkingSet.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/Program.h"
+#include "shell/ShellState.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -100,11 +102,10 @@ void InvalidPointer(PointerPanelState& panel, int box) {
   if (InPanel(box)) panel.PointerLabelBackColor[static_cast<size_t>(box)] = kInvalidPointerColor;
 }
 
-void PointerText1_Change(shell::Program& program, int box, std::string_view text) {
+void PointerText1_Change(PointerPanelState& panel, bool largeRom, int box, std::string_view text) {
   if (!InPanel(box)) return;
-  PointerPanelState& panel = program.room.PointerPanel;
   panel.PointerText1[static_cast<size_t>(box)] = std::string(text);
-  if (PointerTextIsValid(box, text, shell::IsLargeRom(program.shell)))
+  if (PointerTextIsValid(box, text, largeRom))
     ValidPointer(panel, box);
   else
     InvalidPointer(panel, box);
@@ -115,24 +116,25 @@ void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetB
   panel.PointerTextLabel[kPlmSetBox] = "$" + shell::HexPad(plmSetBank, 2);
 }
 
-void ReloadRoomPointers(shell::Program& program, int32_t headerPc) {
-  RoomWorkingSet& ws = program.room;
+void ReloadRoomPointers(RoomWorkingSet& ws, const RomOpenInfo& romInfo, const shell::ShellState& shell,
+                        int32_t headerPc) {
   RoomPointers& p = ws.RoomPointers;
-  p.PlmSetBank = program.romInfo.PlmSetBank;
-  p.ScrollPlmBank = program.romInfo.ScrollPlmBank;
-  p.ScrollBank = program.romInfo.ScrollBank;
+  p.PlmSetBank = romInfo.PlmSetBank;
+  p.ScrollPlmBank = romInfo.ScrollPlmBank;
+  p.ScrollBank = romInfo.ScrollBank;
   PointerPanelState& panel = ws.PointerPanel;
   SetBankLabels(panel, p.ScrollBank, p.PlmSetBank);
   // The Index byte as the image holds it now; the loaded header's when the image cannot be read.
   uint8_t index = ws.CurrentRoomHeader.Index;
   if (headerPc >= 0) {
-    if (auto rom = shell::RomFile::Open(program.shell.RomPath, program.shell.RomBase)) {
+    if (auto rom = shell::RomFile::Open(shell.RomPath, shell.RomBase)) {
       if (headerPc < rom->Length()) index = rom->ReadByte(headerPc);
     }
   }
   panel.PointerTextLabel[kEnemySetBox] = (index & 0x80) ? "$A2" : "$A1";
   const auto texts = PointerTexts(p);
-  for (int i = 0; i < kPointerBoxCount; ++i) PointerText1_Change(program, i, texts[static_cast<size_t>(i)]);
+  const bool largeRom = shell::IsLargeRom(shell);
+  for (int i = 0; i < kPointerBoxCount; ++i) PointerText1_Change(panel, largeRom, i, texts[static_cast<size_t>(i)]);
 }
 
 std::optional<std::string> PointerText1_Click(const PointerPanelState& panel, int box) {
@@ -175,35 +177,28 @@ std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, co
   return p;
 }
 
-void ApplyPointersToForm(const RoomPointers& p, SaveRoomForm& form) {
-  form.DoorListPtr = p.DoorListPtr;
-  p.PutStatePointers(form.Pointers);
-}
-
-SavePointersOutcome CmdSavePointersCheck_Click(shell::Program& program, bool overwriteData,
-                                               const SavePointersHooks& hooks) {
-  RoomWorkingSet& ws = program.room;
-  RoomSaveState& save = program.roomSave;
+SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save, shell::ShellState& shell,
+                                               bool overwriteData, const SavePointersHooks& hooks) {
   PointerPanelState& panel = ws.PointerPanel;
-  if (program.shell.RomPath.empty()) return SavePointersOutcome::NoRoom;
+  if (shell.RomPath.empty()) return SavePointersOutcome::NoRoom;
 
   const auto typed = PointersFromBoxes(panel, ws.RoomPointers);
   if (!typed) {
-    program.shell.log.LogLine("Save Pointers: a pointer box holds something that is not a hex number");
+    shell.log.LogLine("Save Pointers: a pointer box holds something that is not a hex number");
     return SavePointersOutcome::Unreadable;
   }
   // Validity as the boxes hold it now (the image may have grown since a box was typed in).
   for (int i = 0; i < kPointerBoxCount; ++i)
-    PointerText1_Change(program, i, std::string(panel.PointerText1[static_cast<size_t>(i)]));
+    PointerText1_Change(panel, shell::IsLargeRom(shell), i, std::string(panel.PointerText1[static_cast<size_t>(i)]));
 
   // Asked before anything changes, so that a Cancel leaves the next Save Room as it was.
   const auto invalid = panel.InvalidBoxes();
   bool anyInvalid = false;
   for (bool b : invalid) anyInvalid = anyInvalid || b;
   if (anyInvalid) {
-    program.shell.alerts.InvalidPointer = invalid;
-    const int answer = program.shell.alerts.ShowMessage(12, shell::kAlertAlwaysShow);
-    program.shell.alerts.InvalidPointer = {};
+    shell.alerts.InvalidPointer = invalid;
+    const int answer = shell.alerts.ShowMessage(12, shell::kAlertAlwaysShow);
+    shell.alerts.InvalidPointer = {};
     if (answer != shell::kAlertOK) {
       save.SavePointersOnly = false;
       save.OverwriteData = false;
@@ -216,8 +211,8 @@ SavePointersOutcome CmdSavePointersCheck_Click(shell::Program& program, bool ove
   save.SavePointersOnly = !overwriteData;
   save.OverwriteData = overwriteData;
   ws.RoomPointers = *typed;
-  ws.PLMLabel = PopulationLabelPc(program.shell, typed->PlmSetPtr, typed->PlmSetBank);
-  ws.EnemyLabel = PopulationLabelPc(program.shell, typed->EnemyPopulationPtr, ws.EnemyPopulationBank);
+  ws.PLMLabel = PopulationLabelPc(shell, typed->PlmSetPtr, typed->PlmSetBank);
+  ws.EnemyLabel = PopulationLabelPc(shell, typed->EnemyPopulationPtr, ws.EnemyPopulationBank);
 
   const bool saved = hooks.SaveRoom && hooks.SaveRoom(*typed);
   save.SavePointersOnly = false;

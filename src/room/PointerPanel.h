@@ -12,12 +12,14 @@
 #include "room/RoomPointers.h"
 
 namespace shell {
-struct Program;
+struct ShellState;
 }
 
 namespace room {
 
-struct SaveRoomForm;
+struct RomOpenInfo;
+struct RoomSaveState;
+struct RoomWorkingSet;
 
 inline constexpr int kPointerBoxCount = 11;
 // Boxes by index (the rows on screen run 0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10).
@@ -67,10 +69,11 @@ void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetB
 
 // Fills the boxes from RoomPointers, bank labels 7 and 8 from the banks read at opening, label 9 from
 // the Index byte of the room header at `headerPc` in the image, and validates every box.
-void ReloadRoomPointers(shell::Program& program, int32_t headerPc);
+void ReloadRoomPointers(RoomWorkingSet& ws, const RomOpenInfo& romInfo, const shell::ShellState& shell,
+                        int32_t headerPc);
 
 // The Change handler: box `box` takes `text` and its label the colour of its rule.
-void PointerText1_Change(shell::Program& program, int box, std::string_view text);
+void PointerText1_Change(PointerPanelState& panel, bool largeRom, int box, std::string_view text);
 void ValidPointer(PointerPanelState& panel, int box);
 void InvalidPointer(PointerPanelState& panel, int box);
 
@@ -80,10 +83,6 @@ std::optional<std::string> PointerText1_Click(const PointerPanelState& panel, in
 // The boxes read back into pointers (the banks kept from `base`). A box with fewer characters is taken
 // as typed (missing digits count 0); nothing when a box holds a character that is not a hex digit.
 std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, const RoomPointers& base);
-
-// The pointers as Save Room's form carries them: the header's door list and the state record's
-// pointers.
-void ApplyPointersToForm(const RoomPointers& p, SaveRoomForm& form);
 
 enum class SavePointersOutcome {
   Saved,        // written and the state reloaded
@@ -104,7 +103,7 @@ struct SavePointersHooks {
 // populations are written at the new pointers without the space question; unticked, only the header,
 // the state entry and its record are written. RoomPointers, EnemyLabel and PLMLabel change only once the
 // question is answered OK, and go back when the save is refused.
-SavePointersOutcome CmdSavePointersCheck_Click(shell::Program& program, bool overwriteData,
-                                               const SavePointersHooks& hooks);
+SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save, shell::ShellState& shell,
+                                               bool overwriteData, const SavePointersHooks& hooks);
 
 }  // namespace room

@@ -9,7 +9,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/Program.h"
+#include "shell/ShellState.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -68,8 +68,9 @@ void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank) 
   ws.PLMLabel = LabelPc(ws.CurrentStateData.PlmSetPtr, plmSetBank, largeRom);
 }
 
-void SetPopulationLabels(shell::Program& program) {
-  SetPopulationLabels(program.room, shell::IsLargeRom(program.shell), program.romInfo.PlmSetBank);
+int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank) {
+  if (ptr == 0) return 0;
+  return shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
 }
 
 void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {

@@ -11,7 +11,6 @@
 namespace shell {
 class RomFile;
 struct ShellState;
-struct Program;
 }  // namespace shell
 
 namespace room {
@@ -29,8 +28,8 @@ std::string CountLabelText(int count);
 // EnemyLabel and PLMLabel from CurrentStateData: the PCs of EnemyPopulationPtr in bank
 // EnemyPopulationBank and of PlmSetPtr in `plmSetBank`, 0 for a pointer of 0.
 void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank);
-// The same for the open image, with the PLM bank read when it was opened.
-void SetPopulationLabels(shell::Program& program);
+// A population pointer as the level editor's labels hold it: its PC offset, 0 for pointer 0.
+int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank);
 
 // Reads the enemy population at EnemyLabel: at most 32 entries, fewer at a $FFFF species or where the
 // next entry would cross the bank's end; then EnemiesToClearPos (list + 16 n + 2) and EnemiesToClear,

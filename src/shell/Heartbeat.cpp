@@ -1,6 +1,6 @@
 #include "shell/Heartbeat.h"
 
-#include "shell/Program.h"
+#include "shell/ShellState.h"
 #include "shell/Seams.h"
 
 namespace shell {
@@ -27,13 +27,13 @@ class TickGuard {
 
 }  // namespace
 
-Heartbeat::Heartbeat(Program& program, Seams& seams, ToolWindows& toolWindows, win::KeyStateTracker& keys)
-    : program_(program), seams_(seams), toolWindows_(toolWindows), keys_(keys) {}
+Heartbeat::Heartbeat(ShellState& shell, ToolWindowState& toolWindowState, Seams& seams, ToolWindows& toolWindows, win::KeyStateTracker& keys)
+    : shell_(shell), toolWindowState_(toolWindowState), seams_(seams), toolWindows_(toolWindows), keys_(keys) {}
 
 bool Heartbeat::Tick() {
-  if (program_.shell.IsLoadingForm || inTick_) return false;
+  if (shell_.IsLoadingForm || inTick_) return false;
   TickGuard guard(inTick_);
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = toolWindowState_;
 
   HotkeysTick();
   toolWindows_.AutoFocusTick();
@@ -54,7 +54,7 @@ bool Heartbeat::Tick() {
 }
 
 void Heartbeat::HotkeysTick() {
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = toolWindowState_;
   if (!toolWindows_.IsOwnWindowActive()) {
     // A key pressed in a window that is not one of the tool windows (an alert) must not act later.
     keys_.ForgetPress(win::VK_TAB);
@@ -65,7 +65,7 @@ void Heartbeat::HotkeysTick() {
   if (tab && s.TabKeyDown == 0) toolWindows_.CycleWindows();
   s.TabKeyDown = tab ? -1 : 0;
 
-  const bool noImage = program_.shell.RomPath.empty();
+  const bool noImage = shell_.RomPath.empty();
   for (int i = 0; i < kFunctionKeys; ++i) {
     if (!keys_.AsyncKeyDown(win::VK_F1 + i)) {
       s.FKeyDown[i] = 0;
@@ -85,8 +85,8 @@ void Heartbeat::HotkeysTick() {
 }
 
 void Heartbeat::LevelEditorCaptionTimeout() {
-  ToolWindowState& s = program_.toolWindows;
-  int16_t& age = program_.shell.LevelCaptionAge;
+  ToolWindowState& s = toolWindowState_;
+  int16_t& age = shell_.LevelCaptionAge;
   if (s.CaptionHeld == -1) return;
   const std::string plain = toolWindows_.PlainLevelCaption();
   if (s.LevelCaption == plain) {
@@ -103,7 +103,7 @@ void Heartbeat::LevelEditorCaptionTimeout() {
 }
 
 void Heartbeat::EditorCaptionTimeout(int index, const char* plainTitle, int16_t& age, std::string& seen) {
-  if (program_.shell.RomPath.empty()) return;
+  if (shell_.RomPath.empty()) return;
   WindowSystem& windows = toolWindows_.windows();
   const std::string title = windows.ToolWindowTitle(index);
   if (title == plainTitle) {
@@ -120,13 +120,13 @@ void Heartbeat::EditorCaptionTimeout(int index, const char* plainTitle, int16_t&
 }
 
 void Heartbeat::TilesetEditorCaptionTimeout() {
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = toolWindowState_;
   EditorCaptionTimeout(kTilesetEditor, ToolWindowTable()[kTilesetEditor].title, s.TilesetCaptionAge,
                        s.TilesetCaptionSeen);
 }
 
 void Heartbeat::PaletteEditorCaptionTimeout() {
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = toolWindowState_;
   EditorCaptionTimeout(kPaletteEditor, ToolWindowTable()[kPaletteEditor].title, s.PaletteCaptionAge,
                        s.PaletteCaptionSeen);
 }

@@ -12,7 +12,7 @@
 
 namespace shell {
 
-struct Program;
+struct ShellState;
 struct Seams;
 
 inline constexpr int kHeartbeatIntervalMs = 16;
@@ -21,7 +21,7 @@ inline constexpr int16_t kCaptionTimeoutTicks = 500;
 
 class Heartbeat {
  public:
-  Heartbeat(Program& program, Seams& seams, ToolWindows& toolWindows, platform::win::KeyStateTracker& keys);
+  Heartbeat(ShellState& shell, ToolWindowState& toolWindowState, Seams& seams, ToolWindows& toolWindows, platform::win::KeyStateTracker& keys);
 
   // One tick. Does nothing and returns false while IsLoadingForm is set, and when called from inside a
   // tick that is still running (a dialog opened by a step lets the timer fire again); else true.
@@ -42,7 +42,8 @@ class Heartbeat {
  private:
   void EditorCaptionTimeout(int index, const char* plainTitle, int16_t& age, std::string& seen);
 
-  Program& program_;
+  ShellState& shell_;
+  ToolWindowState& toolWindowState_;
   Seams& seams_;
   ToolWindows& toolWindows_;
   platform::win::KeyStateTracker& keys_;

@@ -1,6 +1,6 @@
 #include "shell/ToolWindows.h"
 
-#include "shell/Program.h"
+#include "shell/ShellState.h"
 #include "shell/Seams.h"
 
 namespace shell {
@@ -40,8 +40,8 @@ std::optional<int16_t> ActiveWindowIndexForTitle(std::string_view title) {
   return std::nullopt;
 }
 
-ToolWindows::ToolWindows(Program& program, Seams& seams, WindowSystem& windows)
-    : program_(program), seams_(seams), windows_(windows) {}
+ToolWindows::ToolWindows(ShellState& shell, ToolWindowState& state, Seams& seams, WindowSystem& windows)
+    : shell_(shell), state_(state), seams_(seams), windows_(windows) {}
 
 void ToolWindows::OpenWindows(int16_t index, int16_t force) {
   if (index < 0 || index >= kToolWindowCount) return;
@@ -50,7 +50,7 @@ void ToolWindows::OpenWindows(int16_t index, int16_t force) {
     return;
   }
   // Without an image there is no map to load; the editor is still shown.
-  if (index == kMapEditor && !program_.shell.RomPath.empty()) windows_.LoadMap();
+  if (index == kMapEditor && !shell_.RomPath.empty()) windows_.LoadMap();
   windows_.ShowToolWindow(index);
   // A window that does not exist yet cannot be shown, and its entry stays unticked.
   if (!windows_.IsToolWindowVisible(index)) return;
@@ -62,12 +62,12 @@ void ToolWindows::OpenWindows(int16_t index, int16_t force) {
 bool ToolWindows::IsOwnWindowActive() {
   const auto index = ActiveWindowIndexForTitle(windows_.ForegroundTitle());
   if (!index) return false;
-  program_.toolWindows.ActiveWindowIndex = *index;
+  state_.ActiveWindowIndex = *index;
   return true;
 }
 
 void ToolWindows::CycleWindows() {
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = state_;
   int16_t index = s.ActiveWindowIndex;
   // Index 0 always ends the walk, so it ends within one round.
   for (;;) {
@@ -88,7 +88,7 @@ void ToolWindows::CycleWindows() {
 
 void ToolWindows::RememberHoverFocus(const std::string& formName, const std::string& controlName) {
   if (!windows_.IsMenuTicked(MenuCheck::AutoFocus) || !IsOwnWindowActive()) return;
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = state_;
   if (windows_.ActiveFormName() == formName) {
     if (windows_.ActiveControlName() == controlName) {
       s.HoverCount = 0;
@@ -109,7 +109,7 @@ void ToolWindows::RememberHoverFocus(const std::string& formName, const std::str
 
 void ToolWindows::AutoFocusTick() {
   if (!windows_.IsMenuTicked(MenuCheck::AutoFocus)) return;
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = state_;
   if (s.AutoFocusPause > 0) {
     --s.AutoFocusPause;
     return;
@@ -147,7 +147,7 @@ void ToolWindows::DisableForms(const std::string& formName) {
 }
 
 std::string ToolWindows::RoomSizeText(int16_t sizeArg) {
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = state_;
   if (!windows_.IsMenuTicked(MenuCheck::ShowRoomSize)) {
     s.RoomSizeCaption.clear();
     return {};
@@ -161,7 +161,7 @@ std::string ToolWindows::RoomSizeText(int16_t sizeArg) {
 
 void ToolWindows::UpdateRoomSizeCaption(int16_t sizeArg) {
   if (!windows_.IsMenuTicked(MenuCheck::ShowRoomSize)) return;
-  ToolWindowState& s = program_.toolWindows;
+  ToolWindowState& s = state_;
   // The status message is what follows the old room-size text, measured by that old text.
   const size_t oldPrefix = s.CaptionBase.size() + s.RoomSizeCaption.size();
   const std::string message = s.LevelCaption.size() > oldPrefix ? s.LevelCaption.substr(oldPrefix) : "";
@@ -171,7 +171,7 @@ void ToolWindows::UpdateRoomSizeCaption(int16_t sizeArg) {
 }
 
 std::string ToolWindows::PlainLevelCaption() const {
-  const ToolWindowState& s = program_.toolWindows;
+  const ToolWindowState& s = state_;
   return s.CaptionBase + s.RoomSizeCaption;
 }
 

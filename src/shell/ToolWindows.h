@@ -11,7 +11,7 @@
 
 namespace shell {
 
-struct Program;
+struct ShellState;
 struct Seams;
 
 // Tool windows by their Windows-menu entry (also the settings file's numbering).
@@ -135,7 +135,7 @@ class WindowSystem {
 
 class ToolWindows {
  public:
-  ToolWindows(Program& program, Seams& seams, WindowSystem& windows);
+  ToolWindows(ShellState& shell, ToolWindowState& state, Seams& seams, WindowSystem& windows);
 
   // Shows or closes tool window `index`; force -1 always shows. Indices outside 0-6 do nothing.
   void OpenWindows(int16_t index, int16_t force);
@@ -167,7 +167,8 @@ class ToolWindows {
   WindowSystem& windows() { return windows_; }
 
  private:
-  Program& program_;
+  ShellState& shell_;
+  ToolWindowState& state_;
   Seams& seams_;
   WindowSystem& windows_;
 };

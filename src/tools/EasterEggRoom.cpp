@@ -5,12 +5,11 @@
 
 namespace tools {
 
-EasterEggView RoomEasterEggView(shell::Program& program) {
+EasterEggView RoomEasterEggView(const render::LevelView& view, const room::RoomWorkingSet& w,
+                                const platform::win::KeyStateTracker& keys) {
   EasterEggView v;
-  const render::LevelView& view = program.levelView;
   v.CanvasWidth = view.RoomWidthBlocks * view.LevelTileSize;
   v.CanvasHeight = view.RoomHeightBlocks * view.LevelTileSize;
-  const room::RoomWorkingSet& w = program.room;
   v.EnemyMarkersShown = [&w] { return w.Markers.EnemyBox[0].Shown(); };
   v.LastEnemyIndex = [&w] {
     return std::min<int>(static_cast<int>(w.EnemyPopulation.size()),
@@ -38,7 +37,7 @@ EasterEggView RoomEasterEggView(shell::Program& program) {
     const auto i = index(x, y);
     return i && *i < w.Bts.size() ? w.Bts[*i] : uint8_t{0};
   };
-  v.KeyDown = [&program](int vk) { return program.keys.IsDown(vk); };
+  v.KeyDown = [&keys](int vk) { return keys.IsDown(vk); };
   v.Random = UniformRandom;
   return v;
 }

@@ -6,7 +6,7 @@
 
 #include "readers.h"
 #include "room/LevelEntries.h"
-#include "room/RomOpen.h"
+#include "app/RomOpen.h"
 #include "room/StateList.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/lunar/Lunar.h"
 #include "readers.h"
 #include "room/LevelEntries.h"
-#include "room/RomOpen.h"
-#include "room/RoomLoader.h"
+#include "app/RomOpen.h"
+#include "app/RoomLoader.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 
@@ -116,7 +116,7 @@ class RoomImage : public ::testing::TestWithParam<bool> {
 
   fixtures::TempDir dir_;
   fixtures::ScriptedAlerts alerts_;
-  shell::Program program_;
+  app::Program program_;
 };
 
 TEST_P(RoomImage, OpensAndLoadsEveryStateOfTheRoomsLaidOut) {

@@ -8,7 +8,7 @@
 #include "editing/BlockTypeTools.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace editing {
 namespace {
@@ -25,18 +25,18 @@ class BlockToolsTest : public ::testing::Test {
     program.room.UndoBuffer.Reset(program.room.Layer1, program.room.Bts, program.room.Layer2);
     program.canvas.Hooks.DrawRoomLevel = [this](int32_t s, int, int, bool) { drawn.push_back(s); };
   }
-  shell::Program program;
+  app::Program program;
   std::vector<int32_t> drawn;
 };
 
 TEST_F(BlockToolsTest, LayerTwoFlipsSkipARoomWithoutLayerTwo) {
-  EXPECT_FALSE(ArrowFlip(program, 0, true, false, true));
+  EXPECT_FALSE(ArrowFlip(program.Editing(), 0, true, false, true));
   EXPECT_EQ(program.room.Layer2[0], 0x0123);
   EXPECT_TRUE(drawn.empty());
-  EXPECT_EQ(TileInformation(program, 0, false), "");
+  EXPECT_EQ(TileInformation(program.Editing(), 0, false), "");
   // A block past the room's arrays changes nothing either.
-  EXPECT_FALSE(ArrowFlip(program, 512, true, true, true));
-  EXPECT_FALSE(TypeBtsDigit(program, -1, 4));
+  EXPECT_FALSE(ArrowFlip(program.Editing(), 512, true, true, true));
+  EXPECT_FALSE(TypeBtsDigit(program.Editing(), -1, 4));
 }
 
 TEST_F(BlockToolsTest, DoorScreensFromTheImageAreHeldInTheSavedPositionsByte) {
@@ -44,14 +44,14 @@ TEST_F(BlockToolsTest, DoorScreensFromTheImageAreHeldInTheSavedPositionsByte) {
   program.room.RoomDoors[0].DestRoom = 0x91F8;
   program.room.RoomDoors[0].ScreenX = 200;
   program.room.RoomDoors[0].ScreenY = 2;
-  const auto d = DoorDestinationOf(program, 0);
+  const auto d = DoorDestinationOf(program.Editing(), 0);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->RoomText, "791F8");
   EXPECT_EQ(d->ScrollX, 255);
   EXPECT_EQ(d->ScrollY, 32);
-  EXPECT_FALSE(DoorDestinationOf(program, 1));
+  EXPECT_FALSE(DoorDestinationOf(program.Editing(), 1));
   program.room.RoomDoorCount = 0;  // the zeroed stand-in of a room without doors is no door
-  EXPECT_FALSE(DoorDestinationOf(program, 0));
+  EXPECT_FALSE(DoorDestinationOf(program.Editing(), 0));
 }
 
 TEST_F(BlockToolsTest, QuickSlotsChangeAndDrawTheBlockUnderTheFrameOnly) {
@@ -60,14 +60,14 @@ TEST_F(BlockToolsTest, QuickSlotsChangeAndDrawTheBlockUnderTheFrameOnly) {
   program.canvas.CursorBlockIndex = 7;  // stale: a marker was hovered since
   const int32_t under = 2 * 32 + 3;
   program.btsPickers.QuickBtsSlots[0] = render::QuickBtsSlot::Special(0, 1);  // stored with "Returning"
-  ASSERT_TRUE(SetSavedBTS(program, 0, false));
+  ASSERT_TRUE(SetSavedBTS(program.Editing(), 0, false));
   EXPECT_EQ(program.room.Layer1[under], 0xC005);
   EXPECT_EQ(program.room.Bts[under], 0x0A);  // the stored form, whatever the box says now
   EXPECT_EQ(program.room.Layer1[7], 0x8005);
   EXPECT_EQ(drawn, std::vector<int32_t>{under});
 
   program.btsPickers.QuickBtsSlots[1] = render::QuickBtsSlot::Slope(0x4A);
-  ASSERT_TRUE(SetSavedBTS(program, 1, false));
+  ASSERT_TRUE(SetSavedBTS(program.Editing(), 1, false));
   EXPECT_EQ(program.room.Layer1[under], 0x1005);
   EXPECT_EQ(program.room.Bts[under], 0x4A);
 }
@@ -75,13 +75,13 @@ TEST_F(BlockToolsTest, QuickSlotsChangeAndDrawTheBlockUnderTheFrameOnly) {
 TEST_F(BlockToolsTest, PickerTypeReachesTheAnchorAndOnlyTheBrushCellsType) {
   program.canvas.PasteAnchorIndex = 40;
   program.clipboard.Clip.ClipTiles[0] = 0x5C21;  // a flipped brush cell of its own
-  ASSERT_TRUE(ApplyBlockType(program, 3, true));
+  ASSERT_TRUE(ApplyBlockType(program.Editing(), 3, true));
   EXPECT_EQ(program.room.Layer1[40], 0x3005);
   EXPECT_EQ(program.clipboard.Clip.ClipTiles[0], 0x3C21);
   program.canvas.BlockTypeScrollGuard = -1;  // the canvas set the picker
-  EXPECT_FALSE(ApplyBlockType(program, 4, true));
+  EXPECT_FALSE(ApplyBlockType(program.Editing(), 4, true));
   program.canvas.BlockTypeScrollGuard = 0;
-  EXPECT_FALSE(ApplyBlockType(program, 4, false));  // "Layer 1" view off
+  EXPECT_FALSE(ApplyBlockType(program.Editing(), 4, false));  // "Layer 1" view off
   EXPECT_EQ(program.room.Layer1[40], 0x3005);
 }
 

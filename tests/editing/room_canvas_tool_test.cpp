@@ -7,7 +7,7 @@
 
 #include "editing/RoomCanvasTool.h"
 #include "room/UndoRedo.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace editing {
 namespace {
@@ -57,21 +57,21 @@ class CanvasToolTest : public ::testing::Test {
   }
   static double Px(int cell) { return cell * kT + kT / 2.0; }
   void Move(int button, int shift, int c, int r) {
-    RoomLevel_MouseMove(program, button, shift, Px(c), Px(r));
+    RoomLevel_MouseMove(program.Editing(), button, shift, Px(c), Px(r));
   }
   // A press as the window gives it: the cursor arrives first, then the button goes down.
   void Press(int button, int shift, int c, int r) {
     Move(0, shift, c, r);
-    RoomLevel_MouseDown(program, button, shift, Px(c), Px(r));
+    RoomLevel_MouseDown(program.Editing(), button, shift, Px(c), Px(r));
   }
   void Release(int button, int shift, int c, int r) {
-    RoomLevel_MouseUp(program, button, shift, Px(c), Px(r));
+    RoomLevel_MouseUp(program.Editing(), button, shift, Px(c), Px(r));
   }
   uint16_t L1(int c, int r) const { return program.room.Layer1[static_cast<size_t>(r * kW + c)]; }
   uint8_t Bts(int c, int r) const { return program.room.Bts[static_cast<size_t>(r * kW + c)]; }
   static uint16_t Original(int c, int r) { return static_cast<uint16_t>(0x0100 + r * kW + c); }
 
-  shell::Program program;
+  app::Program program;
   std::vector<DrawCall> draws;
 };
 
@@ -176,7 +176,7 @@ TEST_F(CanvasToolTest, DraggingPaintsOncePerBlockAndRecordsOneStep) {
   MakeBrush(1, 1);
   Press(kLeftButton, 0, 2, 2);
   // Moving inside the same block paints nothing more.
-  RoomLevel_MouseMove(program, kLeftButton, 0, Px(2) + 5, Px(2) - 3);
+  RoomLevel_MouseMove(program.Editing(), kLeftButton, 0, Px(2) + 5, Px(2) - 3);
   EXPECT_EQ(draws.size(), 1u);
   for (int c = 3; c <= 6; ++c) Move(kLeftButton, 0, c, 2);
   EXPECT_EQ(draws.size(), 5u);
@@ -193,12 +193,12 @@ TEST_F(CanvasToolTest, LeftDragFarOutsideTheCanvasPaintsNothingAndKeepsTheFrame)
   Press(kLeftButton, 0, 3, 3);
   const CursorFrame frame = program.canvas.Target1;
   draws.clear();
-  RoomLevel_MouseMove(program, kLeftButton, 0, -kT - 1, Px(3));
-  RoomLevel_MouseMove(program, kLeftButton, 0, Px(3), kH * kT + kT + 1);
+  RoomLevel_MouseMove(program.Editing(), kLeftButton, 0, -kT - 1, Px(3));
+  RoomLevel_MouseMove(program.Editing(), kLeftButton, 0, Px(3), kH * kT + kT + 1);
   EXPECT_TRUE(draws.empty());
   EXPECT_EQ(program.canvas.Target1, frame);
   // Within one block of the edge it paints the clamped edge block.
-  RoomLevel_MouseMove(program, kLeftButton, 0, -kT + 2, Px(3));
+  RoomLevel_MouseMove(program.Editing(), kLeftButton, 0, -kT + 2, Px(3));
   EXPECT_EQ(L1(0, 3), 0x5200);
 }
 
@@ -218,7 +218,7 @@ TEST_F(CanvasToolTest, FrameTakesTheBrushSizeAndHidesInTheScrollEditor) {
   EXPECT_EQ(program.canvas.Target1, (CursorFrame{kT, kT, 3 * kT, 2 * kT, true}));
   EXPECT_EQ(program.canvas.CursorBlockIndex, kW + 1);
   program.levelView.LevelTileSize = 8;
-  RoomLevel_MouseMove(program, 0, 0, 20, 20);
+  RoomLevel_MouseMove(program.Editing(), 0, 0, 20, 20);
   EXPECT_FALSE(program.canvas.Target1.Visible);
 }
 
@@ -238,9 +238,9 @@ TEST_F(CanvasToolTest, ShortLevelArraysAreNeverWrittenPast) {
   // A stale cursor far beyond the room: a paste and a right press touch nothing.
   const std::vector<uint16_t> before = program.room.Layer1;
   program.canvas.CursorBlockIndex = 1 << 20;
-  RoomLevel_MouseDown(program, kLeftButton, 0, 0, 0);
+  RoomLevel_MouseDown(program.Editing(), kLeftButton, 0, 0, 0);
   program.canvas.CursorBlockIndex = 1 << 20;
-  RoomLevel_MouseDown(program, kRightButton, 0, 0, 0);
+  RoomLevel_MouseDown(program.Editing(), kRightButton, 0, 0, 0);
   EXPECT_EQ(program.room.Layer1, before);
 }
 
@@ -292,9 +292,9 @@ TEST_F(CanvasToolTest, ExtensionRunsStopWhereTheDistanceNoLongerFitsItsByte) {
   MakeRoom(160, 16);
   auto word = [&](int c) { return program.room.Layer1[static_cast<size_t>(2 * 160 + c)]; };
   auto bts = [&](int c) { return program.room.Bts[static_cast<size_t>(2 * 160 + c)]; };
-  RoomLevel_MouseMove(program, 0, kCtrlBit, Px(0), Px(2));
-  RoomLevel_MouseDown(program, kLeftButton, kCtrlBit, Px(0), Px(2));
-  for (int c = 1; c <= 130; ++c) RoomLevel_MouseMove(program, kLeftButton, kCtrlBit, Px(c), Px(2));
+  RoomLevel_MouseMove(program.Editing(), 0, kCtrlBit, Px(0), Px(2));
+  RoomLevel_MouseDown(program.Editing(), kLeftButton, kCtrlBit, Px(0), Px(2));
+  for (int c = 1; c <= 130; ++c) RoomLevel_MouseMove(program.Editing(), kLeftButton, kCtrlBit, Px(c), Px(2));
   EXPECT_EQ(bts(127), 0x81);
   EXPECT_EQ(bts(128), 0x80);  // -128, the farthest a byte reaches
   EXPECT_EQ(word(128) >> 12, 5);
@@ -420,13 +420,13 @@ TEST_F(CanvasToolTest, ScrollEditorChangesAScreenOncePerPress) {
   program.levelView.LevelTileSize = 8;
   int edits = 0;
   program.canvas.Hooks.EditScrollAtPoint = [&](double, double, int) { ++edits; };
-  RoomLevel_MouseDown(program, kLeftButton, 0, 10, 10);
-  RoomLevel_MouseDown(program, kLeftButton, 0, 10, 10);
-  RoomLevel_MouseMove(program, kLeftButton, 0, 30, 10);
+  RoomLevel_MouseDown(program.Editing(), kLeftButton, 0, 10, 10);
+  RoomLevel_MouseDown(program.Editing(), kLeftButton, 0, 10, 10);
+  RoomLevel_MouseMove(program.Editing(), kLeftButton, 0, 30, 10);
   EXPECT_EQ(edits, 1);
-  RoomLevel_MouseUp(program, kLeftButton, 0, 30, 10);
+  RoomLevel_MouseUp(program.Editing(), kLeftButton, 0, 30, 10);
   EXPECT_FALSE(program.room.RoomChanged);
-  RoomLevel_MouseDown(program, kRightButton, 0, 10, 10);
+  RoomLevel_MouseDown(program.Editing(), kRightButton, 0, 10, 10);
   EXPECT_EQ(edits, 2);
 }
 
@@ -449,21 +449,21 @@ TEST_F(CanvasToolTest, ShiftLeftMovesTheLiquidLineWhenFxIsPresent) {
 TEST_F(CanvasToolTest, DropsSetTheBlockUnderThePointAndRecordAStep) {
   program.canvas.HoveredPickerCell = 0x05;
   program.btsPickers.Slopes1Base = 0x40;
-  EXPECT_TRUE(RoomLevel_DragDrop(program, "Slopes1", Px(3), Px(1), true, ""));
+  EXPECT_TRUE(RoomLevel_DragDrop(program.Editing(), "Slopes1", Px(3), Px(1), true, ""));
   EXPECT_EQ(Bts(3, 1), 0x45);
   EXPECT_EQ(L1(3, 1), 0x1000 | (Original(3, 1) & 0x0FFF));
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 1);
   EXPECT_EQ(draws.back(), (DrawCall{kW + 3, 0, 0, true}));
-  EXPECT_TRUE(RoomLevel_DragDrop(program, "BTS_Image1", Px(4), Px(1), false, "7c"));
+  EXPECT_TRUE(RoomLevel_DragDrop(program.Editing(), "BTS_Image1", Px(4), Px(1), false, "7c"));
   EXPECT_EQ(Bts(4, 1), 0x7C);
   EXPECT_EQ(L1(4, 1), Original(4, 1));
-  EXPECT_TRUE(RoomLevel_DragDrop(program, "BTS_Image1", Px(5), Px(1), false, "zz"));
+  EXPECT_TRUE(RoomLevel_DragDrop(program.Editing(), "BTS_Image1", Px(5), Px(1), false, "zz"));
   EXPECT_EQ(Bts(5, 1), 0);
   // Another source, or a point outside the room, drops nothing.
-  EXPECT_FALSE(RoomLevel_DragDrop(program, "Slopes2", Px(6), Px(1), true, ""));
-  EXPECT_FALSE(RoomLevel_DragDrop(program, "Slopes1", Px(kW), Px(1), true, ""));
-  EXPECT_FALSE(RoomLevel_DragDrop(program, "Slopes1", Px(1), Px(kH), true, ""));
-  EXPECT_FALSE(RoomLevel_DragDrop(program, "Slopes1", -20, Px(1), true, ""));
+  EXPECT_FALSE(RoomLevel_DragDrop(program.Editing(), "Slopes2", Px(6), Px(1), true, ""));
+  EXPECT_FALSE(RoomLevel_DragDrop(program.Editing(), "Slopes1", Px(kW), Px(1), true, ""));
+  EXPECT_FALSE(RoomLevel_DragDrop(program.Editing(), "Slopes1", Px(1), Px(kH), true, ""));
+  EXPECT_FALSE(RoomLevel_DragDrop(program.Editing(), "Slopes1", -20, Px(1), true, ""));
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 3);
 }
 
@@ -476,26 +476,26 @@ TEST_F(CanvasToolTest, KeysSaveUndoAndRecordQuickSlotsAtTheRelease) {
     handedOn.push_back(key);
     EXPECT_EQ(rr, -1);
   };
-  RoomLevel_KeyDown(program, 83, 2);
+  RoomLevel_KeyDown(program.Editing(), 83, 2);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(program.toolWindows.ForceSaveCountdown, 0);
-  RoomLevel_KeyDown(program, 83, 3);
+  RoomLevel_KeyDown(program.Editing(), 83, 3);
   EXPECT_EQ(saves, 2);
   EXPECT_EQ(program.toolWindows.ForceSaveCountdown, 100);
   // F11 held: every repeat applies the slot; the release records one step.
-  for (int i = 0; i < 3; ++i) RoomLevel_KeyDown(program, 122, 0);
+  for (int i = 0; i < 3; ++i) RoomLevel_KeyDown(program.Editing(), 122, 0);
   EXPECT_EQ(slotUses, 3);
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 0);
-  RoomLevel_KeyUp(program, 122, 0);
+  RoomLevel_KeyUp(program.Editing(), 122, 0);
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 1);
-  RoomLevel_KeyDown(program, 192, 0);
+  RoomLevel_KeyDown(program.Editing(), 192, 0);
   EXPECT_EQ(program.canvas.TileInfoKeyHeld, -1);
-  RoomLevel_KeyUp(program, 192, 0);
+  RoomLevel_KeyUp(program.Editing(), 192, 0);
   EXPECT_EQ(program.canvas.TileInfoKeyHeld, 0);
   EXPECT_EQ(handedOn, (std::vector<int>{83, 83, 122, 122, 122, 192}));
   // Ctrl+Z takes the step back.
   program.room.Layer1[0] = 0;
-  RoomLevel_KeyDown(program, 90, 2);
+  RoomLevel_KeyDown(program.Editing(), 90, 2);
   EXPECT_EQ(program.room.UndoBuffer.UndoPos, 0);
   EXPECT_EQ(program.room.Layer1[0], 0x0100);
 }

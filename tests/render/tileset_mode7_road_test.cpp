@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "render/TilesetRoad.h"
+#include "app/Program.h"
 #include "tileset_test_support.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(TilesetMode7, ShiftThroughALoadStopsForAnEditAndKeepsIt) {
 // A host standing in for the main window's lists.
 class FakeHost : public render::TilesetRoadHost {
  public:
-  explicit FakeHost(shell::Program& program) : program_(program) {}
+  explicit FakeHost(app::Program& program) : program_(program) {}
   int tileset = -1, creSet = -1, selects = 0, syncs = 0, draws = 0;
   bool area6 = false, reenter = false;
   render::TilesetLoadResult inner{};
@@ -145,12 +146,12 @@ class FakeHost : public render::TilesetRoadHost {
     ++selects;
     tileset = index;
     // Setting the index fires the list's Click again.
-    if (reenter) inner = render::StateGraphicSetCombo1_Click(program_, *this);
+    if (reenter) inner = render::StateGraphicSetCombo1_Click(program_.tileset, program_.shell, *this);
   }
   void SelectCreSetListIndex(int index) override {
     ++selects;
     creSet = index;
-    if (reenter) inner = render::StateCRESetCombo1_Click(program_, *this);
+    if (reenter) inner = render::StateCRESetCombo1_Click(program_.tileset, program_.shell, *this);
   }
   bool IsArea6() override { return area6; }
   bool IsShiftHeld() override { return false; }
@@ -159,7 +160,7 @@ class FakeHost : public render::TilesetRoadHost {
   void DrawRoomLevel() override { ++draws; }
 
  private:
-  shell::Program& program_;
+  app::Program& program_;
 };
 
 TEST(TilesetRoad, ListsWithoutSelectionTakeTheirFirstEntryAndReentryIsTurnedAway) {
@@ -171,7 +172,7 @@ TEST(TilesetRoad, ListsWithoutSelectionTakeTheirFirstEntryAndReentryIsTurnedAway
   w.SetGameCodeCre(cre.first, cre.second);
   w.AddTileset(0, m);
   TempDir dir;
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = dir.Path();
   program.shell.RomPath = rom.SaveIn(dir);
 
@@ -181,7 +182,7 @@ TEST(TilesetRoad, ListsWithoutSelectionTakeTheirFirstEntryAndReentryIsTurnedAway
     rom.SaveIn(dir);
     FakeHost host(program);
     host.reenter = true;
-    const auto result = render::StateGraphicSetCombo1_Click(program, host);
+    const auto result = render::StateGraphicSetCombo1_Click(program.tileset, program.shell, host);
     ASSERT_EQ(result.Status, TilesetLoadStatus::Loaded);
     EXPECT_EQ(host.tileset, 0);
     // The CRE list is chosen only when the image has a CRE set table.
@@ -196,10 +197,10 @@ TEST(TilesetRoad, ListsWithoutSelectionTakeTheirFirstEntryAndReentryIsTurnedAway
 }
 
 TEST(TilesetRoad, ABusyOrImagelessLoadDoesNothingButTheRoomIsRedrawn) {
-  shell::Program program;
+  app::Program program;
   FakeHost host(program);
   program.tileset.TilesetBusy = true;
-  EXPECT_EQ(render::StateGraphicSetCombo1_Click(program, host).Status, TilesetLoadStatus::Busy);
+  EXPECT_EQ(render::StateGraphicSetCombo1_Click(program.tileset, program.shell, host).Status, TilesetLoadStatus::Busy);
   EXPECT_EQ(host.draws, 0);
   EXPECT_TRUE(program.tileset.TilesetBusy);
 
@@ -207,7 +208,7 @@ TEST(TilesetRoad, ABusyOrImagelessLoadDoesNothingButTheRoomIsRedrawn) {
   TempDir dir;
   program.shell.RomPath = dir / "missing.sfc";
   const uint64_t version = program.tileset.Sheets.Version();
-  EXPECT_EQ(render::StateGraphicSetCombo1_Click(program, host).Status, TilesetLoadStatus::NoImage);
+  EXPECT_EQ(render::StateGraphicSetCombo1_Click(program.tileset, program.shell, host).Status, TilesetLoadStatus::NoImage);
   EXPECT_EQ(host.draws, 1);
   EXPECT_EQ(host.syncs, 0);
   EXPECT_FALSE(program.tileset.TilesetBusy);

@@ -4,8 +4,8 @@
 
 #include "fixtures/DemoImage.h"
 #include "fixtures/TempDir.h"
-#include "room/RomOpen.h"
-#include "room/RoomLoader.h"
+#include "app/RomOpen.h"
+#include "app/RoomLoader.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(DemoImage, OpensAndEveryStateLoads) {
   EXPECT_EQ(opened->mdb.entries.size(), demo.Rooms.size());
   EXPECT_NE(opened->Located.LevelEntriesPath.string().find("Custom"), std::string::npos);
 
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = dir.Path();
   program.shell.RomPath = opened->RomPath;
   program.shell.RomBase = opened->RomBase;

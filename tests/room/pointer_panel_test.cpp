@@ -5,8 +5,9 @@
 
 #include "room/PointerPanel.h"
 #include "room/RecordIo.h"
-#include "room/RoomSaver.h"
+#include "app/RoomSaver.h"
 #include "roomsaver_fixture.h"
+#include "shell/Addresses.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -105,9 +106,9 @@ struct PanelOnRoom {
     room::RoomPointers& p = ws.RoomPointers;
     p.TakeStatePointers(d);
     p.DoorListPtr = ws.CurrentRoomHeader.DoorListPtr;
-    room::ReloadRoomPointers(f.program, f.headerPc);
+    room::ReloadRoomPointers(f.program.room, f.program.romInfo, f.program.shell, f.headerPc);
   }
-  void Type(int box, const char* text) { room::PointerText1_Change(f.program, box, text); }
+  void Type(int box, const char* text) { room::PointerText1_Change(f.program.room.PointerPanel, shell::IsLargeRom(f.program.shell), box, text); }
   room::SavePointersHooks Hooks(std::function<void(room::SaveRoomForm&)> adjust = {}) {
     room::SavePointersHooks h;
     h.SaveRoom = [this, adjust](const room::RoomPointers& p) {
@@ -145,12 +146,12 @@ TEST(PointerPanel, ReloadShowsTheLoadedPointersAndTheirBanks) {
   }
   t.f.program.romInfo.ScrollBank = 0xB9;
   t.f.program.romInfo.PlmSetBank = 0x8E;
-  room::ReloadRoomPointers(t.f.program, t.f.headerPc);
+  room::ReloadRoomPointers(t.f.program.room, t.f.program.romInfo, t.f.program.shell, t.f.headerPc);
   EXPECT_EQ(panel.PointerTextLabel[room::kEnemySetBox], "$A2");
   EXPECT_EQ(panel.PointerTextLabel[room::kScrollsBox], "$B9");
   EXPECT_EQ(panel.PointerTextLabel[room::kPlmSetBox], "$8E");
   // A header position outside the image reads nothing from it.
-  room::ReloadRoomPointers(t.f.program, 0x7FFFFFFF);
+  room::ReloadRoomPointers(t.f.program.room, t.f.program.romInfo, t.f.program.shell, 0x7FFFFFFF);
   EXPECT_EQ(panel.PointerTextLabel[room::kEnemySetBox], "$A1");
 
   t.Type(room::kDoorsBox, "0000");
@@ -165,7 +166,7 @@ TEST(PointerPanel, ValidPointersAreSavedWithoutAQuestion) {
   t.Type(room::kSetupAsmBox, "9200");
   t.Type(room::kDoorsBox, "9400");
   const auto before = t.f.FileBytes();
-  const auto r = room::CmdSavePointersCheck_Click(t.f.program, false, t.Hooks());
+  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, false, t.Hooks());
   EXPECT_EQ(r, SavePointersOutcome::Saved);
   EXPECT_TRUE(t.f.alerts.asked.empty());
   EXPECT_EQ(t.reloads, 1);
@@ -210,7 +211,7 @@ TEST(PointerPanel, CancelledQuestionChangesNothing) {
   t.Type(room::kEnemySetBox, "9800");
   t.Type(room::kScrollsBox, "0002");
   const auto before = t.f.FileBytes();
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::Cancelled);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Cancelled);
   EXPECT_EQ(alerts.asked, std::vector<int32_t>{12});
   EXPECT_EQ(alerts.list, "\t Room Scrolls\n\t Doors\n");  // in the order on screen
   EXPECT_EQ(t.f.FileBytes(), before);
@@ -239,7 +240,7 @@ TEST(PointerPanel, InvalidPointersAreSavedWhenTheUserSaysOK) {
   alerts.answer = shell::kAlertOK;
   t.f.program.shell.alerts.Presenter = &alerts;
   t.Type(room::kScrollsBox, "0002");
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, false, t.Hooks()), SavePointersOutcome::Saved);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, false, t.Hooks()), SavePointersOutcome::Saved);
   EXPECT_EQ(alerts.asked, std::vector<int32_t>{12});
   EXPECT_EQ(alerts.list, "\t Room Scrolls\n");
   EXPECT_EQ(t.StoredRecord().ScrollPtr, 0x0002);
@@ -254,8 +255,7 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   t.Type(room::kEnemySetBox, "9800");
   const auto before = t.f.FileBytes();
   // Save Room refuses a room of no screens (alert 3).
-  const auto r = room::CmdSavePointersCheck_Click(
-      t.f.program, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = "0"; }));
+  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = "0"; }));
   EXPECT_EQ(r, SavePointersOutcome::SaveRefused);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);
@@ -268,14 +268,14 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
 
   // A box that holds no number is refused before anything is asked.
   ws.PointerPanel.PointerText1[room::kFxBox] = "8X00";
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::Unreadable);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Unreadable);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);
 
   // Without an image there is nothing to ask about.
   ws.PointerPanel.PointerText1[room::kFxBox] = "0001";
   t.f.program.shell.RomPath.clear();
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::NoRoom);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::NoRoom);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
 }
 
@@ -286,7 +286,7 @@ TEST(PointerPanel, OverwriteDataMovesThePopulationsWithoutTheSpaceQuestion) {
   t.Type(room::kPlmSetBox, "8C00");
   const auto before = t.f.FileBytes();
   const int64_t base = t.f.program.shell.RomBase - 1;
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program, true, t.Hooks()), SavePointersOutcome::Saved);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Saved);
   EXPECT_TRUE(t.f.alerts.asked.empty());
   const room::RoomStateData stored = t.StoredRecord();
   EXPECT_EQ(stored.EnemyPopulationPtr, 0x9800);

@@ -9,7 +9,8 @@
 #include "fixtures/TempDir.h"
 #include "room/Populations.h"
 #include "room/RoomWorkingSet.h"
-#include "shell/Program.h"
+#include "app/Program.h"
+#include "shell/Addresses.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -305,10 +306,10 @@ TEST(Populations, LabelsFromTheStateData) {
   EXPECT_EQ(room::DoorLabelText(513 + 0x7A000), "500225");
 
   // From the program: the PLM bank read when the image was opened.
-  shell::Program program;
+  app::Program program;
   program.romInfo.PlmSetBank = 0x8E;
   program.room.CurrentStateData.PlmSetPtr = 0x8400;
-  room::SetPopulationLabels(program);
+  room::SetPopulationLabels(program.room, shell::IsLargeRom(program.shell), program.romInfo.PlmSetBank);
   EXPECT_EQ(program.room.PLMLabel, 0x70400);
   EXPECT_EQ(program.room.EnemyLabel, 0);
 }

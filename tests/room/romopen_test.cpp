@@ -1,4 +1,4 @@
-#include "room/RomOpen.h"
+#include "app/RomOpen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ std::filesystem::path WriteText(const TempDir& dir, const std::string& rel, cons
 struct OpenFixture {
   TempDir dir;
   ScriptedAlerts alerts;
-  shell::Program program;
+  app::Program program;
   room::RomOpenHooks hooks;
   std::vector<std::string> calls;
   std::vector<std::string> roomList;

@@ -1,4 +1,4 @@
-#include "room/RoomLoader.h"
+#include "app/RoomLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ room::RoomStateData StateData(uint32_t levelPtr, uint8_t tileset) {
 struct LoaderFixture {
   TempDir dir;
   ScriptedAlerts alerts;
-  shell::Program program;
+  app::Program program;
   room::LoadRoomHooks hooks;
   std::vector<std::string> calls;
   bool layer1Ticked = true;

@@ -7,7 +7,7 @@
 #include "room/Markers.h"
 #include "room/Populations.h"
 #include "room/RecordIo.h"
-#include "room/RoomSaver.h"
+#include "app/RoomSaver.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
@@ -159,7 +159,7 @@ bool SavedRoomFixture::Load(const std::string& item) {
   ws.Bts = level.Bts;
   ws.Layer2 = level.Layer2;
   ws.EnemyPopulationBank = room::EnemyPopulationBankFor(ws.CurrentRoomHeader.Index);
-  room::SetPopulationLabels(program);
+  room::SetPopulationLabels(program.room, shell::IsLargeRom(program.shell), program.romInfo.PlmSetBank);
   const room::MarkerContext ctx = room::MarkerContextFor(program.shell, 16, true, true);
   room::LoadEnemyPopulation(*file, ws, ctx);
   room::LoadPLMPopulation(*file, ws, ctx);

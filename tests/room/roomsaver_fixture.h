@@ -12,7 +12,7 @@
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/Alerts.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace savetest {
 
@@ -36,7 +36,7 @@ class SavedRoomFixture {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom;
   std::filesystem::path romPath;
-  shell::Program program;
+  app::Program program;
   ScriptedAlerts alerts;
 
   int32_t headerPc = 0;

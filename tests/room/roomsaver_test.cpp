@@ -1,6 +1,6 @@
 // Save Room against synthetic images: the checks that refuse it, the space question, what is written
 // and where, and a save read back.
-#include "room/RoomSaver.h"
+#include "app/RoomSaver.h"
 
 #include <gtest/gtest.h>
 

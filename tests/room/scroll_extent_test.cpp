@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "fixtures/DataFiles.h"
-#include "room/RoomLoader.h"
-#include "room/RoomSaver.h"
+#include "app/RoomLoader.h"
+#include "app/RoomSaver.h"
 #include "room/ScrollTableExtent.h"
 #include "roomsaver_fixture.h"
 #include "shell/RomFile.h"

@@ -9,8 +9,8 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "room/Populations.h"
-#include "room/RoomLoader.h"
-#include "room/RoomSnapshot.h"
+#include "app/RoomLoader.h"
+#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::vector<uint8_t> BytesOf(const std::vector<T>& entries) {
   return out;
 }
 
-Kept KeptNow(const shell::Program& p, bool check) {
+Kept KeptNow(const app::Program& p, bool check) {
   const room::RoomWorkingSet& w = p.room;
   return {w.Layer1,
           w.Layer2,
@@ -59,7 +59,7 @@ Kept KeptNow(const shell::Program& p, bool check) {
 struct SnapshotWindows {
   bool check = true;
   int drawn = 0, mapsDrawn = 0, markersPlaced = 0;
-  explicit SnapshotWindows(shell::Program& p) {
+  explicit SnapshotWindows(app::Program& p) {
     room::StashRoomHooks& h = p.roomStash.Hooks;
     h.SaveWarningTicked = [this] { return check; };
     h.SetSaveWarning = [this](bool on) { check = on; };
@@ -97,7 +97,7 @@ room::LevelData Level(uint8_t width, uint8_t height, bool layer2, uint16_t base)
 struct PassFixture {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom;
-  shell::Program program;
+  app::Program program;
   room::LoadRoomHooks hooks;
   int32_t userPc = 0, otherPc = 0;
 
@@ -152,7 +152,7 @@ struct PassFixture {
 TEST(RoomSnapshot, BitmapPassLeavesTheRoomAndItsEditsAsTheyWere) {
   PassFixture f;
   SnapshotWindows windows(f.program);
-  shell::Program& p = f.program;
+  app::Program& p = f.program;
   ASSERT_EQ(f.Pick(f.userPc), room::LoadRoomOutcome::Loaded);
   ASSERT_EQ(p.room.EnemyPopulation.size(), 5u);
   const std::vector<uint16_t> loadedLayer1 = p.room.Layer1;
@@ -199,7 +199,7 @@ TEST(RoomSnapshot, BitmapPassLeavesTheRoomAndItsEditsAsTheyWere) {
 TEST(RoomSnapshot, PutBackOnlyToTheRoomItWasTakenFrom) {
   PassFixture f;
   SnapshotWindows windows(f.program);
-  shell::Program& p = f.program;
+  app::Program& p = f.program;
   ASSERT_EQ(f.Pick(f.userPc), room::LoadRoomOutcome::Loaded);
   p.room.Layer1[0] = 0x0DEF;
   room::RecordUndoStep(p.room, 1);
@@ -231,7 +231,7 @@ TEST(RoomSnapshot, PutBackOnlyToTheRoomItWasTakenFrom) {
 }
 
 TEST(RoomSnapshot, AnotherStateWithOtherLevelDataGetsOnlyItsOwnParts) {
-  shell::Program p;
+  app::Program p;
   SnapshotWindows windows(p);
   p.room.LoadedHeaderPc = 0x791F8;
   p.room.CurrentStateData.LevelDataPtr = 0xC28000;

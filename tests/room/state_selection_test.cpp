@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ScriptedAlerts.h"
-#include "room/StateSelection.h"
+#include "app/StateSelection.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ using fixtures::ScriptedAlerts;
 
 // A program on a room whose state list shows `list`, with a loader that records its calls.
 struct StateFixture {
-  shell::Program program;
+  app::Program program;
   shell::Seams seams;
   ScriptedAlerts alerts;
   room::StateListHost host;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "shell/Settings.h"
-#include "shell/SettingsCommand.h"
+#include "app/SettingsCommand.h"
 
 namespace fs = std::filesystem;
 

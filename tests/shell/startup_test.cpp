@@ -1,5 +1,5 @@
 // Start-up order, the room list's choice and exit, driven headless through a recording host.
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class FakeHost : public MainFormHost {
   bool saveWarning = true;
   std::array<bool, 7> ticked{};
   std::string roomListText, stateListText = "Default";
-  Program* program = nullptr;
+  app::Program* program = nullptr;
 
   bool IsSaveWarningTicked() override { return saveWarning; }
   bool IsWindowsEntryTicked(int i) override { return ticked.at(static_cast<size_t>(i)); }
@@ -47,7 +47,7 @@ class FakeHost : public MainFormHost {
 
 struct Fixture {
   Log log;
-  Program program;
+  app::Program program;
   Seams seams;
   FakeHost host{log};
   ScriptedAlerts alerts;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/Heartbeat.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Seams.h"
 #include "shell/ToolWindows.h"
 
@@ -94,11 +94,11 @@ class FakeWindows : public WindowSystem {
 // The manager and the heartbeat over the fake, with every seam that a tick calls logging itself.
 struct Rig {
   Log log;
-  Program program;
+  app::Program program;
   Seams seams;
   FakeWindows windows{log};
-  ToolWindows tools{program, seams, windows};
-  Heartbeat heartbeat{program, seams, tools, program.keys};
+  ToolWindows tools{program.shell, program.toolWindows, seams, windows};
+  Heartbeat heartbeat{program.shell, program.toolWindows, seams, tools, program.keys};
 
   Rig() {
     seams.WatchROMData = [this](int16_t w) { log.push_back("WatchROMData " + std::to_string(w)); };

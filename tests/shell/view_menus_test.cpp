@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/ShellState.h"
-#include "shell/ViewMenus.h"
+#include "app/ViewMenus.h"
 
 namespace shell {
 namespace {

@@ -8,9 +8,9 @@
 #include <QSignalBlocker>
 
 #include "editing/ClipboardFile.h"
-#include "room/RoomSaver.h"
+#include "app/RoomSaver.h"
 #include "shell/RuntimeFolders.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace editing {
 
@@ -108,7 +108,7 @@ bool ClipboardSection::LoadClip() {
     ReportCaption(ClipFileStatusText(read.Status));
     return false;
   }
-  shell::Program& program = program_;
+  app::Program& program = program_;
   // The tile table's picture is the colour sheet at its block size; drawn from the sheet at 16.
   LoadClipboard(program.clipboard, read.Clip, program.tileset.Sheets.ColorSheet, 16);
   return true;

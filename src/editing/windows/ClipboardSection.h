@@ -7,9 +7,11 @@
 
 #include "shell/windows/OpenSave.h"
 
+namespace app {
+struct Program;
+}
 namespace shell {
 class MainWindow;
-struct Program;
 }  // namespace shell
 
 namespace editing {
@@ -37,7 +39,7 @@ class ClipboardSection : public QObject {
   void ReportCaption(const char* text);
 
   shell::MainWindow& window_;
-  shell::Program& program_;
+  app::Program& program_;
   shell::DialogServices dialogs_;
   int listener_ = 0;
 };

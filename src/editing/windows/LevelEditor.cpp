@@ -16,7 +16,7 @@
 
 namespace editing {
 
-LevelEditor::LevelEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
+LevelEditor::LevelEditor(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, shell::kLevelEditor, "LevelEditor", shell::kLevelEditorTitle, parent),
       program_(program) {
   // Fixed tool-window border, black.
@@ -60,7 +60,7 @@ void LevelEditor::keyPressEvent(QKeyEvent* event) {
   const int vk = platform::win::VirtualKeyFromEvent(*event);
   const int shift = platform::win::ShiftBits(event->modifiers());
   if (vk == 0 && shift == 0) return shell::ToolWindow::keyPressEvent(event);
-  FakeFrame1_KeyDown(program_, static_cast<int16_t>(vk), static_cast<int16_t>(shift));
+  FakeFrame1_KeyDown(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(shift));
 }
 
 void LevelEditor::ShowCaption() {

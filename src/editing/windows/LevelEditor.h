@@ -3,7 +3,7 @@
 // set by whoever reports a status there); the window shows it.
 #include <QTimer>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 
 namespace editing {
@@ -13,7 +13,7 @@ class RoomCanvasArea;
 class LevelEditor : public shell::ToolWindow {
   Q_OBJECT
  public:
-  LevelEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+  LevelEditor(app::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
 
   // Shows the title the core holds.
   void ShowCaption();
@@ -32,7 +32,7 @@ class LevelEditor : public shell::ToolWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  shell::Program& program_;
+  app::Program& program_;
 };
 
 }  // namespace editing

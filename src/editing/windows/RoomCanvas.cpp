@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/ProgramDrawing.h"
 #include "editing/MarkerDrag.h"
 #include "editing/RoomCanvasTool.h"
 #include "objects/windows/ObjectDialogs.h"
@@ -35,7 +36,7 @@ int ShiftCode(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-RoomCanvas::RoomCanvas(shell::Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+RoomCanvas::RoomCanvas(app::Program& program, QWidget* parent) : QWidget(parent), program_(program) {
   setObjectName("RoomLevel");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -150,9 +151,9 @@ void RoomCanvas::resizeEvent(QResizeEvent* event) {
 void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int button = ButtonCode(event->button()), shift = ShiftCode(event->modifiers());
-  if (MarkerHeld(program_)) return;
-  if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
-    if (MarkerPress(program_, *hit, button, shift, p.x(), p.y())) return;
+  if (MarkerHeld(program_.Editing())) return;
+  if (const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y())) {
+    if (MarkerPress(program_.Editing(), *hit, button, shift, p.x(), p.y())) return;
     if (button == kRightButton && program_.canvas.MarkerDragging == 0) {
       // The release of that press belongs to the marker too: the canvas never saw its press.
       markerRightPress_ = true;
@@ -165,11 +166,11 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
 void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int shift = ShiftCode(event->modifiers());
-  if (MarkerHeld(program_)) {
+  if (MarkerHeld(program_.Editing())) {
     if (event->buttons() & Qt::LeftButton) {
-      MarkerDragMove(program_, shift, p.x(), p.y(), program_.canvas.SnapEnemies);
+      MarkerDragMove(program_.Editing(), shift, p.x(), p.y(), program_.canvas.SnapEnemies);
       const int t = std::max<int>(1, program_.levelView.LevelTileSize);
-      MarkerEdgeScroll(program_, width() / t, height() / t);
+      MarkerEdgeScroll(program_.Editing(), width() / t, height() / t);
       update();
     }
     return;
@@ -179,9 +180,9 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
-  if (MarkerHeld(program_)) {
+  if (MarkerHeld(program_.Editing())) {
     if (event->button() == Qt::LeftButton) {
-      MarkerRelease(program_, ShiftCode(event->modifiers()));
+      MarkerRelease(program_.Editing(), ShiftCode(event->modifiers()));
       update();
     }
     return;
@@ -247,7 +248,7 @@ bool RoomCanvas::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QPointF p = ToCanvas(QPointF(help->pos()));
-    if (const std::optional<MarkerHit> hit = MarkerAt(program_, p.x(), p.y())) {
+    if (const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y())) {
       QToolTip::showText(help->globalPos(), QString::fromStdString(MarkerToolTip(*hit)), this);
     } else {
       QToolTip::hideText();
@@ -262,14 +263,14 @@ void RoomCanvas::keyPressEvent(QKeyEvent* event) {
   const int vk = platform::win::VirtualKeyFromEvent(*event);
   const int shift = ShiftCode(event->modifiers());
   if (vk == 0 && shift == 0) return QWidget::keyPressEvent(event);
-  RoomLevel_KeyDown(program_, static_cast<int16_t>(vk), static_cast<int16_t>(shift));
+  RoomLevel_KeyDown(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(shift));
 }
 
 void RoomCanvas::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats its press only, as the keyboard's own repeat does.
   if (event->isAutoRepeat()) return;
   const int vk = platform::win::VirtualKeyFromEvent(*event);
-  RoomLevel_KeyUp(program_, static_cast<int16_t>(vk), static_cast<int16_t>(ShiftCode(event->modifiers())));
+  RoomLevel_KeyUp(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(ShiftCode(event->modifiers())));
 }
 
 void RoomCanvas::dragEnterEvent(QDragEnterEvent* event) {
@@ -286,12 +287,12 @@ void RoomCanvas::dropEvent(QDropEvent* event) {
   const QByteArray source = event->mimeData()->data(kControlMimeType);
   const QPointF p = ToCanvas(event->position());
   const RoomCanvasState& s = program_.canvas;
-  if (RoomLevel_DragDrop(program_, source.toStdString(), p.x(), p.y(), s.SetSlope1, s.BTS_List1)) {
+  if (RoomLevel_DragDrop(program_.Editing(), source.toStdString(), p.x(), p.y(), s.SetSlope1, s.BTS_List1)) {
     event->acceptProposedAction();
   }
 }
 
-RoomCanvasArea::RoomCanvasArea(shell::Program& program, QWidget* parent)
+RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
   setObjectName("RoomCanvasArea");
   setAutoFillBackground(true);
@@ -348,14 +349,14 @@ void RoomCanvasArea::WireGestures() {
   // A press first brings the cursor to the pressed point, as the pointer always arrives before a
   // button goes down; the press then acts on the frame's block there.
   connect(RoomLevel, &RoomCanvas::MouseDown, this, [this](int button, int shift, double x, double y) {
-    RoomLevel_MouseMove(program_, 0, shift, x, y);
-    RoomLevel_MouseDown(program_, button, shift, x, y);
+    RoomLevel_MouseMove(program_.Editing(), 0, shift, x, y);
+    RoomLevel_MouseDown(program_.Editing(), button, shift, x, y);
   });
   connect(RoomLevel, &RoomCanvas::MouseMove, this, [this](int button, int shift, double x, double y) {
-    RoomLevel_MouseMove(program_, button, shift, x, y);
+    RoomLevel_MouseMove(program_.Editing(), button, shift, x, y);
   });
   connect(RoomLevel, &RoomCanvas::MouseUp, this, [this](int button, int shift, double x, double y) {
-    RoomLevel_MouseUp(program_, button, shift, x, y);
+    RoomLevel_MouseUp(program_.Editing(), button, shift, x, y);
   });
   ShowCursorFrame();
 }

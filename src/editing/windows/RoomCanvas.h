@@ -9,7 +9,7 @@
 
 #include "editing/MarkerDrag.h"
 #include "render/ViewGeometry.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 class QFrame;
 class QPushButton;
@@ -25,7 +25,7 @@ inline constexpr char kControlMimeType[] = "application/x-vanto-control";
 class RoomCanvas : public QWidget {
   Q_OBJECT
  public:
-  explicit RoomCanvas(shell::Program& program, QWidget* parent = nullptr);
+  explicit RoomCanvas(app::Program& program, QWidget* parent = nullptr);
   ~RoomCanvas() override;
 
   // The view's top-left corner in canvas pixels (the room's top-left is (0, 0)).
@@ -72,7 +72,7 @@ class RoomCanvas : public QWidget {
   void PaintMarkers(QPainter& painter);
   void PlaceChildren();
 
-  shell::Program& program_;
+  app::Program& program_;
   int32_t scrollCol_ = 0, scrollRow_ = 0;
   struct Placed {
     QPointer<QWidget> Child;
@@ -87,7 +87,7 @@ class RoomCanvas : public QWidget {
 class RoomCanvasArea : public QWidget {
   Q_OBJECT
  public:
-  explicit RoomCanvasArea(shell::Program& program, QWidget* parent = nullptr);
+  explicit RoomCanvasArea(app::Program& program, QWidget* parent = nullptr);
   ~RoomCanvasArea() override;
 
   // The window part of SetRoomViewSize: sizes, scroll ranges, ViewScrollX/Y (lowered to the maxima)
@@ -124,7 +124,7 @@ class RoomCanvasArea : public QWidget {
   void WireGestures();
   void ShowCursorFrame();
 
-  shell::Program& program_;
+  app::Program& program_;
 };
 
 }  // namespace editing

@@ -25,7 +25,7 @@ const char* const kLiquidCaptions[8] = {"Small Tide", "Large Tide", "Unused",   
                                         "Unused",     "BG Liquid",  "BG Heat FX", "Flowing Left"};
 }  // namespace
 
-FX1Editor1::FX1Editor1(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
+FX1Editor1::FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, 3, "FX1Editor1", " FX Editor", parent), program_(program) {
   auto* top = new QVBoxLayout(this);
 

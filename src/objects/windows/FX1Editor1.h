@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 
 namespace objects {
@@ -18,7 +18,7 @@ class FX1Editor1 : public shell::ToolWindow {
   Q_OBJECT
  public:
   // Tool window 3; closing it hides it and tells the host (main window to front, mnuWindows(3) unticked).
-  FX1Editor1(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+  FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
 
   // (Re)reads fx1_entries.txt into the type and blending lists. A missing file leaves them empty and
   // notes it in the task log.
@@ -55,7 +55,7 @@ class FX1Editor1 : public shell::ToolWindow {
   void FillCombo(QComboBox* c, const std::vector<std::string>& rows);
   void ShowRow(int row);
 
-  shell::Program& program_;
+  app::Program& program_;
   Hooks hooks_;
   QLineEdit* FXDoorSelect;
   QComboBox* FXDoorCombo;

@@ -35,7 +35,7 @@ void ToFront(QWidget* w) {
 }
 }  // namespace
 
-SpeciesForm::SpeciesForm(shell::Program& program, PopulationAccess<EnemyEntryFields> population,
+SpeciesForm::SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryFields> population,
                          const QString& enemyBoxTag, QWidget* levelEditor, std::function<void()> saveGfxSet)
     : QDialog(levelEditor),
       program_(program),
@@ -123,7 +123,7 @@ void SpeciesForm::done(int r) {
   ToFront(levelEditor_);
 }
 
-PLMForm::PLMForm(shell::Program& program, PopulationAccess<PlmEntryFields> population,
+PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> population,
                  const QString& plmBoxTag, QWidget* levelEditor, std::function<void(int)> placeMarker)
     : QDialog(levelEditor),
       program_(program),
@@ -192,7 +192,7 @@ void PLMForm::done(int r) {
   ToFront(levelEditor_);
 }
 
-DoorForm1::DoorForm1(shell::Program& program, std::span<const uint16_t> doorPcs, int cursorBlockIndex,
+DoorForm1::DoorForm1(app::Program& program, std::span<const uint16_t> doorPcs, int cursorBlockIndex,
                      QWidget* levelEditor)
     : QDialog(levelEditor) {
   setObjectName("DoorForm1");

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "objects/PopulationEdit.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace objects {
 
@@ -20,7 +20,7 @@ class SpeciesForm : public QDialog {
  public:
   // enemyBoxTag: the Tag of the level editor's EnemyBox(0), the index of the entry to edit.
   // saveGfxSet writes the room state's enemy graphics set into the image (run by "Save").
-  SpeciesForm(shell::Program& program, PopulationAccess<EnemyEntryFields> population,
+  SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryFields> population,
               const QString& enemyBoxTag, QWidget* levelEditor, std::function<void()> saveGfxSet = {});
   // The entry being edited; no value when the Tag named none (the window then shows nothing to save).
   std::optional<int> Index() const { return index_; }
@@ -30,7 +30,7 @@ class SpeciesForm : public QDialog {
 
  private:
   void Save();
-  shell::Program& program_;
+  app::Program& program_;
   PopulationAccess<EnemyEntryFields> population_;
   std::function<void()> saveGfxSet_;
   QWidget* levelEditor_;
@@ -44,7 +44,7 @@ class PLMForm : public QDialog {
   Q_OBJECT
  public:
   // plmBoxTag: the Tag of the level editor's PLMBox(0). placeMarker re-places marker i after a save.
-  PLMForm(shell::Program& program, PopulationAccess<PlmEntryFields> population, const QString& plmBoxTag,
+  PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> population, const QString& plmBoxTag,
           QWidget* levelEditor, std::function<void(int)> placeMarker = {});
   std::optional<int> Index() const { return index_; }
 
@@ -53,7 +53,7 @@ class PLMForm : public QDialog {
 
  private:
   void Save();
-  shell::Program& program_;
+  app::Program& program_;
   PopulationAccess<PlmEntryFields> population_;
   std::function<void(int)> placeMarker_;
   QWidget* levelEditor_;
@@ -68,7 +68,7 @@ class DoorForm1 : public QDialog {
  public:
   // doorPcs: the room's door pointers in list order. The door shown first is the one named by the
   // block under cursorBlockIndex when that block is a door.
-  DoorForm1(shell::Program& program, std::span<const uint16_t> doorPcs, int cursorBlockIndex,
+  DoorForm1(app::Program& program, std::span<const uint16_t> doorPcs, int cursorBlockIndex,
             QWidget* levelEditor);
   int SelectedDoor() const;
 

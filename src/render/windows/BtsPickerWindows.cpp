@@ -15,12 +15,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ProgramDrawing.h"
 #include "editing/BlockTypeTools.h"
 #include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
 #include "render/LevelRenderer.h"
 #include "shell/ToolWindows.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace render {
 
@@ -165,7 +166,7 @@ QMimeData* PickerDragData(shell::MainWindow& w, QWidget* source, QPointF pos) {
 bool QuickBTS_DragDrop(shell::MainWindow& w, int slot, const QMimeData& data) {
   const std::string source = data.data(editing::kControlMimeType).toStdString();
   const bool stored = editing::StoreQuickBtsSlot(
-      w.program(), slot, source, w.BTSMenuFlip[0]->isChecked(), w.BTSMenuFlip[1]->isChecked(),
+      w.program().Editing(), slot, source, w.BTSMenuFlip[0]->isChecked(), w.BTSMenuFlip[1]->isChecked(),
       w.ReSpawning1 && w.ReSpawning1->isChecked());
   if (stored) ShowSlopePicker(w, true);
   return stored;
@@ -191,8 +192,8 @@ void SetQuickBtsSlot(shell::MainWindow& w, int slot, int16_t word) {
 }
 
 void WireBtsPickers(shell::MainWindow& w) {
-  shell::Program& program = w.program();
-  InstallBtsOverlay(program);
+  app::Program& program = w.program();
+  InstallBtsOverlay(program.levelView, program.btsPickers);
   // The picker's Tag is the flip base its cells are drawn for.
   w.Slopes1->setProperty("Tag", program.btsPickers.Slopes1Base);
   w.seams().DrawSlopePalette = [&w](int16_t base, int16_t refreshSlots) {

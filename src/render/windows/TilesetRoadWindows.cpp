@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
 
@@ -23,7 +23,7 @@ TilesetRoadWindows::TilesetRoadWindows(shell::MainWindow& main) : QObject(&main)
 }
 
 TilesetLoadResult TilesetRoadWindows::Run() {
-  TilesetLoadResult result = render::StateGraphicSetCombo1_Click(main_.program(), *this);
+  TilesetLoadResult result = render::StateGraphicSetCombo1_Click(main_.program().tileset, main_.program().shell, *this);
   if (result.Status != TilesetLoadStatus::Busy) {
     ++loadCount_;
     lastResult_ = result;

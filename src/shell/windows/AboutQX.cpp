@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "shell/windows/FitTexts.h"
-#include "shell/windows/MainWindow.h"
 #include "shell/windows/WindowPlacement.h"
 
 namespace shell {
@@ -111,9 +110,9 @@ bool AboutQX::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void WireAboutBox(MainWindow& window) {
-  QObject::connect(window.mnuAbout, &QAction::triggered, &window, [&window] {
-    AboutQX box(&window);
+void WireAboutBox(QAction* about, QWidget* window) {
+  QObject::connect(about, &QAction::triggered, window, [window] {
+    AboutQX box(window);
     KeepTitleBarOnScreen(box);  // the main window may sit near the screen's edge
     box.exec();
   });

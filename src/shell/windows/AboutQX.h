@@ -1,6 +1,8 @@
 #pragma once
 // The About box: the program's title, its version, credit lines and links. Modal, destroyed when closed.
 #include <QDialog>
+
+class QAction;
 #include <QString>
 #include <functional>
 #include <vector>
@@ -9,7 +11,6 @@ class QLabel;
 
 namespace shell {
 
-class MainWindow;
 
 class AboutQX : public QDialog {
   Q_OBJECT
@@ -36,7 +37,7 @@ class AboutQX : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Connects the Help menu's "About" to the About box, shown modally.
-void WireAboutBox(MainWindow& window);
+// Connects the Help menu's "About" to the About box, shown modally over `window`.
+void WireAboutBox(QAction* about, QWidget* window);
 
 }  // namespace shell

@@ -18,9 +18,9 @@ constexpr int Px(int twips) {
 
 }  // namespace
 
-VantoLogEdit1::VantoLogEdit1(Program& program, ToolWindowHost& host, QWidget* parent)
+VantoLogEdit1::VantoLogEdit1(ShellState& shell, ToolWindowHost& host, QWidget* parent)
     : ToolWindow(host, kTaskLog, "VantoLogEdit1", ToolWindowTable()[kTaskLog].title, parent),
-      program_(program) {
+      shell_(shell) {
   // Sizable tool window without minimize or maximize buttons.
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(Px(5940), Px(3195));
@@ -73,12 +73,12 @@ void VantoLogEdit1::ShowLines(const std::vector<std::string>& lines) {
 
 void VantoLogEdit1::Refresh() {
   LogList->clear();
-  ShowLines(program_.shell.log.Lines);
+  ShowLines(shell_.log.Lines);
 }
 
 void VantoLogEdit1::mnuSaveLoadLog_Click(int index) {
-  TaskLog& log = program_.shell.log;
-  const auto file = TaskLogFile(program_.shell.ProgramFolder);
+  TaskLog& log = shell_.log;
+  const auto file = TaskLogFile(shell_.ProgramFolder);
   if (index == 0) {
     if (!log.Save(file)) log.LogLine("Task Log Not Saved: " + file.string());
   } else if (index == 1) {
@@ -88,7 +88,7 @@ void VantoLogEdit1::mnuSaveLoadLog_Click(int index) {
 }
 
 void VantoLogEdit1::mnuClearLog_Click() {
-  program_.shell.log.ClearLog();
+  shell_.log.ClearLog();
   Refresh();
 }
 
@@ -96,7 +96,7 @@ void VantoLogEdit1::mnuClearLine_Click() {
   // Only a selected line is removed; the list's rows are the log's lines.
   const QList<QListWidgetItem*> selected = LogList->selectedItems();
   if (selected.isEmpty()) return;
-  if (program_.shell.log.ClearLine(LogList->row(selected.front()))) Refresh();
+  if (shell_.log.ClearLine(LogList->row(selected.front()))) Refresh();
 }
 
 }  // namespace shell

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Program.h"
+#include "shell/ShellState.h"
 #include "shell/windows/ToolWindowHost.h"
 
 class QAction;
@@ -18,7 +18,7 @@ namespace shell {
 class VantoLogEdit1 : public ToolWindow {
   Q_OBJECT
  public:
-  VantoLogEdit1(Program& program, ToolWindowHost& host, QWidget* parent = nullptr);
+  VantoLogEdit1(ShellState& shell, ToolWindowHost& host, QWidget* parent = nullptr);
 
   // Shows these lines, in order (the list is only rebuilt when they changed).
   void ShowLines(const std::vector<std::string>& lines);
@@ -38,7 +38,7 @@ class VantoLogEdit1 : public ToolWindow {
   QAction* mnuClearLine = nullptr;
 
  private:
-  Program& program_;
+  ShellState& shell_;
 };
 
 }  // namespace shell

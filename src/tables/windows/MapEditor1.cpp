@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace tables {
 
@@ -27,7 +27,7 @@ QLabel* FixedLabel(QWidget* parent, const QString& name, const QString& text, in
 
 }  // namespace
 
-MapEditor1::MapEditor1(shell::Program& program, shell::MainWindow& main, QWidget* parent)
+MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* parent)
     : shell::ToolWindow(main, 2, "MapEditor1", " Map Editor", parent), program_(program), main_(main) {
   setFixedSize(512 + 200, 420);
   MapPicture2 = new tileset::PictureBox("MapPicture2", 512, 256, this);

@@ -2,7 +2,7 @@
 // The area map editor window.
 #include <array>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -22,7 +22,7 @@ namespace tables {
 class MapEditor1 : public shell::ToolWindow {
   Q_OBJECT
  public:
-  MapEditor1(shell::Program& program, shell::MainWindow& main, QWidget* parent = nullptr);
+  MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* parent = nullptr);
 
   // "Load Map": asks alert 8 first when the map has unsaved changes and "Check Unsaved Changes" is
   // ticked (Cancel ends here; Yes saves; after Yes or No MapModified is cleared), then frames the room.
@@ -63,7 +63,7 @@ class MapEditor1 : public shell::ToolWindow {
   void Form_Load();
   void MapPage_Click(int page);
 
-  shell::Program& program_;
+  app::Program& program_;
   shell::MainWindow& main_;
 };
 

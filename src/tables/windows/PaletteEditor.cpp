@@ -4,7 +4,7 @@
 
 namespace tables {
 
-PaletteEditor::PaletteEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
+PaletteEditor::PaletteEditor(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, 5, "PaletteEditor", " Palette Editor", parent), program_(program) {
   setFixedSize(600, 420);
   for (int i = 0; i < 3; ++i) {

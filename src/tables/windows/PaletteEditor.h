@@ -2,7 +2,7 @@
 // The palette editor window.
 #include <array>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 
 class QComboBox;
@@ -12,13 +12,13 @@ namespace tables {
 class PaletteEditor : public shell::ToolWindow {
   Q_OBJECT
  public:
-  PaletteEditor(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+  PaletteEditor(app::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
 
   // PaletteCombo(0)-(2); (2) lists the palettes named in palette_entries.txt.
   std::array<QComboBox*, 3> PaletteCombo{};
 
  private:
-  shell::Program& program_;
+  app::Program& program_;
 };
 
 }  // namespace tables

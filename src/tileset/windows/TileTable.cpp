@@ -19,7 +19,7 @@
 
 namespace tileset {
 
-TileTable::TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent)
+TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, 1, "TileTable", " Tile Table", parent), program_(program) {
   setFixedSize(512 + 18, 4200 / 15);
 

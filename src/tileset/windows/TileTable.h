@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -19,7 +19,7 @@ namespace tileset {
 class TileTable : public shell::ToolWindow {
   Q_OBJECT
  public:
-  TileTable(shell::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
+  TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget* parent = nullptr);
   ~TileTable() override;
 
   // Shows the tileset sheets: MenuPicture2 and MenuPictureMask1 take them, MenuPicture1 the colour
@@ -77,7 +77,7 @@ class TileTable : public shell::ToolWindow {
   void PictureVScroll_Change();
   void ShowMenuPicture1();
 
-  shell::Program& program_;
+  app::Program& program_;
   int tableTileSize_ = 16;
   int sheetsListener_ = 0;
 };

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 
 #include "platform/win/VirtualKeys.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace tileset {
 
-TilesetEditor::TilesetEditor(shell::Program& program, shell::MainWindow& main, QWidget* parent)
+TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWidget* parent)
     : shell::ToolWindow(main, 4, "TilesetEditor", " Tileset Editor", parent), program_(program), main_(main) {
   setFixedSize(760, 420);
 

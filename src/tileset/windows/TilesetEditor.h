@@ -2,7 +2,7 @@
 // The tileset editor window: the tileset and CRE-set choice, the tile-table picture and the palette.
 #include <array>
 
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -19,7 +19,7 @@ namespace tileset {
 class TilesetEditor : public shell::ToolWindow {
   Q_OBJECT
  public:
-  TilesetEditor(shell::Program& program, shell::MainWindow& main, QWidget* parent = nullptr);
+  TilesetEditor(app::Program& program, shell::MainWindow& main, QWidget* parent = nullptr);
 
   // Copies this window's tileset choice into the main window's StateGraphicSetCombo1 (whose change
   // loads that tileset), then refreshes the open tile, the sheet and the pointers shown.
@@ -62,7 +62,7 @@ class TilesetEditor : public shell::ToolWindow {
  private:
   void Form_Load();
 
-  shell::Program& program_;
+  app::Program& program_;
   shell::MainWindow& main_;
 };
 

@@ -29,7 +29,7 @@ class BtsPickerDragsTest : public ::testing::Test {
     p.WriteFirstStartSettings();
     p.Start();
   }
-  shell::Program& program() { return p.program; }
+  app::Program& program() { return p.program; }
   shell::MainWindow& main() { return p.Main(); }
   editing::RoomCanvas* canvas() { return main().toolWindows().LevelEditor().RoomArea->RoomLevel; }
   int32_t HoverCanvas(int x, int y) {

@@ -14,7 +14,7 @@
 #include "editing/windows/ClipboardSection.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 #include "tileset/windows/TileTable.h"
 
 namespace editing {
@@ -71,7 +71,7 @@ class ClipboardSectionTest : public ::testing::Test {
   }
 
   fixtures::TempDir dir;
-  shell::Program program;
+  app::Program program;
   ScriptedDialogs dialogs;
   QuietForms forms;
   shell::DialogServices services{dialogs, forms, QString(), nullptr};

@@ -15,7 +15,7 @@ class LevelEditorTest : public ::testing::Test {
     p.WriteFirstStartSettings();
     p.Start();
   }
-  shell::Program& program() { return p.program; }
+  app::Program& program() { return p.program; }
   shell::MainWindow& main() { return p.Main(); }
   editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
   editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }

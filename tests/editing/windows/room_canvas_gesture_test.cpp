@@ -61,7 +61,7 @@ class CanvasGestureTest : public ::testing::Test {
   }
 
   renderer_test::Sheets sheets;
-  shell::Program program;
+  app::Program program;
   editing::RoomCanvasArea area{program};
   int width = 0;
 };

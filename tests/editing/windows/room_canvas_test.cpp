@@ -53,7 +53,7 @@ class RoomCanvasTest : public ::testing::Test {
   }
 
   renderer_test::Sheets sheets;
-  shell::Program program;
+  app::Program program;
   editing::RoomCanvasArea area{program};
 };
 
@@ -206,7 +206,7 @@ struct NoHost : shell::ToolWindowHost {
 };
 
 TEST(LevelEditorCanvas, TheLevelEditorHoldsTheCanvasAndItsBars) {
-  shell::Program program;
+  app::Program program;
   NoHost host;
   editing::LevelEditor editor(program, host);
   editor.show();

@@ -20,7 +20,7 @@ struct Host : shell::ToolWindowHost {
 struct FxFixture {
   Host host;
   QTemporaryDir dir;
-  shell::Program program;
+  app::Program program;
   FxFixture() {
     std::vector<uint8_t> img(0x20000, 0);
     auto put = [&](size_t at, objects::FX1Entry e) { e.Write(std::span<uint8_t, 16>(img.data() + at, 16)); };
@@ -95,7 +95,7 @@ TEST(FX1Editor1, CloseBoxOnlyHides) {
 }
 
 TEST(SpeciesForm, SavesTheTaggedEntryAndRefusesAnEndMark) {
-  shell::Program program;
+  app::Program program;
   std::vector<objects::EnemyEntryFields> pop(3, objects::EnemyEntryFields{0xCEBF, 0, 0x2000, 0, 1, 2});
   int gfxSaves = 0;
   objects::PopulationAccess<objects::EnemyEntryFields> access{
@@ -122,7 +122,7 @@ TEST(SpeciesForm, SavesTheTaggedEntryAndRefusesAnEndMark) {
 }
 
 TEST(PLMForm, SavesTypeAndVariableAndDefault) {
-  shell::Program program;
+  app::Program program;
   std::vector<objects::PlmEntryFields> pop{{0xC842, 0x0005}};
   int placed = -1;
   objects::PopulationAccess<objects::PlmEntryFields> access{
@@ -144,7 +144,7 @@ TEST(PLMForm, SavesTypeAndVariableAndDefault) {
 }
 
 TEST(DoorForm1, PreselectsTheDoorUnderTheCursor) {
-  shell::Program program;
+  app::Program program;
   program.room.Layer1 = {0x0000, 0x9000};
   program.room.Bts = {0, 1};
   const uint16_t doors[] = {0x8A3C, 0x8B00};

@@ -6,13 +6,14 @@
 #include <QPixmap>
 
 #include "fixtures/Gif.h"
+#include "app/ProgramDrawing.h"
 #include "fixtures/TempDir.h"
 #include "render/BtsOverlay.h"
 #include "render/LevelRenderer.h"
 #include "render/SlopeShapes.h"
 #include "render/windows/BtsPickerWindows.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/SettingsApply.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/SettingsApply.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace bc = render::bts_colors;
 
 struct Window {
   fixtures::TempDir dir;
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::MainWindow> window;
   Window() {
     program.shell.ProgramFolder = dir.Path();
@@ -79,7 +80,7 @@ TEST(BtsPickerWindows, SettingsRestoreAndKeepTheQuickSlots) {
 
 TEST(BtsPickerWindows, ViewBtsSwitchesTheOverlayOnTheCanvas) {
   Window w;
-  shell::Program& p = w.program;
+  app::Program& p = w.program;
   ASSERT_TRUE(p.levelView.Hooks.DrawTileBTSOverlay);
   p.levelView.RoomWidthBlocks = 2;
   p.levelView.RoomHeightBlocks = 1;

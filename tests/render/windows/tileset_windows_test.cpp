@@ -9,7 +9,7 @@
 #include "fixtures/TempDir.h"
 #include "fixtures/TilesetFixture.h"
 #include "render/windows/TilesetRoadWindows.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 #include "tileset/windows/PictureBox.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
@@ -30,7 +30,7 @@ bool SameImage(const QImage& a, const render::PixelBuffer& b, int scale = 1) {
 
 struct Windows {
   fixtures::TempDir dir;
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::MainWindow> main;
   int draws = 0;
   std::vector<bool> mode7Views;

@@ -24,12 +24,12 @@
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
-#include "room/windows/RomOpenController.h"
-#include "room/windows/RoomLoadWindows.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "shell/FileHelpers.h"
 #include "shell/Settings.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +55,7 @@ struct Folder {
 struct Editor {
   fixtures::ScriptedAlerts alerts;
   std::shared_ptr<fixtures::ScriptedDialogs> dialogs = std::make_shared<fixtures::ScriptedDialogs>();
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::MainWindow> window;
   std::unique_ptr<room::RomOpenController> romOpen;
   std::unique_ptr<editing::ClipboardSection> clipboard;

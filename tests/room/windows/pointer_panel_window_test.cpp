@@ -14,11 +14,11 @@
 #include "../roomsaver_fixture.h"
 #include "room/PointerPanel.h"
 #include "room/RecordIo.h"
-#include "room/windows/PointerPanelWindows.h"
-#include "room/windows/RoomLoadWindows.h"
+#include "app/windows/PointerPanelWindows.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "saved_room_window.h"
 #include "shell/RomFile.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace {
 

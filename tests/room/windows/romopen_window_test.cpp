@@ -13,8 +13,8 @@
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "objects/windows/FX1Editor1.h"
-#include "room/windows/RomOpenController.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/MainWindow.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using fixtures::ScriptedAlerts;
 
 struct Window {
   fixtures::TempDir dir;
-  shell::Program program;
+  app::Program program;
   ScriptedAlerts alerts;
   std::shared_ptr<fixtures::ScriptedDialogs> dialogs = std::make_shared<fixtures::ScriptedDialogs>();
   std::unique_ptr<shell::MainWindow> window;

@@ -14,10 +14,10 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "room/RomOpen.h"
-#include "room/windows/RoomLoadWindows.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/RomOpen.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ room::LevelData Level(uint8_t w, uint8_t h) {
 struct Window {
   fixtures::TempDir dir;
   ScriptedAlerts alerts;
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::MainWindow> window;
   int32_t goodRoom = 0, otherRoom = 0, badRoom = 0;
   int draws = 0;
@@ -168,7 +168,7 @@ TEST(RoomLoadWindow, TheDemoRoomIsDrawnOnTheLevelEditorsCanvas) {
   const auto opened = room::PrepareRomOpen(dir.Path(), image);
   ASSERT_TRUE(opened);
 
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = dir.Path();
   program.shell.alerts.Presenter = &alerts;
   program.shell.RomPath = opened->RomPath;

@@ -11,9 +11,9 @@
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
 #include "room/StateTypes.h"
-#include "room/windows/RoomLoadWindows.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "saved_room_window.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QScrollBar>
 
 #include "../roomsaver_fixture.h"
-#include "room/RoomLoader.h"
-#include "room/windows/RoomLoadWindows.h"
-#include "shell/windows/MainWindow.h"
+#include "app/RoomLoader.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/MainWindow.h"
 
 namespace savetest {
 

@@ -13,10 +13,10 @@
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ScriptedDialogs.h"
-#include "room/windows/RomOpenController.h"
-#include "room/windows/RoomLoadWindows.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(ScrollTableWindow, GrownRoomSaveTellsTheCaptionAndTheLog) {
   savetest::SavedRoomFixture f({.width = 4, .height = 3, .neighbourScrollTable = true});
   f.dir.Write("Files/Data/mdb.txt", fixtures::Hex(static_cast<uint32_t>(f.headerPc), 5) + "\r\n" +
                                         fixtures::Hex(static_cast<uint32_t>(f.neighbourHeaderPc), 5) + "\r\n");
-  shell::Program& program = f.program;
+  app::Program& program = f.program;
   program.romInfo = {};
   program.shell.RomPath.clear();
   shell::MainWindow window(program);

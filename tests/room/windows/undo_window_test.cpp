@@ -11,17 +11,17 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
-#include "room/RoomSnapshot.h"
+#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
-#include "room/windows/RoomLoadWindows.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 
 namespace {
 
 struct Window {
   fixtures::TempDir dir;
-  shell::Program program;
+  app::Program program;
   std::unique_ptr<shell::MainWindow> window;
   int draws = 0;
   std::vector<int16_t> captions;

@@ -25,10 +25,10 @@
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "shell/Settings.h"
-#include "shell/SettingsCommand.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ProgramWindows.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/SettingsCommand.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ProgramWindows.h"
+#include "app/windows/ToolWindowManager.h"
 
 namespace fs = std::filesystem;
 

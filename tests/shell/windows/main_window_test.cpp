@@ -16,7 +16,7 @@
 
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "shell/windows/MainWindow.h"
+#include "app/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
@@ -28,7 +28,7 @@ namespace {
 using fixtures::ScriptedAlerts;
 
 struct Window {
-  Program program;
+  app::Program program;
   ScriptedAlerts alerts;
   std::unique_ptr<MainWindow> window;
   std::vector<std::string> calls;

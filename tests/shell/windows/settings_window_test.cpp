@@ -10,9 +10,9 @@
 #include <set>
 
 #include "fixtures/ScriptedAlerts.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/SettingsApply.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/SettingsApply.h"
+#include "app/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TileTable.h"
 
@@ -26,7 +26,7 @@ using fixtures::ScriptedAlerts;
 // A program in its own folder, with the seams the settings meet faked.
 struct Started {
   QTemporaryDir dir;
-  Program program;
+  app::Program program;
   ScriptedAlerts alerts;
   std::unique_ptr<MainWindow> window;
   std::vector<int32_t> loads;

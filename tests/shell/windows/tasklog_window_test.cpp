@@ -20,9 +20,9 @@
 #include "fixtures/TempDir.h"
 #include "shell/windows/AboutQX.h"
 #include "shell/windows/LevelSizeForm1.h"
-#include "shell/windows/LevelSizeMenu.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/LevelSizeMenu.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "shell/windows/VantoLogEdit1.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ class CancelAlerts : public AlertPresenter {
 
 struct Rig {
   fixtures::TempDir dir;
-  Program program;
+  app::Program program;
   CancelAlerts alerts;
   std::unique_ptr<MainWindow> window;
 

@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "editing/windows/LevelEditor.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TileTable.h"
@@ -31,7 +31,7 @@ class CancelAlerts : public AlertPresenter {
 };
 
 struct Rig {
-  Program program;
+  app::Program program;
   CancelAlerts alerts;
   std::unique_ptr<MainWindow> window;
 

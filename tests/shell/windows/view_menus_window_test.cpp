@@ -14,10 +14,10 @@
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/Gif.h"
 #include "fixtures/TempDir.h"
-#include "shell/ViewMenus.h"
-#include "shell/windows/MainWindow.h"
-#include "shell/windows/ToolWindowManager.h"
-#include "shell/windows/ViewMenusWindows.h"
+#include "app/ViewMenus.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
+#include "app/windows/ViewMenusWindows.h"
 #include "tileset/windows/TileTable.h"
 
 namespace shell {
@@ -68,7 +68,7 @@ class ViewMenusWindowTest : public ::testing::Test {
   void RoomWithLayer2(bool has) { program.room.Layer2.assign(has ? 256 : 1, 0); }
 
   fixtures::TempDir dir;
-  Program program;
+  app::Program program;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
   int redraws = 0;

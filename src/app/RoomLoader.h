@@ -1,0 +1,138 @@
+#pragma once
+// Loading one state of one room into the room working set: the state walk, the header and state
+// records, the pointers, the scroll table, the level data and the undo ring's first slot. Every step
+// that shows something or belongs to another part of the program goes through LoadRoomHooks, in the
+// order the load makes them; an empty hook does nothing.
+//
+// Everything read from the image is checked before the working set changes: a load that fails keeps
+// the room on screen (its header, state, arrays and pointers) and says why in its outcome.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "room/LevelData.h"
+#include "room/RoomHeader.h"
+#include "app/Program.h"
+
+namespace room {
+
+enum class LoadRoomOutcome {
+  NoImage,           // no image is open: nothing happens
+  UnknownState,      // a condition code the state list does not know (alert 5)
+  BadStateList,      // an entry length of 0, 1 or 3, a list running out of its bank, or no default entry
+  NoSuchState,       // the room has no entry with that code and occurrence (alert 5)
+  Unreadable,        // the image could not be opened
+  StateFileBad,      // mdb_state.txt is there but cannot be read (a folder, a FIFO, too large): logged
+  ScrambledPointer,  // the image stores scrambled level pointers and nothing here can read them
+  BadLevelData,      // level data that does not decompress or does not fit the room (alert 5)
+  ScanOnlyExit,      // ScanOnly: header, state list, state data and the population labels only
+  BitmapPassExit,    // BitmapPass: drawn, populations and the rest left alone
+  Loaded,
+};
+
+// Why level data was refused.
+enum class LevelDataFault {
+  None,
+  NotDecompressed,  // nothing decompressed at the level-data pointer
+  SizeMismatch,     // its block count is not the room's Width x Height x 256
+  TooLarge,         // more than 12800 blocks (50 screens)
+  Truncated,        // the data ends before its layer 1, BTS or layer 2 does
+};
+
+// Level data checked against the room it belongs to: N from the size word must be the room's size,
+// at most 12800 blocks, and every part must lie inside the data. Layer 2 is present when the data is
+// longer than 3N + 2 bytes.
+struct CheckedLevelData {
+  std::optional<LevelData> Data;
+  LevelDataFault Fault = LevelDataFault::None;
+  size_t Blocks = 0;  // N as the size word gives it
+};
+CheckedLevelData CheckLevelData(std::span<const uint8_t> bytes, uint8_t width, uint8_t height);
+
+// The header boxes of the main window.
+struct RoomHeaderBoxes {
+  int RegionIndex = -1;                 // item of RegionCombo1; -1 for an area above 7
+  std::string RegionText;               // "Unknown Area" for an area above 7, else empty (the item shows)
+  std::string WidthText1, HeightText1;  // one hex digit
+  std::string XText1, YText1, UpScrollerText1, DownScrollerText1, RoomIndexText1, Unknown4Text1;
+};
+RoomHeaderBoxes HeaderBoxTexts(const RoomHeader& h);
+
+// Layer-2 controls for a Layer2Scroll value: the scroll bars XYScroll1(0) and (1) (1-16, 16 for a
+// high nibble of 0) and the box to tick, 0 "Layer 2" or 1 "BG Data"; -1 leaves both as they are.
+struct Layer2Settings {
+  std::array<int, 2> XYScroll1{16, 16};
+  int Layer2TypeCheck = 0;
+  bool operator==(const Layer2Settings&) const = default;
+};
+Layer2Settings Layer2SettingsFor(uint16_t layer2Scroll);
+
+// The music lists MusicTrack1 (song sets) and MusicControl1 (play indexes): the first item starting
+// with the value's two hex digits, or a new item "XX = ???" appended. Returns the item to select.
+int MusicItemIndex(std::vector<std::string>& items, uint8_t value);
+
+// The caption tail shown when a room without layer 2 forces layer 1 on.
+inline constexpr const char* kLayer1ForcedCaption = "       Layer 1 Force Enabled - No Layer 2 Available";
+
+struct LoadRoomHooks {
+  // After the walk: TestCodeList1 and the room list's colour (program.room.TestCodeList1 and
+  // MDBComboBackColor) and, after a complete walk, RoomStatesCombo and StateChecker1 with its frame.
+  std::function<void()> ShowStateList;
+  std::function<void()> ShowRoomStateTypes;
+  // Header boxes and the pointer panel's bank label PointerTextLabel(9).
+  std::function<void(const RoomHeaderBoxes&)> ShowHeaderBoxes;
+  // StateGraphicSetCombo1 selects the tileset (its Click loads it when the selection changes);
+  // StateCreSet(-1) clears and disables the CRE-set lists. StateGraphicSetCombo1_Click is also called
+  // directly while the program starts or opens an image.
+  std::function<void(int index)> SelectTileset;
+  std::function<void(int index)> SelectCreSet;
+  std::function<void()> StateGraphicSetCombo1_Click;
+  // Layer 1 view: ticked? and tick it. CaptionBase and RoomSizeText build the forced-layer caption.
+  std::function<bool()> Layer1Ticked;
+  std::function<void()> TickLayer1;
+  std::function<std::string()> CaptionBase;
+  std::function<std::string(int16_t)> RoomSizeText;
+  std::function<void(const std::string&)> SetLevelEditorCaption;
+  // The view.
+  std::function<void()> SetMode7View;
+  std::function<void(bool shown)> ShowRoomLevel;
+  std::function<int16_t()> LevelTileSize;  // 16 when empty
+  std::function<void(int16_t levelTileSize, uint8_t width, uint8_t height)> SetRoomViewSize;
+  std::function<void()> DrawRoomLevel;  // the whole room
+  // Populations from EnemyLabel and PLMLabel, then the caption.
+  std::function<void()> LoadEnemyPopulation;
+  std::function<void()> LoadPLMPopulation;
+  std::function<void(int16_t)> UpdateRoomSizeCaption;
+  // Both items of mnuUndoRedo are disabled.
+  std::function<void()> DisableUndoRedo;
+  std::function<void(uint8_t musicData, uint8_t musicTrack)> ShowMusic;
+  std::function<void(const Layer2Settings&)> ShowLayer2;
+  std::function<void()> ReloadFX1Data;
+  // Both with the header PC of the room shown in the room list.
+  std::function<void(int32_t headerPc)> ReloadRoomPointers;
+  std::function<void(int32_t headerPc)> LoadRoomHeaderAndDoors;
+  std::function<void()> LoadMap_Click;
+  // The runner's pictures go to Left = -50.
+  std::function<void()> StopRunner;
+  // The image stores scrambled level pointers (feature flag bit 2): the plain pointer, or nothing.
+  std::function<std::optional<uint32_t>(uint32_t)> UnscrambleLevelPointer;
+};
+
+// Loads the state `stateCode` (four upper-case hex digits; empty means the default state and becomes
+// "E5E6" in the caller's text) occurrence `occurrence` of the room whose header is at `headerPc`.
+// Reads RomPath, RomBase, IsLoadingForm, ScanOnly, BitmapPass, the banks read at opening and the state
+// list's Tag; alert 5 (suppressible) reports a failed load, or RoomLoadFailed while IsLoadingForm.
+LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode,
+                         uint16_t occurrence, const LoadRoomHooks& hooks = {});
+
+// The outcomes after which the room is on screen (a full load, or a pass's early exits).
+constexpr bool RoomWasRead(LoadRoomOutcome o) {
+  return o == LoadRoomOutcome::Loaded || o == LoadRoomOutcome::ScanOnlyExit ||
+         o == LoadRoomOutcome::BitmapPassExit;
+}
+
+}  // namespace room

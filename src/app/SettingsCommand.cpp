@@ -1,0 +1,125 @@
+#include "app/SettingsCommand.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/RomOpen.h"
+#include "room/RoomHeader.h"
+#include "shell/Addresses.h"
+#include "shell/RomFile.h"
+#include "shell/Settings.h"
+#include "shell/ToolWindows.h"
+
+namespace shell {
+
+namespace {
+
+bool IsRoomText(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// The level editor's size entry for a room of width x height screens: the preset of that size, else a
+// custom size, kept within the largest preset so the window fits an ordinary desktop.
+void SizeLevelEditorFor(SettingsData& d, int width, int height) {
+  constexpr int kPresets[][2] = {{2, 1}, {3, 2}, {4, 3}};
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (kPresets[i][0] == width && kPresets[i][1] == height) {
+      d.LevelSizeIndex = i;
+      return;
+    }
+  }
+  d.LevelSizeIndex = kLevelSizeCustom;
+  d.CustomLevelWidth = static_cast<int16_t>(std::clamp(width, 1, 4));
+  d.CustomLevelHeight = static_cast<int16_t>(std::clamp(height, 1, 3));
+}
+
+// The room's size in screens from its header in the image; nothing when the image or the header
+// cannot be read or the size is not a room's (1-50 screens of at most 15 a side).
+std::optional<std::pair<int, int>> RoomScreens(const std::filesystem::path& image, std::string_view roomText) {
+  const auto pc = ParseHex(roomText);
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(image, ec);
+  if (!pc || ec) return std::nullopt;
+  auto rom = RomFile::Open(image, room::RomBaseForLength(static_cast<int64_t>(length)));
+  if (!rom) return std::nullopt;
+  std::array<uint8_t, room::RoomHeader::kSize> bytes{};
+  if (!rom->Read(static_cast<int64_t>(*pc), bytes)) return std::nullopt;
+  const room::RoomHeader h = room::RoomHeader::Read(bytes);
+  if (h.Width == 0 || h.Height == 0 || h.Width * h.Height > 50) return std::nullopt;
+  return std::make_pair(int{h.Width}, int{h.Height});
+}
+
+}  // namespace
+
+std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::ostream& err) {
+  std::optional<std::string> file, rom, room;
+  bool asked = false, levelEditor = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::optional<std::string>* into = nullptr;
+    if (arg == "--level-editor") {
+      levelEditor = true;
+      continue;
+    }
+    if (arg == "--write-settings") {
+      into = &file;
+      asked = true;
+    } else if (arg == "--last-rom") {
+      into = &rom;
+    } else if (arg == "--last-room") {
+      into = &room;
+    } else {
+      continue;  // the program's other options
+    }
+    if (i + 1 >= argc) {
+      err << arg << " needs a value\n";
+      return 2;
+    }
+    *into = argv[++i];
+  }
+  if (!asked) return std::nullopt;
+  if (file->empty() || !rom || rom->empty()) {
+    err << "usage: vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM] [--level-editor]\n";
+    return 2;
+  }
+  if (room && !IsRoomText(*room)) {
+    err << "--last-room takes one to five hex digits\n";
+    return 2;
+  }
+  std::error_code ec;
+  const std::filesystem::path image = std::filesystem::absolute(*rom, ec);
+  if (ec) {
+    err << "cannot resolve " << *rom << "\n";
+    return 2;
+  }
+  SettingsData d = ReadSettingsFile(*file);
+  d.RomPath = image.lexically_normal().string();
+  if (room) {
+    d.LastMdbText = *room;
+    d.LastMdbText.resize(5, ' ');
+  }
+  if (levelEditor) {
+    // Opened at the next start; with no stored place it is put beside the main window.
+    d.WindowOpen[kLevelEditor] = true;
+    d.WindowLeft[1 + kLevelEditor] = 0;
+    d.WindowTop[1 + kLevelEditor] = 0;
+    if (room) {
+      if (const auto screens = RoomScreens(image, *room)) SizeLevelEditorFor(d, screens->first, screens->second);
+    }
+  }
+  if (d.RomPath.size() > kSettingsMaxPathBytes || !WriteSettingsFile(*file, BuildSettingsBytes(d))) {
+    err << "could not write " << *file << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace shell

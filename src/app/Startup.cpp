@@ -1,0 +1,142 @@
+#include "app/Startup.h"
+
+#include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
+#include "shell/RuntimeFolders.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t kAlertSaveMapChanges = 8;
+constexpr int32_t kAlertSaveRoomChanges = 9;
+
+// One Yes/No/Cancel question about unsaved work. Yes saves through `save`; a save that did not
+// complete keeps the work, as Cancel does.
+UnsavedAnswer AskOne(Alerts& alerts, int32_t alertId, const std::function<bool()>& save) {
+  const int16_t answer = alerts.ShowMessage(alertId, kAlertAlwaysShow);
+  if (answer == kAlertNo) return UnsavedAnswer::GoOn;
+  if (answer == kAlertYes) return save() ? UnsavedAnswer::GoOn : UnsavedAnswer::Cancel;
+  return UnsavedAnswer::Cancel;  // Cancel, the close box, or anything unexpected
+}
+
+}  // namespace
+
+std::filesystem::path SpecialPickerPicture(const std::filesystem::path& programFolder) {
+  return RuntimeFolderPath(programFolder, RuntimeFolder::Images) / "bts_special.gif";
+}
+
+std::filesystem::path LevelDataTempFile(const std::filesystem::path& romPath) {
+  if (romPath.empty()) return {};
+  std::filesystem::path p = romPath;
+  p += ".bin";
+  return p;
+}
+
+void MainFormLoad(app::Program& program, Seams& seams, MainFormHost& host) {
+  ShellState& s = program.shell;
+  s.ReopenedLastRom = true;
+  if (seams.IsEscapeHeld()) {
+    s.ReopenedLastRom = false;
+  } else {
+    s.ReopenedLastRom = seams.mnuOpenLast_Click();
+  }
+  seams.DrawSlopePalette(0, -1);
+  host.LoadSpecialPicker(SpecialPickerPicture(s.ProgramFolder));
+  seams.ResetSavedDoors();
+  program.room.Layer2.assign(1, 0);  // one element: no layer 2
+  seams.PrepareLevelEditor();
+  s.CheckLevelSize = true;
+}
+
+void Main(app::Program& program, Seams& seams, MainFormHost& host) {
+  ShellState& s = program.shell;
+  s.IsLoadingForm = true;
+  seams.LoadSettings();
+  host.EnableHelpMenu();
+  host.ShowMainWindow();
+  host.HideDebugSection();
+  s.LevelCaptionAge = 280;
+  // The task log (index 6) is never reopened.
+  for (int16_t i = 0; i <= 5; ++i) {
+    if (host.IsWindowsEntryTicked(i)) seams.OpenWindows(i, -1);
+  }
+  s.IsLoadingForm = false;
+}
+
+UnsavedAnswer AskUnsavedChanges(app::Program& program, Seams& seams) {
+  Alerts& alerts = program.shell.alerts;
+  if (program.room.RoomChanged &&
+      AskOne(alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
+    return UnsavedAnswer::Cancel;
+  }
+  if (program.areaMap.MapModified &&
+      AskOne(alerts, kAlertSaveMapChanges, seams.SaveMap_Click) == UnsavedAnswer::Cancel) {
+    return UnsavedAnswer::Cancel;
+  }
+  program.room.RoomChanged = false;
+  program.areaMap.MapModified = false;
+  return UnsavedAnswer::GoOn;
+}
+
+UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams) {
+  if (program.room.RoomChanged &&
+      AskOne(program.shell.alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
+    return UnsavedAnswer::Cancel;
+  }
+  program.room.RoomChanged = false;
+  return UnsavedAnswer::GoOn;
+}
+
+bool MainFormUnload(app::Program& program, Seams& seams, MainFormHost& host) {
+  if (host.IsSaveWarningTicked() && AskUnsavedChanges(program, seams) == UnsavedAnswer::Cancel) {
+    return true;
+  }
+  ShellState& s = program.shell;
+  s.IsLoadingForm = true;  // stops the heartbeat
+  seams.SaveSettings();
+  // Without an image there is no level-data file; never touch a bare ".bin".
+  const auto temp = LevelDataTempFile(s.RomPath);
+  if (!temp.empty()) DeleteFile(temp);  // a failure to delete is ignored
+  return false;
+}
+
+RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host, const std::string& listText) {
+  MainFormState& form = program.mainForm;
+  ShellState& s = program.shell;
+  if (form.MDBComboTag != 0) return RoomPick::Ignored;
+  if (!s.FollowingDoor) {
+    s.ViewScrollX = 0;
+    s.ViewScrollY = 0;
+  }
+  if (host.IsSaveWarningTicked() && AskUnsavedChanges(program, seams) == UnsavedAnswer::Cancel) {
+    form.MDBComboTag = 1;
+    host.SetRoomListText(form.NewMDBText1);
+    form.MDBComboTag = 0;
+    return RoomPick::Kept;
+  }
+  s.ScrollPlmMode = false;
+  const auto pc = ParseHex(listText);
+  if (!pc || *pc > 0xFFFFFF) return RoomPick::NotLoaded;
+  form.NewMDBText1Visible = false;
+  form.TestCodeList1Tag = 1;
+  const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), "", 1);
+  if (!loaded || s.RoomLoadFailed) {
+    // Nothing was loaded, so nothing will count the state list's guard down.
+    form.TestCodeList1Tag = 0;
+    // The room list goes back to the room on screen, so that a save cannot write that room's
+    // fields into the room that failed.
+    form.MDBComboTag = 1;
+    host.SetRoomListText(form.NewMDBText1);
+    form.MDBComboTag = 0;
+    return RoomPick::NotLoaded;
+  }
+  form.NewMDBText1 = listText;
+  form.NewStateText1 = host.StateListText();
+  s.LastMdbText = listText.substr(0, 5);
+  s.LastMdbText.resize(5, ' ');
+  seams.GraphicSetCombo1_Click();
+  return RoomPick::Loaded;
+}
+
+}  // namespace shell

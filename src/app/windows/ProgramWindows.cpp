@@ -1,0 +1,32 @@
+#include "app/windows/ProgramWindows.h"
+
+#include "editing/windows/ClipboardSection.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/MainWindow.h"
+
+namespace shell {
+
+ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogProvider> dialogs)
+    : program_(program) {
+  main_ = std::make_unique<MainWindow>(program);
+  romOpen_ = std::make_unique<room::RomOpenController>(*main_, std::move(dialogs));  // "Open ROM", reopen
+  romOpen_->CurrentStateTileset = [this] { return program_.room.CurrentStateData.Tileset; };
+  romOpen_->ShowRoomLevel = [this](bool on) { main_->RoomLoad().Hooks().ShowRoomLevel(on); };
+  // The brush's section of the main window.
+  clipboard_ = std::make_unique<editing::ClipboardSection>(*main_, romOpen_->Dialogs());
+}
+
+ProgramWindows::~ProgramWindows() {
+  // The sections refer to the main window: they go first.
+  clipboard_.reset();
+  romOpen_.reset();
+  main_.reset();
+}
+
+void ProgramWindows::RunStartup(bool noReopen) {
+  main_->seams().IsEscapeHeld = [noReopen] { return noReopen; };
+  main_->RunStartup();
+}
+
+}  // namespace shell

@@ -1,0 +1,156 @@
+#include "app/windows/SaveRoomWiring.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <limits>
+
+#include "app/StateSelection.h"
+#include "shell/Addresses.h"
+#include "shell/HeaderFields.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
+#include "tables/windows/MapEditor1.h"
+
+namespace room {
+
+namespace {
+
+constexpr int16_t kForcedSaveTicks = 100;
+
+std::string Text(const QLineEdit* box) {
+  return box->text().toStdString();
+}
+
+std::optional<uint8_t> Selected(const QComboBox* list) {
+  const int i = list->currentIndex();
+  if (i < 0 || i > 0xFF) return std::nullopt;
+  return static_cast<uint8_t>(i);
+}
+
+// A parameter box's value; nothing when it is empty, not hexadecimal or too large.
+template <class T>
+std::optional<T> BoxValue(const QLineEdit* box) {
+  const auto v = shell::ParseHex(box->text().toStdString());
+  if (!v || *v > std::numeric_limits<T>::max()) return std::nullopt;
+  return static_cast<T>(*v);
+}
+
+}  // namespace
+
+SaveRoomForm FormFromWindow(shell::MainWindow& w) {
+  SaveRoomForm f = FormFromWorkingSet(w.program());
+  f.WidthText1 = Text(w.WidthText1);
+  f.HeightText1 = Text(w.HeightText1);
+  f.XText1 = Text(w.XText1);
+  f.YText1 = Text(w.YText1);
+  f.UpScrollerText1 = Text(w.UpScrollerText1);
+  f.DownScrollerText1 = Text(w.DownScrollerText1);
+  f.RoomIndexText1 = Text(w.RoomIndexText1);
+  f.Unknown4Text1 = Text(w.Unknown4Text1);
+  // An area list without a selection (an area above 7) keeps the area in the image.
+  f.RegionCombo1 = Selected(w.RegionCombo1);
+  if (const auto tileset = Selected(w.StateGraphicSetCombo1)) f.StateGraphicSetCombo1 = tileset;
+  f.StateCRESetCombo1 = Selected(w.StateCRESetCombo1);
+  f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
+  f.TestCodeList1Count = w.TestCodeList1->count();
+  // The condition list's items are "$" and four hex digits; its code is the last four characters.
+  const std::string condition = w.RoomStatesCombo->currentText().toStdString();
+  if (condition.size() >= 4) {
+    const auto code = shell::ParseHex(std::string_view(condition).substr(condition.size() - 4));
+    if (code && *code <= 0xFFFF) f.RoomStatesCombo = static_cast<uint16_t>(*code);
+  }
+  f.StateChecker1_2 = BoxValue<uint8_t>(w.StateChecker1[2]);
+  f.StateChecker1_3 = BoxValue<uint16_t>(w.StateChecker1[3]);
+  // Music: the first two characters of each list's item; no selection keeps the state's value.
+  if (w.MusicTrack1->currentIndex() >= 0)
+    f.MusicData = shell::MusicItemValue(w.MusicTrack1->currentText().toStdString());
+  if (w.MusicControl1->currentIndex() >= 0)
+    f.MusicTrack = shell::MusicItemValue(w.MusicControl1->currentText().toStdString());
+  f.XYScroll1_0 = w.XYScroll1[0]->value();
+  f.XYScroll1_1 = w.XYScroll1[1]->value();
+  // A layer-2 kind other than the two boxes' is kept as loaded.
+  if (f.Layer2TypeCheck1 <= 1) f.Layer2TypeCheck1 = w.Layer2TypeCheck[1]->isChecked() ? 1 : 0;
+  f.EnemyCount = w.EnemyPLMScroll1[0]->value();
+  f.PlmCount = w.EnemyPLMScroll1[1]->value();
+  f.MDBComboText = w.MDBCombo->currentText().toStdString();
+  f.mnuEnemies = w.mnuEnemies->isChecked();
+  f.mnuViewPLM = w.mnuViewPLM->isChecked();
+  const render::TilesetState& tileset = w.program().tileset;
+  f.Mode7 = tileset.Mode7Active && w.mnuEnableMode7->isChecked();
+  if (f.Mode7) {
+    f.Mode7Map = tileset.Mode7Map;
+    f.Mode7Graphics = tileset.Mode7Graphics;
+  }
+  return f;
+}
+
+bool SaveRoomFromWindow(shell::MainWindow& w) {
+  return SaveRoomFromWindow(w, {});
+}
+
+bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
+  app::Program& program = w.program();
+  SaveRoomHooks hooks;
+  hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
+  hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
+  hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
+    QComboBox* list = w.TestCodeList1;
+    const int index = list->currentIndex();
+    program.mainForm.TestCodeList1Tag = 1;
+    list->clear();
+    for (const auto& item : items) list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(index < list->count() ? index : list->count() - 1);
+    program.mainForm.TestCodeList1Tag = 0;
+    program.mainForm.NewStateText1 = list->currentText().toStdString();
+  };
+  hooks.ReloadState = [&w, &program] {
+    // The state list's Click: the state is loaded again at the room's new size.
+    shell::MainFormState& form = program.mainForm;
+    const std::string item = w.TestCodeList1->currentText().toStdString();
+    const auto pc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
+    const auto state = ParseStateItem(item);
+    if (!pc || !state) return;
+    form.TestCodeList1Tag = 2;
+    if (!w.seams().LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4),
+                            static_cast<int16_t>(state->Occurrence))) {
+      form.TestCodeList1Tag = 0;
+    }
+    form.NewStateText1 = w.TestCodeList1->currentText().toStdString();
+  };
+  SaveRoomForm form = FormFromWindow(w);
+  if (adjust) adjust(form);
+  const SaveRoomResult r = SaveRoomCommand(program, form, hooks);
+  // The level editor shows the caption the save left.
+  w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  return r.Ok();
+}
+
+bool ForcedSaveFromWindow(shell::MainWindow& w) {
+  w.program().toolWindows.ForceSaveCountdown = kForcedSaveTicks;
+  return w.seams().mnuSaveRoom_Click();
+}
+
+void WireSaveRoom(shell::MainWindow& w) {
+  w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
+  w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
+
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &w);
+  save->setObjectName("SaveRoomKey");
+  save->setContext(Qt::ApplicationShortcut);
+  QObject::connect(save, &QShortcut::activated, &w, [&w] {
+    if (w.mnuSaveRoom->isEnabled()) w.seams().mnuSaveRoom_Click();
+  });
+  auto* forced = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &w);
+  forced->setObjectName("ForcedSaveRoomKey");
+  forced->setContext(Qt::ApplicationShortcut);
+  QObject::connect(forced, &QShortcut::activated, &w, [&w] {
+    if (w.mnuSaveRoom->isEnabled()) ForcedSaveFromWindow(w);
+  });
+}
+
+}  // namespace room

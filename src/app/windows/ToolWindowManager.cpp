@@ -1,0 +1,317 @@
+#include "app/windows/ToolWindowManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "editing/windows/LevelEditor.h"
+#include "platform/win/KeyStateFilter.h"
+#include "app/windows/MainWindow.h"
+#include "shell/windows/VantoLogEdit1.h"
+#include "shell/windows/WindowPlacement.h"
+#include "tables/windows/MapEditor1.h"
+#include "tables/windows/PaletteEditor.h"
+#include "tileset/windows/TileTable.h"
+#include "tileset/windows/TilesetEditor.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kScrollTimerFirstMs = 10;
+constexpr int kScrollTimerMs = 15;
+
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+}  // namespace
+
+ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
+    : program_(program),
+      main_(main),
+      core_(program.shell, program.toolWindows, main.seams(), *this),
+      heartbeat_(program.shell, program.toolWindows, main.seams(), core_, program.keys) {
+  factories_[kLevelEditor] = [this]() -> QWidget* {
+    return new editing::LevelEditor(program_, main_, &main_);
+  };
+  factories_[kTileTable] = [this]() -> QWidget* { return &main_.TileTable(); };
+  factories_[kMapEditor] = [this]() -> QWidget* { return &main_.MapEditor1(); };
+  // kFxEditor: filled when the FX editor window exists (see SetFactory).
+  factories_[kTilesetEditor] = [this]() -> QWidget* { return &main_.TilesetEditor(); };
+  factories_[kPaletteEditor] = [this]() -> QWidget* { return &main_.PaletteEditor(); };
+  factories_[kTaskLog] = [this]() -> QWidget* { return new VantoLogEdit1(program_.shell, main_, &main_); };
+
+  core_.AssignSeams();
+  main_.seams().PrepareLevelEditor = [this] { LevelEditor(); };
+
+  keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
+  qApp->installEventFilter(keyFilter_);
+  WatchHoverFrames();
+
+  SystemTimer1 = new QTimer(this);
+  SystemTimer1->setObjectName("SystemTimer1");
+  SystemTimer1->setInterval(kHeartbeatIntervalMs);
+  connect(SystemTimer1, &QTimer::timeout, this, &ToolWindowManager::SystemTimer1_Timer);
+  ScrollTimer1 = new QTimer(this);
+  ScrollTimer1->setObjectName("ScrollTimer1");
+  ScrollTimer1->setInterval(kScrollTimerFirstMs);
+  connect(ScrollTimer1, &QTimer::timeout, this, &ToolWindowManager::ScrollTimer1_Timer);
+  SystemTimer1->start();
+}
+
+ToolWindowManager::~ToolWindowManager() = default;
+
+void ToolWindowManager::SetFactory(int index, Factory factory) {
+  if (index < 0 || index >= kToolWindowCount) return;
+  factories_[index] = std::move(factory);
+}
+
+QWidget* ToolWindowManager::Window(int index) {
+  if (index < 0 || index >= kToolWindowCount) return nullptr;
+  if (windows_[index]) return windows_[index];
+  if (!factories_[index]) return nullptr;
+  QWidget* w = factories_[index]();
+  if (!w) return nullptr;
+  windows_[index] = w;
+  // Closing any tool window runs its unload, which only hides it; ToolWindow does that itself.
+  if (!dynamic_cast<ToolWindow*>(w)) w->installEventFilter(this);
+  if (index == kLevelEditor) static_cast<editing::LevelEditor*>(w)->ShowCaption();
+  return w;
+}
+
+bool ToolWindowManager::Exists(int index) const {
+  return index >= 0 && index < kToolWindowCount && !windows_[index].isNull();
+}
+
+editing::LevelEditor& ToolWindowManager::LevelEditor() {
+  return *static_cast<editing::LevelEditor*>(Window(kLevelEditor));
+}
+
+VantoLogEdit1& ToolWindowManager::TaskLog() {
+  return *static_cast<VantoLogEdit1*>(Window(kTaskLog));
+}
+
+void ToolWindowManager::SystemTimer1_Timer() {
+  if (heartbeat_.Tick()) ShowCoreState();
+}
+
+void ToolWindowManager::ScrollTimer1_Timer() {
+  ScrollTimer1->stop();
+  ScrollTimer1->setInterval(kScrollTimerMs);
+}
+
+void ToolWindowManager::ShowCoreState() {
+  if (Exists(kLevelEditor)) LevelEditor().ShowCaption();
+  if (Exists(kTaskLog)) {
+    if (const auto* lines = main_.seams().TaskLogLines()) TaskLog().ShowLines(*lines);
+  }
+}
+
+std::string ToolWindowManager::ForegroundTitle() {
+  QWidget* w = QApplication::activeWindow();
+  return w ? w->windowTitle().toStdString() : std::string();
+}
+
+std::string ToolWindowManager::ActiveFormName() {
+  QWidget* w = QApplication::activeWindow();
+  return w ? w->objectName().toStdString() : std::string();
+}
+
+std::string ToolWindowManager::ActiveControlName() {
+  QWidget* w = QApplication::activeWindow();
+  QWidget* f = QApplication::focusWidget();
+  if (!w || !f || f->window() != w) return {};
+  return f->objectName().toStdString();
+}
+
+QList<QWidget*> ToolWindowManager::NamedWindows(const std::string& formName) const {
+  QList<QWidget*> found;
+  const QString name = Text(formName);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen) continue;
+    if (w->objectName().isEmpty()) continue;  // Qt's own helper windows
+    if (name.isEmpty() || w->objectName() == name) found.push_back(w);
+  }
+  return found;
+}
+
+bool ToolWindowManager::FormExists(const std::string& formName) {
+  return !formName.empty() && !NamedWindows(formName).isEmpty();
+}
+
+bool ToolWindowManager::FocusForm(const std::string& formName) {
+  if (formName.empty()) return false;
+  for (QWidget* w : NamedWindows(formName)) {
+    if (!w->isVisible()) continue;
+    w->raise();
+    w->activateWindow();
+    return true;
+  }
+  return false;
+}
+
+bool ToolWindowManager::FocusControl(const std::string& formName, const std::string& controlName) {
+  if (formName.empty() || controlName.empty()) return false;
+  for (QWidget* w : NamedWindows(formName)) {
+    auto* control = w->findChild<QWidget*>(Text(controlName));
+    if (!control || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus) continue;
+    control->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return false;
+}
+
+bool ToolWindowManager::IsToolWindowVisible(int index) {
+  QWidget* w = Window(index);
+  return w && w->isVisible();
+}
+
+void ToolWindowManager::ShowToolWindow(int index) {
+  QWidget* w = Window(index);
+  if (!w) return;
+  if (!w->isVisible() && !IsPlaced(*w)) {
+    // No stored place: beside the main window rather than over it.
+    const QScreen* screen = main_.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    w->move(PlaceBeside(main_.frameGeometry(), w->frameGeometry().size(), placedBeside_++, available));
+    MarkPlaced(*w);
+  }
+  w->show();
+  KeepTitleBarOnScreen(*w);
+}
+
+void ToolWindowManager::UnloadToolWindow(int index) {
+  QWidget* w = Window(index);
+  if (!w) return;
+  if (auto* tool = dynamic_cast<ToolWindow*>(w)) {
+    bool cancel = true;
+    tool->Form_Unload(cancel);
+    return;
+  }
+  w->hide();
+  main_.ToolWindowUnloaded(index);
+}
+
+void ToolWindowManager::ActivateMainWindow() {
+  main_.raise();
+  main_.activateWindow();
+}
+
+void ToolWindowManager::ActivateToolWindow(int index) {
+  QWidget* w = Window(index);
+  if (!w) return;
+  w->raise();
+  w->activateWindow();
+}
+
+std::string ToolWindowManager::ToolWindowTitle(int index) {
+  QWidget* w = Window(index);
+  return w ? w->windowTitle().toStdString() : std::string();
+}
+
+void ToolWindowManager::SetToolWindowTitle(int index, const std::string& title) {
+  if (index == kLevelEditor) {
+    program_.toolWindows.LevelCaption = title;  // the core holds this one
+    if (Exists(kLevelEditor)) LevelEditor().ShowCaption();
+    return;
+  }
+  if (QWidget* w = Window(index)) w->setWindowTitle(Text(title));
+}
+
+void ToolWindowManager::LoadMap() {
+  main_.MapEditor1().LoadMap_Click();
+}
+
+bool ToolWindowManager::IsMenuTicked(MenuCheck menu) {
+  QAction* a = nullptr;
+  switch (menu) {
+    case MenuCheck::AlwaysOnTop:
+      a = main_.mnuAlwaysOnTop;
+      break;
+    case MenuCheck::AutoFocus:
+      a = main_.mnuAutoFocus;
+      break;
+    case MenuCheck::SaveSettings:
+      a = main_.mnuSaveSettings;
+      break;
+    case MenuCheck::ShowRoomSize:
+      a = main_.mnuShowRoomSize;
+      break;
+  }
+  return a && a->isChecked();
+}
+
+bool ToolWindowManager::IsWindowsEntryTicked(int index) {
+  return index >= 0 && index < kToolWindowCount && main_.mnuWindows[index]->isChecked();
+}
+
+void ToolWindowManager::SetWindowsEntryTicked(int index, bool ticked) {
+  if (index >= 0 && index < kToolWindowCount) main_.mnuWindows[index]->setChecked(ticked);
+}
+
+void ToolWindowManager::SetTaskLogEntryTicked(bool ticked) {
+  main_.mnuLog->setChecked(ticked);
+}
+
+void ToolWindowManager::ClickViewEntry(int fkey) {
+  const std::array<QAction*, 9> entries = {main_.mnuLayer1,      main_.mnuLayer2,  main_.mnuGrid,
+                                           main_.mnuScrollAreas, main_.mnuViewPLM, main_.mnuEnemies,
+                                           main_.mnuShowAll,     main_.mnuHideAll, main_.mnuShowPlayArea};
+  if (fkey < 0 || fkey >= static_cast<int>(entries.size()) || !entries[fkey]) return;
+  entries[fkey]->trigger();  // the same as a click on the entry
+}
+
+void ToolWindowManager::SetTopmost(const std::string& formName, bool onTop) {
+  for (QWidget* w : NamedWindows(formName)) {
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
+    // Changing a window's flags hides it; it comes back where it was.
+    const bool visible = w->isVisible();
+    const QPoint place = w->pos();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    w->move(place);
+    if (visible) w->show();
+  }
+}
+
+void ToolWindowManager::SetFormsEnabled(const std::string& formName, bool enabled) {
+  for (QWidget* w : NamedWindows(formName)) w->setEnabled(enabled);
+}
+
+void ToolWindowManager::WatchHoverFrames() {
+  // Over these parts of the main window auto focus activates it; the blank control name matches no
+  // control, so nothing inside it takes the focus.
+  for (QWidget* w : main_.findChildren<QWidget*>()) {
+    const QString n = w->objectName();
+    const bool frame = n == "QXContainer" || n == "PreviewClip" || n == "ClipboardContainer" ||
+                       n == "Mode7ClipMask" || n == "Mode7ClipText" || n.startsWith("PageFrame(") ||
+                       n.startsWith("ROMFrame(") || n.startsWith("RoomMDBFrame(") ||
+                       n.startsWith("TileFrame(");
+    if (!frame) continue;
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+}
+
+bool ToolWindowManager::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && watched != nullptr && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == &main_) {
+    core_.RememberHoverFocus(kMainWindowName, " ");
+    return false;
+  }
+  if (event->type() == QEvent::Close) {
+    for (int i = 0; i < kToolWindowCount; ++i) {
+      if (windows_[i] != watched) continue;
+      event->ignore();
+      UnloadToolWindow(i);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace shell

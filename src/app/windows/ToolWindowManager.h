@@ -1,0 +1,108 @@
+#pragma once
+// The tool windows of the main window and its two timers: windows 0-6 created on first use and never
+// destroyed, closing that only hides, the heartbeat SystemTimer1 and the marker-drag throttle
+// ScrollTimer1. The rules live in the core (ToolWindows, Heartbeat); this is their window side.
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "shell/Heartbeat.h"
+#include "app/Program.h"
+#include "shell/Seams.h"
+#include "shell/ToolWindows.h"
+
+class QTimer;
+class QWidget;
+
+namespace editing {
+class LevelEditor;
+}
+namespace platform::win {
+class KeyStateFilter;
+}
+
+namespace shell {
+
+class MainWindow;
+class VantoLogEdit1;
+
+class ToolWindowManager : public QObject, public WindowSystem {
+  Q_OBJECT
+ public:
+  // Assigns the manager's seams of the main window (OpenWindows, SetAlwaysOnTop, EnableForms,
+  // DisableForms, RememberHoverFocus, RoomSizeText, UpdateRoomSizeCaption, PrepareLevelEditor) and
+  // starts the heartbeat, which does nothing while IsLoadingForm is set.
+  ToolWindowManager(app::Program& program, MainWindow& main);
+  ~ToolWindowManager() override;
+
+  // Builds tool window `index`, parented to the main window. The FX editor's slot (kFxEditor) is empty
+  // until its window exists: SetFactory(kFxEditor, [&] { return new objects::FX1Editor1(program, &main); }).
+  using Factory = std::function<QWidget*()>;
+  void SetFactory(int index, Factory factory);
+
+  // Tool window `index`, created hidden on first use; nullptr when it has no builder.
+  QWidget* Window(int index);
+  // Whether tool window `index` has been created (does not create it).
+  bool Exists(int index) const;
+  editing::LevelEditor& LevelEditor();
+  VantoLogEdit1& TaskLog();
+
+  ToolWindows& core() { return core_; }
+  Heartbeat& heartbeat() { return heartbeat_; }
+
+  // Timer handlers. SystemTimer1's runs one heartbeat tick and then shows what the tick changed in
+  // the core (the level editor's title, the task log's lines).
+  void SystemTimer1_Timer();
+  void ScrollTimer1_Timer();
+  void ShowCoreState();
+
+  // SystemTimer1 every kHeartbeatIntervalMs. ScrollTimer1 is disabled by its first tick and runs at
+  // 15 ms after it: marker dragging scrolls only while it is stopped, then starts it.
+  QTimer* SystemTimer1 = nullptr;
+  QTimer* ScrollTimer1 = nullptr;
+
+  // WindowSystem
+  std::string ForegroundTitle() override;
+  std::string ActiveFormName() override;
+  std::string ActiveControlName() override;
+  bool FormExists(const std::string& formName) override;
+  bool FocusForm(const std::string& formName) override;
+  bool FocusControl(const std::string& formName, const std::string& controlName) override;
+  bool IsToolWindowVisible(int index) override;
+  // The first show of a window without a stored place puts it beside the main window.
+  void ShowToolWindow(int index) override;
+  void UnloadToolWindow(int index) override;
+  void ActivateMainWindow() override;
+  void ActivateToolWindow(int index) override;
+  std::string ToolWindowTitle(int index) override;
+  void SetToolWindowTitle(int index, const std::string& title) override;
+  void LoadMap() override;
+  bool IsMenuTicked(MenuCheck menu) override;
+  bool IsWindowsEntryTicked(int index) override;
+  void SetWindowsEntryTicked(int index, bool ticked) override;
+  void SetTaskLogEntryTicked(bool ticked) override;
+  void ClickViewEntry(int fkey) override;
+  void SetTopmost(const std::string& formName, bool onTop) override;
+  void SetFormsEnabled(const std::string& formName, bool enabled) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The program's windows named formName ("" = all of them).
+  QList<QWidget*> NamedWindows(const std::string& formName) const;
+  void WatchHoverFrames();
+
+  app::Program& program_;
+  MainWindow& main_;
+  ToolWindows core_;
+  Heartbeat heartbeat_;
+  std::array<Factory, kToolWindowCount> factories_;
+  std::array<QPointer<QWidget>, kToolWindowCount> windows_;
+  platform::win::KeyStateFilter* keyFilter_ = nullptr;
+  int placedBeside_ = 0;  // windows put beside the main window so far, each a little lower
+};
+
+}  // namespace shell
