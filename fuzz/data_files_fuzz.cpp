@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/RomOpen.h"
 #include "objects/Fx1List.h"
 #include "room/LevelEntries.h"
 #include "room/PlmOffsets.h"
-#include "room/RomOpen.h"
 #include "room/StateList.h"
 #include "shell/FileHelpers.h"
 #include "shell/HeaderFields.h"

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
+#include "app/ProgramDrawing.h"
+#include "app/RomOpen.h"
+#include "app/RoomLoader.h"
+#include "app/RoomSaver.h"
 #include "platform/lunar/Lunar.h"
 #include "render/LevelRenderer.h"
 #include "render/TilesetRoad.h"
@@ -22,16 +27,12 @@
 #include "room/Markers.h"
 #include "room/PLMPopulationEntry.h"
 #include "room/Populations.h"
-#include "room/RomOpen.h"
 #include "room/RoomHeader.h"
-#include "room/RoomLoader.h"
-#include "room/RoomSaver.h"
 #include "room/RoomStateData.h"
 #include "room/RoomStateEntry.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
-#include "shell/Program.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -138,9 +139,9 @@ std::vector<uint8_t> SoundImage() {
 
 // Loads the tileset the room load selects, as the main window's tileset list does.
 struct Road : render::TilesetRoadHost {
-  shell::Program& program;
+  app::Program& program;
   int tileset = 0;
-  explicit Road(shell::Program& p) : program(p) {}
+  explicit Road(app::Program& p) : program(p) {}
   int TilesetListIndex() override { return tileset; }
   int CreSetListIndex() override { return 0; }
   void SelectTilesetListIndex(int index) override { tileset = index; }
@@ -191,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto opened = room::PrepareRomOpen(Folder(), imagePath);
   if (!opened) return 0;
-  shell::Program program;
+  app::Program program;
   program.shell.ProgramFolder = Folder();
   program.shell.RomPath = opened->RomPath;
   program.shell.RomBase = opened->RomBase;
@@ -210,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tilesetLoaded && index == road.tileset) return;
     tilesetLoaded = true;
     road.tileset = index;
-    render::StateGraphicSetCombo1_Click(program, road);
+    render::StateGraphicSetCombo1_Click(program.tileset, program.shell, road);
   };
   hooks.DrawRoomLevel = [&] { render::DrawRoomLevel(program, -1, 0, 0, false); };
   const room::MarkerContext markers = room::MarkerContextFor(program.shell, 16, true, true);
