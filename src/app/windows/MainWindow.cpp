@@ -213,6 +213,9 @@ void MainWindow::BuildMenus() {
   mnuUndoRedo[1] = AddItem(mnuMainTools, "mnuUndoRedo(1)", "Redo");
   for (QAction* a : mnuUndoRedo) a->setEnabled(false);
   mnuMainTools->addSeparator();
+  mnuClearTilemap = AddItem(mnuMainTools, "mnuClearTilemap", "Clear Room Tilemap");
+  mnuDefaultTableBTS = AddItem(mnuMainTools, "mnuDefaultTableBTS", "Apply Default Tile Types");
+  mnuMainTools->addSeparator();
   mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen");
   mnuOffscreenEnemies = AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen");
   mnuMainTools->addSeparator();
@@ -653,6 +656,22 @@ void MainWindow::BuildHeaderFieldControls() {
   EditBGData = new QPushButton("Edit BG Data", background);
   EditBGData->setObjectName("EditBGData");
   EditBGData->setGeometry(184, 56, background->width() - 190, 20);
+  // The boxes are exclusive, so one always stays ticked; the BG viewer only serves "BG Data", whether
+  // the user or a room load ticked it.
+  EditBGData->setEnabled(false);
+  connect(Layer2TypeCheck[1], &QCheckBox::toggled, EditBGData, &QPushButton::setEnabled);
+  for (int i = 0; i < 2; ++i) {
+    AddRemoveLayer2[i] = new QPushButton(i == 0 ? "Add Layer 2" : "Delete Layer 2", background);
+    AddRemoveLayer2[i]->setObjectName(QStringLiteral("AddRemoveLayer2(%1)").arg(i));
+    AddRemoveLayer2[i]->setGeometry(4 + 100 * i, 78, 96, 20);
+  }
+  // The hidden debug section's room export.
+  for (int i = 0; i < 2; ++i) {
+    ExportImportRoom[i] = new QPushButton(i == 0 ? "Export Room Data" : "Import Room Data", ROMFrame[4]);
+    ExportImportRoom[i]->setObjectName(QStringLiteral("ExportImportRoom(%1)").arg(i));
+    ExportImportRoom[i]->setGeometry(4 + 120 * i, 22, 116, 20);
+  }
+  ExportImportRoom[1]->setToolTip("Import Room's data from external file. Incomplete.");
 }
 
 void MainWindow::FitPages() {

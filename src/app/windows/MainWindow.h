@@ -143,6 +143,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   // Tools menu.
   QMenu* mnuMainTools = nullptr;
   std::array<QAction*, 2> mnuUndoRedo{};  // "Undo", "Redo"
+  QAction* mnuClearTilemap = nullptr;
+  QAction* mnuDefaultTableBTS = nullptr;
   QAction* mnuOffscreenPLM = nullptr;
   QAction* mnuOffscreenEnemies = nullptr;
   QAction* mnuSaveEditor = nullptr;
@@ -268,7 +270,9 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QScrollBar*, 2> XYScroll1{};
   std::array<QLabel*, 2> XYScrollLabel{};
   std::array<QCheckBox*, 2> Layer2TypeCheck{};  // (0) "Layer 2", (1) "BG Data"
-  QPushButton* EditBGData = nullptr;            // "Edit BG Data"
+  QPushButton* EditBGData = nullptr;            // "Edit BG Data", enabled only with "BG Data"
+  std::array<QPushButton*, 2> AddRemoveLayer2{};   // (0) "Add Layer 2", (1) "Delete Layer 2"
+  std::array<QPushButton*, 2> ExportImportRoom{};  // debug section: (0) "Export Room Data", (1) "Import Room Data"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

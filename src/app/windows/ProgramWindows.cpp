@@ -3,6 +3,7 @@
 #include "editing/windows/ClipboardSection.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/RoomTools.h"
 #include "app/windows/MainWindow.h"
 
 namespace shell {
@@ -15,6 +16,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   romOpen_->ShowRoomLevel = [this](bool on) { main_->RoomLoad().Hooks().ShowRoomLevel(on); };
   // The brush's section of the main window.
   clipboard_ = std::make_unique<editing::ClipboardSection>(*main_, romOpen_->Dialogs());
+  // The whole-room tools (a child of the main window).
+  roomTools_ = new app::RoomTools(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {

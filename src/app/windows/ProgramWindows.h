@@ -14,6 +14,9 @@ class RomOpenController;
 namespace editing {
 class ClipboardSection;
 }
+namespace app {
+class RoomTools;
+}
 
 namespace shell {
 
@@ -28,6 +31,7 @@ class ProgramWindows {
   MainWindow& Main() { return *main_; }
   room::RomOpenController& RomOpen() { return *romOpen_; }
   editing::ClipboardSection& Clipboard() { return *clipboard_; }
+  app::RoomTools& RoomTools() { return *roomTools_; }
 
   // The program's start-up; noReopen stands in for Escape held at start.
   void RunStartup(bool noReopen = false);
@@ -37,6 +41,7 @@ class ProgramWindows {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<room::RomOpenController> romOpen_;
   std::unique_ptr<editing::ClipboardSection> clipboard_;
+  app::RoomTools* roomTools_ = nullptr;  // owned by the main window
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -310,6 +311,7 @@ namespace {
 // As the program is wired today none of these editors exists: each entry says so instead of doing
 // nothing.
 TEST_F(ViewMenusWindowTest, EditorEntriesOfEditorsNotBuiltSaySo) {
+  window->findChild<QCheckBox*>("Layer2TypeCheck(1)")->click();  // the BG viewer serves "BG Data"
   window->findChild<QPushButton*>("EditBGData")->click();
   EXPECT_EQ(Caption(), Plain() + "       Background Viewer Is Not Built Yet");
   const std::vector<std::pair<const char*, const char*>> entries = {{"mnuSaveEditor", "Save Station Editor"},
@@ -331,6 +333,7 @@ TEST_F(ViewMenusWindowTest, EditorEntriesReachTheirEditors) {
   menus.ShowMessageEditor = [&] { shown.push_back("MessageEditor1"); };
   menus.ShowMode7Editor = [&] { shown.push_back("Mode7Form1"); };
   menus.ShowTestRoomSettings = [&] { shown.push_back("QuickPlay1"); };
+  window->findChild<QCheckBox*>("Layer2TypeCheck(1)")->click();
   window->findChild<QPushButton*>("EditBGData")->click();
   for (const char* name : {"mnuSaveEditor", "mnuMessageEditor", "mnuMode7Editor", "mnuTestRoomProperties"})
     Item(name)->trigger();

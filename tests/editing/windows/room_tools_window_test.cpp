@@ -1,0 +1,100 @@
+// The whole-room tools through the main window's menu items and buttons.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+#include "app/windows/MainWindow.h"
+#include "editing/RoomTileMapTools.h"
+#include "level_editor_fixture.h"
+
+namespace {
+
+using editing_test::LevelEditorTest;
+
+template <class T>
+T* Find(QWidget& w, const char* name) {
+  T* t = w.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(t, nullptr) << name;
+  return t;
+}
+
+TEST_F(LevelEditorTest, ClearRoomTilemapFromTheToolsMenuIsOneUndoStep) {
+  const auto before = program().room.Layer1;
+  Find<QAction>(main(), "mnuClearTilemap")->trigger();
+  EXPECT_EQ(program().room.Layer1, std::vector<uint16_t>(before.size(), 0x00FF));
+  EXPECT_TRUE(program().room.RoomChanged);
+  Find<QAction>(main(), "mnuUndoRedo(0)")->trigger();
+  EXPECT_EQ(program().room.Layer1, before);
+}
+
+TEST_F(LevelEditorTest, DefaultTileTypesReadTheTilesetsFile) {
+  const auto before = program().room.Layer1;
+  // No defaults file for the tileset: nothing changes and none is made.
+  Find<QAction>(main(), "mnuDefaultTableBTS")->trigger();
+  EXPECT_EQ(program().room.Layer1, before);
+  const auto folder = program().shell.Located.MenusFolder;
+  ASSERT_FALSE(folder.empty());
+  const int tileset = main().StateGraphicSetCombo1->currentIndex();
+  char name[8];
+  std::snprintf(name, sizeof name, "%02X.val", tileset);
+  EXPECT_FALSE(std::filesystem::exists(folder / name));
+  EXPECT_NE(program().shell.log.Lines.back().find("not applied"), std::string::npos);
+
+  std::vector<char> val(4096, 0);
+  for (int b = 0; b < 1024; ++b) val[b] = 0x08, val[1024 + b] = 0x33;
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary).write(val.data(), 4096);
+  Find<QAction>(main(), "mnuDefaultTableBTS")->trigger();
+  for (size_t i = 0; i < before.size(); ++i) {
+    ASSERT_EQ(program().room.Layer1[i] >> 12, 0x8) << i;
+    ASSERT_EQ(program().room.Bts[i], 0x33) << i;
+  }
+}
+
+TEST_F(LevelEditorTest, LayerTwoButtonsAndTheBgDataPair) {
+  auto& room = program().room;
+  const bool had = room.Layer2.size() > 1;
+  QTest::mouseClick(Find<QPushButton>(main(), "AddRemoveLayer2(1)"), Qt::LeftButton);
+  EXPECT_EQ(room.Layer2, std::vector<uint16_t>(1, 0));
+  QTest::mouseClick(Find<QPushButton>(main(), "AddRemoveLayer2(0)"), Qt::LeftButton);
+  EXPECT_EQ(room.Layer2, std::vector<uint16_t>(room.Layer1.size(), 0));
+  EXPECT_TRUE(had || room.RoomChanged);
+
+  auto* layer2 = Find<QCheckBox>(main(), "Layer2TypeCheck(0)");
+  auto* bgData = Find<QCheckBox>(main(), "Layer2TypeCheck(1)");
+  auto* edit = Find<QPushButton>(main(), "EditBGData");
+  layer2->click();  // clicking the ticked box keeps it ticked
+  if (!bgData->isChecked()) {
+    layer2->click();
+    EXPECT_TRUE(layer2->isChecked());
+    EXPECT_FALSE(edit->isEnabled());
+  }
+  bgData->click();
+  EXPECT_TRUE(bgData->isChecked());
+  EXPECT_FALSE(layer2->isChecked());
+  EXPECT_TRUE(edit->isEnabled());
+  layer2->click();
+  EXPECT_FALSE(edit->isEnabled());
+}
+
+TEST_F(LevelEditorTest, ExportRoomDataWritesBesideTheImageAndImportReadsNothing) {
+  main().RevealDebugSection();
+  QTest::mouseClick(Find<QPushButton>(main(), "ExportImportRoom(0)"), Qt::LeftButton);
+  const auto file = editing::RoomExportPath(p.image, program().room.LoadedHeaderPc);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::file_size(file), editing::RoomExportBytes(program().room).size());
+
+  const auto roomBefore = program().room.Layer1;
+  p.dialogs->answers.push_back(QString::fromStdString(file.string()));
+  QTest::mouseClick(Find<QPushButton>(main(), "ExportImportRoom(1)"), Qt::LeftButton);
+  ASSERT_FALSE(p.dialogs->asked.empty());
+  EXPECT_TRUE(p.dialogs->asked.back().nameFilters.join(";").contains("RTM", Qt::CaseInsensitive));
+  EXPECT_EQ(program().room.Layer1, roomBefore);
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+}  // namespace
