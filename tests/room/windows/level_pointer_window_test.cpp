@@ -10,6 +10,7 @@
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
+#include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "room/ScrambleTable.h"
 #include "room/StateList.h"
@@ -96,6 +97,14 @@ TEST(LevelPointerWindows, AScrambledImageOpensAndItsRoomsLoadAndSave) {
   m.TestCodeList1_Click();
   ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
   EXPECT_EQ(t.p.program.room.Layer1[17], edited);
+
+  // Another image without a table file of its own gets the built-in table, not this one's.
+  const auto other = t.p.dir.Path() / "other" / "other.sfc";
+  ASSERT_TRUE(fixtures::WriteDemo(fixtures::BuildDemoImage(), t.p.dir.Path(), other));
+  t.p.dialogs->answers.push_back(QString::fromStdString(other.string()));
+  t.p.windows->RomOpen().mnuOpen_Click();
+  EXPECT_EQ(t.p.program.shell.RomPath, other);
+  EXPECT_EQ(t.p.program.romInfo.LevelKeys, room::kBuiltInScrambleTable);
 }
 
 TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
