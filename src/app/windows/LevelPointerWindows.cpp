@@ -56,7 +56,7 @@ void WireLevelPointers(shell::MainWindow& w, RomOpenController& opener) {
     auto* b = new QPushButton(captions[i], debug);
     b->setObjectName(QStringLiteral("EncryptLevels(%1)").arg(i));
     b->setToolTip(tips[i]);
-    b->setGeometry(4 + 124 * i, 24, 120, 22);
+    b->setGeometry(4, 24 + 24 * i, 150, 22);
     QObject::connect(b, &QPushButton::clicked, &w, [&w, i] { EncryptLevels_Click(w, i); });
   }
 }
