@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "room/ScrambleTable.h"
 #include "room/ScrollTableExtent.h"
 
 namespace room {
@@ -13,6 +14,8 @@ struct RomOpenInfo {
   // Byte at PC 0. Bits 0-1: CRE-set mode (1 or 2 enable the CRE-set lists); bit 2: level-data pointers
   // are stored scrambled.
   uint8_t RomFeatureFlags = 0;
+  // The table the level-data pointers are scrambled with: the image's own file, else the built-in one.
+  ScrambleTable LevelKeys = kBuiltInScrambleTable;
   // Bank of every room's PLM population (PC $204AC).
   uint8_t PlmSetBank = 0x8F;
   // Bank of the scroll-PLM change lists (PC $20B60).

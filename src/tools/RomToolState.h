@@ -13,6 +13,9 @@ struct RomToolState {
   // state list, the state data and the population labels; with BitmapPass after drawing the room.
   bool ScanOnly = false;
   bool BitmapPass = false;
+  // Set while "Encrypt Room Data" or "Decrypt Room Data" converts every state record (with ScanOnly).
+  bool ScramblePass = false;
+  bool UnscramblePass = false;
   // (PlmSearchPass, set while the PLM index search loads rooms, lives with the populations it
   // governs, in the room working set.)
   // (The debug page's layer unlock is the level view's LayersUnlocked; the emulator, assembler and

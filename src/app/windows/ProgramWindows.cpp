@@ -1,6 +1,7 @@
 #include "app/windows/ProgramWindows.h"
 
 #include "editing/windows/ClipboardSection.h"
+#include "app/windows/LevelPointerWindows.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
@@ -14,6 +15,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   romOpen_ = std::make_unique<room::RomOpenController>(*main_, std::move(dialogs));  // "Open ROM", reopen
   romOpen_->CurrentStateTileset = [this] { return program_.room.CurrentStateData.Tileset; };
   romOpen_->ShowRoomLevel = [this](bool on) { main_->RoomLoad().Hooks().ShowRoomLevel(on); };
+  // Scrambled level pointers: the table, the loader's and saver's steps, the debug section's passes.
+  room::WireLevelPointers(*main_, *romOpen_);
   // The brush's section of the main window.
   clipboard_ = std::make_unique<editing::ClipboardSection>(*main_, romOpen_->Dialogs());
   // The whole-room tools (a child of the main window).

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/StateSelection.h"
+#include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
 #include "app/windows/MainWindow.h"
@@ -98,6 +99,9 @@ bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomF
   SaveRoomHooks hooks;
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
+  hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
+    return ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
+  };
   hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
     QComboBox* list = w.TestCodeList1;
     const int index = list->currentIndex();

@@ -1,0 +1,143 @@
+#include "app/RoomDataPasses.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/Program.h"
+#include "room/RoomStateData.h"
+#include "room/ScrambleTable.h"
+#include "room/StateWalk.h"
+#include "shell/Addresses.h"
+#include "shell/DataLocator.h"
+#include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+#include "shell/RomFile.h"
+
+namespace room {
+
+namespace {
+
+constexpr int32_t kAlertCorruptedRoomHeader = 5;
+
+const char* WalkFailureText(StateWalkFailure f) {
+  switch (f) {
+    case StateWalkFailure::UnknownCode:
+      return "a state code the state list does not know";
+    case StateWalkFailure::BadEntryLength:
+      return "a state entry length of 0, 1 or 3";
+    case StateWalkFailure::PastBankEnd:
+      return "its state list runs past the end of its bank";
+    case StateWalkFailure::NoTerminator:
+      return "no default state";
+    case StateWalkFailure::None:
+      break;
+  }
+  return "";
+}
+
+// The pass flags for the pass's length, cleared on every way out.
+class PassFlags {
+ public:
+  PassFlags(tools::RomToolState& t, LevelPointerPass pass) : t_(t) {
+    t_.ScanOnly = true;
+    t_.ScramblePass = pass == LevelPointerPass::Scramble;
+    t_.UnscramblePass = pass == LevelPointerPass::Unscramble;
+  }
+  ~PassFlags() {
+    t_.ScanOnly = false;
+    t_.ScramblePass = false;
+    t_.UnscramblePass = false;
+  }
+  PassFlags(const PassFlags&) = delete;
+  PassFlags& operator=(const PassFlags&) = delete;
+
+ private:
+  tools::RomToolState& t_;
+};
+
+}  // namespace
+
+LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass) {
+  LevelPointerPassResult result;
+  shell::ShellState& s = program.shell;
+  RoomWorkingSet& w = program.room;
+  if (s.RomPath.empty()) return result;
+  const PassFlags flags(program.tools, pass);
+  const bool scramble = pass == LevelPointerPass::Scramble;
+  const std::string command = scramble ? "Encrypt Room Data" : "Decrypt Room Data";
+
+  shell::LocateMdbStateFile(s);
+  const shell::FileReadStatus statesRead = ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
+  if (statesRead != shell::FileReadStatus::Ok && statesRead != shell::FileReadStatus::Missing) {
+    s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, statesRead));
+    s.log.LogLine(command + ": nothing was converted");
+    return result;
+  }
+  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom) {
+    s.log.LogLine(command + ": the image cannot be written; nothing was converted");
+    return result;
+  }
+  result.Ran = true;
+  const ScrambleTable& table = program.romInfo.LevelKeys;
+
+  std::set<int32_t> converted;
+  for (const std::string& item : program.romInfo.RoomList) {
+    const auto pc = shell::ParseHex(item);
+    if (!pc || *pc > 0xFFFFFF) continue;
+    const auto headerPc = static_cast<int32_t>(*pc);
+    ++result.Rooms;
+    const StateWalkResult walk = WalkStates(*rom, headerPc, w.MDBStates);
+    if (!walk.Ok()) {
+      result.FailedRooms.push_back(headerPc);
+      s.log.LogLine(command + ": room " + shell::HexPad(static_cast<uint32_t>(headerPc), 5) + " not converted (" +
+                    WalkFailureText(walk.Failure) + ")");
+      s.alerts.ShowMessage(kAlertCorruptedRoomHeader, shell::kAlertMaySuppress);
+      continue;
+    }
+    // Last to first, as the state list is walked by the command.
+    for (auto it = walk.States.rbegin(); it != walk.States.rend(); ++it) {
+      const int32_t recordPc = it->StateDataPc;
+      if (!converted.insert(recordPc).second) {
+        ++result.SharedEntries;
+        continue;
+      }
+      std::array<uint8_t, RoomStateData::kSize> record{};
+      bool ok = rom->Read(recordPc, record);
+      if (ok) {
+        const uint32_t stored = record[0] | uint32_t{record[1]} << 8 | uint32_t{record[2]} << 16;
+        const uint32_t next = scramble ? ScrambleLevelPointer(table, stored) : UnscrambleLevelPointer(table, stored);
+        for (int k = 0; k < 3; ++k) record[static_cast<size_t>(k)] = static_cast<uint8_t>(next >> (8 * k));
+        ok = rom->Write(recordPc, record);
+      }
+      if (ok) {
+        ++result.RecordsConverted;
+      } else {
+        ++result.RecordsRefused;
+        s.log.LogLine(command + ": room " + shell::HexPad(static_cast<uint32_t>(headerPc), 5) +
+                      ", state record at " + shell::HexPad(static_cast<uint32_t>(recordPc), 6) +
+                      " lies outside the image; left as it was");
+      }
+    }
+  }
+  if (!rom->Flush()) s.log.LogLine(command + ": the image could not be written completely");
+  rom.reset();
+
+  std::string line = command + ": " + std::to_string(result.RecordsConverted) + " state records of " +
+                     std::to_string(result.Rooms) + " rooms " + (scramble ? "scrambled" : "unscrambled");
+  if (!result.FailedRooms.empty()) line += ", " + std::to_string(result.FailedRooms.size()) + " rooms left out";
+  s.log.LogLine(line);
+  // The byte at PC 0 decides how the pointers are read; the command leaves it to the user.
+  auto flagsNow = shell::RomFile::Open(s.RomPath, s.RomBase);
+  const bool flagSet = flagsNow && (flagsNow->ReadByte(0) & kScrambledPointersFlag);
+  if (scramble != flagSet && result.RecordsConverted > 0) {
+    s.log.LogLine(std::string("Bit 2 of the byte at PC 0 is ") + (flagSet ? "set" : "clear") +
+                  ": rooms read their level pointers as " + (flagSet ? "scrambled" : "plain") +
+                  " until it is " + (flagSet ? "cleared" : "set"));
+  }
+  return result;
+}
+
+}  // namespace room
