@@ -669,7 +669,7 @@ void MainWindow::BuildHeaderFieldControls() {
   for (int i = 0; i < 2; ++i) {
     ExportImportRoom[i] = new QPushButton(i == 0 ? "Export Room Data" : "Import Room Data", ROMFrame[4]);
     ExportImportRoom[i]->setObjectName(QStringLiteral("ExportImportRoom(%1)").arg(i));
-    ExportImportRoom[i]->setGeometry(4 + 120 * i, 22, 116, 20);
+    ExportImportRoom[i]->setGeometry(4, 72 + 24 * i, 150, 22);  // below the level-pointer buttons
   }
   ExportImportRoom[1]->setToolTip("Import Room's data from external file. Incomplete.");
 }
