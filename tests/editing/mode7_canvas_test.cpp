@@ -118,6 +118,10 @@ TEST(Mode7Canvas, PictureDrawsEachTileAtHalfTheZoom) {
   DrawMode7Tiles(canvas, tiles, d.map, 16, 1);
   EXPECT_EQ(canvas.pixel(16, 0) & 0xFFFFFF, 42u);
   EXPECT_EQ(canvas.pixel(0, 0), kMode7Background);
+  // Without a tile picture (no Mode 7 graphics read yet) the canvas stays background.
+  QImage empty = NewMode7Canvas(16);
+  DrawMode7Tiles(empty, QImage(), d.map, 16, -1);
+  EXPECT_EQ(empty.pixel(16, 0), kMode7Background);
 }
 
 TEST(Mode7Canvas, TheCanvasHandsOnOnlyItsOwnKeys) {

@@ -216,6 +216,19 @@ TEST_F(Mode7View, MiddleButtonDragsTheMap) {
   QTest::mouseRelease(&m7(), Qt::MiddleButton, {}, start);
 }
 
+TEST_F(Mode7View, AnotherRoomOfTheTilesetKeepsTheMode7View) {
+  main().mnuEnableMode7->trigger();
+  const int index = main().MDBCombo->findText(QString::fromStdString(p.RoomText(1)));
+  ASSERT_GE(index, 0);
+  main().MDBCombo->setCurrentIndex(index);
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_FALSE(m7().isHidden());
+  EXPECT_EQ(program().toolWindows.CaptionBase, editing::kMode7LevelTitle);
+  EXPECT_EQ(editor().windowTitle().left(30).toStdString(), editing::kMode7LevelTitle);
+  EXPECT_EQ(area().MapHScroll1->maximum(), std::max(0, 64 - area().RoomLevel->width() / 16));
+  EXPECT_FALSE(clipMask()->isHidden());
+}
+
 TEST_F(Mode7View, ATilesetOfNoMode7DataBringsTheNormalLayoutBack) {
   main().mnuEnableMode7->trigger();
   ASSERT_FALSE(m7().isHidden());
