@@ -111,7 +111,14 @@ void SetMode7View(shell::MainWindow& w, bool mode7Checked, bool keepSize) {
   area.MapVScroll1->raise();
   area.MapHScroll1->raise();
   area.MapClicker->raise();
-  if (mode7) m7.update();
+  // The room canvas stays under the Mode 7 one: it must not take the keyboard there, where its block
+  // commands would act on the Mode 7 cell index.
+  const bool roomHadFocus = area.RoomLevel->hasFocus();
+  area.RoomLevel->setFocusPolicy(mode7 ? Qt::NoFocus : Qt::StrongFocus);
+  if (mode7) {
+    if (roomHadFocus) m7.setFocus(Qt::OtherFocusReason);
+    m7.update();
+  }
 
   shell::ToolWindowState& t = p.toolWindows;
   const std::string base = mode7 ? kMode7LevelTitle : kNormalLevelTitle;

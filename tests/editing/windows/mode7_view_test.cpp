@@ -116,6 +116,7 @@ TEST_F(Mode7View, EnableMode7SwitchesTheLayoutsBothWays) {
   // The bars scroll the 64 x 64 cells.
   EXPECT_EQ(area().MapHScroll1->maximum(), std::max(0, 64 - area().RoomLevel->width() / 16));
   EXPECT_EQ(area().MapVScroll1->maximum(), std::max(0, 64 - area().RoomLevel->height() / 16));
+  EXPECT_EQ(area().RoomLevel->focusPolicy(), Qt::NoFocus);  // its keys would act on hidden blocks
   EXPECT_FALSE(table().Mode7Tiles->isHidden());
   EXPECT_TRUE(table().NormalTiles->isHidden());
   EXPECT_TRUE(table().PictureVScroll->isHidden());
@@ -138,6 +139,7 @@ TEST_F(Mode7View, EnableMode7SwitchesTheLayoutsBothWays) {
   EXPECT_EQ(table().windowTitle(), " Tile Table");
   EXPECT_TRUE(clipMask()->isHidden());
   for (QWidget* c : clipControls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+  EXPECT_EQ(area().RoomLevel->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(area().MapHScroll1->maximum(),
             std::max(0, program().levelView.RoomWidthBlocks - area().RoomLevel->width() / 16));
 
