@@ -82,8 +82,17 @@ void DrawMode7Tiles(QImage& canvas, const QImage& tiles, Mode7ConstMap map, int 
   QPainter p(&canvas);
   // A tile picture smaller than 256 tiles draws what it has; the rest stays background.
   if (cell == -1) {
+    // Scaled once, nearest pixel as each tile would be: the tiles are then copied, not stretched,
+    // which at 24 pixels a tile is a hundred times faster.
+    const QImage scaled = tiles.isNull() ? QImage()
+                                         : tiles.scaled(tiles.width() * half / kTilePicturePx,
+                                                        tiles.height() * half / kTilePicturePx,
+                                                        Qt::IgnoreAspectRatio, Qt::FastTransformation);
     for (int r = 0; r < kMode7MapSide; ++r) {
-      for (int k = 0; k < kMode7MapSide; ++k) DrawTile(p, tiles, map[MapIndex(k, r)], k * half, r * half, half);
+      for (int k = 0; k < kMode7MapSide; ++k) {
+        const int t = map[MapIndex(k, r)];
+        p.drawImage(QPoint(k * half, r * half), scaled, QRect(half * (t % 16), half * (t / 16), half, half));
+      }
     }
     return;
   }
