@@ -141,6 +141,17 @@ void WireMode7View(shell::MainWindow& w) {
     return editor;
   });
 
+  // A zoom change, by the menu (triggered, after its handler) or by the keys and the settings (the
+  // mark set after the zoom): the Mode 7 frame follows.
+  for (QAction* item : w.mnuLevelTileSize) {
+    if (!item || item->isSeparator()) continue;
+    auto follow = [&w] {
+      if (w.toolWindows().Exists(shell::kLevelEditor)) Mode7Canvas(w).FollowZoom();
+    };
+    QObject::connect(item, &QAction::triggered, &w, follow);
+    QObject::connect(item, &QAction::toggled, &w, follow);
+  }
+
   render::TilesetRoadWindows& road = w.TilesetRoad();
   // "Enable Mode 7" and a tileset load that turns Mode 7 on or off.
   road.SetMode7ViewHook = [&w](bool checked) { SetMode7View(w, checked, false); };

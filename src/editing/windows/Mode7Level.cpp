@@ -106,16 +106,34 @@ QPointF Mode7Level::ToCanvas(const QPointF& widgetPos) const {
   return widgetPos + QPointF(CanvasOrigin());
 }
 
+void Mode7Level::FollowZoom() {
+  PlaceTarget();
+  update();
+}
+
+QPoint Mode7Level::FrameCorner() {
+  const int zoom = std::max<int>(program_.levelView.LevelTileSize, 1);
+  std::array<int32_t, 6>& pos = program_.canvas.CursorCellPos;
+  // After a zoom change the frame keeps its cell.
+  if (frameZoom_ != zoom) {
+    if (frameZoom_ > 0) {
+      pos[0] = pos[0] / frameZoom_ * zoom;
+      pos[1] = pos[1] / frameZoom_ * zoom;
+    }
+    frameZoom_ = zoom;
+  }
+  return {pos[0], pos[1]};
+}
+
 void Mode7Level::PlaceTarget() {
   const int zoom = std::max<int>(program_.levelView.LevelTileSize, 1);
-  const std::array<int32_t, 6>& pos = program_.canvas.CursorCellPos;
-  Target0->setGeometry(QRect(QPoint(pos[0], pos[1]) - CanvasOrigin(), QSize(zoom, zoom)));
+  Target0->setGeometry(QRect(FrameCorner() - CanvasOrigin(), QSize(zoom, zoom)));
 }
 
 void Mode7Level::Mode7Level_MouseDown(int button) {
   const int zoom = std::max<int>(program_.levelView.LevelTileSize, 1);
   // The frame's cell, not the mouse pixel's.
-  const QPoint frame(program_.canvas.CursorCellPos[0], program_.canvas.CursorCellPos[1]);
+  const QPoint frame = FrameCorner();
   const std::optional<int> cell = Mode7CellAt(frame.x(), frame.y(), zoom);
   if (!cell) return;
   program_.canvas.CursorBlockIndex = *cell;
@@ -143,6 +161,7 @@ void Mode7Level::Mode7Level_MouseMove(int button, double x, double y) {
   if (button == 0 || button == 1 || button == 2) {
     program_.canvas.CursorCellPos[0] = gx;
     program_.canvas.CursorCellPos[1] = gy;
+    frameZoom_ = zoom;
     PlaceTarget();
     if (button == 1) Mode7Level_MouseDown(1);
     return;

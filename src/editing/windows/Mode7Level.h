@@ -29,6 +29,8 @@ class Mode7Level : public QWidget {
   void DrawMode7Map(int cell);
   // The whole picture (64 x zoom square), brought up to date first.
   const QImage& Picture();
+  // After a zoom change: the frame keeps its cell at the new size, and the map is drawn again.
+  void FollowZoom();
   // The view's top-left corner in picture pixels.
   QPoint CanvasOrigin() const;
 
@@ -55,12 +57,15 @@ class Mode7Level : public QWidget {
  private:
   void EnsureDrawn();
   void PlaceTarget();
+  // The frame's top-left in picture pixels (CursorCellPos entries 0 and 1) at the current zoom.
+  QPoint FrameCorner();
   QPointF ToCanvas(const QPointF& widgetPos) const;
 
   app::Program& program_;
   RoomCanvasArea& area_;
   QImage picture_;
   int drawnZoom_ = 0;
+  int frameZoom_ = 0;  // the zoom CursorCellPos was set at
   uint32_t drawnSerial_ = 0;
   bool drawn_ = false;
   int sheetsListener_ = 0;

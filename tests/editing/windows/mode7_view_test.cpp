@@ -145,8 +145,10 @@ TEST_F(Mode7View, EnableMode7SwitchesTheLayoutsBothWays) {
 
   // Back on, a zoom change draws the map at the new size: each tile at half a cell.
   main().mnuEnableMode7->trigger();
+  SendMove(Qt::NoButton, CellPoint(2, 1));
   main().mnuLevelTileSize[2]->trigger();
   ASSERT_EQ(m7().Picture().width(), 64 * 32);
+  EXPECT_EQ(m7().Target0->geometry(), QRect(QPoint(64, 32) - m7().CanvasOrigin(), QSize(32, 32)));  // same cell
   const QImage& tiles = table().Mode7Picture->Image();
   const int t0 = program().tileset.Mode7Map[128 + 1];  // map (1, 1): picture (16, 16)
   EXPECT_EQ(m7().Picture().pixel(16, 16), tiles.pixel(16 * (t0 % 16), 16 * (t0 / 16)));
