@@ -11,6 +11,9 @@ struct TileTableState {
   std::array<uint8_t, 512> Mode7CustomTable{};
   // Tag of Mode7TilePreview: 4 x the selected custom-table entry (0 after Mode 7 graphics are read).
   int Mode7TilePreviewTag = 0;
+  // Counts the readings of Mode 7 graphics into Mode7Picture: the Mode 7 canvas redraws its map on a
+  // new count.
+  uint32_t Mode7GraphicsSerial = 0;
   // The colour selected in the tileset editor's palette (0-127), which shows the tileset's EditPalette.
   int EditPaletteSelection = 0;
 };

@@ -1,8 +1,6 @@
 #include "render/windows/TilesetRoadWindows.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QScrollBar>
 
 #include "app/windows/MainWindow.h"
@@ -70,20 +68,13 @@ bool TilesetRoadWindows::IsArea6() {
 }
 
 bool TilesetRoadWindows::IsShiftHeld() {
-  if (ShiftHeldHook) return ShiftHeldHook();
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+  return ShiftHeldHook && ShiftHeldHook();
 }
 
 TilesetLoadHooks TilesetRoadWindows::LoadHooks() {
   TilesetLoadHooks hooks;
   hooks.ShowMode7EditMessage = [this](const std::filesystem::path& file) {
-    if (Mode7EditMessageHook) {
-      Mode7EditMessageHook(file);
-      return;
-    }
-    QMessageBox::information(
-        &main_, QString(),
-        QString::fromUtf8(kMode7EditMessage) + "\n" + QString::fromStdString(file.string()));
+    if (Mode7EditMessageHook) Mode7EditMessageHook(file);
   };
   hooks.ReadMode7GFX = [this](const std::filesystem::path& file) { main_.TileTable().ReadMode7GFX(file); };
   hooks.SetMode7View = [this] {

@@ -33,9 +33,9 @@ class TilesetRoadWindows : public QObject, public TilesetRoadHost {
   // re-lays the editor for Mode7Active with the state of mnuEnableMode7.
   std::function<void()> DrawRoomLevelHook = [] {};
   std::function<void(bool enableMode7Checked)> SetMode7ViewHook = [](bool) {};
-  // "Edit Mode 7 Graphics now!" with the file's path, OK only; empty: a message box (tests replace it).
+  // "Edit Mode 7 Graphics now!" with the file's path, OK only (the wiring shows a message box).
   std::function<void(const std::filesystem::path&)> Mode7EditMessageHook;
-  // Shift held while a load runs; empty: the keyboard's state (tests replace it).
+  // Shift held while a load runs (the wiring reads the keyboard).
   std::function<bool()> ShiftHeldHook;
 
   // TilesetRoadHost

@@ -123,6 +123,27 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& file) {
   }
   Mode7TilePreview->Refresh();
   program_.tileTable.Mode7CustomTable.fill(0xFF);
+  ++program_.tileTable.Mode7GraphicsSerial;
+}
+
+void TileTable::ShowMode7Entry() {
+  const int s = std::clamp(program_.tileTable.Mode7TilePreviewTag, 0, 508) / 4 * 4;
+  const int e = s / 4;
+  const QImage& tiles = Mode7Picture->Image();
+  QPainter preview(&Mode7TilePreview->Image());
+  QPainter table(&Mode7Table->Image());
+  for (int k = 0; k < 4; ++k) {
+    const int t = program_.tileTable.Mode7CustomTable[static_cast<size_t>(s + k)];
+    const int i = k / 2, j = k % 2;
+    TileTable8x8[static_cast<size_t>(k)]->setText(QStringLiteral("%1").arg(t, 2, 16, QChar('0')).toUpper());
+    const QRect from(16 * (t % 16), 16 * (t / 16), 16, 16);
+    preview.drawImage(QRect(48 * j, 48 * i, 48, 48), tiles, from);
+    table.drawImage(QRect(16 * (e % 16) + 8 * j, 16 * (e / 16) + 8 * i, 8, 8), tiles, from);
+  }
+  preview.end();
+  table.end();
+  Mode7TilePreview->Refresh();
+  Mode7Table->Refresh();
 }
 
 void TileTable::ShowMenuPicture1() {

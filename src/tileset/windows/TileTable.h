@@ -28,6 +28,10 @@ class TileTable : public shell::ToolWindow {
   // Draws the 256 Mode 7 tiles of the file (tile i at byte 64i) in the display palette into Mode7GFX,
   // doubled into Mode7Picture, and resets the custom table and its preview. Nothing in the mask pass.
   void ReadMode7GFX(const std::filesystem::path& file);
+  // Shows the selected custom entry (Mode7TilePreviewTag) after the Mode 7 canvas picked into it: its
+  // four tile numbers in TileTable8x8, its tiles in the preview (48 pixels a tile) and in its square of
+  // Mode7Table (8 pixels a tile).
+  void ShowMode7Entry();
 
   // Pixels per block in MenuPicture1 (16 or 32); the table tile size setter calls this.
   void SetPictureTileSize(int tableTileSize);
