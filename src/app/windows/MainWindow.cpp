@@ -26,6 +26,7 @@
 
 #include "app/ProgramDrawing.h"
 #include "app/windows/CanvasWiring.h"
+#include "app/windows/LiquidLineWiring.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
@@ -164,6 +165,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   // The room canvas's gestures: keys handed on, the key commands, the block-type tools, the title and
   // a fresh cursor after each load.
   editing::WireRoomCanvas(*this);
+  // The liquid line on the canvas, shown with Shift and dragged with Shift+left.
+  editing::WireLiquidLine(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.
