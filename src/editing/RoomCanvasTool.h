@@ -98,6 +98,8 @@ struct RoomCanvasState {
   int16_t TileInfoKeyHeld = 0;                 // -1 while the backquote key is held
   uint8_t HoveredPickerCell = 0;               // last hovered cell of the slope or special picker
   int16_t ScrollPlmHover = 0;
+  // True while the liquid bars show (Shift held on the canvas): presses on markers then go to the canvas.
+  bool LiquidLineShown = false;
   CursorFrame Target1;
   // The main window's "Set Slope" box (SetSlope1) and BTS box (BTS_List1) as the drops read them; the
   // main window keeps them in step with its controls.

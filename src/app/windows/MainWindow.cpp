@@ -26,6 +26,7 @@
 
 #include "app/ProgramDrawing.h"
 #include "app/windows/CanvasWiring.h"
+#include "app/windows/LiquidLineWiring.h"
 #include "app/windows/Mode7Wiring.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
@@ -167,6 +168,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   editing::WireRoomCanvas(*this);
   // The Mode 7 canvas and the layouts "Enable Mode 7" switches.
   editing::WireMode7View(*this);
+  // The liquid line on the canvas, shown with Shift and dragged with Shift+left.
+  editing::WireLiquidLine(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "objects/windows/FX1Editor1.h"
+#include "app/windows/LiquidLineWiring.h"
 #include "room/PointerPanel.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "shell/RuntimeFolders.h"
@@ -33,6 +34,8 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
     };
     // The liquid names of the room's area.
     hooks.areaIndex = [this] { return window_.RegionCombo1 ? window_.RegionCombo1->currentIndex() : -1; };
+    // The level editor's liquid bars follow the shown entry.
+    editing::AddLiquidLineHooks(window_, hooks);
     fx->SetHooks(std::move(hooks));
     return fx;
   });

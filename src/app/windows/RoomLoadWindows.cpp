@@ -51,10 +51,11 @@ RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
   hooks_.SelectCreSet = [this](int i) { SelectCreSet(i); };
   hooks_.Layer1Ticked = [this] { return main_.mnuLayer1->isChecked(); };
   hooks_.TickLayer1 = [this] { main_.mnuLayer1->setChecked(true); };
-  // The FX editor (tool window 3, created hidden on first use) shows the new state's FX list.
+  // The FX editor (tool window 3, created hidden on first use) shows the new state's FX list, with the
+  // entry of the door the room was entered through (Ctrl+E) preselected.
   hooks_.ReloadFX1Data = [this] {
     auto* fx = static_cast<objects::FX1Editor1*>(main_.toolWindows().Window(shell::kFxEditor));
-    if (fx) fx->ReloadFX1Data(main_.program().room.CurrentStateData.FxPtr, 0);
+    if (fx) fx->ReloadFX1Data();
   };
   hooks_.LoadMap_Click = [this] { main_.MapEditor1().LoadMap_Click(); };
 

@@ -152,7 +152,10 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int button = ButtonCode(event->button()), shift = ShiftCode(event->modifiers());
   if (MarkerHeld(program_.Editing())) return;
-  if (const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y())) {
+  // While the liquid line shows, a press on a marker moves the line, so it can cross the markers.
+  const bool markersGrabbable = !program_.canvas.LiquidLineShown;
+  if (const std::optional<MarkerHit> hit =
+          markersGrabbable ? MarkerAt(program_.Editing(), p.x(), p.y()) : std::nullopt) {
     if (MarkerPress(program_.Editing(), *hit, button, shift, p.x(), p.y())) return;
     if (button == kRightButton && program_.canvas.MarkerDragging == 0) {
       // The release of that press belongs to the marker too: the canvas never saw its press.
@@ -259,9 +262,15 @@ bool RoomCanvas::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// A modifier key's own press holds that modifier and its release does not, whatever the platform
+// reports with the event (the liquid line shows while Shift alone is held).
+static int ModifierKeyBit(int key) {
+  return key == Qt::Key_Shift ? 1 : key == Qt::Key_Control ? 2 : key == Qt::Key_Alt ? 4 : 0;
+}
+
 void RoomCanvas::keyPressEvent(QKeyEvent* event) {
   const int vk = platform::win::VirtualKeyFromEvent(*event);
-  const int shift = ShiftCode(event->modifiers());
+  const int shift = ShiftCode(event->modifiers()) | ModifierKeyBit(event->key());
   if (vk == 0 && shift == 0) return QWidget::keyPressEvent(event);
   RoomLevel_KeyDown(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(shift));
 }
@@ -270,7 +279,8 @@ void RoomCanvas::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats its press only, as the keyboard's own repeat does.
   if (event->isAutoRepeat()) return;
   const int vk = platform::win::VirtualKeyFromEvent(*event);
-  RoomLevel_KeyUp(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(ShiftCode(event->modifiers())));
+  const int shift = ShiftCode(event->modifiers()) & ~ModifierKeyBit(event->key());
+  RoomLevel_KeyUp(program_.Editing(), static_cast<int16_t>(vk), static_cast<int16_t>(shift));
 }
 
 void RoomCanvas::dragEnterEvent(QDragEnterEvent* event) {
