@@ -34,6 +34,7 @@
 #include "room/SavedDoors.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ScrollEditorWiring.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/UndoWiring.h"
 #include "shell/HeaderFields.h"
@@ -164,6 +165,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   // The room canvas's gestures: keys handed on, the key commands, the block-type tools, the title and
   // a fresh cursor after each load.
   editing::WireRoomCanvas(*this);
+  // The scroll overlay, the scroll editor's clicks, the scroll-PLM preview and its list's save.
+  app::WireScrollEditor(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/StateSelection.h"
+#include "app/windows/ScrollEditorWiring.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
 #include "app/windows/MainWindow.h"
@@ -96,6 +97,7 @@ bool SaveRoomFromWindow(shell::MainWindow& w) {
 bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
   app::Program& program = w.program();
   SaveRoomHooks hooks;
+  hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
   hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
