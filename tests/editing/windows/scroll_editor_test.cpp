@@ -141,9 +141,12 @@ class ScrollEditorTest : public ::testing::Test {
 };
 
 TEST_F(ScrollEditorTest, ClicksInTheScrollZoomStepOneScreenAndItsBox) {
+  // A value the game does not know draws no box and is kept.
+  program().room.ScrollData.Screens[5] = 7;
   Zoom(5);
   ASSERT_EQ(T(), 8);
   EXPECT_FALSE(program().room.RoomChanged);
+  EXPECT_NE(Edge(5, 1), kBox[1]);
   // Left: 1 blue -> 2 green -> 0 red -> 1 blue; right: 1 -> 0 -> 2 -> 1.
   const struct {
     Qt::MouseButton button;
@@ -152,8 +155,7 @@ TEST_F(ScrollEditorTest, ClicksInTheScrollZoomStepOneScreenAndItsBox) {
                {Qt::RightButton, 0}, {Qt::RightButton, 2}, {Qt::RightButton, 1}, {Qt::LeftButton, 2}};
   for (const auto& step : steps) {
     ClickScreen(4, step.button);
-    Bytes want(6, 1);
-    want[4] = step.value;
+    Bytes want = {1, 1, 1, 1, step.value, 7};
     EXPECT_EQ(program().room.ScrollData.Screens, want);
     EXPECT_EQ(Edge(4, 1), kBox[step.value]);
     EXPECT_EQ(Edge(3, 1), kBox[1]);
@@ -166,9 +168,9 @@ TEST_F(ScrollEditorTest, ClicksInTheScrollZoomStepOneScreenAndItsBox) {
   // Save Room writes the table; a reload shows the value again.
   EXPECT_TRUE(main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
   const Bytes image = Image();
-  EXPECT_EQ(Bytes(image.begin() + kHallScrollPc, image.begin() + kHallScrollPc + 6), (Bytes{1, 1, 1, 1, 2, 1}));
+  EXPECT_EQ(Bytes(image.begin() + kHallScrollPc, image.begin() + kHallScrollPc + 6), (Bytes{1, 1, 1, 1, 2, 7}));
   Reload();
-  EXPECT_EQ(program().room.ScrollData.Screens, (Bytes{1, 1, 1, 1, 2, 1}));
+  EXPECT_EQ(program().room.ScrollData.Screens, (Bytes{1, 1, 1, 1, 2, 7}));
 }
 
 TEST_F(ScrollEditorTest, ScrollsBoxesFollowTheMenuOutsideTheScrollZoom) {
@@ -267,6 +269,8 @@ TEST_F(ScrollEditorTest, ModeEntersAlsoFromTheScrollZoomAndEndsWithTheZoom) {
   Zoom(5);
   EnterScrollPlmMode();
   EXPECT_EQ(Edge(4, 5), kMarkBox[2]);
+  Zoom(5);  // the zoom shown, chosen again
+  EXPECT_TRUE(program().shell.ScrollPlmMode);
   Zoom(0);
   EXPECT_FALSE(program().shell.ScrollPlmMode);
   // Save Room now saves the room, not the list.
