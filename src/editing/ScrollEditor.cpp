@@ -89,4 +89,12 @@ void ShowPreview(ScrollEditorState& state, std::vector<uint8_t> marks) {
   state.PreviewTicks = kPreviewHeldTicks;
 }
 
+void ResetScrollPreview(ScrollEditorState& state, int16_t& scrollPlmHover) {
+  state.PreviewShown = false;
+  state.PreviewMarks.clear();
+  state.PreviewTicks = 0;
+  state.HoveredPlm = -1;
+  scrollPlmHover = 0;
+}
+
 }  // namespace editing

@@ -66,5 +66,7 @@ PreviewStep AnimateScrollPLMPreview(ScrollEditorState& state, int16_t& scrollPlm
                                     bool showPlm);
 // The preview takes the marks read for the hovered PLM.
 void ShowPreview(ScrollEditorState& state, std::vector<uint8_t> marks);
+// A room load: a preview of the last room's PLM is neither shown nor counted on in the new one.
+void ResetScrollPreview(ScrollEditorState& state, int16_t& scrollPlmHover);
 
 }  // namespace editing

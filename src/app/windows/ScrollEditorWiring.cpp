@@ -5,6 +5,7 @@
 
 #include "app/ScrollPlmEdit.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/ScrollEditor.h"
 #include "render/LevelRenderer.h"
@@ -54,6 +55,13 @@ void WireScrollEditor(shell::MainWindow& w) {
       editing::ShowPreview(state, std::move(*marks));
     }
     editing::DrawCanvasBlocks(program.Editing(), -1, 0, 0, false);
+  };
+
+  room::LoadRoomHooks& load = w.RoomLoad().Hooks();
+  load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,
+                                                                     uint8_t height) {
+    editing::ResetScrollPreview(program.scrollEditor, program.canvas.ScrollPlmHover);
+    if (previous) previous(zoom, width, height);
   };
 }
 

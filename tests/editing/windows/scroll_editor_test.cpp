@@ -316,8 +316,17 @@ TEST_F(ScrollEditorTest, HoveringAScrollPlmPreviewsItsListAfterFortyTicks) {
   EXPECT_NE(mark(), kMarkBox[1]);
   EXPECT_EQ(Px(512 + 255 - 1, y), kBox[1]);
 
+  // A preview shown when the room changes does not follow into the next room.
+  Send(QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
+  tick(40);
+  ASSERT_EQ(mark(), kMarkBox[1]);
+  Reload();
+  EXPECT_FALSE(program().scrollEditor.PreviewShown);
+  EXPECT_EQ(program().canvas.ScrollPlmHover, 0);
+
   // With "Show Scroll PLM Changes" off nothing is previewed.
   main().mnuShowPLMScrolls->setChecked(false);
+  Show(centre);
   Send(QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
   tick(60);
   EXPECT_NE(mark(), kMarkBox[1]);
