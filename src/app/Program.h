@@ -2,6 +2,7 @@
 // The one object holding the program-wide state; windows get it by reference.
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomEditing.h"
+#include "editing/ScrollEditor.h"
 #include "editing/TileClipboard.h"
 #include "objects/ObjectEditorState.h"
 #include "platform/win/KeyState.h"
@@ -43,6 +44,8 @@ struct Program {
   editing::ClipboardState clipboard;
   // The room canvas's gesture state, cursor frame and hooks.
   editing::RoomCanvasState canvas;
+  // The scroll-PLM list being edited and the hover preview.
+  editing::ScrollEditorState scrollEditor;
   // The room on screen kept around a ROM-wide pass.
   room::RoomStash roomStash;
 

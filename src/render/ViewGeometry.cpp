@@ -70,7 +70,12 @@ std::optional<ZoomChange> SetLevelTileSize(LevelView& view, int index, bool scro
   if (view.LevelTileSize == 0) view.LevelTileSize = 16;
   const std::optional<int16_t> zoom = LevelZoomOfIndex(index);
   if (!zoom) return std::nullopt;
-  if (!isLoadingForm && *zoom == view.LevelTileSize) return std::nullopt;
+  // Entering the scroll-PLM mode from the 8 x 8 zoom must still enter it, or Save Room would save the
+  // whole room under the mode's caption. Choosing the zoom that is shown again changes nothing.
+  if (!isLoadingForm && *zoom == view.LevelTileSize) {
+    if (scrollPlmFlag) scrollPlmMode = true;
+    return std::nullopt;
+  }
   scrollPlmMode = scrollPlmFlag;
   // The old zoom is taken here, before SetRoomViewSize overwrites LevelTileSize, so the cursor frames
   // scale by the real ratio.

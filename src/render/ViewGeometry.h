@@ -128,7 +128,8 @@ struct ZoomChange {
 };
 // Steps of SetLevelTileSize that need no window: a LevelTileSize of 0 becomes 16; the menu index
 // gives the new zoom; nothing when the index has none, or when the zoom is the current one outside
-// start-up. Otherwise sets scrollPlmMode to the flag and returns both zooms; the caller then checks
+// start-up (a set flag still enters the scroll-PLM mode then). Otherwise sets scrollPlmMode to the flag
+// and returns both zooms; the caller then checks
 // the menu item, sets the caption, runs SetRoomViewSize with NewZoom and redraws, and scales the
 // cursor frames by NewZoom / OldZoom.
 std::optional<ZoomChange> SetLevelTileSize(LevelView& view, int index, bool scrollPlmFlag, bool isLoadingForm,

@@ -36,6 +36,7 @@
 #include "room/SavedDoors.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ScrollEditorWiring.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/UndoWiring.h"
 #include "shell/HeaderFields.h"
@@ -170,6 +171,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   editing::WireMode7View(*this);
   // The liquid line on the canvas, shown with Shift and dragged with Shift+left.
   editing::WireLiquidLine(*this);
+  // The scroll overlay, the scroll editor's clicks, the scroll-PLM preview and its list's save.
+  app::WireScrollEditor(*this);
   // The pointer boxes around the enemy-set bank, filled by every room load.
   pointerPanel_ = std::make_unique<room::PointerPanelWindows>(*this);
   // The level editor's size entries and the About box.

@@ -11,6 +11,7 @@
 
 #include "app/StateSelection.h"
 #include "room/ScrambleTable.h"
+#include "app/windows/ScrollEditorWiring.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
 #include "app/windows/MainWindow.h"
@@ -97,6 +98,7 @@ bool SaveRoomFromWindow(shell::MainWindow& w) {
 bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
   app::Program& program = w.program();
   SaveRoomHooks hooks;
+  hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {

@@ -1,5 +1,7 @@
 #include "editing/windows/RoomCanvas.h"
 
+#include "editing/ScrollEditor.h"
+
 #include <QFrame>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -15,6 +17,7 @@
 #include "app/ProgramDrawing.h"
 #include "editing/MarkerDrag.h"
 #include "editing/RoomCanvasTool.h"
+#include "editing/ScrollEditor.h"
 #include "objects/windows/ObjectDialogs.h"
 #include "room/Markers.h"
 #include "platform/win/VirtualKeys.h"
@@ -179,6 +182,13 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   emit MouseMove(ButtonCode(event->buttons()), shift, p.x(), p.y());
+  // Resting on a scroll PLM's marker arms the preview of its change list (the canvas's move above
+  // ended any earlier hover).
+  if (event->buttons() == Qt::NoButton) {
+    const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y());
+    if (hit && hit->Kind == MarkerKind::Plm)
+      HoverPlmMarker(program_.scrollEditor, program_.canvas.ScrollPlmHover, program_.room.PlmPopulation, hit->Index);
+  }
 }
 
 void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -395,9 +405,14 @@ render::RoomViewSize RoomCanvasArea::ApplyRoomViewSize(int zoom, int widthScreen
 }
 
 std::optional<render::ZoomChange> RoomCanvasArea::SetLevelTileSize(int index, bool scrollPlmFlag) {
+  const bool modeBefore = program_.shell.ScrollPlmMode;
   const std::optional<render::ZoomChange> change = render::SetLevelTileSize(
       program_.levelView, index, scrollPlmFlag, program_.shell.IsLoadingForm, program_.shell.ScrollPlmMode);
-  if (!change) return change;
+  if (!change) {
+    // The mode changed at the same zoom: the scroll-PLM marks come or go.
+    if (program_.shell.ScrollPlmMode != modeBefore) RoomLevel->RedrawAll();
+    return change;
+  }
   // The view keeps its place in blocks.
   program_.shell.ViewScrollX = MapHScroll1->value();
   program_.shell.ViewScrollY = MapVScroll1->value();

@@ -1,0 +1,106 @@
+#include "app/ScrollPlmEdit.h"
+
+#include "app/Program.h"
+#include "app/RoomSaver.h"
+#include "room/ScrollPlmChanges.h"
+#include "shell/Addresses.h"
+#include "shell/HexText.h"
+#include "shell/RomFile.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kGap = "       ";
+
+struct ListPlace {
+  uint8_t Lo = 0, Hi = 0, Bank = 0;
+  int64_t Pc = 0;
+};
+
+std::optional<ListPlace> PlaceOf(const Program& program, int plmIndex) {
+  const room::RoomWorkingSet& ws = program.room;
+  if (!room::IsScrollPLM(ws.PlmPopulation, plmIndex)) return std::nullopt;
+  const uint16_t variable = ws.PlmPopulation[static_cast<size_t>(plmIndex)].Variable;
+  if (variable < 0x8000) return std::nullopt;
+  ListPlace p{static_cast<uint8_t>(variable), static_cast<uint8_t>(variable >> 8), program.romInfo.ScrollPlmBank};
+  p.Pc = shell::PointerToPc(program.shell, p.Lo, p.Hi, p.Bank);
+  return p;
+}
+
+std::optional<room::ScrollPlmList> ReadList(Program& program, const ListPlace& place) {
+  const shell::ShellState& s = program.shell;
+  if (s.RomPath.empty()) return std::nullopt;
+  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
+  if (!rom) return std::nullopt;
+  return room::ReadScrollPlmListAt(*rom, place.Pc, rom->Length() - (s.RomBase - 1),
+                                   program.room.ScrollData.Screens.size());
+}
+
+void Caption(Program& program, const std::string& message) {
+  program.shell.LevelCaptionAge = 0;
+  room::SetLevelCaptionMessage(program, std::string(kGap) + message);
+}
+
+std::string Hex2(size_t n) {
+  return shell::HexPad(static_cast<uint32_t>(n), 2);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadScrollPlmMarks(Program& program, int plmIndex) {
+  const std::optional<ListPlace> place = PlaceOf(program, plmIndex);
+  if (!place) return std::nullopt;
+  std::optional<room::ScrollPlmList> list = ReadList(program, *place);
+  if (!list) return std::nullopt;
+  return std::move(list->Marks);
+}
+
+bool BeginScrollPlmEdit(Program& program, int plmIndex) {
+  const std::optional<ListPlace> place = PlaceOf(program, plmIndex);
+  if (!place) return false;
+  std::optional<room::ScrollPlmList> list = ReadList(program, *place);
+  if (!list) return false;
+  editing::ScrollPlmEdit edit;
+  edit.PlmIndex = plmIndex;
+  edit.AddrLo = place->Lo;
+  edit.AddrHi = place->Hi;
+  edit.AddrBank = place->Bank;
+  edit.Pc = place->Pc;
+  edit.StoredBytes = list->StoredBytes;
+  edit.Kept = std::move(list->Kept);
+  edit.HeaderPc = program.room.LoadedHeaderPc;
+  edit.StateCode = program.room.LoadedStateCode;
+  edit.Occurrence = program.room.LoadedOccurrence;
+  program.room.ScrollPlmData = std::move(list->Marks);
+  program.scrollEditor.Edit = std::move(edit);
+  return true;
+}
+
+ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
+  const std::optional<editing::ScrollPlmEdit>& edit = program.scrollEditor.Edit;
+  const room::RoomWorkingSet& ws = program.room;
+  if (!edit || edit->HeaderPc != ws.LoadedHeaderPc || edit->StateCode != ws.LoadedStateCode ||
+      edit->Occurrence != ws.LoadedOccurrence || ws.ScrollPlmData.size() != ws.ScrollData.Screens.size()) {
+    Caption(program, "Scroll Changes Not Saved    No Change List Open");
+    return ScrollPlmSaveOutcome::NoList;
+  }
+  const std::vector<uint8_t> bytes = room::EncodeScrollPlmChanges(program.room.ScrollPlmData, edit->Kept);
+  // The bytes after the stored list belong to other data.
+  if (bytes.size() > edit->StoredBytes) {
+    Caption(program, "Scroll Changes Not Saved    List Too Long: $" + Hex2(bytes.size()) + " Bytes, Room For $" +
+                         Hex2(edit->StoredBytes));
+    return ScrollPlmSaveOutcome::TooLong;
+  }
+  const shell::ShellState& s = program.shell;
+  auto rom = s.RomPath.empty() ? std::nullopt
+                               : shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom || !rom->Write(edit->Pc, bytes) || !rom->Flush()) {
+    Caption(program, "Scroll Changes Not Saved    The Image Could Not Be Written");
+    return ScrollPlmSaveOutcome::WriteFailed;
+  }
+  Caption(program, "Scroll Changes Saved    Total Bytes $" + Hex2(bytes.size()));
+  return ScrollPlmSaveOutcome::Saved;
+}
+
+}  // namespace app
