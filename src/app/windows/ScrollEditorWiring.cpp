@@ -3,9 +3,11 @@
 #include <QAction>
 #include <span>
 
+#include "app/RoomSaver.h"
 #include "app/ScrollPlmEdit.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ViewMenusWindows.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/ScrollEditor.h"
 #include "render/LevelRenderer.h"
@@ -42,6 +44,15 @@ void WireScrollEditor(shell::MainWindow& w) {
     // The screen's blocks again, then the overlay over them: a cleared mark is wiped that way.
     const int64_t start = render::ScreenToTileIndex(*screen, view.RoomWidthBlocks);
     editing::DrawCanvasBlocks(program.Editing(), static_cast<int32_t>(start), 15, 15, false);
+  };
+
+  // The scroll editor's zoom in the scroll-PLM mode, on the list of the PLM editor's entry.
+  program.canvas.Hooks.EditPlmScrollData = [&w, &program](int index) {
+    if (!BeginScrollPlmEdit(program, index)) {
+      room::SetLevelCaptionMessage(program, "       Scroll PLM List Not Found");
+      return;
+    }
+    w.ViewMenus().mnuLevelTileSize_Click(5, true);
   };
 
   w.seams().AnimateScrollPLMPreview = [&w, &program] {

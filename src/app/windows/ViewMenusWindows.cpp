@@ -138,17 +138,18 @@ void ViewMenusWindows::ShowLevelCaption() {
   if (tools.Exists(kLevelEditor)) tools.LevelEditor().ShowCaption();
 }
 
-void ViewMenusWindows::mnuLevelTileSize_Click(int index) {
+void ViewMenusWindows::mnuLevelTileSize_Click(int index, bool scrollPlmFlag) {
   const auto zoom = render::LevelZoomOfIndex(index);
   if (!zoom) return;
   editing::RoomCanvasArea* area = main_.toolWindows().LevelEditor().RoomArea;
-  const std::optional<render::ZoomChange> change = area->SetLevelTileSize(index, false);
+  const std::optional<render::ZoomChange> change = area->SetLevelTileSize(index, scrollPlmFlag);
   main_.mnuLevelTileSize[index]->setChecked(true);  // also when called without a click
-  if (!change) return;
+  if (!change && !scrollPlmFlag) return;
   ToolWindowState& t = program_.toolWindows;
-  t.CaptionBase = kLevelEditorTitle;
+  t.CaptionBase = scrollPlmFlag ? " Level Editor - Editing Scroll PLM" : kLevelEditorTitle;
   t.LevelCaption = t.CaptionBase + t.RoomSizeCaption;
   ShowLevelCaption();
+  if (!change) return;
   room::PlaceAllMarkers(program_.room,
                         room::MarkerContextFor(program_.shell, program_.levelView.LevelTileSize,
                                                main_.mnuEnemies->isChecked(), main_.mnuViewPLM->isChecked()));

@@ -39,7 +39,8 @@ class ViewMenusWindows : public QObject {
   void SetDialogs(std::shared_ptr<IDialogProvider> provider, std::shared_ptr<IFormsSeam> forms = nullptr);
 
   // Click handlers, also callable directly. Each reads the marks as they stand after Qt's own toggle.
-  void mnuLevelTileSize_Click(int index);
+  // scrollPlmFlag: the scroll-PLM mode, entered by the PLM editor, with its own caption.
+  void mnuLevelTileSize_Click(int index, bool scrollPlmFlag = false);
   void mnuTableTileSize_Click(int index);
   void mnuLayer1_Click();
   void mnuLayer2_Click();

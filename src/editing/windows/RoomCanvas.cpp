@@ -244,6 +244,9 @@ void RoomCanvas::OpenMarkerEditor(const MarkerHit& hit) {
       ws.PlmPopulation[static_cast<size_t>(i)].Variable = f.Variable;
     };
     objects::PLMForm form(program_, access, tag, window());
+    form.EditScrollData = [this](int index) {
+      if (program_.canvas.Hooks.EditPlmScrollData) program_.canvas.Hooks.EditPlmScrollData(index);
+    };
     form.exec();
   }
   if (program_.roomStash.Hooks.MarkerContextNow) {

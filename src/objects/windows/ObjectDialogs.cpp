@@ -143,6 +143,9 @@ PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> populat
   SavePLM->setObjectName("SavePLM");
   CancelPLM = new QPushButton("Cancel", this);
   CancelPLM->setObjectName("CancelPLM");
+  EditPLMScroll = new QPushButton("Edit PLM Scroll Data", this);
+  EditPLMScroll->setObjectName("EditPLMScroll");
+  form->addRow(EditPLMScroll);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(DefaultCheck);
   buttons->addWidget(SavePLM);
@@ -166,6 +169,8 @@ PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> populat
     PLMVariable1->setText(shell::HexPadText(e.Variable, 4));
   }
   SavePLM->setEnabled(index_.has_value());
+  EditPLMScroll->setEnabled(index_.has_value());
+  connect(EditPLMScroll, &QPushButton::clicked, this, [this] { EditPLMScroll_Click(); });
   connect(DefaultCheck, &QCheckBox::clicked, this, [this](bool on) {
     const auto v = BoxValue(PLMType);
     if (on && v) program_.objects.DefaultPlmId = static_cast<int16_t>(*v);
@@ -185,6 +190,25 @@ void PLMForm::Save() {
   population_.store(*index_, PlmEntryFields{*type, *variable});
   if (placeMarker_) placeMarker_(*index_);
   accept();
+}
+
+// The variable is the address of the PLM's change list in the scroll-PLM bank.
+void PLMForm::EditPLMScroll_Click() {
+  if (!index_) return;
+  const auto type = BoxValue(PLMType), variable = BoxValue(PLMVariable1);
+  if (!variable || *variable < 0x8000) {
+    program_.shell.alerts.ShowMessage(14, 1);
+    return;
+  }
+  program_.shell.alerts.ShowMessage(13, 1);
+  if (!type || !IsStorablePlmType(*type)) {
+    setWindowTitle(" PLM Editor - Save Cancelled - Invalid PLM");
+    return;
+  }
+  // Stored first, so the list is read at the address in the box; Save then closes the editor.
+  population_.store(*index_, PlmEntryFields{*type, *variable});
+  if (EditScrollData) EditScrollData(*index_);
+  Save();
 }
 
 void PLMForm::done(int r) {

@@ -47,6 +47,8 @@ class PLMForm : public QDialog {
   PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> population, const QString& plmBoxTag,
           QWidget* levelEditor, std::function<void(int)> placeMarker = {});
   std::optional<int> Index() const { return index_; }
+  // "Edit PLM Scroll Data" after the entry is stored: its change list goes to the level editor.
+  std::function<void(int index)> EditScrollData;
 
  protected:
   void done(int r) override;
@@ -60,7 +62,8 @@ class PLMForm : public QDialog {
   std::optional<int> index_;
   QLineEdit *PLMType, *PLMVariable1;
   QCheckBox* DefaultCheck;
-  QPushButton *SavePLM, *CancelPLM;
+  QPushButton *SavePLM, *CancelPLM, *EditPLMScroll;
+  void EditPLMScroll_Click();
 };
 
 class DoorForm1 : public QDialog {

@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -199,6 +203,39 @@ TEST_F(ScrollEditorTest, RoomWithoutATableIgnoresClicks) {
     EXPECT_EQ(Edge(s, 0), Rgb(80, 200, 0)) << s;
     EXPECT_EQ(Edge(s, 1), Rgb(0, 100, 0)) << s;
   }
+}
+
+// "Edit PLM Scroll Data" of the PLM editor, opened by a right click on the scroll PLM's marker: a
+// variable below $8000 is refused with alert 14; the list's address enters the mode with its caption.
+TEST_F(ScrollEditorTest, ThePlmEditorEntersTheModeOnItsEntrysList) {
+  auto openEditor = [&](const char* variable) {
+    const QPoint at = Show(program().room.Markers.PLMBox[0].Rect().center());
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, variable] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = d->objectName() == "PLMForm";
+      d->findChild<QLineEdit*>("PLMVariable1")->setText(variable);
+      d->findChild<QPushButton*>("EditPLMScroll")->click();
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(seen);
+  };
+  openEditor("7FFF");
+  EXPECT_EQ(p.alerts.asked.back(), 14);
+  EXPECT_FALSE(program().shell.ScrollPlmMode);
+  EXPECT_EQ(program().room.PlmPopulation[0].Variable, kListAddress);
+
+  openEditor("9700");
+  EXPECT_EQ(p.alerts.asked.back(), 13);
+  EXPECT_TRUE(program().shell.ScrollPlmMode);
+  EXPECT_EQ(T(), 8);
+  EXPECT_TRUE(main().mnuLevelTileSize[5]->isChecked());
+  EXPECT_EQ(program().room.ScrollPlmData, (Bytes{0, 1, 0, 0, 3, 2}));
+  EXPECT_TRUE(program().toolWindows.LevelCaption.starts_with(" Level Editor - Editing Scroll PLM"))
+      << program().toolWindows.LevelCaption;
 }
 
 TEST_F(ScrollEditorTest, ScrollPlmModeEditsAndSavesTheListInPlace) {
