@@ -33,19 +33,10 @@ class MarkerDragTest : public editing_test::LevelEditorTest {
     QApplication::processEvents();
   }
   // Scrolls the view so that the canvas point stands inside it, and returns it in widget pixels.
-  QPoint Show(QPointF canvasPoint) {
-    auto* area = editor().RoomArea;
-    area->MapHScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.x()) / T() - 2));
-    area->MapVScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.y()) / T() - 2));
-    QApplication::processEvents();
-    const QPointF w = canvasPoint - QPointF(canvas()->CanvasOrigin());
-    EXPECT_TRUE(canvas()->rect().contains(w.toPoint())) << w.x() << "," << w.y();
-    return w.toPoint();
-  }
+  QPoint Show(QPointF canvasPoint) { return editing_test::ShowCanvasPoint(editor(), T(), canvasPoint); }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
             Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(at), canvas()->mapToGlobal(QPointF(at)), button, held, mods);
-    QApplication::sendEvent(canvas(), &e);
+    editing_test::SendCanvasMouse(canvas(), type, at, button, held, mods);
   }
   // A left drag from `from` by `by` pixels, in two moves, released there.
   void Drag(QPoint from, QPoint by, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -21,6 +21,7 @@
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
+#include "level_editor_fixture.h"
 #include "room/ScrollPlmChanges.h"
 
 namespace {
@@ -111,18 +112,9 @@ class ScrollEditorTest : public ::testing::Test {
     }
   }
   // Scrolls the view so that the canvas point stands inside it, and returns it in widget pixels.
-  QPoint Show(QPointF canvasPoint) {
-    auto* area = editor().RoomArea;
-    area->MapHScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.x()) / T() - 2));
-    area->MapVScroll1->setValue(std::max(0, static_cast<int>(canvasPoint.y()) / T() - 2));
-    QApplication::processEvents();
-    const QPointF w = canvasPoint - QPointF(canvas()->CanvasOrigin());
-    EXPECT_TRUE(canvas()->rect().contains(w.toPoint())) << w.x() << "," << w.y();
-    return w.toPoint();
-  }
+  QPoint Show(QPointF canvasPoint) { return editing_test::ShowCanvasPoint(editor(), T(), canvasPoint); }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), canvas()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(canvas(), &e);
+    editing_test::SendCanvasMouse(canvas(), type, at, button, held);
   }
   // A click inside screen s of the 8 x 8 zoom (screens are 128 pixels, the hall 3 screens wide).
   void ClickScreen(int s, Qt::MouseButton button) {
