@@ -33,7 +33,6 @@ struct Windows {
   app::Program program;
   std::unique_ptr<shell::MainWindow> main;
   int draws = 0;
-  std::vector<bool> mode7Views;
   TilesetModel ordinary;
 
   Windows() {
@@ -51,7 +50,6 @@ struct Windows {
     for (int i = 0; i < 8; ++i) main->RegionCombo1->addItem(QString::number(i));
     main->StateGraphicSetCombo1->setCurrentIndex(-1);
     main->TilesetRoad().DrawRoomLevelHook = [this] { ++draws; };
-    main->TilesetRoad().SetMode7ViewHook = [this](bool checked) { mode7Views.push_back(checked); };
     program.shell.RomPath = rom.SaveIn(dir);
     draws = 0;
   }
@@ -133,7 +131,8 @@ TEST(TilesetWindows, AModeSevenTilesetFillsTheModeSevenPictures) {
   w.program.tileTable.Mode7TilePreviewTag = 12;
   w.main->StateGraphicSetCombo1->setCurrentIndex(3);
   EXPECT_TRUE(w.program.tileset.Mode7Active);
-  EXPECT_EQ(w.mode7Views, std::vector<bool>{true});
+  // The program's own Mode 7 view took the tile table over.
+  EXPECT_EQ(w.table().windowTitle(), " Tile Table - Mode 7 Enabled");
   EXPECT_EQ(w.program.tileTable.Mode7TilePreviewTag, 0);
   EXPECT_TRUE(std::ranges::all_of(w.program.tileTable.Mode7CustomTable, [](uint8_t b) { return b == 0xFF; }));
   // Tile 0's first pixel in the display palette, doubled in Mode7Picture.
@@ -144,7 +143,7 @@ TEST(TilesetWindows, AModeSevenTilesetFillsTheModeSevenPictures) {
 
   w.main->StateGraphicSetCombo1->setCurrentIndex(0);
   EXPECT_FALSE(w.program.tileset.Mode7Active);
-  EXPECT_EQ(w.mode7Views.size(), 2u);
+  EXPECT_EQ(w.table().windowTitle(), " Tile Table");
 }
 
 }  // namespace
