@@ -2,10 +2,10 @@
 // the temporary file and the undo slot (no windows).
 #include <benchmark/benchmark.h>
 
-#include "fixtures/DemoImage.h"
-#include "fixtures/TempDir.h"
 #include "app/RomOpen.h"
 #include "app/RoomLoader.h"
+#include "fixtures/DemoImage.h"
+#include "fixtures/TempDir.h"
 
 namespace {
 

@@ -22,18 +22,18 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/Program.h"
+#include "app/SettingsCommand.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ProgramWindows.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "editing/windows/ClipboardSection.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "app/windows/RomOpenController.h"
-#include "app/windows/ProgramWindows.h"
-#include "app/windows/RoomLoadWindows.h"
 #include "shell/HexText.h"
-#include "app/Program.h"
-#include "app/SettingsCommand.h"
 #include "shell/ToolWindows.h"
-#include "app/windows/MainWindow.h"
 
 namespace {
 

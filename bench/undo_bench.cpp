@@ -2,9 +2,9 @@
 // paint's release and Ctrl+Z do; and the snapshot a ROM-wide pass takes and puts back.
 #include <benchmark/benchmark.h>
 
+#include "app/Program.h"
 #include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
-#include "app/Program.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
+#include "app/RoomSnapshot.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomEditing.h"
 #include "editing/ScrollEditor.h"
@@ -11,7 +12,6 @@
 #include "render/ViewGeometry.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
-#include "app/RoomSnapshot.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/MainFormState.h"
 #include "shell/ShellState.h"

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/Startup.h"
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/Settings.h"
-#include "app/Startup.h"
 
 namespace room {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "room/RomOpenInfo.h"
 #include "shell/FileHelpers.h"
 #include "shell/LocatedPaths.h"
-#include "app/Program.h"
 #include "shell/RomFile.h"
 
 namespace room {

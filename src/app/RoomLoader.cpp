@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "room/Populations.h"
 #include "room/LittleEndian.h"
+#include "room/Populations.h"
 #include "room/RoomStateData.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateTypes.h"

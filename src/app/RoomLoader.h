@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "room/LevelData.h"
 #include "room/RoomHeader.h"
-#include "app/Program.h"
 
 namespace room {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/Program.h"
+#include "app/StateSelection.h"
 #include "platform/lunar/Lunar.h"
 #include "render/TilesetLoader.h"
 #include "room/BankEnd.h"
@@ -14,11 +16,9 @@
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
 #include "room/ScrollTableExtent.h"
-#include "app/StateSelection.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
-#include "app/Program.h"
 #include "shell/RomFile.h"
 
 namespace room {

@@ -1,7 +1,7 @@
 #include "app/StateSelection.h"
 
-#include "shell/Addresses.h"
 #include "app/Startup.h"
+#include "shell/Addresses.h"
 
 namespace room {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "editing/RoomCanvasTool.h"
+#include "editing/RoomEditing.h"
 #include "editing/TileClipboard.h"
 #include "render/BtsOverlay.h"
 #include "room/LevelBlockWord.h"
-#include "editing/RoomEditing.h"
 
 namespace editing {
 

@@ -6,8 +6,8 @@
 
 #include "editing/LinkedEnemies.h"
 #include "editing/RoomCanvasTool.h"
-#include "room/Markers.h"
 #include "editing/RoomEditing.h"
+#include "room/Markers.h"
 
 namespace editing {
 

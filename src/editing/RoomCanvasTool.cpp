@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "editing/BlockFlip.h"
+#include "editing/RoomEditing.h"
 #include "editing/RoomKeys.h"
 #include "editing/TileClipboard.h"
 #include "render/LevelRenderer.h"
 #include "room/LevelBlockWord.h"
 #include "room/UndoRedo.h"
-#include "editing/RoomEditing.h"
 
 namespace editing {
 

@@ -4,11 +4,11 @@
 
 #include "editing/BlockFlip.h"
 #include "editing/RoomCanvasTool.h"
+#include "editing/RoomEditing.h"
 #include "room/LevelBlockWord.h"
 #include "room/UndoRedo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "editing/RoomEditing.h"
 
 namespace editing {
 

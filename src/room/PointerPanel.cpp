@@ -6,8 +6,8 @@
 #include "room/RoomWorkingSet.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/ShellState.h"
 #include "shell/RomFile.h"
+#include "shell/ShellState.h"
 
 namespace room {
 

@@ -9,7 +9,6 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/ShellState.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 

@@ -1,7 +1,7 @@
 #include "shell/ToolWindows.h"
 
-#include "shell/ShellState.h"
 #include "shell/Seams.h"
+#include "shell/ShellState.h"
 
 namespace shell {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
+#include "app/RomOpen.h"
 #include "readers.h"
 #include "room/LevelEntries.h"
-#include "app/RomOpen.h"
 #include "room/StateList.h"
 
 namespace {

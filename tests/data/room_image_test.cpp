@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <map>
 
+#include "app/RomOpen.h"
+#include "app/RoomLoader.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
 #include "readers.h"
 #include "room/LevelEntries.h"
-#include "app/RomOpen.h"
-#include "app/RoomLoader.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 

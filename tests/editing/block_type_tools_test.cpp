@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "app/Program.h"
 #include "editing/BlockTypeTools.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
-#include "app/Program.h"
 
 namespace editing {
 namespace {

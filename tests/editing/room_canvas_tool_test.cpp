@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "app/Program.h"
 #include "editing/RoomCanvasTool.h"
 #include "room/UndoRedo.h"
-#include "app/Program.h"
 
 namespace editing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "render/TilesetRoad.h"
 #include "app/Program.h"
+#include "render/TilesetRoad.h"
 #include "tileset_test_support.h"
 
 namespace {

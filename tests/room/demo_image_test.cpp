@@ -2,10 +2,10 @@
 // override folder, and every room state loads.
 #include <gtest/gtest.h>
 
-#include "fixtures/DemoImage.h"
-#include "fixtures/TempDir.h"
 #include "app/RomOpen.h"
 #include "app/RoomLoader.h"
+#include "fixtures/DemoImage.h"
+#include "fixtures/TempDir.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // or a refused save).
 #include <gtest/gtest.h>
 
+#include "app/RoomSaver.h"
 #include "room/PointerPanel.h"
 #include "room/RecordIo.h"
-#include "app/RoomSaver.h"
 #include "roomsaver_fixture.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"

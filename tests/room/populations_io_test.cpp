@@ -5,11 +5,11 @@
 #include <iterator>
 #include <vector>
 
+#include "app/Program.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "room/Populations.h"
 #include "room/RoomWorkingSet.h"
-#include "app/Program.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"

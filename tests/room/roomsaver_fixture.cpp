@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/RoomSaver.h"
 #include "fixtures/DataFiles.h"
 #include "room/LevelData.h"
 #include "room/Markers.h"
 #include "room/Populations.h"
 #include "room/RecordIo.h"
-#include "app/RoomSaver.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"

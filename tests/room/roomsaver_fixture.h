@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "shell/Alerts.h"
-#include "app/Program.h"
 
 namespace savetest {
 

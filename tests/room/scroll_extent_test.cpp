@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "fixtures/DataFiles.h"
 #include "app/RoomLoader.h"
 #include "app/RoomSaver.h"
+#include "fixtures/DataFiles.h"
 #include "room/ScrollTableExtent.h"
 #include "roomsaver_fixture.h"
 #include "shell/RomFile.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/RoomLoader.h"
+#include "app/RoomSnapshot.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "room/Populations.h"
-#include "app/RoomLoader.h"
-#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // entries, and the state list's Click with its unsaved-changes question and failed loads.
 #include <gtest/gtest.h>
 
-#include "fixtures/ScriptedAlerts.h"
 #include "app/StateSelection.h"
+#include "fixtures/ScriptedAlerts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <sstream>
 
-#include "shell/Settings.h"
 #include "app/SettingsCommand.h"
+#include "shell/Settings.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Heartbeat.h"
 #include "app/Program.h"
+#include "shell/Heartbeat.h"
 #include "shell/Seams.h"
 #include "shell/ToolWindows.h"
 

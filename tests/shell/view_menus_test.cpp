@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ShellState.h"
 #include "app/ViewMenus.h"
+#include "shell/ShellState.h"
 
 namespace shell {
 namespace {

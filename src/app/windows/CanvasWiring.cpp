@@ -7,14 +7,14 @@
 #include <QTimer>
 #include <optional>
 
+#include "app/windows/MainWindow.h"
+#include "app/windows/RoomKeyCommand.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
+#include "app/windows/ViewMenusWindows.h"
 #include "editing/BlockTypeTools.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
-#include "app/windows/RoomKeyCommand.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
-#include "app/windows/ViewMenusWindows.h"
 
 namespace editing {
 

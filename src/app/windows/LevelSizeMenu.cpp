@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QScrollBar>
 
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "shell/LevelSize.h"
 #include "shell/windows/LevelSizeForm1.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace shell {
 

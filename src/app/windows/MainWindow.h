@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/StateSelection.h"
 #include "app/Program.h"
-#include "shell/Seams.h"
 #include "app/Startup.h"
+#include "app/StateSelection.h"
+#include "shell/Seams.h"
 #include "shell/ToolWindows.h"
 #include "shell/windows/ToolWindowHost.h"
 

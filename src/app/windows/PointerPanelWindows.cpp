@@ -12,14 +12,14 @@
 #include <QRegularExpressionValidator>
 #include <QUrl>
 
+#include "app/Program.h"
+#include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "shell/AddressConverter.h"
 #include "shell/Addresses.h"
 #include "shell/Alerts.h"
 #include "shell/HeaderFields.h"
-#include "app/windows/MainWindow.h"
-#include "app/Program.h"
 
 namespace room {
 

@@ -1,11 +1,11 @@
 #include "app/windows/ProgramWindows.h"
 
-#include "editing/windows/ClipboardSection.h"
 #include "app/windows/LevelPointerWindows.h"
+#include "app/windows/MainWindow.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
-#include "app/windows/MainWindow.h"
+#include "editing/windows/ClipboardSection.h"
 
 namespace shell {
 

@@ -6,13 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "objects/windows/FX1Editor1.h"
 #include "app/windows/LiquidLineWiring.h"
-#include "room/PointerPanel.h"
-#include "app/windows/PointerPanelWindows.h"
-#include "shell/RuntimeFolders.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/PointerPanelWindows.h"
 #include "app/windows/ToolWindowManager.h"
+#include "objects/windows/FX1Editor1.h"
+#include "room/PointerPanel.h"
+#include "shell/RuntimeFolders.h"
 #include "tileset/windows/TilesetEditor.h"
 
 namespace room {

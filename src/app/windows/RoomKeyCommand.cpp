@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/ProgramDrawing.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
+#include "app/windows/ViewMenusWindows.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
 #include "editing/windows/LevelEditor.h"
 #include "render/ViewGeometry.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
-#include "app/windows/ViewMenusWindows.h"
 #include "tools/EasterEgg.h"
 #include "tools/EasterEggRoom.h"
 

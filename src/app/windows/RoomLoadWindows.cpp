@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 
 #include "app/ProgramDrawing.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "objects/windows/FX1Editor1.h"
@@ -17,8 +19,6 @@
 #include "room/Doors.h"
 #include "room/Markers.h"
 #include "room/Populations.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TilesetEditor.h"
 

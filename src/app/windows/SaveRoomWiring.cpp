@@ -10,12 +10,12 @@
 #include <limits>
 
 #include "app/StateSelection.h"
-#include "room/ScrambleTable.h"
+#include "app/windows/MainWindow.h"
 #include "app/windows/ScrollEditorWiring.h"
+#include "app/windows/ToolWindowManager.h"
+#include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 #include "tables/windows/MapEditor1.h"
 
 namespace room {

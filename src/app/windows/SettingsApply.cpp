@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "render/windows/BtsPickerWindows.h"
 #include "app/RomOpen.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
+#include "render/windows/BtsPickerWindows.h"
 #include "shell/windows/WindowPlacement.h"
 
 namespace shell {

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/windows/MainWindow.h"
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
-#include "app/windows/MainWindow.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "shell/Heartbeat.h"
 #include "app/Program.h"
+#include "shell/Heartbeat.h"
 #include "shell/Seams.h"
 #include "shell/ToolWindows.h"
 

@@ -4,12 +4,12 @@
 #include <QMenu>
 
 #include "app/ProgramDrawing.h"
+#include "app/RoomSnapshot.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "render/LevelRenderer.h"
 #include "room/Markers.h"
-#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "app/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
 
 namespace room {

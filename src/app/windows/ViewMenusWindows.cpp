@@ -11,6 +11,9 @@
 #include <algorithm>
 
 #include "app/ProgramDrawing.h"
+#include "app/ViewMenus.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "objects/windows/ObjectDialogs.h"
@@ -21,9 +24,6 @@
 #include "room/Markers.h"
 #include "room/SavedDoors.h"
 #include "shell/RuntimeFolders.h"
-#include "app/ViewMenus.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
 

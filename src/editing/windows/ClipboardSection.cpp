@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "editing/ClipboardFile.h"
 #include "app/RoomSaver.h"
-#include "shell/RuntimeFolders.h"
 #include "app/windows/MainWindow.h"
+#include "editing/ClipboardFile.h"
+#include "shell/RuntimeFolders.h"
 
 namespace editing {
 

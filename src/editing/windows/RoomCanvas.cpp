@@ -19,9 +19,9 @@
 #include "editing/RoomCanvasTool.h"
 #include "editing/ScrollEditor.h"
 #include "objects/windows/ObjectDialogs.h"
-#include "room/Markers.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/LevelRenderer.h"
+#include "room/Markers.h"
 
 namespace editing {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/Program.h"
 #include "editing/MarkerDrag.h"
 #include "render/ViewGeometry.h"
-#include "app/Program.h"
 
 class QFrame;
 class QPushButton;

@@ -10,8 +10,8 @@
 #include <functional>
 #include <span>
 
-#include "objects/PopulationEdit.h"
 #include "app/Program.h"
+#include "objects/PopulationEdit.h"
 
 namespace objects {
 

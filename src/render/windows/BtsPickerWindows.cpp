@@ -16,12 +16,12 @@
 #include <cmath>
 
 #include "app/ProgramDrawing.h"
+#include "app/windows/MainWindow.h"
 #include "editing/BlockTypeTools.h"
 #include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
 #include "render/LevelRenderer.h"
 #include "shell/ToolWindows.h"
-#include "app/windows/MainWindow.h"
 
 namespace render {
 

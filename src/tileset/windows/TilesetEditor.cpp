@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "platform/win/VirtualKeys.h"
 #include "app/windows/MainWindow.h"
+#include "platform/win/VirtualKeys.h"
 
 namespace tileset {
 

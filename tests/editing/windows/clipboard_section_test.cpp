@@ -10,11 +10,11 @@
 #include <deque>
 #include <fstream>
 
+#include "app/windows/MainWindow.h"
 #include "editing/ClipboardFile.h"
 #include "editing/windows/ClipboardSection.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
-#include "app/windows/MainWindow.h"
 #include "tileset/windows/TileTable.h"
 
 namespace editing {

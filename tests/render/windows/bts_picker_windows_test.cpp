@@ -5,15 +5,15 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "fixtures/Gif.h"
 #include "app/ProgramDrawing.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/SettingsApply.h"
+#include "fixtures/Gif.h"
 #include "fixtures/TempDir.h"
 #include "render/BtsOverlay.h"
 #include "render/LevelRenderer.h"
 #include "render/SlopeShapes.h"
 #include "render/windows/BtsPickerWindows.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/SettingsApply.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QScrollBar>
 
+#include "app/windows/MainWindow.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/TilesetFixture.h"
 #include "render/windows/TilesetRoadWindows.h"
-#include "app/windows/MainWindow.h"
 #include "tileset/windows/PictureBox.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"

@@ -8,10 +8,10 @@
 #include <QFrame>
 #include <QPushButton>
 
-#include "fixtures/DataFiles.h"
-#include "fixtures/DemoProgram.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/DemoProgram.h"
 #include "room/ScrambleTable.h"
 #include "room/StateList.h"
 #include "room/StateWalk.h"

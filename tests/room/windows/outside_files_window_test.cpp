@@ -18,18 +18,18 @@
 #include <mutex>
 #include <thread>
 
+#include "app/windows/MainWindow.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/ClipboardSection.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
-#include "app/windows/RomOpenController.h"
-#include "app/windows/RoomLoadWindows.h"
 #include "shell/FileHelpers.h"
 #include "shell/Settings.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace fs = std::filesystem;
 

@@ -12,13 +12,13 @@
 #include <QTest>
 
 #include "../roomsaver_fixture.h"
-#include "room/PointerPanel.h"
-#include "room/RecordIo.h"
+#include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "room/PointerPanel.h"
+#include "room/RecordIo.h"
 #include "saved_room_window.h"
 #include "shell/RomFile.h"
-#include "app/windows/MainWindow.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <deque>
 #include <set>
 
+#include "app/windows/MainWindow.h"
+#include "app/windows/RomOpenController.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "objects/windows/FX1Editor1.h"
-#include "app/windows/RomOpenController.h"
-#include "app/windows/MainWindow.h"
 
 namespace {
 

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/RomOpen.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DataFiles.h"
@@ -14,10 +18,6 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "app/RomOpen.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace {
 

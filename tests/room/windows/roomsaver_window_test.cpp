@@ -10,10 +10,10 @@
 #include <QShortcut>
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
-#include "room/StateTypes.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "saved_room_window.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "room/StateTypes.h"
+#include "saved_room_window.h"
 
 namespace {
 

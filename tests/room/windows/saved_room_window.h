@@ -6,8 +6,8 @@
 
 #include "../roomsaver_fixture.h"
 #include "app/RoomLoader.h"
-#include "app/windows/RoomLoadWindows.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
 
 namespace savetest {
 

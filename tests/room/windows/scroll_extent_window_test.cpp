@@ -9,14 +9,14 @@
 #include <deque>
 
 #include "../roomsaver_fixture.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/RomOpenController.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/ClipboardSection.h"
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ScriptedDialogs.h"
-#include "app/windows/RomOpenController.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace {
 

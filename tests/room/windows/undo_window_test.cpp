@@ -7,15 +7,15 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "app/RoomSnapshot.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
-#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
-#include "app/windows/RoomLoadWindows.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace {
 

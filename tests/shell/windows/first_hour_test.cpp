@@ -19,16 +19,16 @@
 #include <QTimer>
 #include <sstream>
 
+#include "app/SettingsCommand.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ProgramWindows.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "fixtures/DemoProgram.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "shell/Settings.h"
-#include "app/SettingsCommand.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ProgramWindows.h"
-#include "app/windows/ToolWindowManager.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <deque>
 
+#include "app/windows/MainWindow.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
-#include "app/windows/MainWindow.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"

@@ -9,10 +9,10 @@
 #include <random>
 #include <set>
 
-#include "fixtures/ScriptedAlerts.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/SettingsApply.h"
 #include "app/windows/ToolWindowManager.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TileTable.h"
 

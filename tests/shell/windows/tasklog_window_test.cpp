@@ -15,14 +15,14 @@
 #include <fstream>
 #include <functional>
 
+#include "app/windows/LevelSizeMenu.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/TempDir.h"
 #include "shell/windows/AboutQX.h"
 #include "shell/windows/LevelSizeForm1.h"
-#include "app/windows/LevelSizeMenu.h"
-#include "app/windows/MainWindow.h"
-#include "app/windows/ToolWindowManager.h"
 #include "shell/windows/VantoLogEdit1.h"
 
 namespace fs = std::filesystem;

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "editing/windows/LevelEditor.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TileTable.h"

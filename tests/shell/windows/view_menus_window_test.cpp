@@ -11,14 +11,14 @@
 #include <deque>
 #include <filesystem>
 
-#include "editing/windows/LevelEditor.h"
-#include "editing/windows/RoomCanvas.h"
-#include "fixtures/Gif.h"
-#include "fixtures/TempDir.h"
 #include "app/ViewMenus.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
+#include "fixtures/Gif.h"
+#include "fixtures/TempDir.h"
 #include "tileset/windows/TileTable.h"
 
 namespace shell {
