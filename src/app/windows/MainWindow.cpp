@@ -756,19 +756,22 @@ void MainWindow::FitPages(bool sizeWindow) {
       if (grow > 0) {
         // Lists that reached the section's right edge keep reaching it.
         for (QComboBox* c : f->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {
-          if (c->geometry().right() >= f->width() - 12) c->resize(c->width() + grow, c->height());
+          // Kept a margin in from the edge, so fitting again finds nothing more to grow.
+          if (c->geometry().right() >= f->width() - 12)
+            c->resize(std::min(c->width() + grow, width - 4 - c->x()), c->height());
         }
         f->resize(width, f->height());
       }
       for (QFrame* t : f->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - 22, t->y());
+        // As wide as its arrow needs, its right edge kept a margin in.
+        if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - t->width() - 4, t->y());
       }
       f->move(0, top);
       // The hidden debug section takes no room below the sections.
       if (f == ROMFrame[4] && f->height() <= Px(15)) continue;
       top += f->height() + Px(kSectionGapTwips);
     }
-    PageFrame[p]->resize(width, std::max(top, ROMFrame[4]->y() + ROMFrame[4]->height()));
+    PageFrame[p]->resize(width, top);  // a hidden debug section lies clipped at its lower edge
     pageHeights[p] = top;
   }
   if (!sizeWindow) return;
