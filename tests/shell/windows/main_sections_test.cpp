@@ -62,6 +62,26 @@ struct Demo {
   }
 };
 
+// The sections stored collapsed come back collapsed, and the window follows page 0 as they leave it.
+TEST(MainSections, StoredSectionsStartCollapsedAndAreStoredAgain) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::SettingsData stored = shell::ReadSettingsFile(p.SettingsPath());
+  stored.SectionCollapsed[1] = stored.SectionCollapsed[6] = true;
+  ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(stored)));
+  shell::MainWindow& m = p.Start();
+  EXPECT_EQ(m.TileFrame[1]->height(), kCollapsedPx);
+  EXPECT_EQ(m.RoomMDBFrame[2]->height(), kCollapsedPx);
+  EXPECT_GT(m.TileFrame[0]->height(), kCollapsedPx);
+  EXPECT_EQ(m.TileFrame[2]->y(), m.TileFrame[1]->y() + kCollapsedPx + kGapPx);
+  EXPECT_TRUE(m.ShowHideTiles[1]->isChecked());
+  EXPECT_EQ(p.program.mainForm.ShowHideFrameTag[6], 1);
+  // Expanded by the user: the flag the settings file keeps follows.
+  m.ShowHideTiles[1]->click();
+  EXPECT_EQ(p.program.mainForm.ShowHideFrameTag[1], 0);
+  EXPECT_GT(m.TileFrame[1]->height(), kCollapsedPx);
+}
+
 TEST(MainSections, FlipBoxesExcludeXYAndRedrawOnce) {
   Demo d;
   QCheckBox* x = d.Box("PatternHFlipCheck");
