@@ -158,6 +158,8 @@ TEST(MainSections, EverySectionReturnsToItsPlaceAndMasksFollowTheirSection) {
   Demo d;
   const std::vector<QRect> before = d.Places();
   for (int slot = 0; slot < 13; ++slot) {  // the debug section is hidden
+    // Expanded, every section is at least as tall as designed ("Room State" 810 twips among them).
+    EXPECT_GE(d.Section(slot)->height(), d.Section(slot)->property("Tag").toInt() / 15) << slot;
     d.m->PageOption[slot < 4 ? 0 : slot < 9 ? 1 : 2]->click();
     QWidget* mask = slot == 5 ? static_cast<QWidget*>(d.m->StateFrameHider)
                     : slot >= 9 ? d.m->FrameHiderMask[slot - 9]
