@@ -23,11 +23,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStackedLayout>
+#include <tuple>
 
 #include "app/ProgramDrawing.h"
 #include "app/windows/CanvasWiring.h"
 #include "app/windows/LevelSizeMenu.h"
 #include "app/windows/LiquidLineWiring.h"
+#include "app/windows/MainSections.h"
 #include "app/windows/Mode7Wiring.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
@@ -164,6 +166,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   room::WireUndoRedo(*this);
   // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
   viewMenus_ = new ViewMenusWindows(*this);
+  // The page buttons, the section toggles and the pattern highlight boxes.
+  sections_ = new MainSections(*this);
   // The room canvas's gestures: keys handed on, the key commands, the block-type tools, the title and
   // a fresh cursor after each load.
   editing::WireRoomCanvas(*this);
@@ -330,6 +334,7 @@ QFrame* MainWindow::AddSection(QWidget* page, const QString& name, const QString
   bold.setBold(true);
   title->setFont(bold);
   title->move(4, 2);
+  title->resize(title->sizeHint());
 
   auto* toggleFrame = new QFrame(frame);
   toggleFrame->setObjectName(QStringLiteral("ShowHideFrame(%1)").arg(slot));
@@ -366,6 +371,7 @@ void MainWindow::BuildPages() {
   QXContainer->setObjectName("QXContainer");
   QXContainer->setGeometry(2, Px(570) + 14, Px(3735) - 4, Px(10320) - Px(570) - 14);
   auto* stack = new QStackedLayout(QXContainer);
+  pageStack_ = stack;
   for (int i = 0; i < 3; ++i) {
     PageFrame[i] = new QWidget;
     PageFrame[i]->setObjectName(QStringLiteral("PageFrame(%1)").arg(i));
@@ -378,7 +384,6 @@ void MainWindow::BuildPages() {
     scroll->setWidget(PageFrame[i]);
     PageScroll[i] = scroll;
     stack->addWidget(scroll);
-    connect(PageOption[i], &QPushButton::clicked, this, [stack, i] { stack->setCurrentIndex(i); });
   }
 
   FocusTaker = new QWidget(central);
@@ -414,6 +419,29 @@ void MainWindow::BuildPages() {
   PatternText->setObjectName("PatternText");
   PatternText->setGeometry(200, 44, 42, 28);
   PatternText->setWordWrap(true);
+  // The pattern highlight: which blocks the room view marks (wired by MainSections).
+  {
+    const std::array<std::tuple<const char*, const char*, const char*, QRect>, 4> boxes = {{
+        {"PatternPreviewCheck", "Highlight Same Tile Type", "", QRect(4, 76, 200, 18)},
+        {"PatternHFlipCheck", "X Flip", "Highlight all horizontally flipped tiles", QRect(4, 96, 60, 18)},
+        {"PatternVFlipCheck", "Y Flip", "Highlight all vertically flipped tiles", QRect(66, 96, 60, 18)},
+        {"PatternHVFlipCheck", "XY Flip", "Highlight all tiles that are flipped both horizontally and vertically",
+         QRect(128, 96, 70, 18)},
+    }};
+    std::array<QCheckBox*, 4> made{};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const auto& [name, caption, tip, place] = boxes[i];
+      made[i] = new QCheckBox(caption, TileFrame[0]);
+      made[i]->setObjectName(name);
+      made[i]->setFocusPolicy(Qt::NoFocus);
+      if (*tip) made[i]->setToolTip(tip);
+      made[i]->setGeometry(place);
+    }
+    PatternPreviewCheck = made[0];
+    PatternHFlipCheck = made[1];
+    PatternVFlipCheck = made[2];
+    PatternHVFlipCheck = made[3];
+  }
 
   // Four rows of the slope picker show; "Yellow Slopes" moves the picture up to show the other four.
   SlopesFrame = new QFrame(TileFrame[1]);
@@ -503,7 +531,7 @@ void MainWindow::BuildPages() {
   // Page 1, "Room MDB".
   top = 0;
   const std::array<std::pair<const char*, int>, 5> room = {{{"Room Header", 1770},
-                                                            {"Room State", 1230},
+                                                            {"Room State", 810},
                                                             {"Pointers", 4290},
                                                             {"Enemies / PLMs", 975},
                                                             {"Music", 1050}}};
@@ -540,20 +568,24 @@ void MainWindow::BuildPages() {
   QFrame* state = RoomMDBFrame[1];
   TestCodeList1 = new QComboBox(state);
   TestCodeList1->setObjectName("TestCodeList1");
-  TestCodeList1->setGeometry(4, 24, Px(3735) - 16, 22);
+  // The state list sits on the heading line, so the section keeps its designed height.
+  int stateListLeft = 84;
+  if (QLabel* heading = state->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    stateListLeft = std::max(stateListLeft, heading->geometry().right() + 8);
+  TestCodeList1->setGeometry(stateListLeft, 1, state->width() - stateListLeft - 26, 20);
   // Only the user's choices load a state; selections made by code are guarded by the list's Tag.
   connect(TestCodeList1, &QComboBox::activated, this, [this](int) { TestCodeList1_Click(); });
   RoomStatesCombo = new QComboBox(state);
   RoomStatesCombo->setObjectName("RoomStatesCombo");
   RoomStatesCombo->setToolTip("Alternate Rooms");
-  RoomStatesCombo->setGeometry(4, 52, 72, 22);
+  RoomStatesCombo->setGeometry(4, 26, 72, 22);
   connect(RoomStatesCombo, &QComboBox::activated, this, [this](int) { RoomStatesCombo_Click(); });
   // One row each, so the section keeps the page within the window.
   const int frameWidth = state->width() - 84;
   for (int i = 0; i < 6; ++i) {
     auto* f = new QFrame(state);
     f->setObjectName(QStringLiteral("StateFrame1(%1)").arg(i));
-    f->setGeometry(80, 52, frameWidth, 22);
+    f->setGeometry(80, 26, frameWidth, 22);
     f->setAutoFillBackground(true);
     StateFrame1[i] = f;
   }
@@ -584,10 +616,12 @@ void MainWindow::BuildPages() {
   StateDesc1[1]->setObjectName("StateDesc1(1)");
   Caption(StateFrame1[4], "$", 114, 1, 10);
   StateChecker1[1] = HexBox(StateFrame1[4], "StateChecker1(1)", 4, 124, 1);
-  // Covers the parameter frames' top edge under the title row, so a collapsed section shows none.
+  // Covers the state list on the heading line while the section is collapsed.
   StateFrameHider = new QFrame(state);
   StateFrameHider->setObjectName("StateFrameHider");
-  StateFrameHider->setGeometry(2, 20, state->width() - 28, 2);
+  StateFrameHider->setGeometry(stateListLeft, 0, TestCodeList1->width(), 22);
+  StateFrameHider->setAutoFillBackground(true);
+  StateFrameHider->hide();  // shown only while the section is collapsed
   RoomStatesCombo_Click();
 
   // Page 2, "ROM Stuff".
@@ -600,6 +634,12 @@ void MainWindow::BuildPages() {
   for (int i = 0; i < 5; ++i) {
     ROMFrame[i] = AddSection(PageFrame[2], QStringLiteral("ROMFrame(%1)").arg(i), rom[i].first, rom[i].second,
                              top, ShowHideROM[i], QStringLiteral("ShowHideROM(%1)").arg(i), 9 + i);
+    // Covers the heading line's lower edge while the section is collapsed.
+    FrameHiderMask[i] = new QFrame(ROMFrame[i]);
+    FrameHiderMask[i]->setObjectName(QStringLiteral("FrameHiderMask(%1)").arg(i));
+    FrameHiderMask[i]->setGeometry(2, 20, ROMFrame[i]->width() - 28, 3);
+    FrameHiderMask[i]->setAutoFillBackground(true);
+    FrameHiderMask[i]->hide();
   }
 }
 
@@ -683,7 +723,13 @@ void MainWindow::BuildHeaderFieldControls() {
   ExportImportRoom[1]->setToolTip("Import Room's data from external file. Incomplete.");
 }
 
-void MainWindow::FitPages() {
+void MainWindow::ShowPage(int page) {
+  if (page < 0 || page > 2) return;
+  pageStack_->setCurrentIndex(page);
+  FitPages();
+}
+
+void MainWindow::FitPages(bool sizeWindow) {
   const std::array<std::vector<QFrame*>, 3> pages = {
       std::vector<QFrame*>(TileFrame.begin(), TileFrame.end()),
       std::vector<QFrame*>(RoomMDBFrame.begin(), RoomMDBFrame.end()),
@@ -702,7 +748,7 @@ void MainWindow::FitPages() {
   }
   width = std::max(width, menuBar()->sizeHint().width() - 4);
 
-  int tallest = 0;
+  std::array<int, 3> pageHeights{};
   for (size_t p = 0; p < pages.size(); ++p) {
     int top = 0;
     for (QFrame* f : pages[p]) {
@@ -710,30 +756,39 @@ void MainWindow::FitPages() {
       if (grow > 0) {
         // Lists that reached the section's right edge keep reaching it.
         for (QComboBox* c : f->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {
-          if (c->geometry().right() >= f->width() - 12) c->resize(c->width() + grow, c->height());
+          // Kept a margin in from the edge, so fitting again finds nothing more to grow.
+          if (c->geometry().right() >= f->width() - 12)
+            c->resize(std::min(c->width() + grow, width - 4 - c->x()), c->height());
         }
         f->resize(width, f->height());
       }
       for (QFrame* t : f->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - 22, t->y());
+        // As wide as its arrow needs, its right edge kept a margin in.
+        if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - t->width() - 4, t->y());
       }
       f->move(0, top);
+      // The hidden debug section takes no room below the sections.
+      if (f == ROMFrame[4] && f->height() <= Px(15)) continue;
       top += f->height() + Px(kSectionGapTwips);
     }
-    PageFrame[p]->resize(width, top);
-    tallest = std::max(tallest, top);
+    PageFrame[p]->resize(width, top);  // a hidden debug section lies clipped at its lower edge
+    pageHeights[p] = top;
   }
+  if (!sizeWindow) return;
+  // The window is as tall as the page shown.
+  const int shown = std::clamp(pageStack_->currentIndex(), 0, 2);
+  const int pageHeight = pageHeights[static_cast<size_t>(shown)];
 
   // The window: the design's size at least, as tall as its tallest page where the screen allows, and
   // the page scrolls where it does not.
   const int containerTop = Px(570) + 14;
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  int clientHeight = std::max(Px(10320) - menuBar()->sizeHint().height(), containerTop + tallest + 2);
+  int clientHeight = containerTop + pageHeight + 2;
   if (const QScreen* s = screen()) {
     const int title = std::max(frameGeometry().height() - geometry().height(), 30);
     clientHeight = std::min(clientHeight, s->availableGeometry().height() - title - menuBar()->sizeHint().height());
   }
-  const bool scrolls = containerTop + tallest + 2 > clientHeight;
+  const bool scrolls = containerTop + pageHeight + 2 > clientHeight;
   const int clientWidth = width + 4 + (scrolls ? scrollBar : 0);
   MDBCombo->resize(clientWidth - 8, MDBCombo->height());
   const int buttonWidth = (clientWidth - 8) / 3;
@@ -812,6 +867,7 @@ void MainWindow::RevealDebugSection() {
   if (debug->height() > Px(15)) return;  // shown already
   debug->resize(debug->width(), Px(debug->property("Tag").toInt()));
   for (QWidget* c : debug->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->show();
+  FrameHiderMask[4]->setVisible(ShowHideROM[4]->isChecked());
   FitPages();  // the page below it moves down
 }
 

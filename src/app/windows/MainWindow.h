@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStackedLayout;
 class QWidget;
 
 namespace tileset {
@@ -46,6 +47,7 @@ class RoomLoadWindows;
 namespace shell {
 
 class AlertPresenter;
+class MainSections;
 class ToolWindowManager;
 class ViewMenusWindows;
 
@@ -107,6 +109,12 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   bool TestRoom();
   // The debug section ROMFrame(4) takes its full height (the hidden key sequence typed).
   void RevealDebugSection();
+  // Brings page 0..2 to the front and sizes the window to it.
+  void ShowPage(int page);
+  // Sections grown to their texts and stacked on their pages (collapsed ones keep their heading
+  // line), and with sizeWindow the window sized to the page shown (the screen's height at most;
+  // beyond it the page scrolls).
+  void FitPages(bool sizeWindow = true);
   std::function<bool()> TestRoomLauncher;
 
   // How the application ends after the exit steps (tests replace it).
@@ -208,6 +216,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   std::array<QPushButton*, 5> ShowHideRoom{};
   std::array<QPushButton*, 5> ShowHideROM{};
   QWidget* FocusTaker = nullptr;
+  // Shown over a collapsed "ROM Stuff" section's heading line.
+  std::array<QFrame*, 5> FrameHiderMask{};
 
   // "Tiles": tileset and CRE-set lists.
   QComboBox* StateGraphicSetCombo1 = nullptr;
@@ -216,6 +226,11 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QScrollBar* VScroll1 = nullptr;
   QLabel* PatternText = nullptr;
   QLabel* PatternPreview = nullptr;
+  // The pattern highlight boxes: "Highlight Same Tile Type", "X Flip", "Y Flip", "XY Flip".
+  QCheckBox* PatternPreviewCheck = nullptr;
+  QCheckBox* PatternHFlipCheck = nullptr;
+  QCheckBox* PatternVFlipCheck = nullptr;
+  QCheckBox* PatternHVFlipCheck = nullptr;
   // "BTS": the pickers and the drag image.
   QLabel* Slopes1 = nullptr;
   QLabel* Special1 = nullptr;
@@ -284,9 +299,6 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   QFrame* AddSection(QWidget* page, const QString& name, const QString& heading, int fullHeightTwips,
                      int& topTwips, QPushButton*& toggle, const QString& toggleName, int slot);
   void SetRoomListGrey(QComboBox* list, bool grey);
-  // Sections grown to their texts, stacked on their pages, and the window sized to hold them (the
-  // design's size at least, the screen's at most; beyond it the page scrolls).
-  void FitPages();
 
   app::Program& program_;
   Seams seams_;
@@ -295,6 +307,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tileset::TileTable* tileTable_ = nullptr;
   render::TilesetRoadWindows* tilesetRoad_ = nullptr;
   ViewMenusWindows* viewMenus_ = nullptr;
+  MainSections* sections_ = nullptr;
+  QStackedLayout* pageStack_ = nullptr;
   tileset::TilesetEditor* tilesetEditor_ = nullptr;
   tables::MapEditor1* mapEditor_ = nullptr;
   tables::PaletteEditor* paletteEditor_ = nullptr;
