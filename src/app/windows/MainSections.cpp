@@ -30,8 +30,6 @@ QPushButton* ToggleOf(MainWindow& w, int slot) {
 MainSections::MainSections(MainWindow& main) : QObject(&main), main_(main) {
   for (int i = 0; i < 3; ++i) {
     QPushButton* page = main.PageOption[static_cast<size_t>(i)];
-    // Keys after a page change go to the window's key handling, not to the button.
-    connect(page, &QPushButton::pressed, this, [this] { main_.FocusTaker->setFocus(); });
     connect(page, &QPushButton::clicked, this, [this, i] { PageOption_Click(i); });
   }
   for (int slot = 0; slot < 14; ++slot) {
@@ -51,6 +49,9 @@ void MainSections::PageOption_Click(int page) {
   QPushButton* button = main_.PageOption[static_cast<size_t>(page)];
   if (!button->isChecked()) button->setChecked(true);
   main_.ShowPage(page);
+  // Keys after a page change go to the window's key handling, not to the button. Only after the click:
+  // a button that loses the focus while pressed drops the click.
+  if (main_.isVisible()) main_.FocusTaker->setFocus();
 }
 
 void MainSections::ShowHideSection(int slot) {

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 #include <vector>
 
@@ -202,6 +203,9 @@ TEST(MainSections, PagePressAndToggleHandTheFocusToFocusTaker) {
   d.m->TestCodeList1->setFocus();
   QTest::mouseClick(d.m->PageOption[1], Qt::LeftButton);
   EXPECT_TRUE(d.m->FocusTaker->hasFocus());
+  // Taking the focus must not cancel the click: the page is shown.
+  EXPECT_TRUE(d.m->PageOption[1]->isChecked());
+  EXPECT_TRUE(d.m->PageScroll[1]->isVisible());
   d.m->TestCodeList1->setFocus();
   d.Toggle(4)->click();
   EXPECT_TRUE(d.m->FocusTaker->hasFocus());
