@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "app/windows/MainWindow.h"
 #include "editing/RoomTileMapTools.h"
@@ -86,7 +88,21 @@ TEST_F(LevelEditorTest, ExportRoomDataWritesBesideTheImageAndImportReadsNothing)
   QTest::mouseClick(Find<QPushButton>(main(), "ExportImportRoom(0)"), Qt::LeftButton);
   const auto file = editing::RoomExportPath(p.image, program().room.LoadedHeaderPc);
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(std::filesystem::file_size(file), editing::RoomExportBytes(program().room).size());
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  // Field by field: header, state record, layer 1 with its count, then BTS.
+  const room::RoomWorkingSet& ws = program().room;
+  const auto header = ws.CurrentRoomHeader.Bytes();
+  const auto state = ws.CurrentStateData.Bytes();
+  ASSERT_GT(bytes.size(), 39 + 3 * ws.Layer1.size());
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
+  EXPECT_TRUE(std::equal(state.begin(), state.end(), bytes.begin() + 11));
+  EXPECT_EQ(bytes[37] | bytes[38] << 8, static_cast<int>(ws.Layer1.size()) - 1);
+  for (size_t i = 0; i < ws.Layer1.size(); ++i) {
+    ASSERT_EQ(bytes[39 + 2 * i] | bytes[40 + 2 * i] << 8, ws.Layer1[i]) << i;
+    ASSERT_EQ(bytes[39 + 2 * ws.Layer1.size() + i], ws.Bts[i]) << i;
+  }
+  EXPECT_EQ(bytes, editing::RoomExportBytes(ws));
 
   const auto roomBefore = program().room.Layer1;
   p.dialogs->answers.push_back(QString::fromStdString(file.string()));
