@@ -41,6 +41,9 @@ struct ShellState {
   bool FollowingDoor = false;    // a door is being followed: the view keeps its scroll position
   int32_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position, in blocks
   bool ScrollPlmMode = false;    // a scroll PLM's change list is being edited
+  // The station the save station editor selects when it opens: -1 (none) from the main menu, the low
+  // byte of the PLM's variable from the PLM editor.
+  int16_t ScratchWord = -1;
   bool CheckLevelSize = false;   // set by the main window's Load; room saving reads it
   int16_t LevelCaptionAge = 0;   // heartbeat ticks since the level editor's title changed
   std::string LastMdbText;       // the last room chosen: five characters, left-aligned

@@ -16,7 +16,7 @@
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
-#include "objects/windows/ObjectDialogs.h"
+#include "objects/windows/DoorForm1.h"
 #include "render/LevelRenderer.h"
 #include "render/TilesetRoad.h"
 #include "render/windows/TilesetRoadWindows.h"
@@ -107,7 +107,10 @@ void ViewMenusWindows::Connect() {
   connect(w.mnuOffscreenPLM, &QAction::triggered, this, [this] { mnuOffscreenPLM_Click(); });
   connect(w.mnuOffscreenEnemies, &QAction::triggered, this, [this] { mnuOffscreenEnemies_Click(); });
   connect(w.mnuSaveEditor, &QAction::triggered, this,
-          [this] { OpenEditor(ShowSaveEditor, "Save Station Editor"); });
+          [this] {
+            program_.shell.ScratchWord = -1;
+            OpenEditor(ShowSaveEditor, "Save Station Editor");
+          });
   connect(w.mnuMessageEditor, &QAction::triggered, this,
           [this] { OpenEditor(ShowMessageEditor, "Message Box Editor"); });
   connect(w.mnuMode7Editor, &QAction::triggered, this,

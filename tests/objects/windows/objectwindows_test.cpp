@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "objects/windows/FX1Editor1.h"
-#include "objects/windows/ObjectDialogs.h"
+#include "objects/windows/DoorForm1.h"
+#include "objects/windows/PLMForm.h"
+#include "objects/windows/SpeciesForm.h"
 
 namespace {
 
