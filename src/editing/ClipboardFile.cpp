@@ -1,6 +1,7 @@
 #include "editing/ClipboardFile.h"
 
-#include <QSaveFile>
+#include "shell/FileHelpers.h"
+
 #include <QString>
 #include <fstream>
 #include <system_error>
@@ -76,16 +77,7 @@ ClipFileRead ReadClipboardFile(const std::filesystem::path& path) {
 }
 
 bool WriteClipboardFile(const std::filesystem::path& path, const TileClipboard& clip) {
-  if (path.empty()) return false;
-  const auto bytes = ClipboardFileBytes(clip);
-  QSaveFile out(QString::fromStdString(path.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return shell::WriteFileWhole(path, ClipboardFileBytes(clip));
 }
 
 const char* ClipFileStatusText(ClipFileStatus status) {

@@ -53,6 +53,8 @@ struct RoomCanvasHooks {
   std::function<void(double x, double y, int button)> EditScrollAtPoint;
   // The PLM editor's "Edit PLM Scroll Data": the change list of PLM `index` edited on the canvas.
   std::function<void(int index)> EditPlmScrollData;
+  // The PLM editor's "Edit Save Station Data": the save station editor on the station in ScratchWord.
+  std::function<void()> EditSaveStation;
   // The main window's block-type scroll bar VScroll1 takes a type (0-15).
   std::function<void(int value)> SetBlockTypeScroll;
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;

@@ -32,4 +32,17 @@ std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder,
   return std::move(text.lines);
 }
 
+std::filesystem::path PlmOffsetsFilePath(const std::filesystem::path& plmFolder) {
+  if (plmFolder.empty()) return {};
+  return shell::FindCaseInsensitive(plmFolder, kPlmOffsetFileName);
+}
+
+bool WritePlmOffsets(const std::filesystem::path& plmFolder, const std::vector<std::string>& lines) {
+  const std::filesystem::path file = PlmOffsetsFilePath(plmFolder);
+  if (file.empty()) return false;
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return shell::WriteFileWhole(file, text);
+}
+
 }  // namespace room

@@ -33,4 +33,11 @@ PlmOffsetLine FindPlmDrawOffset(const std::vector<std::string>& lines, uint16_t 
 std::vector<std::string> ReadPlmOffsets(const std::filesystem::path& plmFolder,
                                         shell::FileReadStatus* status = nullptr);
 
+// Where the PLM editor writes the folder's offsets: the file the reader found, whatever the case of its
+// name, else <plmFolder>/plm_offset.txt.
+std::filesystem::path PlmOffsetsFilePath(const std::filesystem::path& plmFolder);
+// Writes the lines, each followed by CR LF, as the whole file through a temporary file; false, with the
+// old file kept, when it cannot be written.
+bool WritePlmOffsets(const std::filesystem::path& plmFolder, const std::vector<std::string>& lines);
+
 }  // namespace room

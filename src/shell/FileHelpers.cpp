@@ -1,5 +1,6 @@
 #include "shell/FileHelpers.h"
 
+#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,26 @@
 namespace fs = std::filesystem;
 
 namespace shell {
+
+bool WriteFileWhole(const fs::path& path, std::string_view bytes, bool makeFolder) {
+  if (path.empty() || !path.has_filename()) return false;
+  std::error_code ec;
+  const auto folder = path.parent_path();
+  if (makeFolder && !folder.empty()) fs::create_directories(folder, ec);
+  QSaveFile out(QString::fromStdString(path.string()));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const auto size = static_cast<qint64>(bytes.size());
+  if (out.write(bytes.data(), size) != size) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+bool WriteFileWhole(const fs::path& path, std::span<const uint8_t> bytes, bool makeFolder) {
+  return WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        makeFolder);
+}
 
 FileBytes ReadFileBounded(const fs::path& path, std::uintmax_t maxBytes, bool prefix) {
   FileBytes r;

@@ -51,6 +51,12 @@ struct TextLines {
 };
 TextLines ReadTextLines(const std::filesystem::path& path);
 
+// Writes the bytes as the whole file through a temporary file that replaces it only once complete, so
+// a failed write leaves the old file as it was. With makeFolder the folder is made when missing. False on
+// any failure.
+bool WriteFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, bool makeFolder = false);
+bool WriteFileWhole(const std::filesystem::path& path, std::string_view bytes, bool makeFolder = false);
+
 // True when the path names a folder (symbolic links followed); any error answers false.
 bool FolderExists(const std::filesystem::path& path);
 

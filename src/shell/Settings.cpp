@@ -1,6 +1,5 @@
 #include "shell/Settings.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <fstream>
 #include <system_error>
@@ -31,18 +30,7 @@ SettingsData ReadSettingsFile(const std::filesystem::path& file) {
 }
 
 bool WriteSettingsFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  if (file.empty() || !file.has_filename()) return false;
-  std::error_code ec;
-  const auto folder = file.parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const auto size = static_cast<qint64>(bytes.size());
-  if (out.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return WriteFileWhole(file, bytes, true);
 }
 
 std::string ReadLastRomPath(const std::filesystem::path& file) {

@@ -1,6 +1,5 @@
 #include "shell/TaskLog.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <fstream>
 #include <system_error>
@@ -56,19 +55,7 @@ std::vector<std::string> ParseTaskLogBytes(std::string_view bytes) {
 }
 
 bool TaskLog::Save(const std::filesystem::path& file) const {
-  if (file.empty() || !file.has_filename()) return false;
-  std::error_code ec;
-  const auto folder = file.parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const std::string bytes = TaskLogFileBytes(Lines);
-  const auto size = static_cast<qint64>(bytes.size());
-  if (out.write(bytes.data(), size) != size) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return WriteFileWhole(file, TaskLogFileBytes(Lines), true);
 }
 
 TaskLogLoad TaskLog::Load(const std::filesystem::path& file) {

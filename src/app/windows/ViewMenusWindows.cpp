@@ -109,7 +109,7 @@ void ViewMenusWindows::Connect() {
   connect(w.mnuSaveEditor, &QAction::triggered, this,
           [this] {
             program_.shell.ScratchWord = -1;
-            OpenEditor(ShowSaveEditor, "Save Station Editor");
+            OpenSaveStationEditor();
           });
   connect(w.mnuMessageEditor, &QAction::triggered, this,
           [this] { OpenEditor(ShowMessageEditor, "Message Box Editor"); });
@@ -124,6 +124,10 @@ void ViewMenusWindows::Connect() {
     connect(w.VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
     VScroll1_Change();
   }
+}
+
+void ViewMenusWindows::OpenSaveStationEditor() {
+  OpenEditor(ShowSaveEditor, "Save Station Editor");
 }
 
 void ViewMenusWindows::DrawRoomLevel() {

@@ -60,6 +60,8 @@ class ViewMenusWindows : public QObject {
   // The door command (no menu item; the room keys call it with 0): 0 saves the door through the block
   // under the canvas cursor, 2 shows the door editor; other indexes do nothing.
   void mnuDoorPopOptions_Click(int index);
+  // The save station editor, modal, on the station in ScratchWord (-1: none chosen).
+  void OpenSaveStationEditor();
   // A tile table made after a "Tile Table Size" choice takes that size.
   void TileTableCreated(tileset::TileTable& table);
 

@@ -248,6 +248,9 @@ void RoomCanvas::OpenMarkerEditor(const MarkerHit& hit) {
     form.EditScrollData = [this](int index) {
       if (program_.canvas.Hooks.EditPlmScrollData) program_.canvas.Hooks.EditPlmScrollData(index);
     };
+    form.EditSaveStation = [this] {
+      if (program_.canvas.Hooks.EditSaveStation) program_.canvas.Hooks.EditSaveStation();
+    };
     form.exec();
   }
   if (program_.roomStash.Hooks.MarkerContextNow) {

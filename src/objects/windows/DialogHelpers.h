@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the object editors' dialogs share: their hex boxes and bringing the owner to the front.
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -12,12 +12,34 @@
 
 namespace objects {
 
+// Hex digits only, typed or pasted; a-f become A-F, as the boxes' key filter makes them.
+class UpperHexValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    for (const QChar c : input)
+      if (!c.isDigit() && (c < QLatin1Char('A') || c > QLatin1Char('F'))) return Invalid;
+    return Acceptable;
+  }
+};
+
 // A box of at most maxDigits hex digits.
 inline QLineEdit* HexBox(const char* name, QWidget* parent, int maxDigits = 4) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setMaxLength(maxDigits);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), e));
+  e->setValidator(new UpperHexValidator(e));
+  return e;
+}
+
+// The locked "$" box in front of a hex box.
+inline QLineEdit* DollarBox(QWidget* parent, const char* name = nullptr) {
+  auto* e = new QLineEdit(QStringLiteral("$"), parent);
+  if (name) e->setObjectName(name);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("$$")) + 8);
   return e;
 }
 

@@ -1,0 +1,252 @@
+// The PLM editor as the user reaches it: a right click on a PLM marker of the real level editor on the
+// demo image, whose PLM types have instruction lists in bank $84.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "../../editing/windows/level_editor_fixture.h"
+#include "objects/PlmKinds.h"
+#include "objects/windows/PLMForm.h"
+#include "room/PlmOffsets.h"
+#include "shell/FileHelpers.h"
+#include "shell/RomFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDoorPlm = 0, kMissilePlm = 1;  // the hall's grey door and missile tank
+
+std::vector<uint8_t> ImageBytes(const fs::path& p) {
+  const auto f = shell::ReadFileBounded(p, 64u << 20);
+  return std::vector<uint8_t>(f.bytes.begin(), f.bytes.end());
+}
+
+class PlmFormTest : public editing_test::LevelEditorTest {
+ protected:
+  PlmFormTest() {
+    folder = program().shell.Located.PlmFolder;
+    fs::create_directories(folder);
+    for (const char* name : {"C842.gif", "EEDB.gif", "B633.gif"}) Picture(folder / name, Qt::green);
+    Picture(folder / "EED7.gif", Qt::blue);
+    Picture(folder / "unknown.gif", Qt::red);
+  }
+  static void Picture(const fs::path& p, QColor c) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(c);
+    ASSERT_TRUE(img.save(QString::fromStdString(p.string()), "PNG"));  // decoded by content, not name
+  }
+  // Right-clicks PLM marker i; `act` runs on the editor while it is open and must close it.
+  bool OpenOn(int i, std::function<void(objects::PLMForm&)> act) {
+    const QRectF r = program().room.Markers.PLMBox[static_cast<size_t>(i)].Rect();
+    const QPoint at = editing_test::ShowCanvasPoint(editor(), program().levelView.LevelTileSize, r.center());
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = qobject_cast<objects::PLMForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      act(*d);
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    return seen;
+  }
+  template <class T>
+  static T* Find(QWidget& d, const char* name) {
+    T* w = d.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static int ShownFrame(QWidget& d) {
+    int shown = -1;
+    for (int k = 0; k < 6; ++k) {
+      auto* f = d.findChild<QGroupBox*>(QStringLiteral("PLMTypeFrame(%1)").arg(k));
+      if (f && !f->isHidden() && f->isEnabled()) {
+        EXPECT_EQ(shown, -1) << "two kind frames shown";
+        shown = k;
+      }
+    }
+    return shown;
+  }
+  fs::path folder;
+};
+
+// The expansion kind of the missile tank: its value patched in the type's list and nowhere else; Cancel
+// then keeps the population entry, and the room's image has only that byte changed.
+TEST_F(PlmFormTest, TheKindsArgumentIsPatchedInItsListAndNowhereElse) {
+  const fs::path image = program().shell.RomPath;
+  const std::vector<uint8_t> before = ImageBytes(image);
+  const auto entry = program().room.PlmPopulation[kMissilePlm];
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    EXPECT_EQ(d.windowTitle(), " PLM Editor - PLM Index $01");
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), "EEDB");
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMVariable1")->text(), "0001");
+    EXPECT_EQ(Find<QListWidget>(d, "PLMList")->currentItem()->text(), "$EEDB");
+    EXPECT_EQ(ShownFrame(d), 2);
+    QLineEdit* value = Find<QLineEdit>(d, "PLMExpValue");
+    EXPECT_EQ(value->text(), "0005");
+    value->setText("000a");  // typed in lower case, held in upper
+    EXPECT_EQ(value->text(), "000A");
+    Find<QPushButton>(d, "SavePLMData(2)")->click();
+    EXPECT_TRUE(d.isVisible());  // the dialog stays open
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm], entry);
+  EXPECT_FALSE(program().room.RoomChanged);
+  const std::vector<uint8_t> after = ImageBytes(image);
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) changed.push_back(i);
+  auto rom = shell::RomFile::Open(image, program().shell.RomBase);
+  ASSERT_TRUE(rom);
+  const objects::PLMKindFound found = objects::DetectPLMKind(*rom, 0xEEDB);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(static_cast<int64_t>(changed[0]), found.ArgumentPc + program().shell.RomBase - 1);
+  EXPECT_EQ(found.Argument, 0x000A);
+
+  // The door's hit count: a two-digit box; Cancel alone leaves the image as it was.
+  const std::vector<uint8_t> patched = ImageBytes(image);
+  ASSERT_TRUE(OpenOn(kDoorPlm, [](objects::PLMForm& d) {
+    EXPECT_EQ(ShownFrame(d), 3);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMDoorHits")->text(), "03");
+    Find<QLineEdit>(d, "PLMDoorHits")->setText("07");
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(ImageBytes(image), patched);
+}
+
+// Choosing a type from the list shows its kind, picture and info; Save stores type and variable and the
+// marker shows the new type; "Use As Default" sets the default type only when ticked.
+TEST_F(PlmFormTest, ATypeChosenFromTheListIsSavedIntoTheEntry) {
+  std::ofstream(folder / "EED7.txt", std::ios::binary) << "Energy tank\r\n";
+  program().objects.DefaultPlmId = static_cast<int16_t>(0xB633);
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    auto* list = Find<QListWidget>(d, "PLMList");
+    QStringList rows;
+    for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
+    EXPECT_EQ(rows, (QStringList{"$B633", "$C842", "$EED7", "$EEDB", " "}));
+    auto* info = Find<QPlainTextEdit>(d, "PLMInfoText1");
+    EXPECT_EQ(info->toPlainText(), "[NO INFO FILE FOUND]");
+    auto* def = Find<QCheckBox>(d, "DefaultCheck");
+    EXPECT_FALSE(def->isChecked());
+
+    list->setCurrentRow(0);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), "B633");
+    EXPECT_TRUE(def->isChecked());  // the default type
+    EXPECT_EQ(ShownFrame(d), 0);    // no list in bank $84 for it: a standard PLM
+
+    list->setCurrentRow(2);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), "EED7");
+    EXPECT_EQ(info->toPlainText(), "Energy tank\n");
+    EXPECT_EQ(ShownFrame(d), 2);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMExpValue")->text(), "0064");
+    EXPECT_FALSE(def->isChecked());
+    def->click();
+    Find<QLineEdit>(d, "PLMVariable1")->setText("8123");
+    Find<QPushButton>(d, "SavePLM")->click();
+  }));
+  EXPECT_EQ(program().objects.DefaultPlmId, static_cast<int16_t>(0xEED7));
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Plm, 0xEED7);
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Variable, 0x8123);
+  EXPECT_EQ(program().room.Markers.PLMBox[kMissilePlm].Picture.pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_FALSE(program().room.RoomChanged);
+}
+
+// The blank last row chooses the row above without showing it; a type without a picture has no row, the
+// unknown picture and no info file to edit; a type below $8000 is refused.
+TEST_F(PlmFormTest, TheBlankRowAndATypeWithoutAPicture) {
+  program().room.PlmPopulation[kMissilePlm].Plm = 0xDEAD;
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    auto* list = Find<QListWidget>(d, "PLMList");
+    EXPECT_EQ(list->currentItem(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), "DEAD");
+    EXPECT_EQ(Find<QPlainTextEdit>(d, "PLMInfoText1")->toPlainText(), "[NO INFO FILE FOUND]");
+    for (const char* b : {"PLMInfoCommand1(0)", "PLMInfoCommand1(1)", "PLMInfoCommand1(2)"})
+      EXPECT_FALSE(Find<QPushButton>(d, b)->isEnabled()) << b;
+    EXPECT_FALSE(Find<QLabel>(d, "PLMPreview")->pixmap().isNull());
+
+    list->setCurrentRow(3);  // $EEDB, the missile tank
+    EXPECT_EQ(ShownFrame(d), 2);
+    list->setCurrentRow(list->count() - 1);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), "EEDB");
+
+    Find<QLineEdit>(d, "PLMType")->setText("7FFF");
+    Find<QPushButton>(d, "SavePLM")->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.windowTitle(), " PLM Editor - Save Cancelled - Invalid PLM");
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Plm, 0xDEAD);
+}
+
+// The info buttons work on the chosen row's file; the third opens it in the desktop's program for text
+// files (stood in for here), made empty first when missing.
+TEST_F(PlmFormTest, InfoTextsAreSavedLoadedAndOpened) {
+  QUrl opened;
+  ASSERT_TRUE(OpenOn(kMissilePlm, [&opened](objects::PLMForm& d) {
+    d.OpenTextFile = [&opened](const QUrl& url) {
+      opened = url;
+      return true;
+    };
+    auto* info = Find<QPlainTextEdit>(d, "PLMInfoText1");
+    info->setPlainText("Missile tank\nplus five");
+    Find<QPushButton>(d, "PLMInfoCommand1(0)")->click();
+    info->setPlainText("changed");
+    Find<QPushButton>(d, "PLMInfoCommand1(1)")->click();
+    EXPECT_EQ(info->toPlainText(), "Missile tank\nplus five\n");
+    Find<QPushButton>(d, "PLMInfoCommand1(2)")->click();
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(shell::ReadFileBounded(folder / "EEDB.txt", 1000).bytes, "Missile tank\r\nplus five\r\n");
+  EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString((folder / "EEDB.txt").string())));
+}
+
+// "Save Offset" rewrites every line of the type in plm_offset.txt, in memory too; the marker moves when
+// the editor closes.
+TEST_F(PlmFormTest, SaveOffsetRewritesTheTypesLines) {
+  std::ofstream(folder / room::kPlmOffsetFileName, std::ios::binary) << "C842 00 00\r\nEEDB 00 00\r\n";
+  program().room.PlmOffsets = room::ReadPlmOffsets(folder);
+  const double left = program().room.Markers.PLMBox[kMissilePlm].Rect().left();
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMOffset(0)")->text(), "00");
+    Find<QLineEdit>(d, "PLMOffset(0)")->setText("1");
+    Find<QLineEdit>(d, "PLMOffset(1)")->setText("2");
+    Find<QPushButton>(d, "SavePLMOffset(0)")->click();
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMOffset(0)")->text(), "01");
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(shell::ReadFileBounded(folder / room::kPlmOffsetFileName, 1000).bytes,
+            "C842 00 00\r\nEEDB 01 02\r\n");
+  EXPECT_EQ(program().room.PlmOffsets, (std::vector<std::string>{"C842 00 00", "EEDB 01 02"}));
+  EXPECT_EQ(program().room.Markers.PLMBox[kMissilePlm].Rect().left(), left - program().levelView.LevelTileSize);
+}
+
+// "Edit Save Station Data" hands the variable's low byte to the save station editor and closes the PLM
+// editor without storing its boxes; until that editor exists, the level editor's title says so.
+TEST_F(PlmFormTest, EditSaveStationDataHandsOverTheStation) {
+  const auto entry = program().room.PlmPopulation[kMissilePlm];
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    Find<QLineEdit>(d, "PLMType")->setText("B76F");  // a save station
+    EXPECT_EQ(ShownFrame(d), 5);
+    Find<QLineEdit>(d, "PLMVariable1")->setText("0107");
+    Find<QPushButton>(d, "EditPLMSave")->click();
+    EXPECT_FALSE(d.isVisible());
+  }));
+  EXPECT_EQ(program().shell.ScratchWord, 7);
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm], entry);
+  EXPECT_NE(editor().windowTitle().indexOf("Save Station Editor Is Not Built Yet"), -1) << editor().windowTitle().toStdString();
+}
+
+}  // namespace
