@@ -393,8 +393,7 @@ void ViewMenusWindows::mnuDoorPopOptions_Click(int index) {
   }
   const int zoom = std::max<int>(v.LevelTileSize, 1);
   const int cursorBlock = cursor->y() / zoom * v.RoomWidthBlocks + cursor->x() / zoom;
-  const std::vector<uint16_t> doors = room::DoorPointers(program_.room);
-  objects::DoorForm1 editor(program_, doors, cursorBlock, &main_.toolWindows().LevelEditor());
+  objects::DoorForm1 editor(program_, cursorBlock, &main_.toolWindows().LevelEditor());
   editor.exec();
 }
 

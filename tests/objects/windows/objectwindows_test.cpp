@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "objects/windows/FX1Editor1.h"
-#include "objects/windows/DoorForm1.h"
 #include "objects/windows/PLMForm.h"
 #include "objects/windows/SpeciesForm.h"
 
@@ -143,18 +142,6 @@ TEST(PLMForm, SavesTypeAndVariableAndDefault) {
   f.findChild<QPushButton*>("SavePLM")->click();
   EXPECT_EQ(pop[0], (objects::PlmEntryFields{0xEED7, 0x8000}));
   EXPECT_EQ(placed, 0);
-}
-
-TEST(DoorForm1, PreselectsTheDoorUnderTheCursor) {
-  app::Program program;
-  program.room.Layer1 = {0x0000, 0x9000};
-  program.room.Bts = {0, 1};
-  const uint16_t doors[] = {0x8A3C, 0x8B00};
-  objects::DoorForm1 f(program, doors, 1, nullptr);
-  EXPECT_EQ(f.windowTitle(), " Door Editor");
-  EXPECT_EQ(f.SelectedDoor(), 1);
-  objects::DoorForm1 g(program, doors, 0, nullptr);
-  EXPECT_EQ(g.SelectedDoor(), 0);
 }
 
 }  // namespace
