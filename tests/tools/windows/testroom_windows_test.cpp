@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -121,6 +122,27 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(WordAt(srm, 0), tools::SlotChecksum(srm));
   EXPECT_EQ(WordAt(srm, 0x1FF8), tools::SlotChecksum(srm) ^ 0xFFFF);
   EXPECT_EQ(srm[0x70] & 1, 1);  // the shipped settings' event 0
+}
+
+TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
+  QComboBox* music = main().MusicControl1;
+  ASSERT_GT(music->count(), 6);
+  const std::vector<uint8_t> image = ReadAll(p.image);
+  const auto record = program().room.CurrentStateData.Bytes();
+  const auto found = std::search(image.begin(), image.end(), record.begin(), record.end());
+  ASSERT_NE(found, image.end());
+  const auto trackAt = static_cast<size_t>(found - image.begin()) + 5;  // the record's play index
+  for (int index : {0, 3}) {
+    SCOPED_TRACE(index);
+    fs::remove(record_);
+    music->setCurrentIndex(index);
+    Hover(40, 40);
+    QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(EmulatorArgs().size(), 1u);
+    EXPECT_EQ(ReadAll(Copy())[trackAt], index == 0 ? 0x05 : 0x03);
+    EXPECT_EQ(music->currentIndex(), index);
+    EXPECT_EQ(ReadAll(p.image), image);
+  }
 }
 
 TEST_F(TestRoomTest, WithoutAnEmulatorItIsAskedForAndACancelWritesNothing) {
