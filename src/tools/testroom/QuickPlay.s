@@ -54,9 +54,7 @@ TargetPalettes = $7EC200
 .segment "CODE"
 Start:
         php
-        phb
-        phk
-        plb
+        phb                     ; the data bank stays the main loop's, as for the game's own load
         sep #$20
         .a8
         lda #$80
@@ -78,6 +76,8 @@ Finish:
         ldy #.loword(Palettes)
         lda #$01FF
         mvn #^Palettes, #^TargetPalettes
+        plb                     ; the block move left bank $7E as the data bank
+        phb
         lda #$0009              ; Samus faces forward
         jsl SamusCommand
         lda #$0007
