@@ -256,13 +256,20 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   for (size_t f = 10; f <= 14; ++f) EXPECT_EQ(after.Fields[f], before.Fields[f]) << f;
 }
 
-TEST_F(TestRoomSettingsDialogTest, CancelWritesNothing) {
+TEST_F(TestRoomSettingsDialogTest, RemovingEventsAndCancelWritesNothing) {
   const fs::path ini = program().shell.Located.QuickPlayIniPath;
   const std::vector<uint8_t> before = ReadAll(ini);
   QTimer::singleShot(0, [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_TRUE(d);
     Child<QCheckBox>(d, "SRMVariableCheck(0)")->click();
+    // Removing the last event leaves the list empty and disabled.
+    Child<QPushButton>(d, "MainPage(1)")->click();
+    auto* list = Child<QComboBox>(d, "EventList");
+    ASSERT_EQ(list->count(), 1);
+    Child<QPushButton>(d, "EventSetting(1)")->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(list->isEnabled());
     Child<QPushButton>(d, "CancelSRM")->click();
   });
   main().mnuTestRoomProperties->trigger();
