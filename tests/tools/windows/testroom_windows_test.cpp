@@ -79,6 +79,12 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   program().room.RoomChanged = true;
   const std::vector<uint16_t> layer1 = program().room.Layer1;
   const std::vector<uint8_t> imageBefore = ReadAll(p.image);
+  // The settings as "SRM Settings" saves them: Morph Ball, invulnerable, events 0 and 9.
+  tools::TestRoomSettings settings = tools::ReadTestRoomSettings(program().shell.Located.QuickPlayIniPath);
+  settings.Fields[tools::kFieldEquippedItems] = 0x0004;
+  settings.Fields[tools::kFieldInvulnerable] = 1;
+  settings.Events = {0, 9};
+  ASSERT_TRUE(tools::WriteTestRoomSettings(program().shell.Located.QuickPlayIniPath, settings));
 
   QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
   const std::vector<std::string> args = EmulatorArgs();
@@ -121,7 +127,11 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(ReadAll(saves_ / "QuickPlay.SRM"), srm);
   EXPECT_EQ(WordAt(srm, 0), tools::SlotChecksum(srm));
   EXPECT_EQ(WordAt(srm, 0x1FF8), tools::SlotChecksum(srm) ^ 0xFFFF);
-  EXPECT_EQ(srm[0x70] & 1, 1);  // the shipped settings' event 0
+  EXPECT_EQ(WordAt(srm, 0x10), 0x0004);
+  EXPECT_EQ(srm[0x70] & 1, 1);
+  EXPECT_EQ(srm[0x71] & 2, 2);
+  for (size_t pc : {0x85DF1, 0x86889, 0x86AEA, 0x875F3}) EXPECT_EQ(copy[pc], 0xA9) << pc;
+  EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
 }
 
 TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
@@ -155,10 +165,14 @@ TEST_F(TestRoomTest, WithoutAnEmulatorItIsAskedForAndACancelWritesNothing) {
   EXPECT_FALSE(fs::exists(Copy()));
   EXPECT_FALSE(fs::exists(saves_ / "QuickPlay.SRM"));
 
+  // A save folder that is not there is skipped; the launch goes on.
+  const fs::path missing = p.dir.Path() / "no-such-folder";
+  program().shell.Settings.SrmFolder = missing.string();
   p.dialogs->answers.push_back(QString::fromStdString(VANTO_EMULATOR_STUB));
   QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(EmulatorArgs().size(), 1u);
   EXPECT_EQ(program().shell.Settings.EmulatorPath, std::string(VANTO_EMULATOR_STUB));
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(TestRoomTest, AShortTemplateOrAMissingBlockIsReportedAndNothingStarts) {
