@@ -142,8 +142,8 @@ TEST_F(EnemyEditorTest, RightClickEditsTheEntryAndTheSpeciesAndSaveRoomKeepsTheE
     Check(d, "SpecialCheck1(1)")->click();
     EXPECT_EQ(Box(d, "EnemySpecial")->text(), "A000");
     Box(d, "EnemySpeed")->clear();
-    QTest::keyClicks(Box(d, "EnemySpeed"), "0g03");
-    EXPECT_EQ(Box(d, "EnemySpeed")->text(), "003");
+    QTest::keyClicks(Box(d, "EnemySpeed"), "0g0b");
+    EXPECT_EQ(Box(d, "EnemySpeed")->text(), "00B");
     Box(d, "EnemySpeed")->setText("0003");
     // Save DNA writes the header, the drops and the weakness byte of the chosen row.
     Box(d, "EnemyEnergy1")->setText("0100");
@@ -185,6 +185,17 @@ TEST_F(EnemyEditorTest, CancelLeavesTheImageAndTheEntryAlone) {
     Check(d, "GraphicCheck1(1)")->click();
     Box(d, "EnemyEnergy1")->setText("FFFF");
     Box(d, "EnemyDrop1(3)")->setText("99");
+    // Load DNA brings the species back from the image.
+    Press(d, "cmdLoadDNA");
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), Word(kHeaderB, 4));
+    EXPECT_EQ(Box(d, "EnemyDrop1(3)")->text(), "04");
+    // Paste before any Copy empties every header box; the drops then have no pointer to be saved at.
+    Press(d, "cmdPasteDNA");
+    for (const objects::SpeciesHeaderBox& b : objects::kSpeciesHeaderBoxes) EXPECT_EQ(Box(d, b.name)->text(), "") << b.name;
+    Page(d, 3);
+    Press(d, "cmdSaveDrops");
+    EXPECT_TRUE(d.windowTitle().contains("Drops not saved")) << d.windowTitle().toStdString();
+    Box(d, "EnemyEnergy1")->setText("FFFF");
     Box(d, "EnemySpecies")->setText("D47F");
     d.findChild<QPlainTextEdit*>("EnemyInfoText1")->setPlainText("typed, never saved");
     Press(d, "cmdCancelEnemy");
