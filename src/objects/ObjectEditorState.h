@@ -2,6 +2,7 @@
 // What the object editors (enemy, PLM, door and FX editors) share with the rest of the program.
 #include <cstdint>
 
+#include "objects/EnemySpecies.h"
 #include "objects/Fx1List.h"
 
 namespace objects {
@@ -11,6 +12,8 @@ struct ObjectEditorState {
   // Kept in the settings file at positions 121 and 123.
   int16_t DefaultPlmId = 0;
   int16_t DefaultEnemySpecies = 0;
+  // The enemy editor's DNA clipboard, kept from one opening of the editor to the next.
+  DnaClipboard dna;
 
   // The FX editor's list, type names and shown entry.
   Fx1State fx;

@@ -1,0 +1,364 @@
+// The enemy editor as the user reaches it: a right click on an enemy marker of the level editor, on the
+// demo image with species records planted. The population entry changes in memory only (Save Room
+// writes it); the species records are written by their own buttons and by nothing else.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "editing/windows/level_editor_fixture.h"
+#include "fixtures/Gif.h"
+#include "objects/enemy_species_fixture.h"
+#include "objects/EnemySpeciesFiles.h"
+#include "objects/windows/SpeciesForm.h"
+#include "shell/HexText.h"
+
+namespace {
+
+using namespace enemy_test;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+QLineEdit* Box(QWidget& w, const char* name) {
+  auto* e = w.findChild<QLineEdit*>(name);
+  EXPECT_TRUE(e) << name;
+  return e;
+}
+QCheckBox* Check(QWidget& w, const char* name) {
+  auto* c = w.findChild<QCheckBox*>(name);
+  EXPECT_TRUE(c) << name;
+  return c;
+}
+void Press(QWidget& w, const char* name) {
+  auto* b = w.findChild<QPushButton*>(name);
+  ASSERT_TRUE(b) << name;
+  b->click();
+}
+// Chooses lower page n (the pages not chosen are disabled).
+void Page(QWidget& w, int n) {
+  auto* b = w.findChild<QRadioButton*>(QString("EnemyExtraPage(%1)").arg(n));
+  ASSERT_TRUE(b);
+  b->click();
+}
+QStringList Rows(QWidget& w) {
+  QStringList rows;
+  auto* list = w.findChild<QListWidget*>("SpeciesList");
+  for (int r = 0; list && r < list->count(); ++r) rows << list->item(r)->text();
+  return rows;
+}
+// The header box's text for two bytes of a header, high byte first.
+QString Word(const objects::SpeciesHeaderBytes& h, int offset) {
+  return shell::HexPadText(static_cast<uint16_t>(h[static_cast<size_t>(offset)] | (h[static_cast<size_t>(offset) + 1] << 8)), 4);
+}
+
+// The program on the demo image with three species planted, their pictures in the enemies folder and an
+// info text for the first.
+class EnemyEditorTest : public ::testing::Test {
+ protected:
+  EnemyEditorTest() {
+    PlantSpecies(p.demo.Rom, false);
+    EXPECT_TRUE(p.demo.Rom.Save(p.image));
+    for (const char* name : {"D3FF.gif", "D47F.gif", "D63F.gif", "unknown.gif"})
+      p.dir.Write(std::filesystem::path("Files/Enemies") / name, fixtures::SolidGif(16, 16, qRgb(200, 40, 40)));
+    p.dir.Write("Files/Enemies/D47F.txt", "Ripper: flies left and right.");
+    p.WriteFirstStartSettings();
+    p.Start();
+  }
+  app::Program& program() { return p.program; }
+  editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
+  Bytes Image() { return ReadFile(p.image); }
+
+  // Right-clicks enemy marker i and runs `act` on the editor once it is up; closes it if `act` did not.
+  void OnEnemy(int i, std::function<void(QDialog&)> act) {
+    bool seen = false;
+    const QPoint at = editing_test::ShowCanvasPoint(editor(), program().levelView.LevelTileSize,
+                                                    program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect().center());
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      act(*d);
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    auto* canvas = editor().RoomArea->RoomLevel;
+    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(seen);
+  }
+  void Reload() {
+    for (size_t room : {size_t{1}, size_t{0}}) {
+      const int i = p.Main().MDBCombo->findText(QString::fromStdString(p.RoomText(room)));
+      ASSERT_GE(i, 0);
+      p.Main().MDBCombo->setCurrentIndex(i);
+      QApplication::processEvents();
+    }
+  }
+
+  fixtures::DemoProgram p;
+};
+
+TEST_F(EnemyEditorTest, RightClickEditsTheEntryAndTheSpeciesAndSaveRoomKeepsTheEntry) {
+  ASSERT_GE(program().room.EnemyPopulation.size(), 3u);
+  ASSERT_EQ(program().room.EnemyPopulation[0].Species, kSpeciesA);
+  auto expected = program().room.EnemyPopulation;
+  expected[0].Special = 0xA000;
+  expected[0].Speed = 0x0003;
+  const Bytes before = Image();
+
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_EQ(d.objectName(), "SpeciesForm");
+    EXPECT_EQ(d.windowTitle(), " Enemy Editor - Enemy Index $00");
+    EXPECT_EQ(Rows(d), (QStringList{"$D3FF", "$D47F", "$D63F", " "}));
+    EXPECT_EQ(d.findChild<QListWidget*>("SpeciesList")->currentRow(), 1);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "D47F");
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), Word(kHeaderA, 4));
+    EXPECT_EQ(Box(d, "EnemyGFX1")->text(), "AB8000");
+    EXPECT_EQ(Box(d, "EnemyName2")->text(), "RIPPER    ");
+    EXPECT_EQ(Box(d, "EnemyDrop1(2)")->text(), "30");
+    EXPECT_EQ(d.findChild<QComboBox*>("EnemyWeaknessType")->count(), 22);
+    EXPECT_EQ(Box(d, "EnemyDamageValue")->text(), "2");  // row 0 holds $42
+    EXPECT_EQ(d.findChild<QPlainTextEdit*>("EnemyInfoText1")->toPlainText(), "Ripper: flies left and right.");
+    EXPECT_FALSE(d.findChild<QLabel*>("SpeciesPreview")->pixmap().isNull());
+    EXPECT_FALSE(Check(d, "SpecialCheck1(1)")->isChecked());
+
+    // Platform adds its bit to the word; the speed is typed (lower case becomes upper case).
+    Check(d, "SpecialCheck1(1)")->click();
+    EXPECT_EQ(Box(d, "EnemySpecial")->text(), "A000");
+    Box(d, "EnemySpeed")->clear();
+    QTest::keyClicks(Box(d, "EnemySpeed"), "0g0b");
+    EXPECT_EQ(Box(d, "EnemySpeed")->text(), "00B");
+    Box(d, "EnemySpeed")->setText("0003");
+    // Save DNA writes the header, the drops and the weakness byte of the chosen row.
+    Box(d, "EnemyEnergy1")->setText("0100");
+    Box(d, "EnemyDrop1(0)")->setText("7f");
+    Press(d, "cmdSaveDNA");
+    EXPECT_TRUE(d.windowTitle().endsWith("DNA saved")) << d.windowTitle().toStdString();
+    Press(d, "cmdSaveEnemy");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(program().room.EnemyPopulation, expected);
+  Bytes want = before;
+  want[static_cast<size_t>(HeaderPc(kSpeciesA) + 4)] = 0x00;
+  want[static_cast<size_t>(HeaderPc(kSpeciesA) + 5)] = 0x01;
+  want[static_cast<size_t>(B4Pc(kDropsA))] = 0x7F;
+  want[static_cast<size_t>(B4Pc(kWeakA))] = 0x02;  // $42 is saved back as $02
+  EXPECT_EQ(Image(), want);
+
+  // The entry reaches the image with Save Room and comes back with the room.
+  ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
+  Reload();
+  ASSERT_GE(program().room.EnemyPopulation.size(), 1u);
+  EXPECT_EQ(program().room.EnemyPopulation[0].Special, 0xA000);
+  EXPECT_EQ(program().room.EnemyPopulation[0].Speed, 0x0003);
+
+  // The editor opens again on the saved species record.
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), "0100");
+    EXPECT_EQ(Box(d, "EnemyDrop1(0)")->text(), "7F");
+    EXPECT_TRUE(Check(d, "SpecialCheck1(1)")->isChecked());
+  });
+}
+
+TEST_F(EnemyEditorTest, CancelLeavesTheImageAndTheEntryAlone) {
+  const auto population = program().room.EnemyPopulation;
+  const Bytes before = Image();
+  OnEnemy(1, [&](QDialog& d) {
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "D63F");
+    Check(d, "SpecialCheck1(0)")->click();
+    Check(d, "GraphicCheck1(1)")->click();
+    Box(d, "EnemyEnergy1")->setText("FFFF");
+    Box(d, "EnemyDrop1(3)")->setText("99");
+    // Load DNA brings the species back from the image.
+    Press(d, "cmdLoadDNA");
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), Word(kHeaderB, 4));
+    EXPECT_EQ(Box(d, "EnemyDrop1(3)")->text(), "04");
+    // Paste before any Copy empties every header box; the drops then have no pointer to be saved at.
+    Press(d, "cmdPasteDNA");
+    for (const objects::SpeciesHeaderBox& b : objects::kSpeciesHeaderBoxes) EXPECT_EQ(Box(d, b.name)->text(), "") << b.name;
+    Page(d, 3);
+    Press(d, "cmdSaveDrops");
+    EXPECT_TRUE(d.windowTitle().contains("Drops not saved")) << d.windowTitle().toStdString();
+    Box(d, "EnemyEnergy1")->setText("FFFF");
+    Box(d, "EnemySpecies")->setText("D47F");
+    d.findChild<QPlainTextEdit*>("EnemyInfoText1")->setPlainText("typed, never saved");
+    Press(d, "cmdCancelEnemy");
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+  });
+  EXPECT_EQ(program().room.EnemyPopulation, population);
+  EXPECT_EQ(Image(), before);
+  EXPECT_FALSE(std::filesystem::exists(p.dir / "Files/Enemies/D63F.txt"));
+}
+
+TEST_F(EnemyEditorTest, DnaCopiedToAnotherSpeciesChangesExactlyItsHeader) {
+  const Bytes before = Image();
+  OnEnemy(0, [&](QDialog& d) {
+    Press(d, "cmdCopyDNA");
+    Press(d, "cmdCancelEnemy");
+  });
+  // The clipboard outlives the window: the next enemy's editor pastes it.
+  OnEnemy(1, [&](QDialog& d) {
+    EXPECT_EQ(Box(d, "EnemyName2")->text(), "WAVER     ");
+    Press(d, "cmdPasteDNA");
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), Word(kHeaderA, 4));
+    // The drops and the weakness byte follow the pasted pointers.
+    EXPECT_EQ(Box(d, "EnemyDrop1(0)")->text(), "10");
+    EXPECT_EQ(Box(d, "EnemyDamageValue")->text(), "2");
+    // The name box is never written: an edit of it is lost.
+    EXPECT_TRUE(Box(d, "EnemyName2")->isReadOnly());
+    Press(d, "cmdSaveDNA");
+    Press(d, "cmdCancelEnemy");
+  });
+  Bytes want = before;
+  std::copy(kHeaderA.begin(), kHeaderA.end(), want.begin() + HeaderPc(kSpeciesB));
+  // Species A's weakness byte of row 0 ($42) is written back as $02 through the pasted pointer.
+  want[static_cast<size_t>(B4Pc(kWeakA))] = 0x02;
+  EXPECT_EQ(Image(), want);
+}
+
+TEST_F(EnemyEditorTest, PointersOutsideTheirBankAndEndMarksWriteNothing) {
+  const auto population = program().room.EnemyPopulation;
+  const int16_t defaultSpecies = program().objects.DefaultEnemySpecies;
+  const Bytes before = Image();
+  OnEnemy(2, [&](QDialog& d) {
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "D3FF");
+    // Drops and weakness pointers that leave bank $B4 are not followed.
+    EXPECT_EQ(Box(d, "EnemyDrops1")->text(), "7FFC");
+    EXPECT_EQ(Box(d, "EnemyDrop1(0)")->text(), "");
+    EXPECT_EQ(Box(d, "EnemyDamageValue")->text(), "");
+    EXPECT_EQ(Box(d, "EnemyName2")->text(), "");
+    Box(d, "EnemyDrop1(0)")->setText("11");
+    Page(d, 3);
+    Press(d, "cmdSaveDrops");
+    EXPECT_TRUE(d.windowTitle().contains("Drops not saved")) << d.windowTitle().toStdString();
+    Box(d, "EnemyDamageValue")->setText("3");
+    Page(d, 2);
+    Press(d, "cmdSaveWeak");
+    EXPECT_TRUE(d.windowTitle().contains("Weakness not saved")) << d.windowTitle().toStdString();
+    // A species that ends the population list is neither written nor stored, nor a default.
+    Box(d, "EnemySpecies")->setText("FFFF");
+    Box(d, "EnemyEnergy1")->setText("1234");
+    Press(d, "cmdSaveDNA");
+    EXPECT_TRUE(d.windowTitle().contains("Header not saved")) << d.windowTitle().toStdString();
+    Check(d, "DefaultCheck")->click();
+    EXPECT_FALSE(Check(d, "DefaultCheck")->isChecked());
+    Box(d, "EnemySpecies")->setText("7000");
+    Press(d, "cmdSaveDNA");
+    Press(d, "cmdSaveEnemy");
+    EXPECT_TRUE(d.isVisible());
+    Press(d, "cmdCancelEnemy");
+  });
+  EXPECT_EQ(program().objects.DefaultEnemySpecies, defaultSpecies);
+  EXPECT_EQ(program().room.EnemyPopulation, population);
+  EXPECT_EQ(Image(), before);
+}
+
+// The form alone on the same image, for the species box, the list and the bit boxes.
+TEST_F(EnemyEditorTest, SpeciesBoxListDefaultAndPropertyBoxes) {
+  std::vector<objects::EnemyEntryFields> pop{{0xD000, 0, 0x0000, 0x0004, 0, 0}, {kSpeciesB, 0, 0xC000, 0, 0, 0}};
+  objects::PopulationAccess<objects::EnemyEntryFields> access{
+      [&] { return static_cast<int>(pop.size()); }, [&](int i) { return pop[static_cast<size_t>(i)]; },
+      [&](int i, const objects::EnemyEntryFields& f) { pop[static_cast<size_t>(i)] = f; }};
+  {
+    // A species without a picture: no row is chosen, and the entry's species is loaded all the same.
+    objects::SpeciesForm f(program(), access, "0", nullptr);
+    auto* list = f.findChild<QListWidget*>("SpeciesList");
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_EQ(f.SpeciesIdText(), "D000");
+    EXPECT_FALSE(f.findChild<QLabel*>("SpeciesPreview")->pixmap().isNull());  // unknown.gif
+    EXPECT_TRUE(Check(f, "GraphicCheck1(1)")->isChecked());
+    EXPECT_EQ(f.findChild<QPlainTextEdit*>("EnemyInfoText1")->toPlainText(), objects::kNoInfoFileText);
+
+    // The blank last row chooses the row above it, and loads that species.
+    list->setCurrentRow(list->count() - 1);
+    EXPECT_EQ(list->currentRow(), list->count() - 2);
+    EXPECT_EQ(Box(f, "EnemySpecies")->text(), "D63F");
+    EXPECT_EQ(Box(f, "EnemyName2")->text(), "WAVER     ");
+    list->setCurrentRow(1);
+    list->setCurrentRow(list->count() - 1);
+    EXPECT_EQ(Box(f, "EnemySpecies")->text(), "D63F");
+
+    // Three characters load nothing; Save and "Use As Default" take the last complete id.
+    Box(f, "EnemySpecies")->setText("D47");
+    EXPECT_EQ(Box(f, "EnemyName2")->text(), "WAVER     ");
+    Check(f, "DefaultCheck")->click();
+    EXPECT_EQ(static_cast<uint16_t>(program().objects.DefaultEnemySpecies), kSpeciesB);
+    Box(f, "EnemySpecies")->setText("D47F");
+    EXPECT_EQ(Box(f, "EnemyName2")->text(), "RIPPER    ");
+    EXPECT_FALSE(Check(f, "DefaultCheck")->isChecked());
+    Box(f, "EnemySpecies")->setText("D63");
+    Press(f, "cmdSaveEnemy");
+    EXPECT_EQ(pop[0].Species, kSpeciesA);
+  }
+  {
+    objects::SpeciesForm f(program(), access, "1", nullptr);
+    EXPECT_TRUE(Check(f, "DefaultCheck")->isChecked());  // the default set above
+    // Unticking Platform on C000 gives 4000; a partial word unticks every box and clicks leave it alone.
+    Check(f, "SpecialCheck1(1)")->click();
+    EXPECT_EQ(Box(f, "EnemySpecial")->text(), "4000");
+    Box(f, "EnemySpecial")->setText("400");
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(Check(f, ("SpecialCheck1(" + std::to_string(i) + ")").c_str())->isChecked());
+    Check(f, "SpecialCheck1(2)")->click();
+    EXPECT_EQ(Box(f, "EnemySpecial")->text(), "400");
+    Box(f, "EnemySpecial")->setText("0000");
+    Check(f, "SpecialCheck1(1)")->click();
+    EXPECT_EQ(Box(f, "EnemySpecial")->text(), "8000");
+    // The freeze boxes exclude each other.
+    Page(f, 2);
+    Check(f, "EnemyIceWeak(0)")->click();
+    Check(f, "EnemyIceWeak(1)")->click();
+    EXPECT_FALSE(Check(f, "EnemyIceWeak(0)")->isChecked());
+    // Letters other than hex digits reach the info box only.
+    auto* info = f.findChild<QPlainTextEdit*>("EnemyInfoText1");
+    info->clear();
+    QTest::keyClicks(info, "go");
+    EXPECT_EQ(info->toPlainText(), "go");
+    Press(f, "EnemyInfoCommand1(0)");
+    EXPECT_EQ(ReadFile(p.dir / "Files/Enemies/D63F.txt"), (Bytes{'g', 'o', '\r', '\n'}));
+  }
+}
+
+TEST(EnemyEditorWeapons, TheLongTableReadsMissilesAtRow22) {
+  fixtures::TempDir dir;
+  fixtures::RomBuilder rom;
+  PlantSpecies(rom, true);
+  app::Program program;
+  program.shell.RomPath = rom.SaveIn(dir);
+  std::vector<objects::EnemyEntryFields> pop{{kSpeciesA, 0, 0, 0, 0, 0}};
+  objects::PopulationAccess<objects::EnemyEntryFields> access{
+      [&] { return 1; }, [&](int) { return pop[0]; }, [&](int, const objects::EnemyEntryFields& f) { pop[0] = f; }};
+  objects::SpeciesForm f(program, access, "0", nullptr);
+  auto* weapons = f.findChild<QComboBox*>("EnemyWeaknessType");
+  ASSERT_EQ(weapons->count(), 26);
+  Page(f, 2);
+  weapons->setCurrentIndex(22);
+  EXPECT_EQ(weapons->currentText(), "Missiles");
+  EXPECT_EQ(Box(f, "EnemyDamageValue")->text(), "4");
+  EXPECT_TRUE(Check(f, "EnemyIceWeak(1)")->isChecked());
+  weapons->setCurrentIndex(12);
+  EXPECT_TRUE(Check(f, "EnemyIceWeak(0)")->isChecked());  // $FF
+  Box(f, "EnemyDamageValue")->setText("5");
+  Check(f, "EnemyIceWeak(0)")->click();
+  Press(f, "cmdSaveWeak");
+  Bytes want = rom.FileBytes();
+  want[static_cast<size_t>(B4Pc(kWeakA) + 12)] = 0x05;
+  EXPECT_EQ(ReadFile(program.shell.RomPath), want);
+}
+
+}  // namespace
