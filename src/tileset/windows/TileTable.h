@@ -44,6 +44,8 @@ class TileTable : public shell::ToolWindow {
   void MenuPicture1_MouseDown(int button, double x, double y);
   void MenuPicture1_MouseMove(int button, double x, double y);
   void MenuPicture1_MouseUp(int button, double x, double y);
+  // The double click: the "Tile Table Defaults" dialog for the block of the press cell, modal.
+  void MenuPicture1_DblClick();
   // The tileset whose defaults file the brush's blocks take (the main window's tileset list index).
   std::function<int()> TilesetListIndex;
   // PgUp, PgDn, Home and End on MenuPicture1 go to the room key dispatcher with the tile-table flag
@@ -80,6 +82,10 @@ class TileTable : public shell::ToolWindow {
   void PictureHScroll_Change();
   void PictureVScroll_Change();
   void ShowMenuPicture1();
+  // Block rows that show blocks of the tileset: 32, or 24 on area 6.
+  int PickableRows() const;
+  // The current tileset's defaults file; empty without a located Menus folder or tileset.
+  std::filesystem::path DefaultsFile() const;
 
   app::Program& program_;
   int tableTileSize_ = 16;
