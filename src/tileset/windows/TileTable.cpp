@@ -237,6 +237,7 @@ void TileTable::MenuPicture1_MouseDown(int /*button*/, double x, double y) {
 
 void TileTable::MenuPicture1_MouseMove(int button, double x, double y) {
   if (button != 0 && button != 1 && button != 2 && button != 4) return;
+  if (RememberHoverFocus) RememberHoverFocus("TileTable", "MenuPicture1");
   const int t = tableTileSize_;
   const int px = std::clamp(static_cast<int>(std::floor(x)), 0, MenuPicture1->width() - 1);
   const int py = std::clamp(static_cast<int>(std::floor(y)), 0, MenuPicture1->height() - 1);

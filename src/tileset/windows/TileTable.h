@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
@@ -51,6 +52,8 @@ class TileTable : public shell::ToolWindow {
   // PgUp, PgDn, Home and End on MenuPicture1 go to the room key dispatcher with the tile-table flag
   // (key: virtual-key code; shift: bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
   std::function<void(int16_t key, int16_t shift)> RoomKeyCommand;
+  // Every move over MenuPicture1 names this window and the picture to the auto-focus bookkeeping.
+  std::function<void(const std::string& formName, const std::string& controlName)> RememberHoverFocus;
   // Block column and row of the last press; after a release the larger corner of the selection.
   int16_t PressCellX = 0, PressCellY = 0;
   // Top-left pixel of the frame as last placed without a button: the selection's anchor.

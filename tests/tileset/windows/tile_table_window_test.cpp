@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -144,6 +145,18 @@ TEST_F(TileTableWindowTest, OnArea6APickGivesTheBlocksItShowsAndNothingPastTheTa
   Pick(QPoint(0, 30 * 16), QPoint(0, 30 * 16), Qt::LeftButton);
   EXPECT_EQ(clip.ClipTiles[0], 23 * 32);
   EXPECT_EQ(clip.ClipHeightPx, 14);
+}
+
+TEST_F(TileTableWindowTest, HoveringThePictureNamesItForAutoFocus) {
+  main().mnuAutoFocus->setChecked(true);
+  table().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&table()));
+  table().PictureVScroll->setFocus();  // another control of the window has the keyboard
+  program().toolWindows.HoverForm.clear();
+  program().toolWindows.HoverControl.clear();
+  Mouse(QEvent::MouseMove, QPoint(40, 40), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(program().toolWindows.HoverForm, "TileTable");
+  EXPECT_EQ(program().toolWindows.HoverControl, "MenuPicture1");
 }
 
 TEST_F(TileTableWindowTest, KeysScrollMaximaAndMiddleButtonPanning) {
