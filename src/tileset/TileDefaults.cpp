@@ -1,13 +1,46 @@
 #include "tileset/TileDefaults.h"
 
+#include <QSaveFile>
+#include <QString>
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <fstream>
+#include <string>
 #include <system_error>
-#include <vector>
+
+#include "shell/FileHelpers.h"
 
 namespace tileset {
+
+namespace {
+
+// A .val file is 4096 bytes; anything far larger is no defaults file and is not rewritten.
+constexpr std::uintmax_t kTileDefaultsMaxBytes = 1024u * 1024u;
+
+bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
+  QSaveFile out(QString::fromStdString(file.string()));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+// The file's bytes, or an empty string for a missing file; nothing for a folder, an oversized or an
+// unreadable file.
+std::optional<std::string> ReadExisting(const std::filesystem::path& file) {
+  shell::FileBytes read = shell::ReadFileBounded(file, kTileDefaultsMaxBytes);
+  if (read.status == shell::FileReadStatus::Missing) {
+    std::error_code ec;
+    // A dangling link or the like reads as missing but cannot be made a file here.
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) return std::nullopt;
+    return std::string();
+  }
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
+}
+
+}  // namespace
 
 std::string TileDefaultsFileName(int tilesetIndex) {
   char name[16];
@@ -20,47 +53,63 @@ std::filesystem::path TileDefaultsFile(const std::filesystem::path& menusFolder,
 }
 
 bool CompleteTileDefaultsFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(file, ec);
-  if (exists && !std::filesystem::is_regular_file(file, ec)) return false;
-  uintmax_t size = exists ? std::filesystem::file_size(file, ec) : 0;
-  if (ec) return false;
-  if (size >= kTileDefaultsSize) return true;
-
-  std::vector<char> bytes(kTileDefaultsSize / 2, 0);
-  if (exists) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.read(bytes.data(), static_cast<std::streamsize>(std::min<uintmax_t>(size, bytes.size())));
+  std::optional<std::string> bytes = ReadExisting(file);
+  if (!bytes) return false;
+  if (bytes->size() >= kTileDefaultsSize) return true;
+  const size_t found = bytes->size();
+  bytes->resize(kTileDefaultsSize, '\0');
+  // An old file of left-button defaults only: the right button starts with the same defaults.
+  if (found <= kTileDefaultsHalf) {
+    std::copy_n(bytes->begin(), kTileDefaultsHalf, bytes->begin() + kTileDefaultsHalf);
   }
-  // The first half as found (zero-filled), then the same again as the right-button half.
-  std::vector<char> whole(kTileDefaultsSize, 0);
-  std::copy(bytes.begin(), bytes.end(), whole.begin());
-  std::copy(bytes.begin(), bytes.end(), whole.begin() + kTileDefaultsSize / 2);
-  // Bytes already past 2048 in a file of 2049-4095 bytes are replaced, as the completion rule says.
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return WriteWhole(file, *bytes);
+}
+
+std::optional<TileDefaultsBytes> LoadTileDefaults(const std::filesystem::path& file) {
+  if (!CompleteTileDefaultsFile(file)) return std::nullopt;
+  const shell::FileBytes read = shell::ReadFileBounded(file, kTileDefaultsSize, /*prefix=*/true);
+  if (!read.ok() || read.bytes.size() < kTileDefaultsSize) return std::nullopt;
+  TileDefaultsBytes out{};
+  std::transform(read.bytes.begin(), read.bytes.begin() + kTileDefaultsSize, out.begin(),
+                 [](char c) { return static_cast<uint8_t>(c); });
+  return out;
+}
+
+std::optional<TileDefault> TileDefaultOf(const TileDefaultsBytes& bytes, int button, int block) {
+  if (button != 1 && button != 2) return std::nullopt;
+  if (block < 0 || block >= kTileDefaultsBlocks) return std::nullopt;
+  const size_t half = button == 2 ? kTileDefaultsHalf : 0;
+  const size_t t = static_cast<size_t>(block);
+  return TileDefault{bytes[half + t], bytes[half + kTileDefaultsBlocks + t]};
 }
 
 std::optional<TileDefault> ReadTileDefault(const std::filesystem::path& file, int button, int block) {
   if (button != 1 && button != 2) return std::nullopt;
-  if (block < 0 || block > 1023) return std::nullopt;
-  if (!CompleteTileDefaultsFile(file)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const int half = (button == 2) ? 2048 : 0;
-  TileDefault d;
-  char c = 0;
-  in.seekg(half + block);
-  if (!in.get(c)) return std::nullopt;
-  d.blockType = static_cast<uint8_t>(c);
-  in.seekg(half + 1024 + block);
-  if (!in.get(c)) return std::nullopt;
-  d.bts = static_cast<uint8_t>(c);
-  return d;
+  if (block < 0 || block >= kTileDefaultsBlocks) return std::nullopt;
+  const std::optional<TileDefaultsBytes> bytes = LoadTileDefaults(file);
+  if (!bytes) return std::nullopt;
+  return TileDefaultOf(*bytes, button, block);
+}
+
+std::optional<TileDefaultPair> ReadTileDefaultPair(const std::filesystem::path& file, int block) {
+  if (block < 0 || block >= kTileDefaultsBlocks) return std::nullopt;
+  const std::optional<TileDefaultsBytes> bytes = LoadTileDefaults(file);
+  if (!bytes) return std::nullopt;
+  return TileDefaultPair{*TileDefaultOf(*bytes, 1, block), *TileDefaultOf(*bytes, 2, block)};
+}
+
+bool SaveTileDefaultPair(const std::filesystem::path& file, int block, const TileDefaultPair& pair) {
+  if (block < 0 || block >= kTileDefaultsBlocks) return false;
+  std::optional<std::string> bytes = ReadExisting(file);
+  if (!bytes) return false;
+  const size_t t = static_cast<size_t>(block);
+  const size_t last = kTileDefaultsHalf + kTileDefaultsBlocks + t;
+  if (bytes->size() <= last) bytes->resize(last + 1, '\0');
+  for (size_t i = 0; i < 2; ++i) {
+    (*bytes)[kTileDefaultsHalf * i + t] = static_cast<char>(pair[i].blockType);
+    (*bytes)[kTileDefaultsHalf * i + kTileDefaultsBlocks + t] = static_cast<char>(pair[i].bts);
+  }
+  return WriteWhole(file, *bytes);
 }
 
 }  // namespace tileset

@@ -54,8 +54,10 @@ TEST(TileDefaults, MissingFileIsCreatedAsAirEverywhere) {
   EXPECT_EQ(ReadAll(file), std::vector<uint8_t>(4096, 0));
 }
 
-TEST(TileDefaults, ShortFilesAreCompletedFromTheirFirstHalf) {
-  for (size_t size : {size_t{2048}, size_t{100}, size_t{3000}}) {
+TEST(TileDefaults, ShortFilesAreCompleted) {
+  // Up to 2048 bytes the file holds left-button defaults only: the right button gets the same. A
+  // longer file keeps the right-button bytes it has and only its missing tail becomes zeros.
+  for (size_t size : {size_t{2048}, size_t{100}, size_t{0}, size_t{3000}, size_t{4095}}) {
     TempDir dir;
     const auto file = dir / "01.val";
     std::vector<uint8_t> bytes(size);
@@ -64,12 +66,62 @@ TEST(TileDefaults, ShortFilesAreCompletedFromTheirFirstHalf) {
     ASSERT_TRUE(CompleteTileDefaultsFile(file));
     const auto whole = ReadAll(file);
     ASSERT_EQ(whole.size(), 4096u) << size;
-    for (size_t i = 0; i < 2048; ++i) {
-      const uint8_t expected = i < size ? bytes[i] : 0;
+    for (size_t i = 0; i < 4096; ++i) {
+      const size_t from = size <= 2048 && i >= 2048 ? i - 2048 : i;
+      const uint8_t expected = from < size ? bytes[from] : 0;
       ASSERT_EQ(whole[i], expected) << size << " " << i;
-      ASSERT_EQ(whole[2048 + i], expected) << size << " " << i;
     }
   }
+}
+
+TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
+  TempDir dir;
+  const auto file = dir / "0A.val";
+  std::vector<uint8_t> bytes(4096);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+  WriteAll(file, bytes);
+  const TileDefaultPair pair{TileDefault{8, 0x07}, TileDefault{0x1F, 0xFF}};  // a type above 15 as given
+  ASSERT_TRUE(SaveTileDefaultPair(file, 33, pair));
+  auto expected = bytes;
+  expected[33] = 8;
+  expected[1057] = 0x07;
+  expected[2081] = 0x1F;
+  expected[3105] = 0xFF;
+  EXPECT_EQ(ReadAll(file), expected);
+  EXPECT_EQ(ReadTileDefaultPair(file, 33), pair);
+  EXPECT_EQ(ReadTileDefault(file, 2, 33), (TileDefault{0x1F, 0xFF}));
+
+  // Saving does not complete a short file: it grows with zeros up to the bytes written.
+  const auto shortFile = dir / "0B.val";
+  WriteAll(shortFile, std::vector<uint8_t>(10, 0x33));
+  ASSERT_TRUE(SaveTileDefaultPair(shortFile, 0, TileDefaultPair{TileDefault{1, 2}, TileDefault{3, 4}}));
+  std::vector<uint8_t> grown(3073, 0);
+  std::fill_n(grown.begin(), 10, 0x33);
+  grown[0] = 1;
+  grown[1024] = 2;
+  grown[2048] = 3;
+  grown[3072] = 4;
+  EXPECT_EQ(ReadAll(shortFile), grown);
+
+  EXPECT_FALSE(SaveTileDefaultPair(file, 1024, pair));
+  EXPECT_FALSE(SaveTileDefaultPair(file, -1, pair));
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST(TileDefaults, LoadedOnceForABrush) {
+  TempDir dir;
+  const auto file = dir / "0C.val";
+  std::vector<uint8_t> bytes(2048, 0);
+  bytes[1023] = 0x0D;
+  bytes[2047] = 0x44;
+  WriteAll(file, bytes);
+  const auto loaded = LoadTileDefaults(file);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(TileDefaultOf(*loaded, 1, 1023), (TileDefault{0x0D, 0x44}));
+  EXPECT_EQ(TileDefaultOf(*loaded, 2, 1023), (TileDefault{0x0D, 0x44}));  // completed from the left half
+  EXPECT_FALSE(TileDefaultOf(*loaded, 4, 0));
+  EXPECT_FALSE(TileDefaultOf(*loaded, 1, 1024));
+  EXPECT_EQ(ReadAll(file).size(), 4096u);
 }
 
 TEST(TileDefaults, ReadsTheButtonsHalf) {
@@ -99,6 +151,8 @@ TEST(TileDefaults, AFolderInPlaceOfTheFileIsRefused) {
   std::filesystem::create_directories(dir / "03.val");
   EXPECT_FALSE(CompleteTileDefaultsFile(dir / "03.val"));
   EXPECT_FALSE(ReadTileDefault(dir / "03.val", 1, 0));
+  EXPECT_FALSE(SaveTileDefaultPair(dir / "03.val", 0, TileDefaultPair{}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "03.val"));
 }
 
 }  // namespace

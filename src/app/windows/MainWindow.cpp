@@ -998,6 +998,9 @@ tileset::TileTable& MainWindow::TileTable() {
     tileTable_ = new tileset::TileTable(program_, *this, this);
     tileTable_->TilesetListIndex = [this] { return TilesetRoad().TilesetListIndex(); };
     tileTable_->RoomKeyCommand = [this](int16_t key, int16_t shift) { seams().RoomKeyCommand(key, shift, -1, -1); };
+    tileTable_->RememberHoverFocus = [this](const std::string& form, const std::string& control) {
+      seams().RememberHoverFocus(form, control);
+    };
     if (viewMenus_) viewMenus_->TileTableCreated(*tileTable_);  // the chosen "Tile Table Size"
   }
   return *tileTable_;

@@ -15,7 +15,9 @@
 #include "platform/win/VirtualKeys.h"
 #include "render/TileDrawers.h"
 #include "shell/FileHelpers.h"
+#include "shell/RuntimeFolders.h"
 #include "tileset/TileDefaults.h"
+#include "tileset/windows/TileDefaultsForm.h"
 
 namespace tileset {
 
@@ -198,6 +200,11 @@ bool TileTable::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
+    case QEvent::MouseButtonDblClick: {
+      // The double click takes the place of the second press; the first release has set the press cell.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) MenuPicture1_DblClick();
+      return true;
+    }
     case QEvent::KeyPress: {
       const auto* e = static_cast<QKeyEvent*>(event);
       const int vk = platform::win::VirtualKeyFromEvent(*e);
@@ -213,22 +220,39 @@ bool TileTable::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+int TileTable::PickableRows() const {
+  // On area 6 the sheet is drawn one band higher: its last band shows nothing of the tileset.
+  return program_.tileset.Sheets.Area6Shift ? editing::kTileTableSide - render::kArea6ShiftPixels / 16
+                                            : editing::kTileTableSide;
+}
+
 void TileTable::MenuPicture1_MouseDown(int /*button*/, double x, double y) {
   // A checked box would mirror the brush that is about to be replaced.
   editing::ClearFlipBoxes(program_.clipboard);
   const int t = tableTileSize_;
   PressCellX =
       static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(x)) / t, 0, editing::kTileTableSide - 1));
-  PressCellY =
-      static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(y)) / t, 0, editing::kTileTableSide - 1));
+  PressCellY = static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(y)) / t, 0, PickableRows() - 1));
 }
 
 void TileTable::MenuPicture1_MouseMove(int button, double x, double y) {
-  if (button != 0 && button != 1 && button != 2) return;  // the middle button pans
+  if (button != 0 && button != 1 && button != 2 && button != 4) return;
+  if (RememberHoverFocus) RememberHoverFocus("TileTable", "MenuPicture1");
   const int t = tableTileSize_;
   const int px = std::clamp(static_cast<int>(std::floor(x)), 0, MenuPicture1->width() - 1);
   const int py = std::clamp(static_cast<int>(std::floor(y)), 0, MenuPicture1->height() - 1);
   const int left = t * (px / t), top = t * (py / t);
+  if (button == 4) {
+    // Panning: the picture moves under the mouse until the pressed block is back under it.
+    auto step = [](QScrollBar* bar, int delta) {
+      bar->setValue(std::clamp(bar->value() + delta, bar->minimum(), bar->maximum()));
+    };
+    if (top / t > PressCellY) step(PictureVScroll, -1);
+    if (top / t < PressCellY) step(PictureVScroll, 1);
+    if (left / t > PressCellX) step(PictureHScroll, -1);
+    if (left / t < PressCellX) step(PictureHScroll, 1);
+    return;
+  }
   QRect frame = Target0->geometry();
   // A side that would pass 16 blocks keeps its last place and size.
   if (std::abs(CursorCellX - left) + t < 16 * t + 1) {
@@ -252,21 +276,47 @@ void TileTable::MenuPicture1_MouseUp(int button, double x, double y) {
   const int t = tableTileSize_;
   const int px = std::clamp(static_cast<int>(std::floor(x)), 0, MenuPicture1->width() - 1);
   const int py = std::clamp(static_cast<int>(std::floor(y)), 0, MenuPicture1->height() - 1);
-  const editing::TileTableSelection sel =
-      editing::SelectTileTableRect(PressCellX, PressCellY, px / t, py / t);
+  // Rows past the tileset's blocks (area 6's empty band) are never picked.
+  const int lastRow = PickableRows() - 1;
+  const editing::TileTableSelection sel = editing::SelectTileTableRect(
+      PressCellX, std::min<int>(PressCellY, lastRow), px / t, std::min(py / t, lastRow));
   PressCellX = static_cast<int16_t>(sel.PressCellX);
   PressCellY = static_cast<int16_t>(sel.PressCellY);
-  const std::filesystem::path& menus = program_.shell.Located.MenusFolder;
-  const int tileset = TilesetListIndex ? TilesetListIndex() : 0;
-  const editing::TileDefaultLookup defaults = [&menus, tileset](int b,
-                                                                int block) -> std::optional<TileDefault> {
-    // Without a located Menus folder (no image open) there is no defaults file to make.
-    if (menus.empty() || tileset < 0) return std::nullopt;
-    return ReadTileDefault(TileDefaultsFile(menus, tileset), b, block);
+  // The defaults file is read once for the whole brush. Without a located Menus folder (no image open)
+  // there is no defaults file to make: every block is then Air with BTS 00.
+  const std::filesystem::path file = DefaultsFile();
+  const std::optional<TileDefaultsBytes> bytes =
+      file.empty() ? std::nullopt : LoadTileDefaults(file);
+  const editing::TileDefaultLookup defaults = [&bytes](int b, int block) -> std::optional<TileDefault> {
+    if (!bytes) return std::nullopt;
+    return TileDefaultOf(*bytes, b, block);
   };
   // MenuPicture1 is the colour sheet at the table's block size: the brush is drawn from the sheet.
   editing::FillClipboardFromTileTable(program_.clipboard, sel, button, defaults,
                                       program_.tileset.Sheets.ColorSheet, 16);
+  // The level editor's paste frame takes the brush's size at once.
+  editing::RoomCanvasState& canvas = program_.canvas;
+  const int levelTile = program_.levelView.LevelTileSize;
+  canvas.Target1.Width = sel.Columns * levelTile;
+  canvas.Target1.Height = sel.Rows * levelTile;
+  if (canvas.Hooks.FrameChanged) canvas.Hooks.FrameChanged();
+}
+
+std::filesystem::path TileTable::DefaultsFile() const {
+  const std::filesystem::path& menus = program_.shell.Located.MenusFolder;
+  const int tileset = TilesetListIndex ? TilesetListIndex() : -1;
+  if (menus.empty() || tileset < 0) return {};
+  return TileDefaultsFile(menus, tileset);
+}
+
+void TileTable::MenuPicture1_DblClick() {
+  const std::filesystem::path file = DefaultsFile();
+  if (file.empty()) return;  // no image open: no tileset to give defaults to
+  const int block = std::clamp<int>(PressCellY, 0, PickableRows() - 1) * editing::kTileTableSide +
+                    std::clamp<int>(PressCellX, 0, editing::kTileTableSide - 1);
+  TileDefaultsForm dialog(file, block, shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Images),
+                          this);
+  dialog.exec();
 }
 
 }  // namespace tileset

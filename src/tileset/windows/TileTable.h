@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
@@ -44,11 +45,15 @@ class TileTable : public shell::ToolWindow {
   void MenuPicture1_MouseDown(int button, double x, double y);
   void MenuPicture1_MouseMove(int button, double x, double y);
   void MenuPicture1_MouseUp(int button, double x, double y);
+  // The double click: the "Tile Table Defaults" dialog for the block of the press cell, modal.
+  void MenuPicture1_DblClick();
   // The tileset whose defaults file the brush's blocks take (the main window's tileset list index).
   std::function<int()> TilesetListIndex;
   // PgUp, PgDn, Home and End on MenuPicture1 go to the room key dispatcher with the tile-table flag
   // (key: virtual-key code; shift: bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
   std::function<void(int16_t key, int16_t shift)> RoomKeyCommand;
+  // Every move over MenuPicture1 names this window and the picture to the auto-focus bookkeeping.
+  std::function<void(const std::string& formName, const std::string& controlName)> RememberHoverFocus;
   // Block column and row of the last press; after a release the larger corner of the selection.
   int16_t PressCellX = 0, PressCellY = 0;
   // Top-left pixel of the frame as last placed without a button: the selection's anchor.
@@ -80,6 +85,10 @@ class TileTable : public shell::ToolWindow {
   void PictureHScroll_Change();
   void PictureVScroll_Change();
   void ShowMenuPicture1();
+  // Block rows that show blocks of the tileset: 32, or 24 on area 6.
+  int PickableRows() const;
+  // The current tileset's defaults file; empty without a located Menus folder or tileset.
+  std::filesystem::path DefaultsFile() const;
 
   app::Program& program_;
   int tableTileSize_ = 16;
