@@ -6,6 +6,7 @@
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
 #include "editing/windows/ClipboardSection.h"
+#include "tools/windows/TestRoomLauncher.h"
 
 namespace shell {
 
@@ -21,6 +22,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   clipboard_ = std::make_unique<editing::ClipboardSection>(*main_, romOpen_->Dialogs());
   // The whole-room tools (a child of the main window).
   roomTools_ = new app::RoomTools(*main_, romOpen_->Dialogs());
+  // The test room (Ctrl+E) and its settings dialog.
+  tools::WireTestRoom(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {

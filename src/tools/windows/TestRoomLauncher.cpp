@@ -1,0 +1,203 @@
+#include "tools/windows/TestRoomLauncher.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <system_error>
+
+#include "app/RoomSaver.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/SaveRoomWiring.h"
+#include "app/windows/ToolWindowManager.h"
+#include "app/windows/ViewMenusWindows.h"
+#include "room/ScrambleTable.h"
+#include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+#include "shell/RomFile.h"
+#include "shell/RuntimeFolders.h"
+#include "tools/TestRoomLaunch.h"
+#include "tools/TestRoomSave.h"
+#include "tools/TestRoomSettings.h"
+#include "tools/WholeFile.h"
+#include "tools/windows/QuickPlaySettingsDialog.h"
+
+namespace tools {
+
+namespace {
+
+constexpr std::uintmax_t kTemplateMaxBytes = 1024 * 1024;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+  const shell::FileBytes read = shell::ReadFileBounded(file, maxBytes);
+  if (!read.ok()) return std::nullopt;
+  return Bytes(read.bytes);
+}
+
+// An emulator the user set that is still there.
+bool UsableProgram(const std::optional<std::string>& path) {
+  if (!path || path->empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(*path, ec) && std::filesystem::file_size(*path, ec) > 0 && !ec;
+}
+
+// The room saved into the copy as a normal save would write it, while everything the save changes
+// in the program (the room's unsaved state, its record starts, the level editor's caption) is put
+// back afterwards: a test is not a save.
+bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
+  app::Program& program = w.program();
+  shell::ShellState& s = program.shell;
+  const room::RoomWorkingSet room = program.room;
+  const room::RoomSaveState save = program.roomSave;
+  const auto recordStarts = program.romInfo.RecordStarts;
+  const std::string caption = program.toolWindows.LevelCaption;
+  const int16_t countdown = program.toolWindows.ForceSaveCountdown;
+  const std::filesystem::path image = s.RomPath;
+  const bool checkLevelSize = s.CheckLevelSize;
+
+  room::SaveRoomForm form = room::FormFromWindow(w);
+  // "No Change" would leave the room silent when the game starts in it.
+  if (w.MusicControl1->currentIndex() == 0) form.MusicTrack = 0x05;
+  room::SaveRoomHooks hooks;
+  hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
+    return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
+  };
+  s.RomPath = copy;
+  s.CheckLevelSize = false;
+  const room::SaveRoomResult r = room::SaveRoomCommand(program, form, hooks);
+  s.RomPath = image;
+  s.CheckLevelSize = checkLevelSize;
+
+  program.room = room;
+  program.roomSave = save;
+  program.romInfo.RecordStarts = recordStarts;
+  program.toolWindows.LevelCaption = caption;
+  program.toolWindows.ForceSaveCountdown = countdown;
+  return r.Ok();
+}
+
+LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::string& problem) {
+  app::Program& program = w.program();
+  program.shell.log.LogLine("Test room not started: " + problem);
+  room::SetLevelCaptionMessage(program, "       Test Room Not Started");
+  w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  return {outcome, problem};
+}
+
+TestRoomState StateOf(shell::MainWindow& w) {
+  TestRoomState st;
+  st.Code = w.TestCodeList1->currentText().left(4).toStdString();
+  const auto v = shell::ParseHex(w.StateChecker1[2]->text().toStdString());
+  st.Argument = v && *v <= 0xFF ? static_cast<int>(*v) : 0;
+  st.Area = w.RegionCombo1->currentIndex();
+  return st;
+}
+
+}  // namespace
+
+LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& dialogs) {
+  app::Program& program = w.program();
+  shell::ShellState& s = program.shell;
+  const room::RoomWorkingSet& ws = program.room;
+  const auto headerPc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
+  if (s.RomPath.empty() || !headerPc || *headerPc > 0xFFFFFF || ws.Layer1.empty()) return {LaunchOutcome::NoRoom, {}};
+
+  // Where the game starts; checked before anything is written.
+  const auto width = shell::ParseHex(w.WidthText1->text().toStdString());
+  const auto start = TestRoomStartOf(program.canvas.CursorBlockIndex, width ? static_cast<int>(*width) : 0,
+                                     static_cast<int64_t>(ws.Layer1.size()));
+  if (!start) return Refuse(w, LaunchOutcome::Refused, "the cursor is not on a block of the room");
+
+  if (!UsableProgram(s.Settings.EmulatorPath)) {
+    shell::OpenSave dialog(dialogs);
+    dialog.SetDialogTitle("Choose Emulator");
+    dialog.SetFilter("EXE|*.exe");
+    if (!dialog.ShowOpen() || dialog.FileName().isEmpty()) return {LaunchOutcome::NoEmulator, {}};
+    s.Settings.EmulatorPath = dialog.FileName().toStdString();
+  }
+
+  const std::optional<std::vector<uint8_t>> block = ReadWhole(s.Located.QuickPlayBinPath, kMaxBlockSize);
+  if (!block || block->size() < kMinBlockSize) {
+    return Refuse(w, LaunchOutcome::Refused,
+                  s.Located.QuickPlayBinPath.string() + " is missing, unreadable, shorter than 177 bytes or "
+                  "longer than the rest of its bank");
+  }
+  std::optional<std::vector<uint8_t>> srm = ReadWhole(s.Located.QuickPlaySrmPath, kTemplateMaxBytes);
+  if (!srm) return Refuse(w, LaunchOutcome::Refused, s.Located.QuickPlaySrmPath.string() + " is missing or unreadable");
+  const TestRoomSettings settings = ReadTestRoomSettings(s.Located.QuickPlayIniPath);
+  const TestSaveResult filled = FillTestRoomSave(*srm, settings, StateOf(w));
+  if (!filled.Ok) return Refuse(w, LaunchOutcome::Refused, s.Located.QuickPlaySrmPath.string() + ": " + filled.Problem);
+  for (int e : filled.SkippedEvents)
+    s.log.LogLine("Test room: event " + shell::HexPad(static_cast<uint16_t>(e), 4) + " has no bit in the save; skipped");
+
+  // The door the game loads the room through.
+  std::optional<uint16_t> door;
+  {
+    auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
+    if (!rom) return Refuse(w, LaunchOutcome::Refused, s.RomPath.string() + " could not be read");
+    std::vector<int32_t> rooms;
+    for (int i = 0; i < w.MDBCombo->count(); ++i) {
+      if (auto pc = shell::ParseHex(w.MDBCombo->itemText(i).toStdString()); pc && *pc <= 0xFFFFFF)
+        rooms.push_back(static_cast<int32_t>(*pc));
+    }
+    door = FindDoorInto(*rom, static_cast<int32_t>(*headerPc), rooms, shell::IsLargeRom(s));
+  }
+  if (!door) return Refuse(w, LaunchOutcome::Refused, "no door of the image leads into this room");
+
+  // The copy.
+  if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp))
+    return Refuse(w, LaunchOutcome::Refused, "the folder Files/temp could not be made");
+  const std::filesystem::path temp = shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp);
+  const std::filesystem::path copy = temp / "QuickPlay.SFC";
+  const std::filesystem::path saveFile = temp / "QuickPlay.SRM";
+  std::error_code ec;
+  if (std::filesystem::equivalent(s.RomPath, copy, ec))
+    return Refuse(w, LaunchOutcome::Refused, "the open image is the test copy itself");
+  ec.clear();
+  std::filesystem::copy_file(s.RomPath, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return Refuse(w, LaunchOutcome::Refused, "the image could not be copied to " + copy.string());
+
+  if (!SaveRoomInto(w, copy))
+    s.log.LogLine("Test room: the room was not saved into the copy; it starts as the image holds it");
+
+  if (!WriteWholeFile(saveFile, *srm)) return Refuse(w, LaunchOutcome::Refused, saveFile.string() + " could not be written");
+  {
+    auto rom = shell::RomFile::Open(copy, s.RomBase, shell::RomFile::Mode::ReadWrite);
+    bool ok = rom.has_value();
+    if (ok) {
+      for (const OptionByte& b : TestRoomOptionPatches(settings)) ok = rom->WriteByte(b.Pc, b.Byte) && ok;
+      const auto roomWord = static_cast<uint16_t>(*headerPc & 0xFFFF);
+      for (const RomPatch& p : TestRoomRomPatch(*block, *start, roomWord, *door)) ok = rom->Write(p.Pc, p.Bytes) && ok;
+      ok = rom->Flush() && ok;
+    }
+    if (!ok) return Refuse(w, LaunchOutcome::Refused, "the test copy " + copy.string() + " could not be patched");
+  }
+
+  // The emulator's own save folder, when one is set; a failure there does not stop the test.
+  if (s.Settings.SrmFolder && shell::FolderExists(*s.Settings.SrmFolder)) {
+    const std::filesystem::path target = std::filesystem::path(*s.Settings.SrmFolder) / "QuickPlay.SRM";
+    if (!WriteWholeFile(target, *srm)) s.log.LogLine("Test room: " + target.string() + " could not be written");
+  }
+
+  const QString emulator = QString::fromStdString(*s.Settings.EmulatorPath);
+  if (!QProcess::startDetached(emulator, {QString::fromStdString(copy.string())}))
+    return Refuse(w, LaunchOutcome::EmulatorNotStarted, "the emulator " + *s.Settings.EmulatorPath + " could not be started");
+  s.log.LogLine("Test room started in " + *s.Settings.EmulatorPath);
+  return {LaunchOutcome::Started, {}};
+}
+
+void WireTestRoom(shell::MainWindow& w, const shell::DialogServices& dialogs) {
+  w.TestRoomLauncher = [&w, dialogs] { return LaunchTestRoom(w, dialogs).Ok(); };
+  w.ViewMenus().ShowTestRoomSettings = [&w] {
+    const shell::ShellState& s = w.program().shell;
+    // Before an image is opened the program's own settings file is edited.
+    std::filesystem::path file = s.Located.QuickPlayIniPath;
+    if (file.empty()) file = shell::RuntimeFolderPath(s, shell::RuntimeFolder::TestRoom) / "QuickPlay.ini";
+    QuickPlaySettingsDialog dialog(file, &w);
+    dialog.exec();
+  };
+}
+
+}  // namespace tools

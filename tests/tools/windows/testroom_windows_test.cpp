@@ -1,0 +1,293 @@
+// The test room through the program as main() builds it: Ctrl+E on the demo image's level editor
+// with a stand-in emulator that records what it was given, and the "SRM Settings" dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "editing/windows/level_editor_fixture.h"
+#include "room/DoorRecord.h"
+#include "shell/Addresses.h"
+#include "shell/RomFile.h"
+#include "tools/TestRoomSave.h"
+#include "tools/TestRoomSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+uint16_t WordAt(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+class TestRoomTest : public editing_test::LevelEditorTest {
+ protected:
+  TestRoomTest() {
+    const fs::path shipped = fs::path(VANTO_BUILD_FILES) / "testroom";
+    for (const char* name : {"QuickPlay.bin", "QuickPlay.srm", "QuickPlay.ini"})
+      fs::copy_file(shipped / name, Testroom() / name, fs::copy_options::overwrite_existing);
+    record_ = p.dir.Path() / "emulator-args.txt";
+    qputenv("VANTO_STUB_RECORD", QByteArray::fromStdString(record_.string()));
+    program().shell.Settings.EmulatorPath = std::string(VANTO_EMULATOR_STUB);
+    saves_ = p.dir.Path() / "saves";
+    fs::create_directories(saves_);
+    program().shell.Settings.SrmFolder = saves_.string();
+  }
+  fs::path Testroom() const { return p.dir.Path() / "Files" / "testroom"; }
+  fs::path Copy() const { return p.dir.Path() / "Files" / "temp" / "QuickPlay.SFC"; }
+  // Puts the cursor over the canvas pixel (x, y) on a plain block and returns its index.
+  int32_t Hover(int x, int y) {
+    QTest::mouseMove(canvas(), QPoint(x + 3, y + 3));
+    QTest::mouseMove(canvas(), QPoint(x, y));
+    const int32_t i = program().canvas.CursorBlockIndex;
+    program().room.Layer1[static_cast<size_t>(i)] = 0x0000;
+    return i;
+  }
+  std::vector<std::string> EmulatorArgs() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fs::exists(record_); }, 20000)) << "the emulator was not started";
+    std::ifstream in(record_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Logged(const std::string& part) {
+    for (const auto& l : program().shell.log.Lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path record_, saves_;
+};
+
+TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndTheEditsAlone) {
+  const int32_t block = Hover(40, 40);
+  // An unsaved edit of the room, as a user's paint leaves it.
+  const size_t edited = static_cast<size_t>(block) + 1;
+  program().room.Layer1[edited] = 0x8123;
+  program().room.RoomChanged = true;
+  const std::vector<uint16_t> layer1 = program().room.Layer1;
+  const std::vector<uint8_t> imageBefore = ReadAll(p.image);
+  // The settings as "SRM Settings" saves them: Morph Ball, invulnerable, events 0 and 9.
+  tools::TestRoomSettings settings = tools::ReadTestRoomSettings(program().shell.Located.QuickPlayIniPath);
+  settings.Fields[tools::kFieldEquippedItems] = 0x0004;
+  settings.Fields[tools::kFieldInvulnerable] = 1;
+  settings.Events = {0, 9};
+  ASSERT_TRUE(tools::WriteTestRoomSettings(program().shell.Located.QuickPlayIniPath, settings));
+
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  const std::vector<std::string> args = EmulatorArgs();
+  ASSERT_EQ(args, std::vector<std::string>{Copy().string()});  // the copy alone, one argument
+
+  // The user's image and the room's unsaved state are as they were.
+  EXPECT_EQ(ReadAll(p.image), imageBefore);
+  EXPECT_TRUE(program().room.RoomChanged);
+  EXPECT_EQ(program().room.Layer1, layer1);
+  EXPECT_EQ(program().shell.RomPath, p.image);
+
+  const std::vector<uint8_t> copy = ReadAll(Copy());
+  ASSERT_EQ(copy.size(), imageBefore.size());
+  // The room with its edit went into the copy: its level data differs from the image's.
+  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.at(0));
+  EXPECT_FALSE(std::equal(copy.begin() + level, copy.begin() + level + 0x200, imageBefore.begin() + level));
+
+  EXPECT_EQ(copy[0x102C3], 0x80);
+  EXPECT_EQ(copy[0x102C4], 0x1E);
+  EXPECT_EQ(copy[0x10366], 0x6B);
+  EXPECT_EQ(WordAt(copy, 0x9154), 0xEAEA);
+  const std::vector<uint8_t> bin = ReadAll(Testroom() / "QuickPlay.bin");
+  EXPECT_TRUE(std::equal(bin.begin(), bin.begin() + 0x62, copy.begin() + 0x59A22));
+  const int perRow = 16 * p.demo.Rooms[0].Width;
+  const int bx = block % perRow, by = block / perRow;
+  EXPECT_EQ(WordAt(copy, 0x59A85), (bx % 16) * 16);
+  EXPECT_EQ(static_cast<int16_t>(WordAt(copy, 0x59A8B)), (by % 16) * 16 - 8);
+  EXPECT_EQ(WordAt(copy, 0x59ACB), p.demo.Rooms[0].HeaderPc & 0xFFFF);
+  EXPECT_EQ(copy[0x59AD1], bx / 16);
+  EXPECT_EQ(copy[0x59AD2], by / 16);
+  // The door the game loads the room through leads into it.
+  const uint16_t door = WordAt(copy, 0x59AD4);
+  const int32_t doorPc = shell::PointerToPc(door & 0xFF, door >> 8, 0x83, false);
+  const auto record = room::DoorRecord::Read(std::span<const uint8_t>(copy).subspan(static_cast<size_t>(doorPc), 12));
+  EXPECT_EQ(record.DestRoom, shell::PcToSnes(static_cast<uint32_t>(p.demo.Rooms[0].HeaderPc)) & 0xFFFF);
+
+  // The save file, in the program's temp folder and the emulator's save folder, with valid checksums.
+  const std::vector<uint8_t> srm = ReadAll(p.dir.Path() / "Files" / "temp" / "QuickPlay.SRM");
+  ASSERT_EQ(srm.size(), tools::kSaveRamSize);
+  EXPECT_EQ(ReadAll(saves_ / "QuickPlay.SRM"), srm);
+  EXPECT_EQ(WordAt(srm, 0), tools::SlotChecksum(srm));
+  EXPECT_EQ(WordAt(srm, 0x1FF8), tools::SlotChecksum(srm) ^ 0xFFFF);
+  EXPECT_EQ(WordAt(srm, 0x10), 0x0004);
+  EXPECT_EQ(srm[0x70] & 1, 1);
+  EXPECT_EQ(srm[0x71] & 2, 2);
+  for (size_t pc : {0x85DF1, 0x86889, 0x86AEA, 0x875F3}) EXPECT_EQ(copy[pc], 0xA9) << pc;
+  EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
+}
+
+TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
+  QComboBox* music = main().MusicControl1;
+  ASSERT_GT(music->count(), 6);
+  const std::vector<uint8_t> image = ReadAll(p.image);
+  const auto record = program().room.CurrentStateData.Bytes();
+  const auto found = std::search(image.begin(), image.end(), record.begin(), record.end());
+  ASSERT_NE(found, image.end());
+  const auto trackAt = static_cast<size_t>(found - image.begin()) + 5;  // the record's play index
+  for (int index : {0, 3}) {
+    SCOPED_TRACE(index);
+    fs::remove(record_);
+    music->setCurrentIndex(index);
+    Hover(40, 40);
+    QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(EmulatorArgs().size(), 1u);
+    EXPECT_EQ(ReadAll(Copy())[trackAt], index == 0 ? 0x05 : 0x03);
+    EXPECT_EQ(music->currentIndex(), index);
+    EXPECT_EQ(ReadAll(p.image), image);
+  }
+}
+
+TEST_F(TestRoomTest, WithoutAnEmulatorItIsAskedForAndACancelWritesNothing) {
+  program().shell.Settings.EmulatorPath.reset();
+  Hover(40, 40);
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(p.dialogs->asked.size(), 1u);
+  EXPECT_EQ(p.dialogs->asked[0].title.toStdString(), "Choose Emulator");
+  EXPECT_TRUE(p.dialogs->asked[0].programOnly);
+  EXPECT_FALSE(fs::exists(Copy()));
+  EXPECT_FALSE(fs::exists(saves_ / "QuickPlay.SRM"));
+
+  // A save folder that is not there is skipped; the launch goes on.
+  const fs::path missing = p.dir.Path() / "no-such-folder";
+  program().shell.Settings.SrmFolder = missing.string();
+  p.dialogs->answers.push_back(QString::fromStdString(VANTO_EMULATOR_STUB));
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(EmulatorArgs().size(), 1u);
+  EXPECT_EQ(program().shell.Settings.EmulatorPath, std::string(VANTO_EMULATOR_STUB));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(TestRoomTest, AShortTemplateOrAMissingBlockIsReportedAndNothingStarts) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* message;
+  } cases[] = {
+      {"short template", [&] { std::ofstream(program().shell.Located.QuickPlaySrmPath, std::ios::binary) << "tiny"; },
+       "fewer than the 8192"},
+      {"no block", [&] { fs::remove(program().shell.Located.QuickPlayBinPath); }, "QuickPlay.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    Hover(40, 40);
+    QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(Logged("Test room not started")) << c.name;
+    EXPECT_TRUE(Logged(c.message)) << c.name;
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_FALSE(fs::exists(record_));
+  }
+}
+
+// The dialog of "SRM Settings", acted on while it is open.
+class TestRoomSettingsDialogTest : public TestRoomTest {
+ protected:
+  template <class T>
+  T* Child(QWidget* d, const QString& name) {
+    T* w = d->findChild<T*>(name);
+    EXPECT_TRUE(w) << name.toStdString();
+    return w;
+  }
+  void Type(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+  }
+};
+
+TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) {
+  const fs::path ini = program().shell.Located.QuickPlayIniPath;
+  tools::TestRoomSettings before = tools::ReadTestRoomSettings(ini);
+  for (size_t f = 10; f <= 14; ++f) before.Fields[f] = static_cast<int16_t>(f * 100);  // not shown
+  ASSERT_TRUE(tools::WriteTestRoomSettings(ini, before));
+
+  bool acted = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    acted = true;
+    EXPECT_EQ(d->objectName().toStdString(), "QuickPlay1");
+    EXPECT_EQ(d->windowTitle().toStdString(), "QuickPlay Settings");
+    EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(0)")->text().toStdString(), "0099");
+
+    Child<QPushButton>(d, "ItemPage(1)")->click();
+    QLineEdit* equipped = Child<QLineEdit>(d, "SRMVariable(15)");
+    Child<QCheckBox>(d, "ItemsCheck(0)")->click();  // Morph Ball
+    EXPECT_EQ(equipped->text().toStdString(), "0004");
+    Child<QCheckBox>(d, "ItemsCheck(2)")->click();  // Bombs
+    EXPECT_EQ(equipped->text().toStdString(), "1004");
+    Child<QCheckBox>(d, "ItemsCheck(0)")->click();
+    EXPECT_EQ(equipped->text().toStdString(), "1000");
+    Type(equipped, "800");
+    for (int k = 0; k <= 10; ++k) EXPECT_FALSE(Child<QCheckBox>(d, QStringLiteral("ItemsCheck(%1)").arg(k))->isChecked()) << k;
+    QTest::keyClicks(equipped, "0");
+    for (int k = 0; k <= 10; ++k)
+      EXPECT_EQ(Child<QCheckBox>(d, QStringLiteral("ItemsCheck(%1)").arg(k))->isChecked(), k == 5) << k;  // X-Ray
+    // The collected page is a field of its own.
+    EXPECT_FALSE(Child<QCheckBox>(d, "ItemsCheck(16)")->isChecked());
+
+    Child<QPushButton>(d, "MainPage(1)")->click();
+    QLineEdit* event = Child<QLineEdit>(d, "EventValue");
+    auto* list = Child<QComboBox>(d, "EventList");
+    auto* add = Child<QPushButton>(d, "EventSetting(0)");
+    Type(event, "12");
+    add->click();
+    EXPECT_EQ(list->currentText().toStdString(), "$0012");
+    Type(event, "0012");
+    add->click();
+    Type(event, "8000");  // no bit in the save for it
+    add->click();
+    EXPECT_EQ(list->count(), 2);
+    Child<QCheckBox>(d, "SRMVariableCheck(1)")->click();
+    Child<QPushButton>(d, "SaveSRM")->click();
+  });
+  main().mnuTestRoomProperties->trigger();
+  ASSERT_TRUE(acted);
+
+  const tools::TestRoomSettings after = tools::ReadTestRoomSettings(ini);
+  EXPECT_EQ(static_cast<uint16_t>(after.Fields[15]), 0x8000);
+  EXPECT_EQ(after.Fields[0], 99);
+  EXPECT_EQ(after.Fields[20], 1);
+  EXPECT_EQ(after.Events, (std::vector<int16_t>{0, 0x12}));
+  for (size_t f = 10; f <= 14; ++f) EXPECT_EQ(after.Fields[f], before.Fields[f]) << f;
+}
+
+TEST_F(TestRoomSettingsDialogTest, RemovingEventsAndCancelWritesNothing) {
+  const fs::path ini = program().shell.Located.QuickPlayIniPath;
+  const std::vector<uint8_t> before = ReadAll(ini);
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    Child<QCheckBox>(d, "SRMVariableCheck(0)")->click();
+    // Removing the last event leaves the list empty and disabled.
+    Child<QPushButton>(d, "MainPage(1)")->click();
+    auto* list = Child<QComboBox>(d, "EventList");
+    ASSERT_EQ(list->count(), 1);
+    Child<QPushButton>(d, "EventSetting(1)")->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(list->isEnabled());
+    Child<QPushButton>(d, "CancelSRM")->click();
+  });
+  main().mnuTestRoomProperties->trigger();
+  EXPECT_EQ(ReadAll(ini), before);
+}
+
+}  // namespace
