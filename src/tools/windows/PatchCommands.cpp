@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kIpsFlags = 0x40000000;
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kKillTimeoutMs = 5000;
+constexpr qsizetype kOutputKeptBytes = 4096;
 
 fs::path PathOf(const QString& s) { return fs::path(s.toStdString()); }
 QString Text(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -30,6 +31,14 @@ std::string Short(const fs::path& p) { return shell::ShortenText(Text(p), 50, 21
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec) && !ec;
+}
+
+// The last line with something on it.
+QString LastLine(const QByteArray& output) {
+  const QStringList lines = QString::fromLocal8Bit(output).split(QChar('\n'));
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+    if (!it->trimmed().isEmpty()) return it->trimmed();
+  return {};
 }
 
 }  // namespace
@@ -121,7 +130,13 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   process.setArguments({Text(asmFile), Text(rom)});
   // Relative includes of the patch resolve beside it.
   process.setWorkingDirectory(Text(asmFile.parent_path()));
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  // The end of what it prints goes with a failure into the task log: that is where assemblers say why.
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  QByteArray output;
+  QObject::connect(&process, &QProcess::readyRead, &process, [&process, &output] {
+    output += process.readAll();
+    if (output.size() > kOutputKeptBytes) output = output.right(kOutputKeptBytes);
+  });
   process.start();
 
   std::string problem;
@@ -154,6 +169,9 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     }
   }
   if (problem.empty()) return true;
+  output += process.readAll();
+  const QString said = LastLine(output);
+  if (!said.isEmpty()) problem += " (" + shell::ShortenText(said, 120, 60, 57).toStdString() + ")";
   if (RestoreFromBackup(backup, rom))
     Failed(problem + "; the image was put back from its backup");
   else

@@ -3,6 +3,7 @@
 // file's lines:
 //   org <hex>            where the next bytes go (a file offset)
 //   db <hex> <hex> ...   bytes written into the image in place, as an assembler does
+//   say <text>           the text on the error output
 //   exit <n>             stop with exit code n
 //   wait                 sleep a minute (until the program stops it)
 #include <chrono>
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
         image.put(static_cast<char>(v));
       }
       image.flush();
+    } else if (op == "say") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      std::fprintf(stderr, "%s\n", text.c_str());
     } else if (op == "exit") {
       int code = 0;
       words >> code;

@@ -133,6 +133,14 @@ TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackA
   EXPECT_EQ(Backups().size(), 2u);
 }
 
+TEST_F(PatchTest, AnIpsPatchThatCannotBeMadeIsNotReportedAsSaved) {
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("missing.sfc").string()));
+  AnswerMessageBox();
+  main().mnuIPSPatcher[0]->trigger();
+  EXPECT_EQ(boxTitle_, "IPS not saved");
+  EXPECT_FALSE(fs::exists(p.image.parent_path() / "demo.IPS"));
+}
+
 TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAndReportsNoSuccess) {
   const Bytes image = ReadAll(p.image);
   // A valid patch changing one byte, then the same cut short inside its record.
@@ -209,7 +217,8 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     const char* source;
     const char* logged;
   } cases[] = {
-      {"exit code", "org 300\ndb 99 98\nexit 3\n", "failed with exit code 3"},
+      {"exit code", "org 300\ndb 99 98\nsay fix.asm:2: error: unknown label\nexit 3\n",
+       "failed with exit code 3 (fix.asm:2: error: unknown label)"},
       {"cancelled", "org 300\ndb 99 98\nwait\n", "the assembler was stopped"},
   };
   bool sawWrite = false;
@@ -231,7 +240,9 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
     main().mnuASMPatcher->trigger();
     QApplication::processEvents();  // a timer the run did not need goes now, with no dialog up
-    if (std::string(c.name) == "cancelled") EXPECT_TRUE(sawWrite);
+    if (std::string(c.name) == "cancelled") {
+      EXPECT_TRUE(sawWrite);
+    }
     EXPECT_EQ(ReadAll(p.image), image);
     EXPECT_TRUE(Logged(c.logged)) << c.name;
     EXPECT_TRUE(Logged("put back from its backup")) << c.name;
