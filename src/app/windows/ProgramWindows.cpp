@@ -6,6 +6,7 @@
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
 #include "editing/windows/ClipboardSection.h"
+#include "tools/windows/PatchCommands.h"
 #include "tools/windows/TestRoomLauncher.h"
 
 namespace shell {
@@ -24,6 +25,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   roomTools_ = new app::RoomTools(*main_, romOpen_->Dialogs());
   // The test room (Ctrl+E) and its settings dialog.
   tools::WireTestRoom(*main_, romOpen_->Dialogs());
+  // The ROM menu's "IPS / ASM Patch" submenu.
+  tools::WirePatches(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {

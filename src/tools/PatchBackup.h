@@ -1,0 +1,42 @@
+#pragma once
+// What the patch commands of the ROM menu share outside the windows: the dated backup made before every
+// patch and put back when a patch fails, the IPS file name beside the image, and the texts of the task
+// log and the "Reapply" entry.
+#include <QDateTime>
+#include <filesystem>
+#include <string>
+
+namespace tools {
+
+// The kind of the last applied patch, kept as the "Reapply" entry's Tag ("0", "1", "2").
+enum class PatchKind { None = 0, Ips = 1, Assembly = 2 };
+
+// "<base>_Backup_yyyyMMdd_HHmmss.SFC" for an IPS patch, "yyyyMMdd_HHmmss.SFC" for an assembly patch and
+// every reapply. The time is written in 24-hour form whatever the locale, so names sort by time.
+std::string PatchBackupName(bool ipsForm, const std::string& romBaseName, const QDateTime& when);
+
+struct PatchBackup {
+  std::filesystem::path File;  // the backup made
+  std::string Problem;         // why none could be made; empty on success
+  bool Ok() const { return Problem.empty(); }
+};
+
+// Copies the image to tempbackup.SFC in the temp folder, then moves that copy to `name` there. A name
+// already taken (two patches within one second) gets "_2", "_3", ... before its extension, so an older
+// backup is never overwritten. The temp folder must exist.
+PatchBackup MakePatchBackup(const std::filesystem::path& image, const std::filesystem::path& tempFolder,
+                            const std::string& name);
+
+// Writes the backup's bytes over the image, whole, through a temporary file. False when the backup
+// cannot be read or the image cannot be written (the image then stays as it was).
+bool RestoreFromBackup(const std::filesystem::path& backup, const std::filesystem::path& image);
+
+// The IPS file "Create IPS Patch" writes: the image's path without its last four characters + ".IPS".
+std::filesystem::path IpsPatchPathFor(const std::filesystem::path& romPath);
+
+// "Patched ROM with " and the patch's path shortened for the task log.
+std::string PatchedLogLine(const std::filesystem::path& patch);
+// "Reapply " and the patch's file name with its extension.
+std::string ReapplyCaption(const std::filesystem::path& patch);
+
+}  // namespace tools

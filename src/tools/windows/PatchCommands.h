@@ -1,0 +1,47 @@
+#pragma once
+// The ROM menu's "IPS / ASM Patch" submenu: Create IPS Patch, Apply IPS Patch, Apply ASM Patch and the
+// hidden "Reapply " of the last patch applied in this run. Every applying command first makes a dated
+// backup in Files/temp and stops when it cannot; a patch that fails leaves the image as it was.
+#include <QObject>
+#include <filesystem>
+#include <string>
+
+#include "shell/windows/OpenSave.h"
+#include "tools/PatchBackup.h"
+
+namespace shell {
+class MainWindow;
+}
+
+namespace tools {
+
+class PatchCommands : public QObject {
+ public:
+  PatchCommands(shell::MainWindow& window, const shell::DialogServices& dialogs);
+
+  // Each true when it did what it was asked; a cancelled dialog gives false with nothing written.
+  bool CreateIpsPatch();
+  bool ApplyIpsPatch();
+  bool ApplyAsmPatch();
+  bool ReapplyLastPatch();
+
+ private:
+  QString AskOpen(const QString& title, const QString& filter);
+  // The backup before a patch; logs and gives an empty path when none could be made.
+  std::filesystem::path Backup(bool ipsForm);
+  bool ApplyIps(const std::filesystem::path& patch);
+  bool RunAssembler(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
+                    const std::filesystem::path& backup);
+  void Failed(const std::string& what);
+  void Applied(const std::filesystem::path& patch, PatchKind kind);
+  void HideReapply();
+
+  shell::MainWindow& w_;
+  shell::DialogServices dialogs_;
+  std::filesystem::path lastPatch_;  // LastPatchPath: this run only
+};
+
+// Creates the commands (owned by the main window) and connects the submenu's entries.
+void WirePatches(shell::MainWindow& window, const shell::DialogServices& dialogs);
+
+}  // namespace tools

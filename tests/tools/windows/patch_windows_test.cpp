@@ -1,0 +1,254 @@
+// The ROM menu's "IPS / ASM Patch" submenu through the program as main() builds it, on the demo image,
+// with a stand-in assembler that records its arguments and writes into the image.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "fixtures/DemoProgram.h"
+#include "tools/PatchBackup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteAll(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+class PatchTest : public ::testing::Test {
+ protected:
+  PatchTest() {
+    p.WriteFirstStartSettings();
+    p.Start();
+    record_ = p.dir.Path() / "assembler-args.txt";
+    qputenv("VANTO_STUB_RECORD", QByteArray::fromStdString(record_.string()));
+    fs::create_directories(p.dir.Path() / "hacks");
+  }
+  app::Program& program() { return p.program; }
+  shell::MainWindow& main() { return p.Main(); }
+  fs::path Temp() const { return p.dir.Path() / "Files" / "temp"; }
+  fs::path Hack(const std::string& name) const { return p.dir.Path() / "hacks" / name; }
+
+  // The backups in Files/temp, without the test room's and the program's own files.
+  std::vector<fs::path> Backups() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(Temp()))
+      if (e.path().extension() == ".SFC") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool Logged(const std::string& part) const {
+    for (const auto& l : p.program.shell.log.Lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool ReapplyShown() { return main().mnuApplyLastPatch->isVisible() && main().mnuPatchSpace->isVisible(); }
+  QString ReapplyTag() { return main().mnuApplyLastPatch->property("Tag").toString(); }
+  std::vector<std::string> AssemblerArgs() {
+    std::ifstream in(record_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // Answers the next message box with OK, remembering its title and text.
+  void AnswerMessageBox() {
+    QTimer::singleShot(0, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      boxTitle_ = box->windowTitle().toStdString();
+      boxText_ = box->text().toStdString();
+      box->accept();
+    });
+  }
+
+  fixtures::DemoProgram p;
+  fs::path record_;
+  std::string boxTitle_, boxText_;
+};
+
+TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackAndArmsReapply) {
+  const Bytes unchanged = ReadAll(p.image);
+  const fs::path unchangedCopy = Hack("unchanged.sfc");
+  WriteAll(unchangedCopy, unchanged);
+  Bytes changed = unchanged;
+  changed[0x100] ^= 0xFF;
+  std::fill(changed.begin() + 0x2000, changed.begin() + 0x2040, 0x77);  // a run
+  changed.insert(changed.end(), {1, 2, 3});                              // and a longer file
+  WriteAll(p.image, changed);
+
+  p.dialogs->answers.push_back(QString::fromStdString(unchangedCopy.string()));
+  AnswerMessageBox();
+  main().mnuIPSPatcher[0]->trigger();
+  ASSERT_EQ(p.dialogs->asked.size(), 1u);
+  EXPECT_EQ(p.dialogs->asked[0].title.toStdString(), "Choose *unchanged* ROM.");
+  const fs::path ips = p.image.parent_path() / "demo.IPS";
+  EXPECT_EQ(boxTitle_, "IPS saved!");
+  EXPECT_EQ(boxText_, "IPS saved as " + ips.string());
+  ASSERT_TRUE(fs::exists(ips));
+  EXPECT_TRUE(Backups().empty());  // creating makes no backup
+  EXPECT_EQ(ReadAll(p.image), changed);
+  EXPECT_FALSE(ReapplyShown());
+
+  WriteAll(p.image, unchanged);
+  p.dialogs->answers.push_back(QString::fromStdString(ips.string()));
+  main().mnuIPSPatcher[1]->trigger();
+  EXPECT_EQ(p.dialogs->asked.back().title.toStdString(), "Choose IPS patch.");
+  EXPECT_EQ(ReadAll(p.image), changed);
+  EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(ips));
+  const std::vector<fs::path> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].filename().string().rfind("demo_Backup_", 0), 0u) << backups[0];
+  EXPECT_EQ(ReadAll(backups[0]), unchanged);
+  EXPECT_TRUE(ReapplyShown());
+  EXPECT_EQ(main().mnuApplyLastPatch->text().toStdString(), "Reapply demo.IPS");
+  EXPECT_EQ(ReapplyTag(), "1");
+
+  // Reapply: a backup of the second form, then the same patch again.
+  WriteAll(p.image, unchanged);
+  main().mnuApplyLastPatch->trigger();
+  EXPECT_EQ(ReadAll(p.image), changed);
+  ASSERT_EQ(Backups().size(), 2u);
+  EXPECT_EQ(Backups()[0].filename().string().size(), std::string("20261214_143005.SFC").size()) << Backups()[0];
+
+  // Once the patch file is gone, the entry hides itself and no backup is made.
+  fs::remove(ips);
+  main().mnuApplyLastPatch->trigger();
+  EXPECT_FALSE(ReapplyShown());
+  EXPECT_EQ(ReapplyTag(), "0");
+  EXPECT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(PatchTest, AnIpsPatchThatCannotBeMadeIsNotReportedAsSaved) {
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("missing.sfc").string()));
+  AnswerMessageBox();
+  main().mnuIPSPatcher[0]->trigger();
+  EXPECT_EQ(boxTitle_, "IPS not saved");
+  EXPECT_FALSE(fs::exists(p.image.parent_path() / "demo.IPS"));
+}
+
+TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAndReportsNoSuccess) {
+  const Bytes image = ReadAll(p.image);
+  // A valid patch changing one byte, then the same cut short inside its record.
+  const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
+  WriteAll(Hack("good.ips"), good);
+  WriteAll(Hack("cut.ips"), Bytes(good.begin(), good.begin() + 10));
+  struct Case {
+    const char* name;
+    const char* patch;
+    bool tempIsAFile;
+  } cases[] = {{"truncated patch", "cut.ips", false}, {"temp folder unusable", "good.ips", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.tempIsAFile) {
+      fs::remove_all(Temp());
+      WriteText(Temp(), "not a folder");
+    }
+    program().shell.log.Lines.clear();
+    p.dialogs->answers.push_back(QString::fromStdString(Hack(c.patch).string()));
+    main().mnuIPSPatcher[1]->trigger();
+    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_TRUE(Logged("Patch not applied")) << c.name;
+    EXPECT_FALSE(Logged("Patched ROM with")) << c.name;
+    EXPECT_FALSE(ReapplyShown());
+    EXPECT_EQ(ReapplyTag(), "0");
+  }
+}
+
+TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt) {
+  program().shell.Settings.AssemblerPath.reset();
+  const Bytes image = ReadAll(p.image);
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 200\ndb 11 22 33\n");
+
+  // Cancelling the assembler's dialog stops everything.
+  main().mnuASMPatcher->trigger();
+  ASSERT_EQ(p.dialogs->asked.size(), 1u);
+  EXPECT_EQ(p.dialogs->asked[0].title.toStdString(), "Choose your assembler.");
+  EXPECT_TRUE(p.dialogs->asked[0].programOnly);
+  EXPECT_TRUE(Backups().empty());
+
+  p.dialogs->answers = {QString::fromStdString(VANTO_ASSEMBLER_STUB), QString::fromStdString(asmFile.string())};
+  main().mnuASMPatcher->trigger();
+  ASSERT_EQ(p.dialogs->asked.size(), 3u);
+  EXPECT_EQ(p.dialogs->asked[2].title.toStdString(), "Choose asm file to apply.");
+  EXPECT_EQ(program().shell.Settings.AssemblerPath, std::string(VANTO_ASSEMBLER_STUB));
+  EXPECT_EQ(AssemblerArgs(), (std::vector<std::string>{asmFile.string(), p.image.string()}));
+  // The command returned after the assembler had written: the image holds its bytes.
+  const Bytes after = ReadAll(p.image);
+  ASSERT_EQ(after.size(), image.size());
+  EXPECT_EQ((Bytes{after[0x200], after[0x201], after[0x202]}), (Bytes{0x11, 0x22, 0x33}));
+  EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(asmFile));
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(ReadAll(Backups()[0]), image);
+  EXPECT_EQ(Backups()[0].filename().string().find("Backup"), std::string::npos);
+  EXPECT_EQ(main().mnuApplyLastPatch->text().toStdString(), "Reapply fix.asm");
+  EXPECT_EQ(ReapplyTag(), "2");
+
+  // Reapply runs the same assembler on the patch as it is now, without asking.
+  WriteText(asmFile, "org 200\ndb 44\n");
+  fs::remove(record_);
+  main().mnuApplyLastPatch->trigger();
+  EXPECT_EQ(p.dialogs->asked.size(), 3u);
+  EXPECT_EQ(AssemblerArgs().size(), 2u);
+  EXPECT_EQ(ReadAll(p.image)[0x200], 0x44);
+  EXPECT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
+  program().shell.Settings.AssemblerPath = std::string(VANTO_ASSEMBLER_STUB);
+  const Bytes image = ReadAll(p.image);
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* logged;
+  } cases[] = {
+      {"exit code", "org 300\ndb 99 98\nsay fix.asm:2: error: unknown label\nexit 3\n",
+       "failed with exit code 3 (fix.asm:2: error: unknown label)"},
+      {"cancelled", "org 300\ndb 99 98\nwait\n", "the assembler was stopped"},
+  };
+  bool sawWrite = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path asmFile = Hack(std::string(c.name) + ".asm");
+    WriteText(asmFile, c.source);
+    program().shell.log.Lines.clear();
+    sawWrite = false;
+    // While the assembler runs, its dialog is up; once the stand-in has written, Cancel is pressed.
+    QTimer::singleShot(0, [this, &sawWrite] {
+      auto* wait = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!wait) return;  // the run ended before the dialog came up
+      EXPECT_EQ(wait->objectName(), "AssemblerProgress");
+      sawWrite = QTest::qWaitFor([&] { return ReadAll(p.image)[0x300] == 0x99; }, 20000);
+      if (auto* cancel = wait->findChild<QPushButton*>("AssemblerCancel"); cancel && wait->isVisible())
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+    main().mnuASMPatcher->trigger();
+    QApplication::processEvents();  // a timer the run did not need goes now, with no dialog up
+    if (std::string(c.name) == "cancelled") {
+      EXPECT_TRUE(sawWrite);
+    }
+    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_TRUE(Logged(c.logged)) << c.name;
+    EXPECT_TRUE(Logged("put back from its backup")) << c.name;
+    EXPECT_FALSE(Logged("Patched ROM with")) << c.name;
+    EXPECT_FALSE(ReapplyShown());
+  }
+}
+
+}  // namespace
