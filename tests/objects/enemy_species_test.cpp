@@ -8,7 +8,7 @@
 #include "enemy_species_fixture.h"
 #include "fixtures/TempDir.h"
 #include "objects/EnemySpecies.h"
-#include "objects/EnemySpeciesFiles.h"
+#include "objects/InfoFiles.h"
 
 namespace {
 
@@ -164,36 +164,36 @@ TEST(EnemySpeciesFiles, ListsFourDigitSpeciesPicturesOnly) {
   const auto folder = dir.Files() / "Enemies";
   for (const char* name : {"D63F.gif", "d47f.GIF", "unknown.gif", "1234.gif", "8000x.gif", "CEBFF.gif", "D3FF.txt"})
     dir.Write(std::filesystem::path("Files/Enemies") / name, "GIF89a");
-  EXPECT_EQ(objects::SpeciesPictureIds(folder), (std::vector<uint16_t>{0xD47F, 0xD63F}));
-  EXPECT_EQ(objects::SpeciesPicturePath(folder, 0xD47F).filename(), "d47f.GIF");
-  EXPECT_EQ(objects::SpeciesPicturePath(folder, 0xD3FF).filename(), "unknown.gif");
+  EXPECT_EQ(objects::FolderPictureIds(folder), (std::vector<uint16_t>{0xD47F, 0xD63F}));
+  EXPECT_EQ(objects::FolderPicturePath(folder, 0xD47F).filename(), "d47f.GIF");
+  EXPECT_EQ(objects::FolderPicturePath(folder, 0xD3FF).filename(), "unknown.gif");
   dir.Write("Files/Enemies/D000.gif", "");  // an empty picture counts as none
-  EXPECT_EQ(objects::SpeciesPicturePath(folder, 0xD000).filename(), "unknown.gif");
-  EXPECT_TRUE(objects::SpeciesPictureIds(dir / "nowhere").empty());
+  EXPECT_EQ(objects::FolderPicturePath(folder, 0xD000).filename(), "unknown.gif");
+  EXPECT_TRUE(objects::FolderPictureIds(dir / "nowhere").empty());
 }
 
 TEST(EnemySpeciesFiles, InfoTextLoadSaveAndMissingFile) {
   fixtures::TempDir dir;
   const auto folder = dir.Files() / "Enemies";
-  const auto path = objects::SpeciesInfoPath(folder, 0xD47F);
+  const auto path = objects::InfoTextPath(folder, 0xD47F);
   EXPECT_EQ(path.filename(), "D47F.txt");
-  EXPECT_EQ(objects::LoadSpeciesInfo(path), objects::kNoInfoFileText);
+  EXPECT_EQ(objects::LoadInfoText(path), objects::kNoInfoFileText);
   EXPECT_FALSE(std::filesystem::exists(path));
   dir.Write("Files/Enemies/D47F.txt", "");
-  EXPECT_EQ(objects::LoadSpeciesInfo(path), objects::kNoInfoFileText);
+  EXPECT_EQ(objects::LoadInfoText(path), objects::kNoInfoFileText);
   EXPECT_FALSE(std::filesystem::exists(path));  // an empty one is removed
 
   // Each save adds a line break, so a load and save cycle grows the file by CR LF.
-  ASSERT_TRUE(objects::SaveSpeciesInfo(path, "Ripper\r\nflies"));
+  ASSERT_TRUE(objects::SaveInfoText(path, "Ripper\r\nflies"));
   EXPECT_EQ(ReadFile(path), (Bytes{'R', 'i', 'p', 'p', 'e', 'r', '\r', '\n', 'f', 'l', 'i', 'e', 's', '\r', '\n'}));
-  ASSERT_TRUE(objects::SaveSpeciesInfo(path, objects::LoadSpeciesInfo(path)));
+  ASSERT_TRUE(objects::SaveInfoText(path, objects::LoadInfoText(path)));
   EXPECT_EQ(ReadFile(path).size(), 17u);
   // A text of another case's file, and one that is not UTF-8, read as Latin-1.
   dir.Write("Files/Enemies/d63f.TXT", std::string("Caf\xE9"));
-  EXPECT_EQ(objects::LoadSpeciesInfo(objects::SpeciesInfoPath(folder, 0xD63F)), QString::fromUtf8("Caf\u00E9"));
+  EXPECT_EQ(objects::LoadInfoText(objects::InfoTextPath(folder, 0xD63F)), QString::fromUtf8("Caf\u00E9"));
 
-  const auto fresh = objects::SpeciesInfoPath(folder, 0xD3FF);
-  EXPECT_TRUE(objects::EnsureSpeciesInfoFile(fresh));
+  const auto fresh = objects::InfoTextPath(folder, 0xD3FF);
+  EXPECT_TRUE(objects::EnsureInfoFile(fresh));
   EXPECT_EQ(std::filesystem::file_size(fresh), 0u);
 }
 

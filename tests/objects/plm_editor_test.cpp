@@ -1,3 +1,4 @@
+#include "objects/InfoFiles.h"
 #include "objects/PlmEditor.h"
 
 #include <gtest/gtest.h>
@@ -19,53 +20,33 @@ std::string ReadFile(const fs::path& p) {
   return shell::ReadFileBounded(p, shell::kTextFileMaxBytes).bytes;
 }
 
-// Only pictures named by four hex digits from $8000 up are types; the order is the folder's, whatever
+// Only pictures named by four hex digits from $8000 up name types; the order is the folder's, whatever
 // the case of the names.
-TEST(PlmTypeRows, PicturesOfStorableTypesInFileNameOrder) {
+TEST(FolderPictureIds, PicturesOfStorableIdsInNameOrder) {
   fixtures::TempDir dir;
   for (const char* name : {"EED7.gif", "b637.GIF", "B633.gif", "7FFF.gif", "unknown.gif", "C842_old.gif",
                            "ABCD.txt", "C84.gif", "GGGG.gif"})
     WriteFile(dir.Path() / name, "x");
   fs::create_directories(dir.Path() / "D000.gif");  // a folder is no picture
-  EXPECT_EQ(objects::PlmTypeRows(dir.Path()), (std::vector<std::string>{"$B633", "$B637", "$EED7"}));
-  EXPECT_TRUE(objects::PlmTypeRows(dir.Path() / "missing").empty());
-  EXPECT_TRUE(objects::PlmTypeRows({}).empty());
+  EXPECT_EQ(objects::FolderPictureIds(dir.Path()), (std::vector<uint16_t>{0xB633, 0xB637, 0xEED7}));
 }
 
-TEST(PlmInfo, LoadSaveAndTheRowlessCase) {
+// An info text that was loaded shows plain line ends and saves with CR LF ones, one more at its end.
+TEST(InfoFiles, LoadedTextSavesWithCrLfEnds) {
   fixtures::TempDir dir;
-  const fs::path path = objects::PlmInfoPath(dir.Path(), "EED7");
+  const fs::path path = objects::InfoTextPath(dir.Path(), 0xEED7);
   EXPECT_EQ(path, dir.Path() / "EED7.txt");
-  // Missing, then empty: the placeholder, and nothing made or deleted.
-  EXPECT_EQ(objects::LoadPlmInfo(path), objects::kNoPlmInfoText);
-  EXPECT_FALSE(fs::exists(path));
-  WriteFile(path, "");
-  EXPECT_EQ(objects::LoadPlmInfo(path), objects::kNoPlmInfoText);
-  EXPECT_TRUE(fs::exists(path));
-
-  // The box shows plain line ends; a save writes CR LF ends and one more CR LF after the text.
   WriteFile(path, "Energy tank\r\nworth 100\r\n");
-  const std::string box = objects::PlmInfoForBox(objects::LoadPlmInfo(path));
+  const QString box = objects::LoadInfoText(path);
   EXPECT_EQ(box, "Energy tank\nworth 100\n");
-  ASSERT_TRUE(objects::SavePlmInfo(path, box));
+  ASSERT_TRUE(objects::SaveInfoText(path, box));
   EXPECT_EQ(ReadFile(path), "Energy tank\r\nworth 100\r\n\r\n");
-  ASSERT_TRUE(objects::SavePlmInfo(path, "one"));
-  ASSERT_TRUE(objects::SavePlmInfo(path, "one"));
+  ASSERT_TRUE(objects::SaveInfoText(path, "one"));
+  ASSERT_TRUE(objects::SaveInfoText(path, "one"));
   EXPECT_EQ(ReadFile(path), "one\r\n");
-
-  // A name in another case is the same file; no chosen row names no file at all.
-  EXPECT_EQ(objects::PlmInfoPath(dir.Path(), "eed7"), dir.Path() / "EED7.txt");
-  EXPECT_TRUE(objects::PlmInfoPath(dir.Path(), "").empty());
-  EXPECT_TRUE(objects::PlmInfoPath(dir.Path(), " ").empty());
-  EXPECT_FALSE(objects::SavePlmInfo({}, "x"));
-  EXPECT_FALSE(objects::TouchPlmInfo({}));
-
-  const fs::path fresh = dir.Path() / "B633.txt";
-  ASSERT_TRUE(objects::TouchPlmInfo(fresh));
-  EXPECT_EQ(ReadFile(fresh), "");
-  WriteFile(fresh, "kept");
-  ASSERT_TRUE(objects::TouchPlmInfo(fresh));
-  EXPECT_EQ(ReadFile(fresh), "kept");
+  EXPECT_FALSE(objects::SaveInfoText({}, "x"));
+  EXPECT_FALSE(objects::EnsureInfoFile({}));
+  EXPECT_EQ(objects::LoadInfoText({}), objects::kNoInfoFileText);
 }
 
 TEST(PlmOffsetLines, FirstLineShownEveryLineOfTheTypeRewritten) {

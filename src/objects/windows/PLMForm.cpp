@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "objects/InfoFiles.h"
 #include "objects/PlmEditor.h"
 #include "objects/windows/DialogHelpers.h"
 #include "room/MarkerPictures.h"
@@ -50,8 +51,8 @@ PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> populat
   caption_ = index_ ? QString(" PLM Editor - PLM Index $") + shell::HexPadText(*index_, 2) : QString(" PLM Editor");
   setWindowTitle(caption_);
 
-  for (const std::string& row : PlmTypeRows(program_.shell.Located.PlmFolder))
-    PLMList->addItem(QString::fromStdString(row));
+  for (uint16_t type : FolderPictureIds(program_.shell.Located.PlmFolder))
+    PLMList->addItem(QStringLiteral("$") + shell::HexPadText(type, 4));
   PLMList->addItem(QStringLiteral(" "));
 
   connect(PLMList, &QListWidget::currentRowChanged, this, [this](int row) { PLMList_Click(row); });
@@ -302,14 +303,16 @@ void PLMForm::ShowKindFrame(PLMKind kind) {
 
 std::filesystem::path PLMForm::InfoPath() const {
   const QListWidgetItem* item = PLMList->currentItem();
-  if (!item) return {};
-  return PlmInfoPath(program_.shell.Located.PlmFolder, Last4(item->text()).toStdString());
+  if (!item || item->text().size() != 5) return {};
+  const auto type = shell::ParseHex(Last4(item->text()).toStdString());
+  if (!type) return {};
+  return InfoTextPath(program_.shell.Located.PlmFolder, static_cast<uint16_t>(*type));
 }
 
 // The info text follows the list's chosen row. Without one there is no file to read or make.
 void PLMForm::LoadInfo() {
   const std::filesystem::path path = InfoPath();
-  PLMInfoText1->setPlainText(QString::fromStdString(PlmInfoForBox(LoadPlmInfo(path))));
+  PLMInfoText1->setPlainText(LoadInfoText(path));
   for (QPushButton* b : PLMInfoCommand1) b->setEnabled(!path.empty());
 }
 
@@ -318,12 +321,12 @@ void PLMForm::InfoCommand(int index) {
   if (path.empty()) return;
   switch (index) {
     case 0:
-      if (!SavePlmInfo(path, PLMInfoText1->toPlainText().toStdString()))
+      if (!SaveInfoText(path, PLMInfoText1->toPlainText()))
         ShowStatus(QStringLiteral("PLM Info Not Saved"));
       break;
     case 1: LoadInfo(); break;
     default:
-      if (!TouchPlmInfo(path) || !OpenTextFile || !OpenTextFile(QUrl::fromLocalFile(QString::fromStdString(path.string()))))
+      if (!EnsureInfoFile(path) || !OpenTextFile || !OpenTextFile(QUrl::fromLocalFile(QString::fromStdString(path.string()))))
         ShowStatus(QStringLiteral("PLM Info Could Not Be Opened"));
       break;
   }

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "objects/EnemySpeciesFiles.h"
+#include "objects/InfoFiles.h"
 #include "objects/windows/DialogHelpers.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -387,7 +387,7 @@ void SpeciesForm::BuildWindow() {
 void SpeciesForm::FillSpeciesList() {
   const QSignalBlocker block(SpeciesList);
   SpeciesList->clear();
-  for (uint16_t id : SpeciesPictureIds(program_.shell.Located.EnemiesFolder))
+  for (uint16_t id : FolderPictureIds(program_.shell.Located.EnemiesFolder))
     SpeciesList->addItem("$" + shell::HexPadText(id, 4));
   SpeciesList->addItem(" ");
   SpeciesList->setCurrentRow(-1);
@@ -431,7 +431,7 @@ void SpeciesForm::EnemySpecies_Change() {
 void SpeciesForm::LoadSpeciesHeader(const QString& idText) {
   const auto id = PointerBoxValue(idText.toStdString());
   const std::filesystem::path picture =
-      id ? SpeciesPicturePath(program_.shell.Located.EnemiesFolder, *id) : std::filesystem::path{};
+      id ? FolderPicturePath(program_.shell.Located.EnemiesFolder, *id) : std::filesystem::path{};
   QPixmap pix;
   if (!picture.empty()) {
     const shell::FileBytes f = shell::ReadFileBounded(picture, shell::kPictureFileMaxBytes);
@@ -579,7 +579,7 @@ void SpeciesForm::EnemyInfoCommand1_Click(int i) {
   const QListWidgetItem* item = SpeciesList->currentItem();
   const QString idText = item && item->text().size() == 5 ? item->text().right(4) : speciesIdText_;
   const auto id = PointerBoxValue(idText.toStdString());
-  const std::filesystem::path path = id ? SpeciesInfoPath(program_.shell.Located.EnemiesFolder, *id)
+  const std::filesystem::path path = id ? InfoTextPath(program_.shell.Located.EnemiesFolder, *id)
                                         : std::filesystem::path{};
   if (path.empty()) {
     if (i == 1) EnemyInfoText1->setPlainText(kNoInfoFileText);
@@ -588,14 +588,14 @@ void SpeciesForm::EnemyInfoCommand1_Click(int i) {
   }
   switch (i) {
     case 0:
-      Report(SaveSpeciesInfo(path, EnemyInfoText1->toPlainText()) ? QString("Enemy info saved")
+      Report(SaveInfoText(path, EnemyInfoText1->toPlainText()) ? QString("Enemy info saved")
                                                                   : QString("Enemy info not saved"));
       break;
     case 1:
-      EnemyInfoText1->setPlainText(LoadSpeciesInfo(path));
+      EnemyInfoText1->setPlainText(LoadInfoText(path));
       break;
     case 2:
-      if (!EnsureSpeciesInfoFile(path) ||
+      if (!EnsureInfoFile(path) ||
           !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string()))))
         Report("The info file could not be opened");
       break;

@@ -22,7 +22,7 @@
 #include "editing/windows/level_editor_fixture.h"
 #include "fixtures/Gif.h"
 #include "objects/enemy_species_fixture.h"
-#include "objects/EnemySpeciesFiles.h"
+#include "objects/InfoFiles.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
 
