@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -206,6 +207,36 @@ TEST_F(PaletteEditorTest, TheFreePalettesBoxesAndLineSizeShapeTheGrid) {
   QCoreApplication::sendEvent(grid, &drop);
   EXPECT_EQ(pe->Colors()[7], tables::PaletteRgb(16, 32, 48));
   EXPECT_EQ(pe->SelectedColor(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteEditorTest, ThePreviewAndTheAnimationFollowTheSelectedLine) {
+  Combo(2)->setCurrentIndex(4);  // two lines of 16
+  ClickCell(16);
+  SetSliders(20, 10, 5);
+  const uint32_t color = tables::PaletteRgb(160, 80, 40);
+  QTest::mouseClick(W<QRadioButton>("Option1(1)"), Qt::LeftButton);
+  EXPECT_EQ(pe->SelectedLine(), 1);
+  // The template's background is key colour 0: it shows line 1's first colour.
+  auto* preview = W<tables::PalettePreviewView>("PalettePreview");
+  EXPECT_EQ(preview->image.pixel(188, 4) & 0xFFFFFF, color);
+  ClickCell(0);
+  QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(188, 4));
+  EXPECT_EQ(pe->SelectedColor(), 16);
+
+  // Speed -5: a step every sixth tick, cycling through the two lines.
+  W<QCheckBox>("AnimatedCheck")->setChecked(true);
+  for (int tick = 1; tick <= 12; ++tick) {
+    pe->AnimateTimer_Timer();
+    EXPECT_EQ(pe->SelectedLine(), tick < 6 ? 1 : tick < 12 ? 0 : 1) << tick;
+  }
+  // A palette of one line does not animate.
+  Combo(2)->setCurrentIndex(1);
+  for (int tick = 0; tick < 20; ++tick) pe->AnimateTimer_Timer();
+  EXPECT_EQ(pe->SelectedLine(), 0);
 }
 
 }  // namespace
