@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "shell/Addresses.h"
 #include "shell/DragSourceKind.h"
@@ -246,8 +247,17 @@ void PaletteEditor::BuildControls() {
     for (const char* s : kSuitNames) PaletteCombo[0]->addItem(QString::fromUtf8(s));
     for (const SuitCondition& c : kSamusPaletteTable) PaletteCombo[1]->addItem(QString::fromUtf8(c.name));
   }
-  for (int i = 0; i < 3; ++i)
-    connect(PaletteCombo[i], &QComboBox::currentIndexChanged, this, [this, i] { PaletteComboClick(i); });
+  for (int i = 0; i < 3; ++i) {
+    connect(PaletteCombo[i], &QComboBox::currentIndexChanged, this, [this, i] {
+      pickHandled_[i] = true;
+      QTimer::singleShot(0, this, [this, i] { pickHandled_[i] = false; });
+      PaletteComboClick(i);
+    });
+    // Picking the item already shown loads it again, which drops unsaved edits.
+    connect(PaletteCombo[i], &QComboBox::activated, this, [this, i] {
+      if (!std::exchange(pickHandled_[i], false)) PaletteComboClick(i);
+    });
+  }
   PalSetAddText1 = new QLineEdit(QStringLiteral("000000"), special);
   PalSetAddText1->setObjectName(QStringLiteral("PalSetAddText1"));
   PalSetAddText1->setMaxLength(6);

@@ -163,6 +163,9 @@ class PaletteEditor : public shell::ToolWindow {
   int line_ = 0;
   bool listBusy_ = false;
   bool sliderGuard_ = false;
+  // Set while a list's index change is handled: the activation that follows it at once is the same
+  // pick and loads nothing more.
+  std::array<bool, 3> pickHandled_{};
   LineColors lineClipboard_{};
   LineColors templateColors_{};
   int animateTickCount_ = 0;

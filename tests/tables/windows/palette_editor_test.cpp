@@ -91,12 +91,16 @@ TEST_F(PaletteEditorTest, AListedPaletteEditIsSavedIntoTheImageAndReadBack) {
   for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
   EXPECT_EQ(changed, 2u);
 
-  // An unsaved edit is lost on reload; the saved one comes back from the image.
+  // An unsaved edit is lost when the user picks the shown palette again; the saved one comes back.
   ClickCell(4);
+  SetSliders(1, 1, 1);
+  QCoreApplication::processEvents();  // a later pick, not the one that chose the palette
+  emit Combo(2)->activated(1);
+  EXPECT_EQ(pe->Colors()[3], tables::PaletteRgb(248, 0, 128));
+  EXPECT_EQ(pe->Colors()[4], 0u);
   SetSliders(1, 1, 1);
   Combo(2)->setCurrentIndex(0);
   Combo(2)->setCurrentIndex(1);
-  EXPECT_EQ(pe->Colors()[3], tables::PaletteRgb(248, 0, 128));
   EXPECT_EQ(pe->Colors()[4], 0u);
 }
 
