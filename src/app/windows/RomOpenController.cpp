@@ -13,6 +13,8 @@
 #include "objects/windows/FX1Editor1.h"
 #include "room/PointerPanel.h"
 #include "shell/RuntimeFolders.h"
+#include "tables/PaletteFile.h"
+#include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TilesetEditor.h"
 
 namespace room {
@@ -38,6 +40,17 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
     editing::AddLiquidLineHooks(window_, hooks);
     fx->SetHooks(std::move(hooks));
     return fx;
+  });
+  // The palette editor imports through the main window's file dialogs and exports in the format
+  // the "Palette Format" menu marks.
+  window_.toolWindows().SetFactory(shell::kPaletteEditor, [this]() -> QWidget* {
+    tables::PaletteEditor& editor = window_.PaletteEditor();
+    editor.Connect(*services_, [this] {
+      for (int i = 0; i < 3; ++i)
+        if (window_.mnuPaletteType[i] && window_.mnuPaletteType[i]->isChecked()) return i;
+      return tables::kPaletteTypeNone;
+    });
+    return &editor;
   });
   window_.seams().TaskLogLines = [this] { return &window_.program().shell.log.Lines; };
   BuildHooks();
@@ -84,7 +97,11 @@ void RomOpenController::BuildHooks() {
   hooks_.LoadAreaNames = [this, &w] { LoadAreaNames ? LoadAreaNames() : w.LoadAreaNames(); };
   hooks_.LoadLevelKeyTable = [this, call] { call(LoadLevelKeyTable); };
   hooks_.LoadMusicLists = [this, &w] { LoadMusicLists ? LoadMusicLists() : w.LoadMusicLists(); };
-  hooks_.MakeCustomPaletteList = [] {};  // the palette editor's named palettes come with that editor
+  hooks_.MakeCustomPaletteList = [&w] {
+    // The first call creates the window, hidden; its first use already shows the "Samus" palette.
+    if (auto* editor = static_cast<tables::PaletteEditor*>(w.toolWindows().Window(shell::kPaletteEditor)))
+      editor->MakeCustomPaletteList();
+  };
   hooks_.LoadFX1Types = [this] { FX1Editor1().LoadFX1Types(); };
   hooks_.DrawSlopePalette = [&w] {
     w.seams().DrawSlopePalette(static_cast<int16_t>(w.Slopes1->property("Tag").toInt()), -1);

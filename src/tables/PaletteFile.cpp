@@ -1,0 +1,110 @@
+#include "tables/PaletteFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <cctype>
+
+#include "shell/FileHelpers.h"
+
+namespace tables {
+
+namespace {
+constexpr std::string_view kTplHeader("TPL\0", 4);
+constexpr std::string_view kFplHeader("\x06" "FTP1.0", 7);
+
+std::string UpperTail(std::string_view name) {
+  std::string tail(name.substr(name.size() >= 4 ? name.size() - 4 : 0));
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return tail;
+}
+}  // namespace
+
+std::string_view PaletteFileHeader(int type) {
+  if (type == 0) return kTplHeader;
+  if (type == 2) return kFplHeader;
+  return {};
+}
+
+std::string_view PaletteFileExtension(int type) {
+  switch (type) {
+    case 0: return ".tpl";
+    case 1: return ".pal";
+    case 2: return ".fpl";
+    default: return {};
+  }
+}
+
+std::string BuildPaletteFile(int type, std::span<const uint32_t> colors) {
+  std::string bytes(PaletteFileHeader(type));
+  const size_t n = std::min<size_t>(colors.size(), kPaletteFileMaxColors);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = colors[i];
+    for (int shift : {16, 8, 0}) bytes.push_back(static_cast<char>((((c >> shift) & 0xFF) / 8) * 8));
+  }
+  return bytes;
+}
+
+size_t PaletteFileHeaderSize(std::string_view fileName) {
+  const std::string tail = UpperTail(fileName);
+  if (tail == ".TPL") return kTplHeader.size();
+  if (tail == ".FPL") return kFplHeader.size();
+  return 0;
+}
+
+PaletteFileRead ParsePaletteFile(std::string_view fileName, std::string_view bytes) {
+  PaletteFileRead r;
+  const std::string tail = UpperTail(fileName);
+  const std::string_view header = tail == ".TPL" ? kTplHeader : tail == ".FPL" ? kFplHeader : std::string_view{};
+  if (!header.empty() && bytes.substr(0, header.size()) != header) {
+    r.status = PaletteFileStatus::WrongHeader;
+    return r;
+  }
+  const size_t skip = PaletteFileHeaderSize(fileName);
+  const size_t count = bytes.size() > skip ? std::min<size_t>((bytes.size() - skip) / 3, kPaletteFileMaxColors) : 0;
+  if (count == 0) {
+    r.status = PaletteFileStatus::NoColors;
+    return r;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const auto* t = reinterpret_cast<const unsigned char*>(bytes.data() + skip + 3 * i);
+    r.colors.push_back((uint32_t{t[0]} << 16) | (uint32_t{t[1]} << 8) | t[2]);
+  }
+  r.status = PaletteFileStatus::Ok;
+  return r;
+}
+
+PaletteFileRead ReadPaletteFile(const std::filesystem::path& path) {
+  // A palette is at most 7 + 768 bytes; anything longer is read only that far.
+  const shell::FileBytes file = shell::ReadFileBounded(path, 7 + 3 * kPaletteFileMaxColors, true);
+  if (!file.ok()) return {};
+  return ParsePaletteFile(path.filename().string(), file.bytes);
+}
+
+bool WritePaletteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  QSaveFile out(QString::fromStdString(path.string()));
+  const bool ok = out.open(QIODevice::WriteOnly) &&
+                  out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                  out.commit();
+  if (!ok && error) *error = out.errorString().toStdString();
+  return ok;
+}
+
+std::string SafeFileNamePart(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    s.push_back(c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c);
+  }
+  for (size_t p; (p = s.find("..")) != std::string::npos;) s.replace(p, 2, "__");
+  return s;
+}
+
+std::filesystem::path PaletteExportPath(const std::filesystem::path& romPath, std::string_view suffix) {
+  const std::filesystem::path path = shell::RomPathWithExtension(romPath, SafeFileNamePart(suffix));
+  if (path.empty() || path.parent_path() != romPath.parent_path()) return {};
+  return path;
+}
+
+}  // namespace tables
