@@ -22,6 +22,14 @@ QLineEdit* HexBox(const QString& name, int digits, QWidget* parent) {
   e->setObjectName(name);
   e->setMaxLength(digits);
   e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), e));
+  // Typed a-f show as A-F, as in every hex box of the program.
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = e->cursorPosition();
+    e->setText(upper);
+    e->setCursorPosition(cursor);
+  });
   return e;
 }
 QString Q(const std::string& s) {

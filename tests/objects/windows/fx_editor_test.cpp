@@ -121,6 +121,9 @@ TEST_F(FxEditorTest, AddRemoveSaveAndReloadRoundTrip) {
   // "+" with a new door inserts a copy of the shown entry before it.
   Box("FXDoorSelect")->setText("1234");
   EXPECT_FALSE(Button("cmdAddFXDoor")->isEnabled());
+  Box("FXDoorSelect")->clear();
+  QTest::keyClicks(Box("FXDoorSelect"), "8a00");
+  EXPECT_EQ(Box("FXDoorSelect")->text(), "8A00");
   Box("FXDoorSelect")->setText("8000");
   ASSERT_TRUE(Button("cmdAddFXDoor")->isEnabled());
   Button("cmdAddFXDoor")->click();
