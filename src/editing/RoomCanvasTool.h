@@ -96,8 +96,8 @@ struct RoomCanvasState {
   int16_t BtsTypingWindow = 0;                 // ticks left for the second digit of a typed BTS value
   int32_t BtsTypingBlock = 0;                  // the block the typed digits go to
   int32_t BtsTypingStep = -1;                  // the undo step the first digit opened
-  // The door picked with Ctrl+L, and the door the next room is entered through (the FX editor
-  // preselects its FX entry); PC offsets of door records, 0 for none.
+  // The door picked with Ctrl+L, and the door the room on screen was entered through (the FX editor
+  // preselects its FX entry on every load of that room); PC offsets of door records, 0 for none.
   int32_t SelectedDoorPc = 0, EntryDoorPc = 0;
   int16_t TileInfoKeyHeld = 0;                 // -1 while the backquote key is held
   uint8_t HoveredPickerCell = 0;               // last hovered cell of the slope or special picker

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/FileHelpers.h"
@@ -42,6 +43,9 @@ struct Fx1Types {
       Types;  // rows 0-22 name types 2 x row; later rows start with the type's two hex digits
   std::vector<std::string> BlendA;  // row r names value 2r
   std::vector<std::string> BlendB;
+  // Rows "TT - Unknown" added after the file's rows for types the file does not name; they stay until
+  // the names are read again.
+  size_t AddedTypeRows = 0;
 };
 
 // Reads fx1_entries.txt: three blocks, each ended by an empty line (the last may end with the file); an
@@ -61,6 +65,10 @@ struct Fx1State {
   int16_t FX1Present = 0;
   uint16_t StateFxPtr = 0;  // the pointer the list was read from
   std::string FXDoorSelect = "0000";
+  // Where the list lies in bank $83 and how many bytes of it are known to be the list's own: the entries
+  // read, a closing $FFFF counted as its one word. A save that writes outside them asks first.
+  uint16_t ListPtr = 0;
+  size_t ListBytes = 0;
 
   int16_t CurrentFX1BaseY() const { return static_cast<int16_t>(CurrentFX1.LiquidBaseY); }
   void SetCurrentFX1BaseY(int16_t y) { CurrentFX1.LiquidBaseY = static_cast<uint16_t>(y); }
@@ -71,11 +79,57 @@ struct Fx1State {
 // entryDoorPc is selected, else the last row; an empty list shows the single row "$FFFF".
 void ReloadFX1Data(Fx1State& fx, shell::RomFile& rom, uint16_t fxPtr, uint32_t entryDoorPc);
 
-// Row of the type list that shows type t, adding "TT - Unknown" when no row names it. -1 when a type up
-// to $2C has no row in a short file.
-int FxTypeRow(std::vector<std::string>& types, uint8_t t);
+// Row of the type list that shows type t, adding "TT - Unknown" when no row names it: a type up to $2C
+// is row t / 2 (a half rounded to the even row) while the file has that row; other types are found by
+// the two hex digits that start the rows after the first 23 named ones.
+int FxTypeRow(Fx1Types& types, uint8_t t);
+// The type a row of the type list stands for; nothing for a row that names none.
+std::optional<uint8_t> FxTypeOfRow(const Fx1Types& types, int row);
 // Row of a blending list for value v (v / 2, a half rounded to the even row; the last row when beyond).
 int FxBlendRow(size_t rows, uint8_t v);
+
+// Choosing row k of the entry list: the shown entry becomes a copy of entry k.
+bool SelectFxRow(Fx1State& fx, int row);
+
+// "+" is usable for four hex digits whose value is $0000 or $8000-$FFFF.
+bool CanAddFxDoor(std::string_view typed);
+enum class FxAddResult { Nothing, Swapped, Inserted };
+// "+": a door already listed does nothing; the other terminator ($0000 for $FFFF and back) is swapped
+// in place with its fields cleared; otherwise a copy of the selected entry is inserted before it and
+// selected (its door follows its row when the list is written).
+FxAddResult AddFxDoor(Fx1State& fx, std::string_view typed);
+// "--": usable unless the selected row is the last (the terminator).
+bool CanRemoveFxDoor(const Fx1State& fx);
+bool RemoveFxDoor(Fx1State& fx);
+
+// What "Save FX Data" would write.
+enum class FxSaveRefusal {
+  None,
+  NoPointer,       // the state has no FX pointer ($0000)
+  InvalidPointer,  // the state's pointer is below $8000
+  BadBoxPointer,   // the pointer panel's FX box does not hold four hex digits of $8000 or more
+  PastBank,        // the list would run past the end of bank $83 or of the image
+};
+struct FxWritePlan {
+  FxSaveRefusal Refusal = FxSaveRefusal::None;
+  uint16_t Ptr = 0;  // $83 address written at (the FX box's value)
+  int64_t Pc = 0;
+  std::vector<uint8_t> Bytes;
+  std::vector<FX1Entry> Entries;  // the list as written: the shown entry in its place, doors from rows
+  // Bytes written outside the list as it was read: they overwrite whatever follows it in bank $83.
+  size_t BytesBeyondList = 0;
+};
+// Builds the write of the list at the address in the FX box `fxBoxText`: the whole list, a closing
+// $FFFF written as its word alone; only the word $FFFF when the shown entry is the "no FX" terminator.
+// `imageLength` is the image's length without a copier header. Nothing in `fx` changes.
+FxWritePlan PlanFxWrite(const Fx1State& fx, std::string_view fxBoxText, int64_t imageLength);
+// Writes a plan without refusal; on success the list in memory is the one written. False when the
+// image could not be written.
+bool WriteFxList(Fx1State& fx, shell::RomFile& rom, const FxWritePlan& plan);
+
+// The three colours of palette blend v: the SNES colour words at $89:AA02 + v + 2i.
+inline constexpr int64_t kPaletteBlendTablePc = 0x4AA02;
+std::array<uint16_t, 3> ReadPaletteBlend(shell::RomFile& rom, uint8_t v);
 
 // The liquid rule: speed and delay are usable only when the base differs from the target and the
 // target is not "FFFF". Texts are the boxes' hex texts.

@@ -125,18 +125,27 @@ TEST(ReadFx1Types, BlocksWithEitherLineEnd) {
 }
 
 TEST(FxRows, TypeAndBlendRules) {
-  std::vector<std::string> types;
+  objects::Fx1Types t;
+  auto& types = t.Types;
   for (int r = 0; r < 23; ++r) types.push_back(r == 20 ? "CE named row" : "row" + std::to_string(r));
   types.push_back("30 - Fireflea");
-  EXPECT_EQ(objects::FxTypeRow(types, 0x2C), 22);
-  EXPECT_EQ(objects::FxTypeRow(types, 0x03), 2);  // 1.5 goes to the even row
-  EXPECT_EQ(objects::FxTypeRow(types, 0x30), 23);
+  EXPECT_EQ(objects::FxTypeRow(t, 0x2C), 22);
+  EXPECT_EQ(objects::FxTypeRow(t, 0x03), 2);  // 1.5 goes to the even row
+  EXPECT_EQ(objects::FxTypeRow(t, 0x30), 23);
   // A named row that happens to start with hex digits does not stand for that type.
-  EXPECT_EQ(objects::FxTypeRow(types, 0xCE), 24);
+  EXPECT_EQ(objects::FxTypeRow(t, 0xCE), 24);
   EXPECT_EQ(types.back(), "CE - Unknown");
-  EXPECT_EQ(objects::FxTypeRow(types, 0xCE), 24);
-  std::vector<std::string> shortList{"a", "b"};
-  EXPECT_EQ(objects::FxTypeRow(shortList, 0x10), -1);
+  EXPECT_EQ(objects::FxTypeRow(t, 0xCE), 24);
+  EXPECT_EQ(objects::FxTypeOfRow(t, 20), 0x28);
+  EXPECT_EQ(objects::FxTypeOfRow(t, 23), 0x30);
+  EXPECT_EQ(objects::FxTypeOfRow(t, 24), 0xCE);
+  // A short file: a type it has no row for gets an added row, which reads back as that type.
+  objects::Fx1Types shortList{{"a", "b"}, {}, {}};
+  EXPECT_EQ(objects::FxTypeRow(shortList, 0x10), 2);
+  EXPECT_EQ(shortList.Types.back(), "10 - Unknown");
+  EXPECT_EQ(objects::FxTypeOfRow(shortList, 1), 0x02);
+  EXPECT_EQ(objects::FxTypeOfRow(shortList, 2), 0x10);
+  EXPECT_FALSE(objects::FxTypeOfRow(shortList, 3));
   EXPECT_EQ(objects::FxBlendRow(10, 4), 2);
   EXPECT_EQ(objects::FxBlendRow(10, 5), 2);
   EXPECT_EQ(objects::FxBlendRow(10, 0x40), 9);

@@ -90,14 +90,19 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
     p.mainForm.MDBComboTag = 0;
     index = w.MDBCombo->findText(text);
   }
-  PickDoor(p.Editing(), bts);  // also in the scroll editor's zoom, so the FX editor knows the entry door
+  // The door is picked (also in the scroll editor's zoom) and becomes the door the next room is
+  // entered by: the FX editor preselects its entry on this load and on every later load of that room.
+  const int32_t enteredBefore = p.canvas.EntryDoorPc;
+  PickDoor(p.Editing(), bts);
+  p.canvas.EntryDoorPc = p.canvas.SelectedDoorPc;
   p.shell.FollowingDoor = true;
   if (w.MDBCombo->currentIndex() == index) {
     w.MDBCombo_Click();  // a door into the room on screen loads it again
   } else {
     w.MDBCombo->setCurrentIndex(index);  // its Click loads the room
   }
-  p.canvas.EntryDoorPc = 0;
+  // A load that did not happen leaves the room on screen as it was entered.
+  if (w.MDBCombo->currentIndex() != index) p.canvas.EntryDoorPc = enteredBefore;
   p.shell.FollowingDoor = false;
 }
 

@@ -1,10 +1,17 @@
 #include "objects/windows/FX1Editor1.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/companion/Companion.h"
+#include "render/SnesColor.h"
+#include "room/PointerPanel.h"
+#include "shell/Addresses.h"
 #include "shell/HexText.h"
 
 namespace objects {
@@ -15,19 +22,66 @@ QLineEdit* HexBox(const QString& name, int digits, QWidget* parent) {
   e->setObjectName(name);
   e->setMaxLength(digits);
   e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), e));
+  // Typed a-f show as A-F, as in every hex box of the program.
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = e->cursorPosition();
+    e->setText(upper);
+    e->setCursorPosition(cursor);
+  });
   return e;
 }
 QString Q(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
+// A hex box's value as typed (fewer digits than its width are fine, empty is 0).
+uint32_t BoxHex(const QLineEdit* e) {
+  return shell::ParseHex(e->text().toStdString()).value_or(0);
+}
+
+// While the window fills its controls the heartbeat rests; whatever ends the fill early, the flag goes
+// back to what the caller had, so a room or ROM load keeps its own guard and the heartbeat never stays
+// stopped.
+class LoadingFormGuard {
+ public:
+  explicit LoadingFormGuard(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~LoadingFormGuard() { flag_ = was_; }
+  LoadingFormGuard(const LoadingFormGuard&) = delete;
+  LoadingFormGuard& operator=(const LoadingFormGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
 
 const char* const kLiquidCaptions[8] = {"Small Tide", "Large Tide", "Unused",     "Unused",
                                         "Unused",     "BG Liquid",  "BG Heat FX", "Flowing Left"};
+
+std::array<uint8_t, 8> BoxBits(const std::array<QCheckBox*, 8>& boxes) {
+  std::array<uint8_t, 8> bits{};
+  for (size_t i = 0; i < 8; ++i) bits[i] = boxes[i]->isChecked() ? 1 : 0;
+  return bits;
+}
+void ShowBits(const std::array<QCheckBox*, 8>& boxes, uint8_t value) {
+  const auto bits = companion::ToBin(value);
+  for (size_t i = 0; i < 8; ++i) boxes[i]->setChecked(bits[i] != 0);
+}
+void SetBackground(QLabel* label, QColor c) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, c);
+  label->setPalette(pal);
+}
 }  // namespace
 
 FX1Editor1::FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, 3, "FX1Editor1", " FX Editor", parent), program_(program) {
   auto* top = new QVBoxLayout(this);
+
+  // Takes the focus from a clicked button, outside the visible area.
+  FocusTaker = new QRadioButton(this);
+  FocusTaker->setObjectName("FocusTaker");
+  FocusTaker->setGeometry(-100, -100, 10, 10);
 
   auto* doorFrame = new QGroupBox("Door FX Select", this);
   auto* dl = new QGridLayout(doorFrame);
@@ -35,9 +89,16 @@ FX1Editor1::FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidg
   FXDoorSelect = HexBox("FXDoorSelect", 4, doorFrame);
   FXDoorSelect->setText("0000");
   dl->addWidget(FXDoorSelect, 0, 1);
+  cmdAddFXDoor = new QPushButton("+ ", doorFrame);
+  cmdAddFXDoor->setObjectName("cmdAddFXDoor");
+  dl->addWidget(cmdAddFXDoor, 0, 2);
+  cmdRemoveFXDoor = new QPushButton("-- ", doorFrame);
+  cmdRemoveFXDoor->setObjectName("cmdRemoveFXDoor");
+  cmdRemoveFXDoor->setEnabled(false);
+  dl->addWidget(cmdRemoveFXDoor, 0, 3);
   FXDoorCombo = new QComboBox(doorFrame);
   FXDoorCombo->setObjectName("FXDoorCombo");
-  dl->addWidget(FXDoorCombo, 0, 2);
+  dl->addWidget(FXDoorCombo, 1, 0, 1, 4);
   top->addWidget(doorFrame);
 
   auto* typeFrame = new QGroupBox("FX Layer Type", this);
@@ -45,13 +106,51 @@ FX1Editor1::FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidg
   tl->addWidget(new QLabel("FX Type", typeFrame), 0, 0);
   FXTypeCombo = new QComboBox(typeFrame);
   FXTypeCombo->setObjectName("FXTypeCombo");
-  tl->addWidget(FXTypeCombo, 0, 1);
+  tl->addWidget(FXTypeCombo, 0, 1, 1, 5);
   tl->addWidget(new QLabel("Palette Blend", typeFrame), 1, 0);
   PalBlendVal = HexBox("PalBlendVal", 2, typeFrame);
   tl->addWidget(PalBlendVal, 1, 1);
+  for (size_t i = 0; i < FX1ColorLabel.size(); ++i) {
+    auto* c = new QLabel(typeFrame);
+    c->setObjectName(QString("FX1ColorLabel(%1)").arg(i));
+    c->setAutoFillBackground(true);
+    c->setFixedSize(16, 16);
+    c->setFrameShape(QFrame::Box);
+    SetBackground(c, Qt::black);
+    FX1ColorLabel[i] = c;
+    tl->addWidget(c, 1, static_cast<int>(2 + i));
+  }
   top->addWidget(typeFrame);
 
-  auto* liquidFrame = new QGroupBox("Liquid Options", this);
+  // The page buttons, then the two pages.
+  auto* optionFrame = new QWidget(this);
+  optionFrame->setObjectName("FXOptionFrame");
+  auto* ol = new QHBoxLayout(optionFrame);
+  ol->setContentsMargins(0, 0, 0, 0);
+  auto* pageGroup = new QButtonGroup(this);
+  const char* pageNames[2] = {"Liquid", "Tiles / Palette"};
+  for (int k = 0; k < 2; ++k) {
+    auto* b = new QToolButton(optionFrame);
+    b->setObjectName(QString("FX1Page(%1)").arg(k));
+    b->setText(pageNames[k]);
+    b->setCheckable(true);
+    pageGroup->addButton(b, k);
+    ol->addWidget(b);
+    FX1Page[static_cast<size_t>(k)] = b;
+    connect(b, &QToolButton::clicked, this, [this, k] {
+      TakeFocus();
+      ShowPage(k);
+    });
+  }
+  ol->addStretch();
+  FX1Page[0]->setChecked(true);
+  top->addWidget(optionFrame);
+
+  pages_ = new QStackedWidget(this);
+  auto* page0 = new QWidget(pages_);
+  page0->setObjectName("FXFrameOption(0)");
+  auto* p0 = new QVBoxLayout(page0);
+  auto* liquidFrame = new QGroupBox("Liquid Options", page0);
   auto* ll = new QGridLayout(liquidFrame);
   const char* labels[4] = {"Liquid Height -->", "Target", "Speed", "Delay"};
   for (int i = 0; i < 4; ++i) {
@@ -65,36 +164,84 @@ FX1Editor1::FX1Editor1(app::Program& program, shell::ToolWindowHost& host, QWidg
     LiquidCheck[i] = new QCheckBox(kLiquidCaptions[i], liquidFrame);
     LiquidCheck[i]->setObjectName(QString("LiquidCheck(%1)").arg(i));
     ll->addWidget(LiquidCheck[i], i, 2);
+    connect(LiquidCheck[i], &QCheckBox::clicked, this, [this] { TakeFocus(); });
   }
-  top->addWidget(liquidFrame);
-
-  auto* blendFrame = new QGroupBox("FX Transparency", this);
+  p0->addWidget(liquidFrame);
+  auto* blendFrame = new QGroupBox("FX Transparency", page0);
   auto* bl = new QVBoxLayout(blendFrame);
   for (int i = 0; i < 2; ++i) {
     FXABCombo[i] = new QComboBox(blendFrame);
     FXABCombo[i]->setObjectName(QString("FXABCombo(%1)").arg(i));
     bl->addWidget(FXABCombo[i]);
   }
-  top->addWidget(blendFrame);
+  p0->addWidget(blendFrame);
+  pages_->addWidget(page0);
 
-  auto* flagsFrame = new QGroupBox("Animated Tiles", this);
-  auto* fl = new QGridLayout(flagsFrame);
+  auto* page1 = new QWidget(pages_);
+  page1->setObjectName("FXFrameOption(1)");
+  auto* p1 = new QGridLayout(page1);
+  auto* animatedFrame = new QGroupBox("Animated Tiles", page1);
+  auto* al = new QVBoxLayout(animatedFrame);
+  auto* paletteFrame = new QGroupBox("Palette Options", page1);
+  auto* pl = new QVBoxLayout(paletteFrame);
   for (int i = 0; i < 8; ++i) {
-    AnimatedCheck[i] = new QCheckBox(i == 6 ? "Spikes (V)" : i == 7 ? "Spikes (H)" : "Unused", flagsFrame);
+    AnimatedCheck[i] = new QCheckBox(i == 6 ? "Spikes (V)" : i == 7 ? "Spikes (H)" : "Unused", animatedFrame);
     AnimatedCheck[i]->setObjectName(QString("AnimatedCheck(%1)").arg(i));
-    fl->addWidget(AnimatedCheck[i], i, 0);
-    PaletteCheck[i] = new QCheckBox("Unknown", flagsFrame);
+    al->addWidget(AnimatedCheck[i]);
+    connect(AnimatedCheck[i], &QCheckBox::clicked, this, [this] { TakeFocus(); });
+    PaletteCheck[i] = new QCheckBox("Unknown", paletteFrame);
     PaletteCheck[i]->setObjectName(QString("PaletteCheck(%1)").arg(i));
-    fl->addWidget(PaletteCheck[i], i, 1);
+    pl->addWidget(PaletteCheck[i]);
   }
-  fl->addWidget(new QLabel("These options are Area dependent", flagsFrame), 8, 0, 1, 2);
-  top->addWidget(flagsFrame);
+  p1->addWidget(animatedFrame, 0, 0);
+  p1->addWidget(paletteFrame, 0, 1);
+  p1->addWidget(new QLabel("These options are Area dependent\r\n", page1), 1, 0, 1, 2);
+  pages_->addWidget(page1);
+  top->addWidget(pages_);
+
+  auto* buttons = new QHBoxLayout();
+  const char* buttonTexts[2] = {"Save FX Data", "Reload FX Data"};
+  for (int i = 0; i < 2; ++i) {
+    CmdSaveLoadFX[i] = new QPushButton(buttonTexts[i], this);
+    CmdSaveLoadFX[i]->setObjectName(QString("CmdSaveLoadFX(%1)").arg(i));
+    buttons->addWidget(CmdSaveLoadFX[i]);
+  }
+  top->addLayout(buttons);
 
   connect(FXDoorCombo, &QComboBox::activated, this, [this](int row) { ShowRow(row); });
+  connect(FXDoorSelect, &QLineEdit::textChanged, this, [this] { UpdateDoorButtons(); });
+  connect(cmdAddFXDoor, &QPushButton::clicked, this, [this] {
+    TakeFocus();
+    AddDoor();
+  });
+  connect(cmdRemoveFXDoor, &QPushButton::clicked, this, [this] {
+    TakeFocus();
+    RemoveDoor();
+  });
+  connect(PalBlendVal, &QLineEdit::textChanged, this, [this] { ShowPaletteBlend(); });
+  connect(CmdSaveLoadFX[0], &QPushButton::clicked, this, [this] {
+    TakeFocus();
+    SaveFX();
+  });
+  connect(CmdSaveLoadFX[1], &QPushButton::clicked, this, [this] {
+    TakeFocus();
+    RefreshFX1();
+  });
   ApplyLiquidRule();
+  UpdateDoorButtons();
+}
+
+void FX1Editor1::TakeFocus() {
+  if (!program_.shell.IsLoadingForm) FocusTaker->setFocus();
+}
+
+void FX1Editor1::ShowPage(int page) {
+  pages_->setCurrentIndex(page);
+  FX1Page[static_cast<size_t>(page)]->setChecked(true);
 }
 
 void FX1Editor1::FillCombo(QComboBox* c, const std::vector<std::string>& rows) {
+  const QSignalBlocker quiet(c);
   c->clear();
   for (const auto& r : rows) c->addItem(Q(r));
 }
@@ -132,8 +279,7 @@ void FX1Editor1::ReloadFX1Data(uint16_t fxPtr, uint32_t entryDoorPc) {
     fx.CurrentFX1 = fx.FX1Entries[0];
   }
   FXDoorSelect->setText(Q(fx.FXDoorSelect));
-  FillCombo(FXDoorCombo, fx.DoorRows);
-  FXDoorCombo->setCurrentIndex(fx.SelectedRow);
+  ShowDoorRows();
   RefreshFX1();
 }
 
@@ -143,11 +289,34 @@ void FX1Editor1::ReloadFX1Data() {
   ReloadFX1Data(ptr, door);
 }
 
+void FX1Editor1::ShowDoorRows() {
+  const auto& fx = program_.objects.fx;
+  FillCombo(FXDoorCombo, fx.DoorRows);
+  FXDoorCombo->setCurrentIndex(fx.SelectedRow);
+}
+
 void FX1Editor1::ShowRow(int row) {
+  if (!SelectFxRow(program_.objects.fx, row)) return;
+  RefreshFX1();
+}
+
+void FX1Editor1::UpdateDoorButtons() {
+  const auto& fx = program_.objects.fx;
+  cmdAddFXDoor->setEnabled(doorControls_ && CanAddFxDoor(FXDoorSelect->text().toStdString()));
+  cmdRemoveFXDoor->setEnabled(doorControls_ && CanRemoveFxDoor(fx));
+}
+
+void FX1Editor1::AddDoor() {
   auto& fx = program_.objects.fx;
-  if (row < 0 || row >= static_cast<int>(fx.FX1Entries.size())) return;
-  fx.SelectedRow = row;
-  fx.CurrentFX1 = fx.FX1Entries[static_cast<size_t>(row)];
+  if (AddFxDoor(fx, FXDoorSelect->text().toStdString()) == FxAddResult::Nothing) return;
+  ShowDoorRows();
+  RefreshFX1();
+}
+
+void FX1Editor1::RemoveDoor() {
+  auto& fx = program_.objects.fx;
+  if (!RemoveFxDoor(fx)) return;
+  ShowDoorRows();
   RefreshFX1();
 }
 
@@ -164,12 +333,28 @@ void FX1Editor1::ApplyLiquidRule() {
   }
 }
 
+void FX1Editor1::ShowPaletteBlend() {
+  SetBackground(FX1ColorLabel[0], Qt::black);
+  if (PalBlendVal->text().size() != 2) return;
+  const auto v = static_cast<uint8_t>(BoxHex(PalBlendVal));
+  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
+  if (!rom) return;
+  const auto colors = ReadPaletteBlend(*rom, v);
+  for (size_t i = 0; i < colors.size(); ++i) {
+    // The window colour form keeps red in its low byte.
+    const uint32_t c = render::SwapRGB(render::SNEStoPCColor(colors[i]));
+    SetBackground(FX1ColorLabel[i + 1], QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  }
+}
+
 void FX1Editor1::DisableFX1(bool noData) {
   const auto& fx = program_.objects.fx;
   setWindowTitle(fx.StateFxPtr == 0 ? " FX Editor - No FX Pointer" : " FX Editor - Invalid FX Pointer");
   if (noData) setWindowTitle(" FX Editor - No FX1 Data");
+  doorControls_ = noData;
   FXDoorSelect->setEnabled(noData);
   FXDoorCombo->setEnabled(noData);
+  UpdateDoorButtons();
   FXTypeCombo->setCurrentIndex(FXTypeCombo->count() ? 0 : -1);
   FXTypeCombo->setEnabled(false);
   PalBlendVal->setText("00");
@@ -183,21 +368,21 @@ void FX1Editor1::DisableFX1(bool noData) {
     c->setCurrentIndex(c->count() ? 0 : -1);
     c->setEnabled(false);
   }
+  for (auto* b : FX1Page) b->setEnabled(false);
+  pages_->setEnabled(false);
   for (size_t i = 0; i < 8; ++i) {
-    for (auto* box : {LiquidCheck[i], PaletteCheck[i], AnimatedCheck[i]}) {
-      box->setChecked(false);
-      box->setEnabled(false);
-    }
+    for (auto* box : {LiquidCheck[i], PaletteCheck[i], AnimatedCheck[i]}) box->setChecked(false);
   }
 }
 
 void FX1Editor1::EnableFX1() {
   setWindowTitle(" FX Editor");
+  doorControls_ = true;
   for (QWidget* w : std::initializer_list<QWidget*>{FXDoorSelect, FXDoorCombo, FXTypeCombo, PalBlendVal,
-                                                    liquid_[0], liquid_[1], FXABCombo[0], FXABCombo[1]})
+                                                    liquid_[0], liquid_[1], FXABCombo[0], FXABCombo[1],
+                                                    FX1Page[0], FX1Page[1], pages_})
     w->setEnabled(true);
-  for (size_t i = 0; i < 8; ++i)
-    for (auto* box : {LiquidCheck[i], PaletteCheck[i], AnimatedCheck[i]}) box->setEnabled(true);
+  UpdateDoorButtons();
 }
 
 void FX1Editor1::SetAreaCaptions() {
@@ -236,20 +421,19 @@ void FX1Editor1::SetAreaCaptions() {
 }
 
 void FX1Editor1::RefreshFX1() {
-  // Keep the caller's busy flag: a refresh during a room or ROM load must not end that load's guard.
-  const bool wasLoading = program_.shell.IsLoadingForm;
-  program_.shell.IsLoadingForm = true;
+  const LoadingFormGuard loading(program_.shell.IsLoadingForm);
   auto& fx = program_.objects.fx;
   const FX1Entry& e = fx.CurrentFX1;
   if (!fx.FX1Present) {
     DisableFX1(false);
-  } else if (e.Door == 0xFFFF) {
+    return;
+  }
+  if (e.Door == 0xFFFF) {
     DisableFX1(true);
   } else {
     EnableFX1();
-    const int typeRow = FxTypeRow(fx.Types.Types, e.FxType);
-    if (FXTypeCombo->count() != static_cast<int>(fx.Types.Types.size()))
-      FillCombo(FXTypeCombo, fx.Types.Types);
+    const int typeRow = FxTypeRow(fx.Types, e.FxType);
+    if (FXTypeCombo->count() != static_cast<int>(fx.Types.Types.size())) FillCombo(FXTypeCombo, fx.Types.Types);
     FXTypeCombo->setCurrentIndex(typeRow);
     FXABCombo[0]->setCurrentIndex(FxBlendRow(static_cast<size_t>(FXABCombo[0]->count()), e.BlendA));
     FXABCombo[1]->setCurrentIndex(FxBlendRow(static_cast<size_t>(FXABCombo[1]->count()), e.BlendB));
@@ -259,19 +443,72 @@ void FX1Editor1::RefreshFX1() {
     liquid_[2]->setText(shell::HexPadText(e.LiquidSpeed, 4));
     liquid_[3]->setText(shell::HexPadText(e.LiquidDelay, 2));
     ApplyLiquidRule();
-    for (size_t i = 0; i < 8; ++i) {
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> i);
-      LiquidCheck[i]->setChecked(e.LiquidFlags & bit);
-      AnimatedCheck[i]->setChecked(e.AnimatedFlags & bit);
-      PaletteCheck[i]->setChecked(e.PaletteFxFlags & bit);
-    }
+    ShowBits(LiquidCheck, e.LiquidFlags);
+    ShowBits(AnimatedCheck, e.AnimatedFlags);
+    ShowBits(PaletteCheck, e.PaletteFxFlags);
     const LevelView v = hooks_.levelView ? hooks_.levelView() : LevelView{};
     program_.objects.liquidBars = PlaceLiquidBars(fx.CurrentFX1BaseY(), v.levelTileSize, v.canvasWidth,
                                                   v.canvasHeight, v.canvasWiderThanWindow, v.hScrollWidth);
     if (hooks_.placeLiquidBars) hooks_.placeLiquidBars(program_.objects.liquidBars);
   }
-  if (fx.FX1Present) SetAreaCaptions();
-  program_.shell.IsLoadingForm = wasLoading;
+  SetAreaCaptions();
+}
+
+void FX1Editor1::PackFields() {
+  auto& fx = program_.objects.fx;
+  FX1Entry& e = fx.CurrentFX1;
+  if (auto t = FxTypeOfRow(fx.Types, FXTypeCombo->currentIndex())) e.FxType = *t;
+  if (FXABCombo[0]->currentIndex() >= 0) e.BlendA = static_cast<uint8_t>(2 * FXABCombo[0]->currentIndex());
+  if (FXABCombo[1]->currentIndex() >= 0) e.BlendB = static_cast<uint8_t>(2 * FXABCombo[1]->currentIndex());
+  e.LiquidBaseY = static_cast<uint16_t>(BoxHex(liquid_[0]));
+  e.LiquidTargetY = static_cast<uint16_t>(BoxHex(liquid_[1]));
+  e.LiquidSpeed = static_cast<uint16_t>(BoxHex(liquid_[2]));
+  e.LiquidDelay = static_cast<uint8_t>(BoxHex(liquid_[3]));
+  e.PaletteBlend = static_cast<uint8_t>(BoxHex(PalBlendVal));
+  e.LiquidFlags = companion::FromBin(BoxBits(LiquidCheck));
+  e.AnimatedFlags = companion::FromBin(BoxBits(AnimatedCheck));
+  e.PaletteFxFlags = companion::FromBin(BoxBits(PaletteCheck));
+}
+
+void FX1Editor1::SaveFX() {
+  auto& fx = program_.objects.fx;
+  if (fx.FX1Present && fx.CurrentFX1.Door != 0xFFFF && fx.SelectedRow >= 0) PackFields();
+  const std::string& box = program_.room.PointerPanel.PointerText1[room::kFxBox];
+  int64_t imageLength = 0;
+  if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase))
+    imageLength = rom->Length() - (rom->RomBase() - 1);
+  const FxWritePlan plan = PlanFxWrite(fx, box, imageLength);
+  switch (plan.Refusal) {
+    case FxSaveRefusal::NoPointer:
+      return setWindowTitle(" Save Cancelled - No FX Pointer");
+    case FxSaveRefusal::InvalidPointer:
+      return setWindowTitle(" Save Cancelled - Invalid Pointer");
+    case FxSaveRefusal::BadBoxPointer:
+      return setWindowTitle(" Save Cancelled - FX / Layer 3 Pointer Is Not In Bank $83");
+    case FxSaveRefusal::PastBank:
+      return setWindowTitle(" Save Cancelled - FX List Runs Past Bank $83");
+    case FxSaveRefusal::None:
+      break;
+  }
+  if (plan.BytesBeyondList > 0) {
+    // Nothing records how much room a list has: writing past the list as read may overwrite door
+    // records or another state's FX. The user may want that (a list moved to free space), so ask.
+    const QString text =
+        QString("Saving writes %1 byte(s) at $83:%2 - $83:%3 outside the FX list read from $83:%4.\n"
+                "They may hold door records or another room's FX data.")
+            .arg(plan.BytesBeyondList)
+            .arg(Q(shell::HexPad(plan.Ptr, 4)))
+            .arg(Q(shell::HexPad(static_cast<uint16_t>(plan.Ptr + plan.Bytes.size() - 1), 4)))
+            .arg(Q(shell::HexPad(fx.ListPtr, 4)));
+    QMessageBox ask(QMessageBox::Warning, " FX List Too Large", text, QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
+    ask.setObjectName(kGrowQuestionName);
+    ask.setInformativeText("Save anyway?");
+    ask.setDefaultButton(QMessageBox::Cancel);
+    if (ask.exec() != QMessageBox::Ok) return setWindowTitle(" Save Cancelled");
+  }
+  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom || !WriteFxList(fx, *rom, plan)) return setWindowTitle(" Save Failed - ROM Not Written");
 }
 
 }  // namespace objects

@@ -1,10 +1,16 @@
 #pragma once
 // The FX editor tool window: the loaded state's FX entries as door rows, the shown entry's liquid
-// boxes, type and blending lists and flag boxes. Closing it only hides it.
+// boxes, type and blending lists, palette blend preview and flag boxes on two pages; "+" and "--" add
+// and remove entries, "Save FX Data" writes the list back where the pointer panel's FX box points.
+// Closing it only hides it.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -47,25 +53,44 @@ class FX1Editor1 : public shell::ToolWindow {
 
   QLineEdit* FXLiquidOption(int i) const { return liquid_.at(static_cast<size_t>(i)); }
 
+  // Object name of the question asked before a save writes past the list as it was read.
+  static constexpr const char* kGrowQuestionName = "FxListGrowsQuestion";
+
  private:
   void ApplyLiquidRule();
   void DisableFX1(bool noData);
   void EnableFX1();
   void SetAreaCaptions();
   void FillCombo(QComboBox* c, const std::vector<std::string>& rows);
+  void ShowDoorRows();
   void ShowRow(int row);
+  void UpdateDoorButtons();
+  void ShowPaletteBlend();
+  void TakeFocus();
+  void AddDoor();
+  void RemoveDoor();
+  void PackFields();
+  void SaveFX();
+  void ShowPage(int page);
 
   app::Program& program_;
   Hooks hooks_;
+  QRadioButton* FocusTaker;
   QLineEdit* FXDoorSelect;
+  QPushButton* cmdAddFXDoor;
+  QPushButton* cmdRemoveFXDoor;
   QComboBox* FXDoorCombo;
   QComboBox* FXTypeCombo;
   std::array<QComboBox*, 2> FXABCombo{};
   std::array<QLineEdit*, 4> liquid_{};
   std::array<QLabel*, 4> liquidLabel_{};
   QLineEdit* PalBlendVal;
+  std::array<QLabel*, 4> FX1ColorLabel{};
+  std::array<QToolButton*, 2> FX1Page{};
+  QStackedWidget* pages_;
   std::array<QCheckBox*, 8> LiquidCheck{}, PaletteCheck{}, AnimatedCheck{};
-  bool filling_ = false;
+  std::array<QPushButton*, 2> CmdSaveLoadFX{};
+  bool doorControls_ = false;  // the door box, "+" and the entry list are usable
 };
 
 }  // namespace objects

@@ -169,12 +169,12 @@ TEST_F(RoomKeysTest, DoorKeysCheckTheDoorAndCtrlEFollowsIt) {
   const int32_t doorPc = program().room.DoorPc[0];
   QTest::keyClick(canvas(), Qt::Key_L, Qt::ControlModifier);
   EXPECT_EQ(program().canvas.SelectedDoorPc, doorPc);
-  EXPECT_EQ(program().canvas.EntryDoorPc, doorPc);
+  EXPECT_EQ(program().canvas.EntryDoorPc, 0);  // picking a door enters nothing
 
   QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(main().MDBCombo->currentText().toStdString(), p.RoomText(1));
   EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
-  EXPECT_EQ(program().canvas.EntryDoorPc, 0);  // cleared after the load
+  EXPECT_EQ(program().canvas.EntryDoorPc, doorPc);  // the door the room on screen was entered by
   EXPECT_FALSE(program().shell.FollowingDoor);
 }
 
