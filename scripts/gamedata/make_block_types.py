@@ -10,12 +10,11 @@ block with their mark. Every pixel is drawn here.
 --check draws in memory and compares with the files on disk; it exits 1 when any differs.
 """
 
-import argparse
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_markers import gif  # noqa: E402  (the same GIF encoder as the marker pictures)
+from make_markers import gif, picture_main  # noqa: E402  (the same GIF encoder as the marker pictures)
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 SIDE = 16
@@ -221,26 +220,7 @@ def pictures():
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the files on disk, write nothing")
-    ap.add_argument("--out", type=Path, default=REPO_ROOT / "Files", help="the runtime Files folder")
-    args = ap.parse_args(argv)
-    drawn = pictures()
-    if args.check:
-        stale = [name for name, data in drawn.items()
-                 if not (args.out / name).is_file() or (args.out / name).read_bytes() != data]
-        if stale:
-            print(f"{', '.join(stale)} differ from the drawn pictures; run: "
-                  "python3 scripts/gamedata/make_block_types.py", file=sys.stderr)
-            return 1
-        print(f"{len(drawn)} block-type pictures are up to date")
-        return 0
-    for name, data in drawn.items():
-        path = args.out / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-    print(f"wrote {len(drawn)} pictures to {args.out / 'images'}")
-    return 0
+    return picture_main(argv, __doc__, pictures, "make_block_types.py")
 
 
 if __name__ == "__main__":

@@ -10,12 +10,11 @@ one to the left, a wave (the other conveyors), spikes, and a cracked block. Ever
 --check draws in memory and compares with the file on disk; it exits 1 when they differ.
 """
 
-import argparse
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_markers import gif as marker_gif  # noqa: E402  (the same GIF encoder as the marker pictures)
+from make_markers import gif as marker_gif, picture_main  # noqa: E402  (the same GIF encoder as the marker pictures)
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 OUT_NAME = "images/bts_special.gif"
@@ -186,23 +185,7 @@ def gif(px, keys):
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the file on disk, write nothing")
-    ap.add_argument("--out", type=Path, default=REPO_ROOT / "Files", help="the runtime Files folder")
-    args = ap.parse_args(argv)
-    data = gif(*strip())
-    path = args.out / OUT_NAME
-    if args.check:
-        if not path.is_file() or path.read_bytes() != data:
-            print(f"{path} differs from the drawn strip; run: python3 scripts/gamedata/make_bts_special.py",
-                  file=sys.stderr)
-            return 1
-        print(f"{path} is up to date")
-        return 0
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data)
-    print(f"wrote {path}")
-    return 0
+    return picture_main(argv, __doc__, lambda: {OUT_NAME: gif(*strip())}, "make_bts_special.py")
 
 
 if __name__ == "__main__":

@@ -11,12 +11,11 @@ shuts behind the player), the others leave it open. Every pixel is drawn here.
 --check draws in memory and compares with the files on disk; it exits 1 when any differs.
 """
 
-import argparse
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_markers import gif  # noqa: E402  (the same GIF encoder as the marker pictures)
+from make_markers import gif, picture_main  # noqa: E402  (the same GIF encoder as the marker pictures)
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 SIZE = 32
@@ -81,28 +80,7 @@ def pictures():
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the files on disk, write nothing")
-    ap.add_argument("--out", type=Path, default=REPO_ROOT / "Files", help="the runtime Files folder")
-    args = ap.parse_args(argv)
-    stale = []
-    for name, data in pictures().items():
-        path = args.out / name
-        if args.check:
-            if not path.is_file() or path.read_bytes() != data:
-                stale.append(path)
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-        print(f"wrote {path}")
-    if stale:
-        for path in stale:
-            print(f"{path} differs from the drawn door; run: python3 scripts/gamedata/make_doors.py",
-                  file=sys.stderr)
-        return 1
-    if args.check:
-        print("the door pictures are up to date")
-    return 0
+    return picture_main(argv, __doc__, pictures, "make_doors.py")
 
 
 if __name__ == "__main__":

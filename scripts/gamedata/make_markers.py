@@ -186,6 +186,32 @@ def gif(px, colours, transparent=None):
     return bytes(out)
 
 
+def picture_main(argv, doc, drawn_pictures, script):
+    """The command line of the scripts that draw fixed pictures: write them under --out (the runtime
+    Files folder), or with --check compare them with the files there and exit 1 on any difference.
+    drawn_pictures() gives {path below Files: bytes}."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the files on disk, write nothing")
+    ap.add_argument("--out", type=Path, default=REPO_ROOT / "Files", help="the runtime Files folder")
+    args = ap.parse_args(argv)
+    drawn = drawn_pictures()
+    if args.check:
+        stale = [name for name, data in drawn.items()
+                 if not (args.out / name).is_file() or (args.out / name).read_bytes() != data]
+        if stale:
+            print(f"{', '.join(stale)} differ from the drawn pictures; run: python3 scripts/gamedata/{script}",
+                  file=sys.stderr)
+            return 1
+        print(f"{len(drawn)} pictures of {script} are up to date")
+        return 0
+    for name, data in drawn.items():
+        path = args.out / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        print(f"wrote {path}")
+    return 0
+
+
 def read_tsv(path):
     rows, header = [], None
     with open(path, encoding="utf-8") as f:

@@ -51,22 +51,8 @@ const std::array<uint8_t, kHeaderBoxCount> kDnaOrder = {6,  32, 2,  3,  8,  18, 
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The value of the text's leading hex digits; 0 when it starts with none.
 uint32_t LeadingHex(std::string_view t) {
-  uint32_t v = 0;
-  for (char c : t) {
-    const int d = HexDigit(c);
-    if (d < 0) break;
-    v = v * 16 + static_cast<uint32_t>(d);
-  }
-  return v;
+  return shell::LeadingHexValue(t);
 }
 
 std::string Padded(std::string_view text, int digits) {

@@ -3,34 +3,22 @@
 #include <string>
 #include <system_error>
 
+#include "shell/Addresses.h"
+
 namespace room {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The leading hex digits of the first six characters, as the data line's reader takes them: it stops
-// at the first character that is not a digit, and no digit at all is 0.
+// The leading hex digits of the first six characters, as the data line's reader takes them.
 int32_t LeadingHex(std::string_view line) {
-  int32_t v = 0;
-  for (size_t i = 0; i < line.size() && i < 6; ++i) {
-    const int d = HexDigit(line[i]);
-    if (d < 0) break;
-    v = v * 16 + d;
-  }
-  return v;
+  return static_cast<int32_t>(shell::LeadingHexValue(line, 6));
 }
 
 // Exactly six hex digits begin the line.
 std::optional<int32_t> SixDigitAddress(std::string_view line) {
   if (line.size() < 6) return std::nullopt;
   for (size_t i = 0; i < 6; ++i) {
-    if (HexDigit(line[i]) < 0) return std::nullopt;
+    if (shell::HexDigitValue(line[i]) < 0) return std::nullopt;
   }
   return LeadingHex(line);
 }

@@ -30,15 +30,29 @@ int32_t PointerToPc(const ShellState& s, uint8_t lo, uint8_t hi, uint8_t bank) {
 
 int32_t PointerToPc(ShellState& s) { return PointerToPc(s, s.PtrLo, s.PtrHi, s.PtrBank); }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 std::optional<uint32_t> ParseHex(std::string_view text) {
   if (text.empty() || text.size() > 8) return std::nullopt;
   uint32_t v = 0;
   for (char c : text) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return std::nullopt;
+    const int d = HexDigitValue(c);
+    if (d < 0) return std::nullopt;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  return v;
+}
+
+uint32_t LeadingHexValue(std::string_view text, size_t maxDigits) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < text.size() && i < maxDigits; ++i) {
+    const int d = HexDigitValue(text[i]);
+    if (d < 0) break;
     v = v * 16 + static_cast<uint32_t>(d);
   }
   return v;

@@ -37,4 +37,10 @@ std::optional<uint32_t> PcToSnesText(std::string_view text);
 // Parses fixed-width hex text as typed in the boxes; nullopt for anything that is not hex digits.
 std::optional<uint32_t> ParseHex(std::string_view text);
 
+// 0-15 for a hex digit of either case, -1 for any other character.
+int HexDigitValue(char c);
+// The value of the text's leading hex digits, at most maxDigits of them, as the old readers take a
+// box or a data line: they stop at the first character that is not a digit, and no digit at all is 0.
+uint32_t LeadingHexValue(std::string_view text, size_t maxDigits = 8);
+
 }  // namespace shell
