@@ -137,6 +137,8 @@ void PLMForm::BuildControls() {
   auto* og = new QGridLayout(offsets);
   for (int k = 0; k < 2; ++k) {
     PLMOffset[static_cast<size_t>(k)] = HexBox(k == 0 ? "PLMOffset(0)" : "PLMOffset(1)", offsets, 2);
+    PLMOffset[static_cast<size_t>(k)]->setText("00");  // a type without a line is drawn at its block
+    PLMOffset[static_cast<size_t>(k)]->setMaximumWidth(60);
     og->addWidget(new QLabel(k == 0 ? "X" : "Y", offsets), 0, k * 2);
     og->addWidget(PLMOffset[static_cast<size_t>(k)], 0, k * 2 + 1);
   }
