@@ -235,6 +235,14 @@ void TileTable::MenuPicture1_MouseDown(int /*button*/, double x, double y) {
   PressCellY = static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(y)) / t, 0, PickableRows() - 1));
 }
 
+void TileTable::PlaceCursorOnCell(int cell) {
+  if (cell < 0 || cell >= editing::kTileTableSide * editing::kTileTableSide) return;
+  const int t = tableTileSize_;
+  CursorCellX = static_cast<int16_t>(t * (cell % editing::kTileTableSide));
+  CursorCellY = static_cast<int16_t>(t * (cell / editing::kTileTableSide));
+  Target0->setGeometry(CursorCellX, CursorCellY, t, t);
+}
+
 void TileTable::MenuPicture1_MouseMove(int button, double x, double y) {
   if (button != 0 && button != 1 && button != 2 && button != 4) return;
   if (RememberHoverFocus) RememberHoverFocus("TileTable", "MenuPicture1");

@@ -45,6 +45,8 @@ class TileTable : public shell::ToolWindow {
   void MenuPicture1_MouseDown(int button, double x, double y);
   void MenuPicture1_MouseMove(int button, double x, double y);
   void MenuPicture1_MouseUp(int button, double x, double y);
+  // The tileset editor's selection: the cursor frame onto picture cell `cell`, one block in size.
+  void PlaceCursorOnCell(int cell);
   // The double click: the "Tile Table Defaults" dialog for the block of the press cell, modal.
   void MenuPicture1_DblClick();
   // The tileset whose defaults file the brush's blocks take (the main window's tileset list index).

@@ -1,19 +1,89 @@
 #include "tileset/windows/TilesetEditor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "app/windows/MainWindow.h"
 #include "platform/win/VirtualKeys.h"
+#include "render/SnesTile.h"
+#include "render/windows/TilesetRoadWindows.h"
+#include "shell/DragSource.h"
+#include "shell/HexText.h"
+#include "tileset/windows/TileTable.h"
 
 namespace tileset {
 
+namespace {
+
+// A quarter picture: a click toggles its priority, a drag item dropped on it goes to the editor.
+class QuarterPicture : public PictureBox {
+ public:
+  QuarterPicture(const QString& name, QWidget* parent) : PictureBox(name, 50, 50, parent) { setAcceptDrops(true); }
+  std::function<void()> Clicked;
+  std::function<void(shell::DragItem)> Dropped;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && Clicked) Clicked();
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (shell::ReadDragMime(e->mimeData())) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const auto item = shell::ReadDragMime(e->mimeData());
+    if (!item) return;
+    e->acceptProposedAction();
+    if (Dropped) Dropped(*item);
+  }
+};
+
+// The palette button: a left click steps the row up, a right click down (shown pressed while held).
+class PaletteButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  std::function<void(int step)> Stepped;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) {
+      setDown(true);
+      return;
+    }
+    QPushButton::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) {
+      setDown(false);
+      if (Stepped && rect().contains(e->position().toPoint())) Stepped(-1);
+      return;
+    }
+    QPushButton::mouseReleaseEvent(e);
+  }
+};
+
+QString Hex3(int v) {
+  return QStringLiteral("%1").arg(v, 3, 16, QChar('0')).toUpper();
+}
+
+}  // namespace
+
 TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWidget* parent)
     : shell::ToolWindow(main, 4, "TilesetEditor", " Tileset Editor", parent), program_(program), main_(main) {
-  setFixedSize(760, 420);
+  setFixedSize(760, 480);
 
   GraphicSetCombo1 = new QComboBox(this);
   GraphicSetCombo1->setObjectName("GraphicSetCombo1");
@@ -60,8 +130,111 @@ TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWi
     (*label)->setGeometry(8, y, 200, 18);
     y += 20;
   }
+  // The open tile: four quarter pictures in a 2 x 2 square with the red square over their corners, and
+  // each quarter's tile number, palette button and flip boxes.
+  TileTableScroll1 = new QScrollBar(Qt::Vertical, this);
+  TileTableScroll1->setObjectName("TileTableScroll1");
+  TileTableScroll1->hide();
+  TileTableScroll1->setRange(0, SelectionCount(program_.tileset.Sheets.Area6Shift) - 1);
+  connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { TileTableScroll1_Change(); });
+  Target1 = new QFrame(GraphicsMenuPreview);
+  Target1->setObjectName("Target(1)");
+  Target1->setFrameShape(QFrame::Box);
+  Target1->setStyleSheet("color: white");
+  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target1->setGeometry(0, 0, 16, 16);
+  TileTableLabel1 = new QLabel("$000", this);
+  TileTableLabel1->setObjectName("TileTableLabel1");
+  TileTableLabel1->setGeometry(540, 244, 60, 18);
+  for (int q = 0; q < 4; ++q) {
+    auto* picture = new QuarterPicture(QStringLiteral("TileTablePicture3(%1)").arg(q), this);
+    picture->move(230 + 50 * (q % 2), 270 + 50 * (q / 2));
+    picture->Clicked = [this, q] { SetPriority(q, !quarters_[static_cast<size_t>(q)].Priority); };
+    picture->Dropped = [this, q](shell::DragItem item) { TileTablePicture3_DragDrop(q, item.Kind, item.Index); };
+    TileTablePicture3[static_cast<size_t>(q)] = picture;
+    const int y = 270 + 26 * q;
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("TileTable8x8(%1)").arg(q));
+    label->setGeometry(350, y, 40, 22);
+    TileTable8x8[static_cast<size_t>(q)] = label;
+    auto* palette = new PaletteButton("0", this);
+    palette->setObjectName(QStringLiteral("TileTablePaletteCommand1(%1)").arg(q));
+    palette->setGeometry(392, y, 28, 22);
+    palette->Stepped = [this, q](int step) {
+      auto& f = quarters_[static_cast<size_t>(q)];
+      f.Palette = static_cast<uint8_t>((f.Palette + 8 + step) % 8);
+      ShowQuarter(q);
+    };
+    connect(palette, &QPushButton::clicked, this, [palette] { palette->Stepped(1); });
+    TileTablePaletteCommand1[static_cast<size_t>(q)] = palette;
+    auto flipBox = [&](const char* name, const char* tip, int x, bool QuarterFields::*field) {
+      auto* box = new QToolButton(this);
+      box->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(q));
+      box->setText(name[9] == 'H' ? "H" : "V");
+      box->setToolTip(tip);
+      box->setCheckable(true);
+      box->setGeometry(x, y, 24, 22);
+      connect(box, &QToolButton::clicked, this, [this, q, field](bool on) {
+        quarters_[static_cast<size_t>(q)].*field = on;
+        ShowQuarter(q);
+      });
+      return box;
+    };
+    TileTableHFlip[static_cast<size_t>(q)] = flipBox("TileTableHFlip", "Horizontal Flip", 424, &QuarterFields::HFlip);
+    TileTableVFlip[static_cast<size_t>(q)] = flipBox("TileTableVFlip", "Vertical Flip", 450, &QuarterFields::VFlip);
+  }
+  Command1 = new QPushButton(this);
+  Command1->setObjectName("Command1");
+  Command1->setEnabled(false);
+  Command1->setStyleSheet("background: red; border: none");
+  Command1->setGeometry(274, 314, 12, 12);
+  Command1->raise();
+  const std::array<const char*, 2> copyCaptions = {"Copy", "Paste"};
+  for (int i = 0; i < 2; ++i) {
+    TileTableCopy[static_cast<size_t>(i)] = new QPushButton(copyCaptions[static_cast<size_t>(i)], this);
+    TileTableCopy[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TileTableCopy(%1)").arg(i));
+    TileTableCopy[static_cast<size_t>(i)]->setGeometry(490 + 60 * i, 270, 56, 24);
+    connect(TileTableCopy[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { TileTableCopy_Click(i); });
+  }
+  TileTableCopy[1]->setEnabled(false);
+  TileTableSave1 = new QPushButton("Save", this);
+  TileTableSave1->setObjectName("TileTableSave1");
+  TileTableSave1->setGeometry(610, 270, 56, 24);
+  connect(TileTableSave1, &QPushButton::clicked, this, [this] { TileTableSave1_Click(); });
+  const std::array<const char*, 3> dragCaptions = {"Copy 16x16 Tiles", "16x16 Palettes", "Copy Tilesheet Palettes"};
+  for (int i = 0; i < 3; ++i) {
+    auto* box = new QCheckBox(dragCaptions[static_cast<size_t>(i)], this);
+    box->setObjectName(QStringLiteral("TileDragCheck(%1)").arg(i));
+    box->setGeometry(490, 300 + 22 * i, 200, 20);
+    TileDragCheck[static_cast<size_t>(i)] = box;
+  }
+  GraphicsMenuPreview->setMouseTracking(true);
+  sheetsListener_ = program_.tileset.Sheets.Subscribe([this] { SheetsChanged(); });
+
   Form_Load();
   hide();
+}
+
+TilesetEditor::~TilesetEditor() {
+  program_.tileset.Sheets.Unsubscribe(sheetsListener_);
+}
+
+bool TilesetEditor::IsArea6() const {
+  return program_.tileset.Sheets.Area6Shift;
+}
+
+void TilesetEditor::SheetsChanged() {
+  // The range follows the area of the tables now loaded; lowering the maximum clamps the selection,
+  // whose change reloads the quarters.
+  TileTableScroll1->setMaximum(SelectionCount(IsArea6()) - 1);
+  ShowGFXPointers();
+  // New tables (another tileset, or the reload after Save) replace the open tile; a brightness change
+  // only redraws it.
+  if (program_.tileset.Sheets.TilesetTileTable != shownTables_) {
+    TileTableScroll1_Change();
+  } else {
+    for (int q = 0; q < 4; ++q) UpdateLarge8x8(q);
+  }
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -73,6 +246,22 @@ bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
                                    static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())), -1, -1);
       return true;
     }
+    PictureKey(vk, e->modifiers());
+    return true;
+  }
+  if (watched == GraphicsMenuPreview && event->type() == QEvent::ShortcutOverride) {
+    // Ctrl+C, Ctrl+V and Ctrl+S on the picture are this window's, not the main window's shortcuts.
+    auto* e = static_cast<QKeyEvent*>(event);
+    const int vk = platform::win::VirtualKeyFromEvent(*e);
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && (vk == 'C' || vk == 'V' || vk == 'S')) {
+      e->accept();
+      return true;
+    }
+  }
+  if (watched == GraphicsMenuPreview &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+    PictureMouse(event);
+    return true;
   }
   return shell::ToolWindow::eventFilter(watched, event);
 }
@@ -133,8 +322,170 @@ void TilesetEditor::UpdatePalettePreview(bool setSliders) {
 }
 
 void TilesetEditor::RefreshTileTablePalette() {}
-void TilesetEditor::UpdateLarge8x8(int) {}
-void TilesetEditor::ShowGFXPointers() {}
-void TilesetEditor::TileTableScroll1_Change() {}
+
+void TilesetEditor::UpdateLarge8x8(int q) {
+  if (q < 0 || q > 3) return;
+  const QuarterFields& f = quarters_[static_cast<size_t>(q)];
+  const auto& sheets = program_.tileset.Sheets;
+  // The joined graphics hold the tileset's tiles and, from tile 640 on, the common ones (the temp
+  // sheet files' layout); tiles past their end are blank.
+  std::array<uint8_t, 32> bytes{};
+  const size_t at = size_t{f.Tile} * 32;
+  if (at + 32 <= sheets.TilesetGraphics.size())
+    std::copy_n(sheets.TilesetGraphics.begin() + static_cast<std::ptrdiff_t>(at), 32, bytes.begin());
+  const render::TilePixels pixels = render::Decode4bppTile(bytes);
+  QImage tile(8, 8, QImage::Format_RGB32);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      tile.setPixel(c, r, 0xFF000000u | sheets.DisplayPalette[static_cast<size_t>(f.Palette * 16 + pixels[static_cast<size_t>(8 * r + c)])]);
+  QImage& image = TileTablePicture3[static_cast<size_t>(q)]->Image();
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.drawImage(QRect(0, 0, 48, 48), hasEntry_ ? tile.mirrored(f.HFlip, f.VFlip) : QImage());
+  p.end();
+  TileTablePicture3[static_cast<size_t>(q)]->Refresh();
+}
+
+void TilesetEditor::ShowGFXPointers() {
+  const auto& t = program_.tileset;
+  auto show = [](QLabel* label, int32_t pc) {
+    label->setText(QString::fromStdString("PC $" + shell::HexPad(static_cast<uint32_t>(pc), 6)));
+  };
+  show(CRETable1, t.CreTablePc);
+  show(CRETiles1, t.CreGraphicsPc);
+  show(SCETable1, t.SceTablePc);
+  show(SCETiles1, t.SceGraphicsPc);
+  show(SCEPalette1, t.TilesetPalettePc);
+}
+
+void TilesetEditor::TileTableScroll1_Change() {
+  ShowSelection();
+  UpdateTileTable1();
+}
+
+void TilesetEditor::ShowSelection() {
+  const int cell = TileTableScroll1->value();
+  TileTableLabel1->setText("$" + Hex3(cell));
+  Target1->move(render::SheetBlockX(cell), render::SheetBlockY(cell));
+  if (main_.TileTableExists()) main_.TileTable().PlaceCursorOnCell(cell);
+}
+
+void TilesetEditor::UpdateTileTable1() {
+  const auto& sheets = program_.tileset.Sheets;
+  shownTables_ = sheets.TilesetTileTable;
+  const auto tile = LoadOpenTile(sheets, TileTableScroll1->value(), IsArea6());
+  hasEntry_ = tile.has_value();
+  quarters_ = tile.value_or(OpenTile{});
+  for (int q = 0; q < 4; ++q) ShowQuarter(q);
+}
+
+void TilesetEditor::ShowQuarter(int q) {
+  const auto i = static_cast<size_t>(q);
+  const QuarterFields& f = quarters_[i];
+  TileTable8x8[i]->setText(hasEntry_ ? Hex3(f.Tile) : QString());
+  TileTablePaletteCommand1[i]->setText(QString::number(f.Palette));
+  TileTableHFlip[i]->setChecked(f.HFlip);
+  TileTableVFlip[i]->setChecked(f.VFlip);
+  SetPriority(q, f.Priority);
+}
+
+void TilesetEditor::SetPriority(int q, bool priority) {
+  const auto i = static_cast<size_t>(q);
+  quarters_[i].Priority = priority;
+  // A quarter with priority covers the red square's corner; one without lies under it.
+  if (priority) {
+    TileTablePicture3[i]->raise();
+  } else {
+    TileTablePicture3[i]->stackUnder(Command1);
+  }
+  UpdateLarge8x8(q);
+}
+
+void TilesetEditor::TileTableSaveArray() {
+  if (!hasEntry_) return;
+  StoreOpenTile(program_.tileset.Sheets, TileTableScroll1->value(), IsArea6(), quarters_);
+}
+
+void TilesetEditor::TileTableCopy_Click(int index) {
+  if (index == 0) {
+    quarterClipboard_ = quarters_;
+    TileTableCopy[1]->setEnabled(true);
+    return;
+  }
+  if (!TileTableCopy[1]->isEnabled() || !quarterClipboard_) return;
+  quarters_ = *quarterClipboard_;
+  for (int q = 0; q < 4; ++q) ShowQuarter(q);
+  TileTableSaveArray();
+}
+
+void TilesetEditor::TileTablePicture3_DragDrop(int q, uint8_t kind, int16_t index) {
+  DropOptions options;
+  options.Copy16x16Tiles = TileDragCheck[0]->isChecked();
+  options.Palettes16x16 = TileDragCheck[1]->isChecked();
+  options.SheetPalettes = TileDragCheck[2]->isChecked();
+  ApplyDrop(quarters_, q, kind, index, options);
+  for (int i = 0; i < 4; ++i) ShowQuarter(i);
+}
+
+void TilesetEditor::TileTableSave1_Click() {
+  auto& tileset = program_.tileset;
+  if (!tileset.TilesetBusy) TileTableSaveArray();
+  tileset.TilesetBusy = false;
+  std::string caption = windowTitle().toStdString();
+  SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets, tileset.CreTablePc, tileset.SceTablePc,
+                 caption);
+  setWindowTitle(QString::fromStdString(caption));
+  // Whatever was written, the tables return to what the image now holds, and every view with them.
+  main_.TilesetRoad().StateGraphicSetCombo1_Click();
+  TileTableScroll1_Change();
+}
+
+void TilesetEditor::SelectCell(int cell) {
+  cell = std::clamp(cell, TileTableScroll1->minimum(), TileTableScroll1->maximum());
+  // The same cell again keeps the quarters' edits.
+  if (cell == TileTableScroll1->value()) {
+    ShowSelection();
+  } else {
+    TileTableScroll1->setValue(cell);
+  }
+}
+
+void TilesetEditor::PictureMouse(QEvent* event) {
+  const auto* e = static_cast<QMouseEvent*>(event);
+  const QPointF pos = e->position();
+  const int x = static_cast<int>(std::floor(pos.x())), y = static_cast<int>(std::floor(pos.y()));
+  const int top = 16 * VScroll1->value();
+  if (event->type() == QEvent::MouseButtonPress) {
+    pressCellY_ = static_cast<int16_t>(y / 16);
+    if (e->button() == Qt::LeftButton && x >= 0 && x < 512 && y >= 0)
+      SelectCell((y / 16) * render::kSheetBlocksPerRow + x / 16);
+    return;
+  }
+  main_.seams().RememberHoverFocus("TilesetEditor", "GraphicsMenuPreview");
+  if (x < -16 || x > 527 || y < top - 16 || y > top + 271) return;
+  const int cx = std::clamp(x, 0, 511), cy = std::clamp(y, top, top + 255);
+  if (e->buttons() & Qt::MiddleButton) {
+    if (cy / 16 > pressCellY_) VScroll1->setValue(std::max(VScroll1->minimum(), VScroll1->value() - 1));
+    if (cy / 16 < pressCellY_) VScroll1->setValue(std::min(VScroll1->maximum(), VScroll1->value() + 1));
+  }
+  if (e->buttons() & Qt::LeftButton) SelectCell((cy / 16) * render::kSheetBlocksPerRow + cx / 16);
+}
+
+void TilesetEditor::PictureKey(int vk, Qt::KeyboardModifiers mods) {
+  if ((mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    if (vk == 'C') return TileTableCopy_Click(0);
+    if (vk == 'V') return TileTableCopy_Click(1);
+    if (vk == 'S') return TileTableSave1_Click();
+  }
+  if (vk < 37 || vk > 40) return;
+  const int cell = MoveSelection(TileTableScroll1->value(), vk, TileTableScroll1->maximum() + 1);
+  SelectCell(cell);
+  // The view follows the selection by a row at a time.
+  if (cell < VScroll1->value() * render::kSheetBlocksPerRow) {
+    VScroll1->setValue(std::max(VScroll1->minimum(), VScroll1->value() - 1));
+  } else if (cell >= (VScroll1->value() + 16) * render::kSheetBlocksPerRow) {
+    VScroll1->setValue(std::min(VScroll1->maximum(), VScroll1->value() + 1));
+  }
+}
 
 }  // namespace tileset

@@ -1,14 +1,21 @@
 #pragma once
 // The tileset editor window: the tileset and CRE-set choice, the tile-table picture and the palette.
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "app/Program.h"
 #include "shell/windows/ToolWindowHost.h"
+#include "tileset/TileTables.h"
 #include "tileset/windows/PictureBox.h"
 
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
+class QPushButton;
 class QScrollBar;
+class QToolButton;
 
 namespace shell {
 class MainWindow;
@@ -20,6 +27,7 @@ class TilesetEditor : public shell::ToolWindow {
   Q_OBJECT
  public:
   TilesetEditor(app::Program& program, shell::MainWindow& main, QWidget* parent = nullptr);
+  ~TilesetEditor() override;
 
   // Copies this window's tileset choice into the main window's StateGraphicSetCombo1 (whose change
   // loads that tileset), then refreshes the open tile, the sheet and the pointers shown.
@@ -38,8 +46,22 @@ class TilesetEditor : public shell::ToolWindow {
   void UpdateLarge8x8(int q);
   // Shows the five graphics pointers. Shows nothing until the tileset loader provides them.
   void ShowGFXPointers();
-  // Reloads the open tile from the tile tables. Does nothing until the tile tables exist.
+  // The selection changed (or the tables did): reloads the open tile from the tile tables, shows the
+  // selection and moves the tile table window's cursor onto it.
   void TileTableScroll1_Change();
+  // Loads the open tile into the quarter controls; a cell without an entry shows empty quarters.
+  void UpdateTileTable1();
+  // Stores the quarter controls into the open tile's entry (nothing for a cell without one).
+  void TileTableSaveArray();
+  // Copy (0) or Paste (1) of the four quarters.
+  void TileTableCopy_Click(int index);
+  // Save: stores the open tile, writes both tables through the space check and reloads the tileset.
+  void TileTableSave1_Click();
+  // A drop of a drag item on quarter q.
+  void TileTablePicture3_DragDrop(int q, uint8_t kind, int16_t index);
+  // Selects picture cell `cell` as a left press on it does.
+  void SelectCell(int cell);
+  const OpenTile& Quarters() const { return quarters_; }
 
   QComboBox* GraphicSetCombo1 = nullptr;
   QComboBox* GraphicCRESetCombo1 = nullptr;
@@ -54,6 +76,20 @@ class TilesetEditor : public shell::ToolWindow {
   QLabel* SCETiles1 = nullptr;
   QLabel* SCEPalette1 = nullptr;
 
+  // The open tile.
+  QScrollBar* TileTableScroll1 = nullptr;  // hidden: the selection
+  QLabel* TileTableLabel1 = nullptr;
+  QFrame* Target1 = nullptr;               // Target(1), the selection's frame on the picture
+  std::array<PictureBox*, 4> TileTablePicture3{};
+  QPushButton* Command1 = nullptr;         // the red square over the quarters' inner corners
+  std::array<QLabel*, 4> TileTable8x8{};
+  std::array<QPushButton*, 4> TileTablePaletteCommand1{};
+  std::array<QToolButton*, 4> TileTableHFlip{};
+  std::array<QToolButton*, 4> TileTableVFlip{};
+  std::array<QPushButton*, 2> TileTableCopy{};
+  QPushButton* TileTableSave1 = nullptr;
+  std::array<QCheckBox*, 3> TileDragCheck{};
+
  protected:
   // PgUp and PgDn on the sheet GraphicsMenuPreview step the brightness (the room key dispatcher with
   // the tile-table flag).
@@ -61,6 +97,23 @@ class TilesetEditor : public shell::ToolWindow {
 
  private:
   void Form_Load();
+  bool IsArea6() const;
+  // The selection on TileTableLabel1, Target(1) and the tile table window's cursor.
+  void ShowSelection();
+  // The selection range follows the loaded sheets' area; the quarters follow a change of the tables.
+  void SheetsChanged();
+  void PictureMouse(QEvent* event);
+  void PictureKey(int vk, Qt::KeyboardModifiers mods);
+  // Shows quarter q's fields on its controls and redraws it.
+  void ShowQuarter(int q);
+  void SetPriority(int q, bool priority);
+
+  OpenTile quarters_{};
+  bool hasEntry_ = false;
+  std::optional<OpenTile> quarterClipboard_;
+  int16_t pressCellY_ = 0;
+  std::vector<uint8_t> shownTables_;
+  int sheetsListener_ = 0;
 
   app::Program& program_;
   shell::MainWindow& main_;

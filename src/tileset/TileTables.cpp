@@ -1,0 +1,148 @@
+#include "tileset/TileTables.h"
+
+#include <algorithm>
+
+#include "shell/CompressionBridge.h"
+#include "shell/RomFile.h"
+#include "shell/ShellState.h"
+#include "tileset/TilesetSpace.h"
+
+namespace tileset {
+
+namespace {
+
+constexpr int kSceAddressedEntries = 768;  // the editor reaches no SCE entry past this one
+constexpr size_t kEntryBytes = 8;
+
+}  // namespace
+
+QuarterFields UnpackTileWord(uint16_t word) {
+  QuarterFields q;
+  q.Tile = word & 0x3FF;
+  q.Palette = static_cast<uint8_t>((word >> 10) & 7);
+  q.Priority = (word >> 13) & 1;
+  q.HFlip = (word >> 14) & 1;
+  q.VFlip = (word >> 15) & 1;
+  return q;
+}
+
+uint16_t PackTileWord(const QuarterFields& q) {
+  return static_cast<uint16_t>((q.VFlip ? 0x8000 : 0) | (q.HFlip ? 0x4000 : 0) | (q.Priority ? 0x2000 : 0) |
+                               ((q.Palette & 7) << 10) | (q.Tile & 0x3FF));
+}
+
+int SelectionCount(bool area6) {
+  return area6 ? render::kSheetBlocks - render::kCreBlocks : render::kSheetBlocks;
+}
+
+std::optional<EntryPlace> LocateEntry(const render::TilesetSheets& sheets, int cell, bool area6) {
+  if (cell < 0 || cell >= SelectionCount(area6)) return std::nullopt;
+  EntryPlace place;
+  int entry = cell;
+  if (area6 || cell >= render::kCreBlocks) {
+    place.Table = TableKind::Sce;
+    if (!area6) entry = cell - render::kCreBlocks;
+    if (entry >= kSceAddressedEntries) return std::nullopt;
+  }
+  place.Offset = static_cast<size_t>(entry) * kEntryBytes;
+  const auto& table = place.Table == TableKind::Cre ? sheets.CreTileTable : sheets.SceTileTable;
+  if (place.Offset + kEntryBytes > table.size()) return std::nullopt;
+  return place;
+}
+
+std::optional<OpenTile> LoadOpenTile(const render::TilesetSheets& sheets, int cell, bool area6) {
+  const auto place = LocateEntry(sheets, cell, area6);
+  if (!place) return std::nullopt;
+  const auto& table = place->Table == TableKind::Cre ? sheets.CreTileTable : sheets.SceTileTable;
+  OpenTile tile;
+  for (size_t q = 0; q < 4; ++q) {
+    const size_t at = place->Offset + 2 * q;
+    tile[q] = UnpackTileWord(static_cast<uint16_t>(table[at] | (table[at + 1] << 8)));
+  }
+  return tile;
+}
+
+bool StoreOpenTile(render::TilesetSheets& sheets, int cell, bool area6, const OpenTile& tile) {
+  const auto place = LocateEntry(sheets, cell, area6);
+  if (!place) return false;
+  auto& table = place->Table == TableKind::Cre ? sheets.CreTileTable : sheets.SceTileTable;
+  for (size_t q = 0; q < 4; ++q) {
+    const uint16_t word = PackTileWord(tile[q]);
+    table[place->Offset + 2 * q] = static_cast<uint8_t>(word & 0xFF);
+    table[place->Offset + 2 * q + 1] = static_cast<uint8_t>(word >> 8);
+  }
+  return true;
+}
+
+int MoveSelection(int selection, int virtualKey, int count) {
+  constexpr int row = render::kSheetBlocksPerRow;
+  switch (virtualKey) {
+    case 37:
+      return selection % row == 0 ? selection : selection - 1;
+    case 38:
+      return selection >= row ? selection - row : selection;
+    case 39:
+      return selection % row == row - 1 ? selection : selection + 1;
+    case 40:
+      return selection < count - row ? selection + row : selection;
+    default:
+      return selection;
+  }
+}
+
+bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOptions& options) {
+  if (q < 0 || q > 3) return false;
+  const OpenTile before = tile;
+  const auto sq = static_cast<size_t>(q);
+  if (kind == 255) {
+    if (index < 0) return false;
+    auto give = [&](size_t quarter, int t) {
+      tile[quarter].Tile = static_cast<uint16_t>(t & 0x3FF);
+      if (options.SheetPalettes) tile[quarter].Palette = static_cast<uint8_t>(options.SheetRow & 7);
+    };
+    if (options.Copy16x16Tiles) {
+      give(0, index);
+      give(1, index + 1);
+      give(2, index + 16);
+      give(3, index + 17);
+    } else {
+      give(sq, index);
+    }
+  } else if (kind <= 7) {
+    if (options.Palettes16x16) {
+      for (auto& f : tile) f.Palette = kind;
+    } else {
+      tile[sq].Palette = kind;
+    }
+  }
+  return tile != before;
+}
+
+namespace {
+
+TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, const std::vector<uint8_t>& table,
+                         int32_t pc, uint8_t kind, std::string& caption) {
+  if (table.empty()) return TableSaveOutcome::NoTable;
+  std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
+  const int32_t size = shell::CompressData(table, compressed);
+  // Past the compressor's limit nothing valid exists to write; the check is not even asked.
+  if (size <= 0) return TableSaveOutcome::TooLarge;
+  if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
+  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom || !rom->Write(pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))))
+    return TableSaveOutcome::WriteFailed;
+  return TableSaveOutcome::Written;
+}
+
+}  // namespace
+
+TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState& windows,
+                                    const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
+                                    std::string& caption) {
+  TileTablesSaveResult r;
+  r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
+  r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
+  return r;
+}
+
+}  // namespace tileset

@@ -1,0 +1,148 @@
+// The tileset editor on the demo image: a quarter edit saved into the image changes exactly one tile
+// word, a save without edits gives the tables back unchanged, a save refused by the space check leaves
+// the image byte-identical, and a saved edit reaches the sheets and the level editor.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/windows/MainWindow.h"
+#include "editing/windows/level_editor_fixture.h"
+#include "shell/CompressionBridge.h"
+#include "shell/RomFile.h"
+#include "tileset/windows/TileTable.h"
+#include "tileset/windows/TilesetEditor.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TilesetEditorWindowTest : public editing_test::LevelEditorTest {
+ protected:
+  TilesetEditorWindowTest() {
+    editorWindow().show();
+    QApplication::processEvents();
+  }
+  tileset::TilesetEditor& editorWindow() { return main().TilesetEditor(); }
+  template <class T>
+  T* Child(const QString& name) {
+    T* w = editorWindow().findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  QWidget* picture() { return Child<QWidget>("GraphicsMenuPreview"); }
+  void PressCell(int cell) {
+    const QPointF at(16 * (cell % 32) + 3, 16 * (cell / 32) + 3);
+    QMouseEvent e(QEvent::MouseButtonPress, at, picture()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(picture(), &e);
+  }
+  void Key(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, qtKey, mods);
+    QApplication::sendEvent(picture(), &e);
+  }
+  std::vector<uint8_t> RomTable(int32_t pc) {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);
+    EXPECT_TRUE(rom);
+    return rom ? shell::DecompressFromImage(*rom, pc) : std::vector<uint8_t>{};
+  }
+  std::vector<uint8_t> RomCre() { return RomTable(program().tileset.CreTablePc); }
+  std::vector<uint8_t> RomSce() { return RomTable(program().tileset.SceTablePc); }
+  void Save() { Child<QPushButton>("TileTableSave1")->click(); }
+};
+
+TEST_F(TilesetEditorWindowTest, QuarterEditSavedChangesExactlyOneTileWord) {
+  // A table that packs a byte longer than before may pass its listed end: the alert is answered OK.
+  p.alerts.otherwise = shell::kAlertOK;
+  const auto cre = RomCre(), sce = RomSce();
+  ASSERT_GE(sce.size(), 8u * 11);
+  PressCell(256 + 10);
+  EXPECT_EQ(Child<QLabel>("TileTableLabel1")->text(), "$10A");
+  // The tile table window's cursor follows the selection.
+  EXPECT_EQ(main().TileTable().CursorCellX, 16 * (266 % 32));
+  EXPECT_EQ(main().TileTable().CursorCellY, 16 * (266 / 32));
+  const uint16_t old = uint16_t(sce[10 * 8 + 2] | (sce[10 * 8 + 3] << 8));
+  EXPECT_EQ(Child<QLabel>("TileTable8x8(1)")->text(), QString("%1").arg(old & 0x3FF, 3, 16, QChar('0')).toUpper());
+  Child<QToolButton>("TileTableHFlip(1)")->click();
+  Save();
+
+  auto want = sce;
+  const uint16_t flipped = old ^ 0x4000;
+  want[10 * 8 + 2] = uint8_t(flipped & 0xFF);
+  want[10 * 8 + 3] = uint8_t(flipped >> 8);
+  EXPECT_EQ(RomSce(), want);
+  EXPECT_EQ(RomCre(), cre);
+  // Reloaded from the image: the tables in memory and the open tile show what was written.
+  EXPECT_EQ(program().tileset.Sheets.SceTileTable, want);
+  EXPECT_EQ(Child<QToolButton>("TileTableHFlip(1)")->isChecked(), !(old & 0x4000));
+}
+
+TEST_F(TilesetEditorWindowTest, UnsavedQuarterEditIsDroppedAndSaveWithoutEditsKeepsTheTables) {
+  const auto cre = RomCre(), sce = RomSce();
+  PressCell(3);
+  const auto before = editorWindow().Quarters();
+  auto* palette = Child<QPushButton>("TileTablePaletteCommand1(0)");
+  palette->click();
+  EXPECT_EQ(editorWindow().Quarters()[0].Palette, (before[0].Palette + 1) % 8);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Left);  // back on cell 3: the edit was never stored
+  EXPECT_EQ(editorWindow().Quarters(), before);
+  Save();
+  EXPECT_EQ(RomCre(), cre);
+  EXPECT_EQ(RomSce(), sce);
+  EXPECT_EQ(program().tileset.Sheets.CreTileTable, cre);
+  EXPECT_EQ(program().tileset.Sheets.SceTileTable, sce);
+  EXPECT_TRUE(p.alerts.asked.empty());
+  const std::string title = editorWindow().windowTitle().toStdString();
+  EXPECT_NE(title.find("SCE Table Compressed Size"), std::string::npos) << title;
+}
+
+TEST_F(TilesetEditorWindowTest, SaveOverItsSpaceRefusedLeavesTheImageByteIdentical) {
+  const auto& t = program().tileset;
+  char lines[64];
+  std::snprintf(lines, sizeof lines, "%06X\r\n%06X\r\n%06X\r\n%06X\r\n", unsigned(t.CreTablePc), unsigned(t.CreTablePc + 1),
+                unsigned(t.SceTablePc), unsigned(t.SceTablePc + 1));
+  std::ofstream(program().shell.Located.TilesetEntriesPath, std::ios::binary | std::ios::trunc) << lines;
+  const auto image = ReadAll(p.image);
+  const auto sce = RomSce();
+
+  PressCell(256 + 7);
+  Child<QToolButton>("TileTableVFlip(3)")->click();
+  Save();  // alert 4 twice, both cancelled
+  EXPECT_EQ(p.alerts.asked, (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(ReadAll(p.image), image);
+  EXPECT_EQ(program().tileset.Sheets.SceTileTable, sce);  // reloaded: the edit is gone
+  const std::string title = editorWindow().windowTitle().toStdString();
+  EXPECT_NE(title.find("CRE Table Not Saved"), std::string::npos) << title;
+  EXPECT_NE(title.find("SCE Table Not Saved"), std::string::npos) << title;
+}
+
+TEST_F(TilesetEditorWindowTest, SavedEditRedrawsTheSheetsAndTheLevelEditor) {
+  p.alerts.otherwise = shell::kAlertOK;
+  ASSERT_FALSE(program().room.Layer1.empty());
+  const int block = program().room.Layer1[0] & 0x3FF;
+  const auto sheet = program().tileset.Sheets.ColorSheet.Image().copy();
+  const auto canvas = program().levelView.RoomLevel.Image.Image().copy();
+  const auto tablePicture = main().TileTable().MenuPicture2->Image().copy();
+  PressCell(block);
+  for (int q = 0; q < 4; ++q) Child<QPushButton>(QString("TileTablePaletteCommand1(%1)").arg(q))->click();
+  Save();
+  QApplication::processEvents();
+  const QRect place(16 * (block % 32), 16 * (block / 32), 16, 16);
+  EXPECT_NE(program().tileset.Sheets.ColorSheet.Image().copy(place), sheet.copy(place));
+  EXPECT_NE(main().TileTable().MenuPicture2->Image(), tablePicture);
+  EXPECT_NE(program().levelView.RoomLevel.Image.Image(), canvas);
+}
+
+}  // namespace
