@@ -13,7 +13,8 @@ namespace shell {
 // The table of kinds.
 enum DragSourceKind : uint8_t {
   kDragPaletteRow0 = 0,  // 0-7: the tileset editor's palette row buttons (the row is the kind)
-  kDragPaletteRow7 = 7,  // 1 is also sent by the palette and enemy editors' colour controls
+  kDragColorValue = 1,   // 1 is also sent by the palette and enemy editors' colour value controls
+  kDragPaletteRow7 = 7,
   kDragPaletteHolder8 = 8,
   kDragPaletteHolder9 = 9,
   kDragPaletteCells2 = 11,  // index: colour cell 0-15 under the mouse

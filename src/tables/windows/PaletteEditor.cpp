@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "shell/Addresses.h"
-#include "shell/DragSourceKind.h"
+#include "shell/DragSource.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
@@ -123,8 +123,8 @@ void PaletteGrid::mousePressEvent(QMouseEvent* e) {
 
 namespace {
 bool CarriesColorValue(const QMimeData* mime) {
-  return mime && mime->data(shell::kDragSourceKindMime) ==
-                     QByteArray::number(static_cast<int>(shell::DragSourceKind::ColorValue));
+  const auto item = shell::ReadDragMime(mime);
+  return item && item->Kind == shell::kDragColorValue;
 }
 }  // namespace
 
@@ -153,9 +153,7 @@ void ColorValueCaption::mousePressEvent(QMouseEvent* e) {
 void ColorValueCaption::mouseMoveEvent(QMouseEvent* e) {
   if (!pressed_ || (e->position().toPoint() - pressAt_).manhattanLength() < 4) return;
   pressed_ = false;
-  auto* mime = new QMimeData;
-  mime->setData(shell::kDragSourceKindMime,
-                QByteArray::number(static_cast<int>(shell::DragSourceKind::ColorValue)));
+  QMimeData* mime = shell::MakeDragMime({shell::kDragColorValue, 0});
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
   QPixmap icon(16, 16);

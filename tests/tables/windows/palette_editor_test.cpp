@@ -4,6 +4,7 @@
 // the tools on one line, a hostile name).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <iterator>
 
 #include "fixtures/DemoProgram.h"
-#include "shell/DragSourceKind.h"
+#include "shell/DragSource.h"
 #include "tables/Palette.h"
 #include "tables/windows/PaletteEditor.h"
 
@@ -201,8 +202,8 @@ TEST_F(PaletteEditorTest, TheFreePalettesBoxesAndLineSizeShapeTheGrid) {
   ClickCell(1);
   SetSliders(2, 4, 6);
   auto* grid = W<tables::PaletteGrid>("ColorLabel1");
-  QMimeData mime;
-  mime.setData(shell::kDragSourceKindMime, QByteArray::number(1));
+  std::unique_ptr<QMimeData> owned(shell::MakeDragMime({shell::kDragColorValue, 0}));
+  QMimeData& mime = *owned;
   // The drag enters first, as in a real drag, so the grid becomes the drop's target.
   QDragEnterEvent enter(grid->CellCenter(7), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(grid, &enter);
