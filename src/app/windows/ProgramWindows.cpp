@@ -6,6 +6,8 @@
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
 #include "editing/windows/ClipboardSection.h"
+#include "tables/windows/MessageEditor1.h"
+#include "tables/windows/SaveEditor.h"
 #include "tools/windows/PatchCommands.h"
 #include "tools/windows/TestRoomLauncher.h"
 
@@ -27,6 +29,9 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   tools::WireTestRoom(*main_, romOpen_->Dialogs());
   // The ROM menu's "IPS / ASM Patch" submenu.
   tools::WirePatches(*main_, romOpen_->Dialogs());
+  // The save station and message box editors of the Tools menu.
+  tables::WireSaveEditor(*main_);
+  tables::WireMessageEditor(*main_);
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "room/PlmOffsets.h"
 #include "shell/FileHelpers.h"
 #include "shell/RomFile.h"
+#include "tables/windows/SaveEditor.h"
 
 namespace {
 
@@ -233,20 +235,30 @@ TEST_F(PlmFormTest, SaveOffsetRewritesTheTypesLines) {
   EXPECT_EQ(program().room.Markers.PLMBox[kMissilePlm].Rect().left(), left - program().levelView.LevelTileSize);
 }
 
-// "Edit Save Station Data" hands the variable's low byte to the save station editor and closes the PLM
-// editor without storing its boxes; until that editor exists, the level editor's title says so.
+// "Edit Save Station Data" hands the variable's low byte to the save station editor, which opens on
+// that station with its PLM button, and closes the PLM editor without storing its boxes.
 TEST_F(PlmFormTest, EditSaveStationDataHandsOverTheStation) {
   const auto entry = program().room.PlmPopulation[kMissilePlm];
-  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+  int station = -1;
+  bool plmButton = false;
+  ASSERT_TRUE(OpenOn(kMissilePlm, [&station, &plmButton](objects::PLMForm& d) {
     Find<QLineEdit>(d, "PLMType")->setText("B76F");  // a save station
     EXPECT_EQ(ShownFrame(d), 5);
     Find<QLineEdit>(d, "PLMVariable1")->setText("0107");
+    QTimer::singleShot(0, [&station, &plmButton] {
+      auto* editor = qobject_cast<tables::SaveEditor*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      station = editor->SaveIndex->currentIndex();
+      plmButton = !editor->ReadPLMSave->isHidden();
+      editor->done(0);
+    });
     Find<QPushButton>(d, "EditPLMSave")->click();
     EXPECT_FALSE(d.isVisible());
   }));
   EXPECT_EQ(program().shell.ScratchWord, 7);
+  EXPECT_EQ(station, 7);
+  EXPECT_TRUE(plmButton);
   EXPECT_EQ(program().room.PlmPopulation[kMissilePlm], entry);
-  EXPECT_NE(editor().windowTitle().indexOf("Save Station Editor Is Not Built Yet"), -1) << editor().windowTitle().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// The save station and message box editors as the user reaches them: from the Tools menu and the
+// PLM editor of the real program on the demo image, given the save station lists and three message
+// boxes here, and a save station in place of the hall's missile tank.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+#include "../../editing/windows/level_editor_fixture.h"
+#include "fixtures/TableImages.h"
+#include "objects/windows/PLMForm.h"
+#include "shell/FileHelpers.h"
+#include "tables/windows/MessageEditor1.h"
+#include "tables/windows/SaveEditor.h"
+#include "tileset/windows/PictureBox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSavePlm = 1;  // the hall's missile tank, made a save station (X $13, Y $0E, variable $0001)
+
+std::vector<uint8_t> ImageBytes(const fs::path& p) {
+  const auto f = shell::ReadFileBounded(p, 64u << 20);
+  return std::vector<uint8_t>(f.bytes.begin(), f.bytes.end());
+}
+
+template <class T>
+T* Find(QWidget& d, const QString& name) {
+  T* w = d.findChild<T*>(name);
+  EXPECT_NE(w, nullptr) << name.toStdString();
+  return w;
+}
+
+// Chooses entry i of a drop-down as a click does.
+void Choose(QComboBox* box, int i) {
+  box->setCurrentIndex(i);
+  box->activated(i);
+}
+
+class TableEditorsTest : public ::testing::Test {
+ protected:
+  // patch: changes to the demo image before the program opens it.
+  void Start(const std::function<void(fixtures::RomBuilder&)>& patch = {}) {
+    fixtures::RomBuilder& rom = p.demo.Rom;
+    std::vector<uint8_t>& image = rom.Image();
+    const std::vector<uint8_t> tank = {0xDB, 0xEE, 0x13, 0x0E, 0x01, 0x00};
+    const auto at = std::search(image.begin(), image.end(), tank.begin(), tank.end());
+    ASSERT_NE(at, image.end());
+    rom.WriteWordPc(at - image.begin(), 0xB76F);
+    fixtures::AddSaveStations(rom);
+    fixtures::AddMessageBoxes(rom, fixtures::DemoMessages());
+    if (patch) patch(rom);
+    ASSERT_TRUE(rom.Save(p.image));
+    p.WriteFirstStartSettings();
+    p.Start();
+  }
+  app::Program& program() { return p.program; }
+  shell::MainWindow& main() { return p.Main(); }
+
+  // Runs `act` on the modal dialog of type T that `open` shows; true when it was seen.
+  template <class T>
+  static bool OnModal(const std::function<void()>& open, std::function<void(T&)> act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      act(*d);
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    open();
+    return seen;
+  }
+  bool OnSaveEditorFromMenu(std::function<void(tables::SaveEditor&)> act) {
+    return OnModal<tables::SaveEditor>([this] { main().mnuSaveEditor->trigger(); }, std::move(act));
+  }
+  bool OnMessageEditor(std::function<void(tables::MessageEditor1&)> act) {
+    return OnModal<tables::MessageEditor1>([this] { main().mnuMessageEditor->trigger(); }, std::move(act));
+  }
+
+  fixtures::DemoProgram p;
+};
+
+// From the menu: the room's area, station 0, no PLM button. Typed digits pass the hex filter; Save
+// writes the record at once (FFE8 as E8 FF) and a second reading shows it.
+TEST_F(TableEditorsTest, SaveStationEditSaveReload) {
+  Start();
+  ASSERT_TRUE(OnSaveEditorFromMenu([](tables::SaveEditor& d) {
+    EXPECT_EQ(d.windowTitle(), " Save Station Editor");
+    EXPECT_EQ(d.SaveArea->count(), 8);
+    EXPECT_EQ(d.SaveArea->currentIndex(), 0);
+    EXPECT_EQ(d.SaveIndex->count(), 19);
+    EXPECT_EQ(d.SaveIndex->itemText(18), "Save $12");
+    EXPECT_TRUE(d.ReadPLMSave->isHidden());
+    Choose(d.SaveArea, 2);
+    EXPECT_EQ(d.SaveIndex->count(), 23);
+    Choose(d.SaveIndex, 3);
+    EXPECT_EQ(d.SaveRoomData[0]->text(), "0203");
+    QLineEdit* ddb = d.SaveRoomData[1];
+    ddb->clear();
+    QTest::keyClicks(ddb, "8a3g0");
+    EXPECT_EQ(ddb->text(), "8A30");
+    d.SaveRoomData[5]->setText("FFE8");
+    d.SaveRoomData[6]->clear();
+    d.SaveCancel[0]->click();
+    Choose(d.SaveIndex, 4);
+    EXPECT_EQ(d.SaveRoomData[1]->text(), "0000");
+    Choose(d.SaveIndex, 3);
+    EXPECT_EQ(d.SaveRoomData[1]->text(), "8A30");
+    EXPECT_EQ(d.SaveRoomData[5]->text(), "FFE8");
+    d.SaveRoomData[1]->setText("1111");
+    d.SaveCancel[1]->click();  // Cancel writes nothing
+  }));
+  const auto bytes = ImageBytes(p.image);
+  const size_t at = static_cast<size_t>(fixtures::SaveStationListPcOf(2) + 14 * 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 14),
+            (std::vector<uint8_t>{0x03, 0x02, 0x30, 0x8A, 0, 0, 0, 0, 0, 0, 0xE8, 0xFF, 0, 0}));
+}
+
+// From the PLM editor's "Edit Save Station Data": the PLM's station, the PLM button, which fills the
+// place from the room's save station PLM; "Find Door DDB " finds the door into the hall.
+TEST_F(TableEditorsTest, SaveStationFilledFromTheRoomsPlm) {
+  Start();
+  editing::LevelEditor& editor = main().toolWindows().LevelEditor();
+  const QRectF r = program().room.Markers.PLMBox[kSavePlm].Rect();
+  const QPoint at = editing_test::ShowCanvasPoint(editor, program().levelView.LevelTileSize, r.center());
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* plm = qobject_cast<objects::PLMForm*>(QApplication::activeModalWidget());
+    if (!plm) return;
+    QTimer::singleShot(0, [&seen] {
+      auto* d = qobject_cast<tables::SaveEditor*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      EXPECT_EQ(d->SaveIndex->currentIndex(), 1);
+      EXPECT_EQ(d->SaveRoomData[0]->text(), "0001");
+      EXPECT_FALSE(d->ReadPLMSave->isHidden());
+      d->ReadPLMSave->click();
+      QStringList shown;
+      for (QLineEdit* box : d->SaveRoomData) shown << box->text();
+      EXPECT_EQ(shown, (QStringList{"9000", "0000", "0000", "0100", "0000", "00C8", "FFC0"}));
+      d->SaveDoorSearch->click();
+      EXPECT_EQ(d->SaveRoomData[1]->text(), "900C");
+      d->SaveCancel[0]->click();
+      d->done(0);
+    });
+    Find<QPushButton>(*plm, "EditPLMSave")->click();
+  });
+  editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(program().canvas.SelectedDoorPc, 0x1900C);  // a PC offset, as the level editor's door pick
+  const auto bytes = ImageBytes(p.image);
+  const size_t rec = static_cast<size_t>(fixtures::SaveStationListPcOf(0) + 14);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(rec), bytes.begin() + static_cast<long>(rec) + 14),
+            (std::vector<uint8_t>{0x00, 0x90, 0x0C, 0x90, 0, 0, 0x00, 0x01, 0, 0, 0xC8, 0x00, 0xC0, 0xFF}));
+}
+
+// With no valid door into the room the search asks alert 17 and leaves "Door DDB" as it was.
+TEST_F(TableEditorsTest, DoorSearchWithoutADoorShowsAlert17) {
+  Start([](fixtures::RomBuilder& rom) { rom.WriteBytePc(0x1900C + 3, 0x08); });  // the door into the hall
+  ASSERT_TRUE(OnSaveEditorFromMenu([](tables::SaveEditor& d) {
+    d.SaveRoomData[1]->setText("1234");
+    d.SaveDoorSearch->click();
+    EXPECT_EQ(d.SaveRoomData[1]->text(), "1234");
+  }));
+  EXPECT_EQ(std::count(p.alerts.asked.begin(), p.alerts.asked.end(), 17), 1);
+  EXPECT_EQ(program().canvas.SelectedDoorPc, 0);
+}
+
+// Pick a tile on palette 5's sheet (palettes 0-3 are the demo's black row 0), flip it, paint it onto the bottom border (row 4 of a $825A box of
+// 128 bytes), which the top border shows at once; a right press picks a map word; Save Msg writes.
+TEST_F(TableEditorsTest, MessageBoxEditRoundTrip) {
+  Start();
+  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
+    ASSERT_EQ(d.MsgTypeCombo1->count(), 3);
+    EXPECT_EQ(d.MsgTypeCombo1->itemText(0), "Msgbox ID $00");
+    ASSERT_TRUE(d.LoadedBox());
+    Choose(d.MsgPalCombo1, 5);
+    QTest::mouseClick(d.MsgMenu1[5], Qt::LeftButton, {}, QPoint(5 * 8 + 3, 2 * 8 + 1));
+    EXPECT_EQ(d.CurrentMsgTile(), 0x25);
+    EXPECT_EQ(d.CurrentMsgAttr(), 0x34);
+    d.MsgTileFlip[0]->click();
+    EXPECT_EQ(d.CurrentMsgAttr(), 0x74);
+    const QImage before = d.MsgPicture2->Image().copy(40, 8, 8, 8);
+    QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(5 * 8 + 2, 4 * 8 + 2));
+    EXPECT_EQ(d.LoadedBox()->Border[5], 0x7425);
+    EXPECT_NE(d.MsgPicture2->Image().copy(40, 8, 8, 8), before);  // the top border shows it
+    EXPECT_EQ(d.MsgPicture2->Image().copy(40, 8, 8, 8), d.MsgPicture2->Image().copy(40, 32, 8, 8));
+    QTest::mouseClick(d.MsgPicture2, Qt::RightButton, {}, QPoint(3 * 8, 2 * 8));
+    EXPECT_EQ(d.CurrentMsgTile(), 0x03);
+    EXPECT_EQ(d.CurrentMsgAttr(), 0x28);
+    QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(0, 0));  // row 0: nothing
+    d.SaveMsg->click();
+    EXPECT_EQ(d.windowTitle(), " Message Box Editor");
+  }));
+  const auto bytes = ImageBytes(p.image);
+  EXPECT_EQ(bytes[0x2800A], 0x25);
+  EXPECT_EQ(bytes[0x2800B], 0x74);
+  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) { EXPECT_EQ(d.LoadedBox()->Border[5], 0x7425); }));
+}
+
+// A box type without a border line: no border row to paint, and Save Msg refuses with the image unchanged.
+TEST_F(TableEditorsTest, UnknownMessageTypeIsRefused) {
+  Start([](fixtures::RomBuilder& rom) { rom.WriteWordPc(0x28400, 0x1234); });
+  const auto before = ImageBytes(p.image);
+  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
+    EXPECT_NE(d.windowTitle().indexOf("$1234"), -1) << d.windowTitle().toStdString();
+    QTest::mouseClick(d.MsgMenu1[0], Qt::LeftButton, {}, QPoint(9, 9));
+    QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 8));  // where a top border would be
+    QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 16));  // the map's first row
+    EXPECT_EQ(d.LoadedBox()->TileMap[1], 0x2011);
+    d.SaveMsg->click();
+    EXPECT_NE(d.windowTitle().indexOf("Not Saved"), -1) << d.windowTitle().toStdString();
+  }));
+  EXPECT_EQ(ImageBytes(p.image), before);
+}
+
+}  // namespace
