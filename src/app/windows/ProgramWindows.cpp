@@ -7,6 +7,7 @@
 #include "app/windows/RoomTools.h"
 #include "editing/windows/ClipboardSection.h"
 #include "tools/windows/PatchCommands.h"
+#include "tools/windows/RomTools.h"
 #include "tools/windows/TestRoomLauncher.h"
 
 namespace shell {
@@ -27,6 +28,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   tools::WireTestRoom(*main_, romOpen_->Dialogs());
   // The ROM menu's "IPS / ASM Patch" submenu.
   tools::WirePatches(*main_, romOpen_->Dialogs());
+  // Header, checksum, expansion, compare, the raw chunks and the data watcher.
+  tools::WireRomTools(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {
