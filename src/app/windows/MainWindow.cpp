@@ -151,14 +151,10 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   seams_.LoadRoom = [this](int32_t pc, const std::string& state, int16_t occurrence) {
     return roomLoad_->LoadRoom(pc, state, occurrence);
   };
-  // The heartbeat's steps of the hidden animations and the data watcher.
+  // The heartbeat's step of the hidden animations (the data watcher's are wired with the ROM tools).
   seams_.EasterEggTick = [this] {
     const auto r = tools::EasterEggTick(program_.tools.EasterEgg, tools::RoomEasterEggView(program_.levelView, program_.room, program_.keys));
     if (r.RevealDebugSection) RevealDebugSection();
-  };
-  seams_.WatchROMData = [this](int16_t box) {
-    const std::string report = tools::WatchROMData(program_.shell, program_.tools.DataWatcher, box);
-    if (!report.empty()) QMessageBox::information(this, QString(), QString::fromStdString(report));
   };
   // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
   room::WireSaveRoom(*this);

@@ -9,6 +9,7 @@
 #include "tables/windows/MessageEditor1.h"
 #include "tables/windows/SaveEditor.h"
 #include "tools/windows/PatchCommands.h"
+#include "tools/windows/RomTools.h"
 #include "tools/windows/TestRoomLauncher.h"
 
 namespace shell {
@@ -32,6 +33,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   // The save station and message box editors of the Tools menu.
   tables::WireSaveEditor(*main_);
   tables::WireMessageEditor(*main_);
+  // Header, checksum, expansion, compare, the raw chunks and the data watcher.
+  tools::WireRomTools(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -1,0 +1,182 @@
+#include "tools/RomFileTools.h"
+
+#include <QString>
+#include <algorithm>
+#include <optional>
+
+#include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Images are held whole in memory; anything beyond this is not a ROM image of this game.
+constexpr std::uintmax_t kMaxImageBytes = 64u * 1024u * 1024u;
+
+std::string Short(const fs::path& p) {
+  return shell::ShortenText(QString::fromStdString(p.string()), 50, 21, 25).toStdString();
+}
+
+std::optional<Bytes> ReadWhole(const fs::path& p) {
+  shell::FileBytes f = shell::ReadFileBounded(p, kMaxImageBytes);
+  if (!f.ok()) return std::nullopt;
+  return Bytes(f.bytes.begin(), f.bytes.end());
+}
+
+bool IsPowerOfTwo(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+void Fill(std::vector<int>& times, int64_t s, int64_t m, int64_t t) {
+  if (m <= 0 || t <= 0) return;
+  if (m >= t) {
+    for (int64_t b = s; b < s + m; ++b) times[static_cast<size_t>(b)] += 1;
+  } else if (IsPowerOfTwo(m)) {
+    for (int64_t b = s; b < s + m; ++b) times[static_cast<size_t>(b)] += static_cast<int>(t / m);
+  } else {
+    int64_t p = 1;
+    while (p * 2 < m) p *= 2;
+    for (int64_t b = s; b < s + p; ++b) times[static_cast<size_t>(b)] += static_cast<int>(t / (2 * p));
+    Fill(times, s + p, m - p, t / 2);
+  }
+}
+
+void PutWord(Bytes& file, size_t at, uint16_t v) {
+  file[at] = static_cast<uint8_t>(v & 0xFF);
+  file[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+}  // namespace
+
+std::vector<int> ChecksumBankTimes(int64_t banks) {
+  std::vector<int> times(static_cast<size_t>(std::max<int64_t>(banks, 0)), 0);
+  for (int64_t first = 0; first < banks; first += 128) Fill(times, first, std::min<int64_t>(128, banks - first), 128);
+  return times;
+}
+
+uint16_t RomChecksum(std::span<const uint8_t> image) {
+  const int64_t banks = static_cast<int64_t>(image.size()) / kBankBytes;
+  const std::vector<int> times = ChecksumBankTimes(banks);
+  uint32_t sum = 0;
+  for (int64_t b = 0; b < banks; ++b) {
+    uint32_t bank = 0;
+    for (int64_t i = b * kBankBytes; i < (b + 1) * kBankBytes; ++i) bank += image[static_cast<size_t>(i)];
+    sum += bank * static_cast<uint32_t>(times[static_cast<size_t>(b)]);
+  }
+  return static_cast<uint16_t>(sum & 0xFFFF);
+}
+
+bool ConvertToExLoRom(Bytes& file, int romBase) {
+  const size_t head = static_cast<size_t>(romBase - 1);
+  if (file.size() < head || file.size() - head != static_cast<size_t>(128 * kBankBytes)) return false;
+  auto at = [&](int64_t pc) -> uint8_t& { return file[head + static_cast<size_t>(pc)]; };
+  if (at(0x1D8D) == 0xB7)
+    for (int64_t pc : {0x1D8D, 0x1DAD, 0x1DB8}) at(pc) = 0xB1;
+  at(0x7FD7) = 0x0D;
+  Bytes bank(static_cast<size_t>(kBankBytes), 0xFF);
+  // The internal header only: the old vectors at $7FE0-$7FFF stay as they were.
+  for (int i = 0; i < 0x20; ++i) bank[0x7FC0 + static_cast<size_t>(i)] = at(0x7FC0 + i);
+  for (int i = 0; i < 16; ++i) {
+    const size_t jump = 0x7F80 + 4 * static_cast<size_t>(i);
+    bank[jump] = 0x5C;
+    bank[jump + 1] = at(0x7FE0 + 2 * i);
+    bank[jump + 2] = at(0x7FE0 + 2 * i + 1);
+    bank[jump + 3] = 0x80;
+    PutWord(bank, 0x7FE0 + 2 * static_cast<size_t>(i), static_cast<uint16_t>(0xFF80 + 4 * i));
+  }
+  file.insert(file.end(), bank.begin(), bank.end());
+  return true;
+}
+
+std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t> other,
+                          const std::function<void(int)>& progress) {
+  std::string out = "Offset : #1 #2\r\n";
+  const size_t longer = std::max(mine.size(), other.size());
+  // Files under 100 bytes would give a step of 0; every offset then counts as a step.
+  const size_t step = std::max<size_t>(1, longer == 0 ? 1 : (longer - 1) / 100);
+  auto hex = [](std::span<const uint8_t> f, size_t i) { return i < f.size() ? shell::HexPad(f[i], 2) : std::string("--"); };
+  for (size_t i = 0; i < longer; ++i) {
+    if (progress && i % step == 0) progress(static_cast<int>(std::min<size_t>(i / step, 100)));
+    const bool differ = i >= mine.size() || i >= other.size() || mine[i] != other[i];
+    if (!differ) continue;
+    out += "$" + shell::HexPad(static_cast<uint32_t>(i), 6) + ": " + hex(mine, i) + " " + hex(other, i) + "\r\n";
+  }
+  return out;
+}
+
+std::string AddHeader(shell::ShellState& s) {
+  if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
+  auto file = ReadWhole(s.RomPath);
+  if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
+  Bytes out(kCopierHeaderBytes, 0xFF);
+  out.insert(out.end(), file->begin(), file->end());
+  if (!shell::WriteFileWhole(s.RomPath, out)) return "No Header added - " + Short(s.RomPath) + " could not be written";
+  s.RomBase = kCopierHeaderBytes + 1;
+  return "Added Header to " + Short(s.RomPath);
+}
+
+std::string RemoveHeader(shell::ShellState& s) {
+  if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
+  auto file = ReadWhole(s.RomPath);
+  if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
+  if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
+  const std::span<const uint8_t> rest(file->data() + kCopierHeaderBytes, file->size() - kCopierHeaderBytes);
+  if (!shell::WriteFileWhole(s.RomPath, rest)) return "No Header removed - " + Short(s.RomPath) + " could not be written";
+  s.RomBase = 1;
+  return "Removed Header from " + Short(s.RomPath);
+}
+
+std::string ResetChecksum(shell::ShellState& s) {
+  auto file = ReadWhole(s.RomPath);
+  if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
+  const size_t head = static_cast<size_t>(s.RomBase - 1);
+  if (file->size() < head + static_cast<size_t>(kBankBytes)) return "CheckSum not reset - the ROM is smaller than one bank";
+  Bytes& f = *file;
+  const std::span<const uint8_t> image(f.data() + head, f.size() - head);
+  const uint16_t sum = RomChecksum(image);
+  const uint16_t old = static_cast<uint16_t>(f[head + 0x7FDE] | (f[head + 0x7FDF] << 8));
+  PutWord(f, head + 0x7FDC, static_cast<uint16_t>(sum ^ 0xFFFF));
+  PutWord(f, head + 0x7FDE, sum);
+  if (image.size() > 0x400000 && image.size() >= 0x407FE0) {
+    PutWord(f, head + 0x407FDC, static_cast<uint16_t>(sum ^ 0xFFFF));
+    PutWord(f, head + 0x407FDE, sum);
+  }
+  if (!shell::WriteFileWhole(s.RomPath, f)) return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
+  return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
+}
+
+std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConvert) {
+  constexpr const char* kRefused = "ROM Size limit already reached - No banks added";
+  auto file = ReadWhole(s.RomPath);
+  if (!file) return "No banks added - " + Short(s.RomPath) + " could not be read";
+  const size_t head = static_cast<size_t>(s.RomBase - 1);
+  if (file->size() < head || (file->size() - head) % static_cast<size_t>(kBankBytes) != 0)
+    return "No banks added - the ROM is not a whole number of banks";
+  const int64_t n = static_cast<int64_t>(file->size() - head) / kBankBytes;
+  if (n >= kMaxExpandBanks) return kRefused;
+  if (n == 128) {
+    if (!askConvert || !askConvert()) return kRefused;
+    if (!ConvertToExLoRom(*file, s.RomBase)) return kRefused;
+  } else {
+    file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);
+  }
+  if (!shell::WriteFileWhole(s.RomPath, *file)) return "No banks added - " + Short(s.RomPath) + " could not be written";
+  return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
+}
+
+fs::path CompareReportPath(const shell::ShellState& s) { return shell::RomPathWithExtension(s, "_Changes.txt"); }
+
+std::string FileCompare(const shell::ShellState& s, const fs::path& other, const std::function<void(int)>& progress) {
+  auto mine = ReadWhole(s.RomPath);
+  auto theirs = ReadWhole(other);
+  if (!mine || !theirs)
+    return "ROM not compared - " + Short(!mine ? s.RomPath : other) + " could not be read";
+  const fs::path report = CompareReportPath(s);
+  if (report.empty() || report == s.RomPath || report == other) return "ROM not compared - no place for the report";
+  if (!shell::WriteFileWhole(report, CompareReport(*mine, *theirs, progress)))
+    return "ROM not compared - " + Short(report) + " could not be written";
+  return "ROM Compared with " + Short(other);
+}
+
+}  // namespace tools

@@ -1,0 +1,53 @@
+#pragma once
+// The ROM menu's whole-image commands: the copier header, the checksum, one more bank (with the
+// conversion to ExLoROM at 4 MB) and the byte compare with another file. The byte work is done on
+// buffers; the commands read the image whole and write it back whole through a temporary file, so a
+// failed write never destroys the only copy.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shell/ShellState.h"
+
+namespace tools {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr int64_t kBankBytes = 0x8000;
+inline constexpr int kCopierHeaderBytes = 512;
+// The most banks an image may reach through "Expand ROM" (12 MB).
+inline constexpr int64_t kMaxExpandBanks = 384;
+
+// How many times the checksum counts each whole bank of an image of `banks` banks: groups of 128
+// banks, a last short group mirrored up to 128.
+std::vector<int> ChecksumBankTimes(int64_t banks);
+// The checksum of an image without its copier header (a last partial bank is not summed).
+uint16_t RomChecksum(std::span<const uint8_t> image);
+
+// The ExLoROM conversion of an image (copier header included, `romBase` 1 or 513) of exactly 128
+// banks: patches the three mapping bytes, the size byte, and appends bank 128 with the header copy,
+// the long jumps to the old vectors and the new vectors. False (nothing changed) on any other size.
+bool ConvertToExLoRom(Bytes& file, int romBase);
+
+// The compare report: "Offset : #1 #2" and a line for every differing offset, CR LF endings.
+// `progress` gets the percentage at every hundredth of the way.
+std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t> other,
+                          const std::function<void(int)>& progress = {});
+
+// The commands on the image at s.RomPath. Each returns the task-log line.
+std::string AddHeader(shell::ShellState& s);
+std::string RemoveHeader(shell::ShellState& s);
+std::string ResetChecksum(shell::ShellState& s);
+// `askConvert` is asked (alert 10) at 128 banks; true converts and appends.
+std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConvert);
+// Writes the report beside the image (RomPathWithExtension "_Changes.txt").
+std::string FileCompare(const shell::ShellState& s, const std::filesystem::path& other,
+                        const std::function<void(int)>& progress = {});
+
+// The path the compare report is written to.
+std::filesystem::path CompareReportPath(const shell::ShellState& s);
+
+}  // namespace tools

@@ -1,0 +1,213 @@
+// The ROM menu's whole-image commands and the ROM Stuff page's "ROM Data" and "Data Watcher" sections,
+// through the program as main() builds it, on the demo image.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "fixtures/DemoProgram.h"
+#include "shell/RomFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteAll(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+class RomToolsTest : public ::testing::Test {
+ protected:
+  void Start() {
+    p.WriteFirstStartSettings();
+    p.Start();
+    ASSERT_EQ(p.program.shell.RomPath, p.image);
+  }
+  shell::MainWindow& main() { return p.Main(); }
+  template <typename T>
+  T* Child(const QString& name) {
+    T* c = main().findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+  }
+  const std::string& LastLog() const { return p.program.shell.log.Lines.back(); }
+  // Every room of the demo loads from the image as it now is.
+  void ExpectRoomsLoad() {
+    for (const auto& r : p.demo.Rooms) {
+      SCOPED_TRACE(r.Name);
+      EXPECT_TRUE(main().seams().LoadRoom(r.HeaderPc, "", 1));
+      EXPECT_EQ(p.program.room.Layer1.size(), size_t{r.Width} * r.Height * 256);
+    }
+  }
+  fixtures::DemoProgram p;
+};
+
+TEST_F(RomToolsTest, HeaderAddedAndRemovedKeepsTheRoomsAndGivesTheImageBack) {
+  Start();
+  const Bytes original = ReadAll(p.image);
+  main().mnuAddRemoveHeader[0]->trigger();
+  EXPECT_EQ(LastLog().rfind("Added Header to ", 0), 0u);
+  EXPECT_EQ(p.program.shell.RomBase, 513);
+  EXPECT_EQ(ReadAll(p.image).size(), original.size() + 512);
+  ExpectRoomsLoad();
+  main().mnuAddRemoveHeader[1]->trigger();
+  EXPECT_EQ(LastLog().rfind("Removed Header from ", 0), 0u);
+  EXPECT_EQ(p.program.shell.RomBase, 1);
+  EXPECT_EQ(ReadAll(p.image), original);
+  ExpectRoomsLoad();
+}
+
+TEST_F(RomToolsTest, ChecksumIsWrittenWhereTheGameReadsIt) {
+  Start();
+  const Bytes before = ReadAll(p.image);
+  main().mnuCheckSum->trigger();
+  const Bytes after = ReadAll(p.image);
+  const int sum = after[0x7FDE] | (after[0x7FDF] << 8);
+  const int complement = after[0x7FDC] | (after[0x7FDD] << 8);
+  EXPECT_EQ(sum ^ complement, 0xFFFF);
+  uint32_t expected = 0;
+  for (size_t i = 0; i < before.size(); ++i) expected += before[i] * (i < 0x200000 ? 1u : 2u);
+  EXPECT_EQ(sum, static_cast<int>(expected & 0xFFFF));
+  char tail[16];
+  std::snprintf(tail, sizeof tail, " to $%04X", sum);
+  EXPECT_EQ(LastLog().substr(LastLog().size() - 9), tail);
+}
+
+TEST_F(RomToolsTest, ExpandAndTheExLoRomConversionKeepEveryRoomLoadable) {
+  // The demo grown to 4 MB, so the next bank needs the conversion.
+  Bytes bytes = ReadAll(p.image);
+  bytes.resize(0x400000, 0xFF);
+  WriteAll(p.image, bytes);
+  Start();
+  p.alerts.asked.clear();
+  p.alerts.answers = {shell::kAlertCancel};
+  main().mnuExpandRom->trigger();
+  EXPECT_EQ(LastLog(), "ROM Size limit already reached - No banks added");
+  EXPECT_EQ(ReadAll(p.image), bytes);
+
+  p.alerts.answers = {shell::kAlertOK};
+  main().mnuExpandRom->trigger();
+  EXPECT_EQ(p.alerts.asked, (std::vector<int32_t>{10, 10}));
+  EXPECT_EQ(LastLog().rfind("Added Bank $00 to ", 0), 0u);
+  EXPECT_EQ(ReadAll(p.image).size(), 129u * 0x8000);
+  ExpectRoomsLoad();
+  // One more bank on the converted image.
+  main().mnuExpandRom->trigger();
+  EXPECT_EQ(LastLog().rfind("Added Bank $01 to ", 0), 0u);
+  ExpectRoomsLoad();
+}
+
+TEST_F(RomToolsTest, FileCompareWritesTheReportBesideTheImageAndRestoresTheTitle) {
+  Start();
+  Bytes other = ReadAll(p.image);
+  other[0x10] ^= 0x01;
+  const fs::path otherPath = p.dir.Path() / "other.smc";
+  WriteAll(otherPath, other);
+  const QString title = main().windowTitle();
+  // The image itself is never compared.
+  p.dialogs->answers = {QString::fromStdString(p.image.string()), QString::fromStdString(otherPath.string())};
+  main().mnuFileCompare->trigger();
+  EXPECT_FALSE(fs::exists(p.dir.Path() / "demo" / "demo_Changes.txt"));
+  main().mnuFileCompare->trigger();
+  EXPECT_EQ(LastLog().rfind("ROM Compared with ", 0), 0u);
+  ASSERT_FALSE(p.dialogs->asked.back().nameFilters.isEmpty());
+  EXPECT_TRUE(p.dialogs->asked.back().nameFilters[0].contains("*.SMC"));
+  char line[32];
+  std::snprintf(line, sizeof line, "$000010: %02X %02X\r\n", other[0x10] ^ 0x01, other[0x10]);
+  const Bytes report = ReadAll(p.dir.Path() / "demo" / "demo_Changes.txt");
+  EXPECT_EQ(std::string(report.begin(), report.end()), std::string("Offset : #1 #2\r\n") + line);
+  EXPECT_EQ(main().windowTitle(), title);
+}
+
+TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
+  Start();
+  Child<QLineEdit>("ImportExportBinText(0)")->setText("8F8000");
+  Child<QLineEdit>("ImportExportBinText(1)")->setText("0010");
+  Child<QPushButton>("ImportExportBin(1)")->click();
+  const fs::path chunk = p.dir.Path() / "demo" / "demo Data $8F8000 (Size $0010).bin";
+  const Bytes image = ReadAll(p.image);
+  EXPECT_EQ(ReadAll(chunk), Bytes(image.begin() + 0x78000, image.begin() + 0x78010));
+  EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010 to ", 0), 0u);
+
+  Bytes changed(16, 0x5A);
+  WriteAll(chunk, changed);
+  Child<QLineEdit>("ImportExportBinText(0)")->setText("078000");
+  p.dialogs->answers = {QString::fromStdString(chunk.string())};
+  Child<QPushButton>("ImportExportBin(0)")->click();
+  EXPECT_EQ(LastLog().substr(LastLog().find(" to $")), " to $078000 (Size $0010)");
+  Bytes expected = image;
+  std::fill(expected.begin() + 0x78000, expected.begin() + 0x78010, 0x5A);
+  EXPECT_EQ(ReadAll(p.image), expected);
+
+  // At the last bytes of the image the file does not fit: nothing is written and the image keeps its size.
+  Child<QLineEdit>("ImportExportBinText(0)")->setText("2FFFF8");
+  p.dialogs->answers = {QString::fromStdString(chunk.string())};
+  Child<QPushButton>("ImportExportBin(0)")->click();
+  EXPECT_NE(LastLog().find("does not fit"), std::string::npos);
+  EXPECT_EQ(ReadAll(p.image), expected);
+}
+
+TEST_F(RomToolsTest, TheWatcherReportsOneChangeOnceWithoutStackingBoxes) {
+  Start();
+  Child<QLineEdit>("ChangedDataChecker(0)")->setText("8F8000");
+  Child<QLineEdit>("ChangedDataChecker(1)")->setText("02");
+  const uint8_t old = ReadAll(p.image)[0x78001];
+  const uint8_t now = static_cast<uint8_t>(old ^ 0x81);
+  {
+    auto rom = shell::RomFile::Open(p.image, 1, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    rom->WriteByte(0x78001, now);
+  }
+  shell::Heartbeat& beat = main().toolWindows().heartbeat();
+  // Not enabled: nothing is read or reported.
+  for (int t = 0; t < 8; ++t) beat.Tick();
+  Child<QCheckBox>("DataCheckEnabled(0)")->setChecked(true);
+
+  std::vector<std::string> shown;
+  int nested = 0;
+  QObject scope;  // the answering timers die with the test
+  std::function<void()> answer = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(5, &scope, answer);
+      return;
+    }
+    shown.push_back(box->text().toStdString());
+    // Ticks while the box is open open no second one.
+    for (int t = 0; t < 8; ++t) beat.Tick();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++nested;
+    box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, &scope, answer);
+  int reportedOn = 0;
+  for (int t = 1; t <= 12 && shown.empty(); ++t) {
+    beat.Tick();
+    if (!shown.empty()) reportedOn = t;
+  }
+  EXPECT_EQ(reportedOn, 4);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(nested, 1);
+  char want[64];
+  std::snprintf(want, sizeof want, "Address\t\tOld\tNew\n\n$078001\t\t$%02X\t$%02X", old, now);
+  EXPECT_EQ(shown[0], want);
+  // It stays changed: no second report.
+  QTimer::singleShot(0, &scope, answer);
+  for (int t = 0; t < 12; ++t) beat.Tick();
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+}  // namespace
