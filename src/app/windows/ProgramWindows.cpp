@@ -1,5 +1,6 @@
 #include "app/windows/ProgramWindows.h"
 
+#include "app/windows/EnemyEditorWiring.h"
 #include "app/windows/LevelPointerWindows.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RomOpenController.h"
@@ -27,6 +28,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   tools::WireTestRoom(*main_, romOpen_->Dialogs());
   // The ROM menu's "IPS / ASM Patch" submenu.
   tools::WirePatches(*main_, romOpen_->Dialogs());
+  // The enemy editor's graphics set, palette import and export.
+  objects::WireEnemyEditor(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {
