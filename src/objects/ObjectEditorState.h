@@ -1,11 +1,24 @@
 #pragma once
 // What the object editors (enemy, PLM, door and FX editors) share with the rest of the program.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "objects/EnemySpecies.h"
 #include "objects/Fx1List.h"
 
 namespace objects {
+
+// What the enemy editor needs of the main window.
+struct EnemyEditorHooks {
+  // Puts a pointer into the " Enemy GFX" box, which validates it.
+  std::function<void(const std::string&)> SetEnemyGfxPointer;
+  // The "Palette Format" menu's marked item (-1 for none).
+  std::function<int()> PaletteFileType;
+  // The open-file dialog for a palette file; empty when cancelled.
+  std::function<std::filesystem::path()> PickPaletteFile;
+};
 
 struct ObjectEditorState {
   // "Use As Default" of the PLM and enemy editors; Save Room gives new population entries these values.
@@ -19,6 +32,7 @@ struct ObjectEditorState {
   Fx1State fx;
   // The liquid bars as the FX editor last placed them; the level editor shows or hides them.
   LiquidBars liquidBars;
+  EnemyEditorHooks enemyHooks;
 };
 
 }  // namespace objects

@@ -1,5 +1,6 @@
 #include "app/windows/ProgramWindows.h"
 
+#include "app/windows/EnemyEditorWiring.h"
 #include "app/windows/LevelPointerWindows.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RomOpenController.h"
@@ -35,6 +36,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   tables::WireMessageEditor(*main_);
   // Header, checksum, expansion, compare, the raw chunks and the data watcher.
   tools::WireRomTools(*main_, romOpen_->Dialogs());
+  // The enemy editor's graphics set, palette import and export.
+  objects::WireEnemyEditor(*main_, romOpen_->Dialogs());
 }
 
 ProgramWindows::~ProgramWindows() {

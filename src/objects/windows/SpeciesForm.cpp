@@ -1,6 +1,11 @@
 #include "objects/windows/SpeciesForm.h"
 
 #include <QDesktopServices>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +19,10 @@
 #include "objects/windows/DialogHelpers.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "render/SnesColor.h"
+#include "shell/Addresses.h"
+#include "shell/DragSource.h"
+#include "tables/PaletteFile.h"
 
 namespace objects {
 
@@ -64,11 +73,10 @@ QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer
 }  // namespace
 
 SpeciesForm::SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryFields> population,
-                         const QString& enemyBoxTag, QWidget* levelEditor, std::function<void()> saveGfxSet)
+                         const QString& enemyBoxTag, QWidget* levelEditor)
     : QDialog(levelEditor),
       program_(program),
       population_(std::move(population)),
-      saveGfxSet_(std::move(saveGfxSet)),
       levelEditor_(levelEditor) {
   setObjectName("SpeciesForm");
   setModal(true);
@@ -112,6 +120,9 @@ SpeciesForm::SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryField
     EnemyWeaknessType->setCurrentIndex(-1);
   }
   EnemyWeaknessType->setCurrentIndex(0);
+  SelectColor(0);
+  EnemiesAllowed1->setText(QString::fromStdString(program_.room.PointerPanel.PointerText1[room::kEnemyGfxBox]));
+  LoadEnemyGfxSet();
   formLoading_ = false;
   program_.shell.IsLoadingForm = wasLoading;
 }
@@ -177,6 +188,7 @@ void SpeciesForm::BuildWindow() {
   }
   dl->addWidget(Labelled("Speed [$0FB4, X]", EnemySpeed, data));
   dl->addWidget(Labelled("Speed 2 [$0FB6, X]", EnemySpeed2, data));
+  BuildRoomEnemies(data, dl);
   dl->addStretch(1);
 
   // Enemy Info.
@@ -266,13 +278,17 @@ void SpeciesForm::BuildWindow() {
     l->addWidget(boxWidget(kBoxGfxPointer, EnemyExtraFrame[0]));
     l->addWidget(boxWidget(kBoxGfxSize, EnemyExtraFrame[0]));
     l->addWidget(boxWidget(11, EnemyExtraFrame[0]));  // possessors
-    l->addWidget(new QLabel("The graphics preview is not built yet.", EnemyExtraFrame[0]));
+    EnemyMenu1 = new QLabel(EnemyExtraFrame[0]);
+    EnemyMenu1->setObjectName("EnemyMenu1");
+    EnemyMenu1->setFixedSize(kEnemyPreviewWidth, kEnemyPreviewHeight);
+    EnemyMenu1->setStyleSheet("background-color: black;");
+    l->addWidget(EnemyMenu1);
   }
   {
     auto* l = new QVBoxLayout(EnemyExtraFrame[1]);
     l->addWidget(boxWidget(kBoxPalette, EnemyExtraFrame[1]));
     HeaderBox(kBoxPalette)->setToolTip("Palette");
-    l->addWidget(new QLabel("The palette editor is not built yet.", EnemyExtraFrame[1]));
+    BuildPalettePage(EnemyExtraFrame[1], l);
   }
   {
     auto* l = new QVBoxLayout(EnemyExtraFrame[2]);
@@ -381,6 +397,17 @@ void SpeciesForm::BuildWindow() {
   connect(cmdLoadDNA, &QPushButton::clicked, this, [this] { LoadDNA(); });
   connect(cmdSaveDNA, &QPushButton::clicked, this, [this] { SaveDNA(); });
   connect(cmdSaveEnemy, &QPushButton::clicked, this, [this] { Save(); });
+  connect(SpeciesList, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { if (item) AddGfxRow(item->text().trimmed()); });
+  connect(HeaderBox(kBoxPalette), &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() == 4 && !headerLoading_) LoadEnemyPalette();
+  });
+  connect(HeaderBox(kBoxGfxPointer), &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() == 6) DrawEnemyGraphicsPage();
+  });
+  connect(HeaderBox(kBoxGfxSize), &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() == 4) DrawEnemyGraphicsPage();
+  });
   connect(cmdCancelEnemy, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -421,7 +448,7 @@ void SpeciesForm::EnemySpecies_Change() {
   if (speciesPickSuppressed_) return;
   speciesLoading_ = true;
   LoadSpeciesHeader(speciesIdText_);
-  // The species palette is loaded here once the palette page exists.
+  LoadEnemyPalette();
   EnemyInfoCommand1_Click(1);
   speciesLoading_ = false;
   const auto id = PointerBoxValue(Text(EnemySpecies));
@@ -461,6 +488,7 @@ void SpeciesForm::LoadSpeciesHeader(const QString& idText) {
   EnemyName2->setText(name);
   headerLoading_ = false;
   LoadEnemyDrops();
+  DrawEnemyGraphicsPage();
 }
 
 void SpeciesForm::LoadEnemyDrops() {
@@ -607,6 +635,7 @@ void SpeciesForm::EnemyExtraPage_Click(int p) {
   for (int k = 0; k < 4; ++k) EnemyExtraFrame[k]->setEnabled(k == p);
   extraPages_->setCurrentIndex(p);
   EnemyExtraPage[p]->setChecked(true);
+  if (p == 0) DrawEnemyGraphicsPage();
 }
 
 void SpeciesForm::EnemyAIPage_Click(int p) {
@@ -661,8 +690,15 @@ void SpeciesForm::Save() {
     Report("Save Cancelled - A box is not hexadecimal");
     return;
   }
+  if (QString problem = GfxSetProblem(); !problem.isEmpty()) {
+    Report("Save Cancelled - " + problem);
+    return;
+  }
   population_.store(*index_, EnemyEntryFields{*species, *v[0], *v[1], *v[2], *v[3], *v[4]});
-  if (saveGfxSet_) saveGfxSet_();
+  if (QString problem = SaveEnemyGfxSet(); !problem.isEmpty()) {
+    Report(problem);
+    return;
+  }
   accept();
 }
 
@@ -676,6 +712,14 @@ void SpeciesForm::Report(const QString& text) {
 }
 
 bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AllowedSpecies->viewport()) return GfxListEvent(AllowedSpecies, event);
+  if (watched == AllowedSpeciesCounter->viewport()) return GfxListEvent(AllowedSpeciesCounter, event);
+  if (PaletteEvent(watched, event)) return true;
+  if (watched == EnemySpecies && event->type() == QEvent::MouseButtonDblClick) {
+    AddGfxRow(EnemySpecies->text());
+    return true;
+  }
+  if (watched == EnemyPaletteIndex1[0] && event->type() == QEvent::FocusOut) EndPaletteIndexEdit();
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -693,8 +737,380 @@ bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SpeciesForm::done(int r) {
+  editedPaletteRow_ = -1;  // a pending in-place edit ends with the window
   QDialog::done(r);
   ToFront(levelEditor_);
+}
+
+// ---- Room Enemies: the state's enemy graphics set ----
+
+void SpeciesForm::BuildRoomEnemies(QWidget* parent, QBoxLayout* into) {
+  auto* frame = new QGroupBox("Room Enemies", parent);
+  frame->setObjectName("RoomEnemiesFrame");
+  auto* grid = new QGridLayout(frame);
+  grid->addWidget(new QLabel("Header", frame), 0, 0);
+  grid->addWidget(new QLabel("Palette", frame), 0, 1);
+  AllowedSpecies = new QListWidget(frame);
+  AllowedSpecies->setObjectName("AllowedSpecies");
+  AllowedSpeciesCounter = new QListWidget(frame);
+  AllowedSpeciesCounter->setObjectName("AllowedSpeciesCounter");
+  AllowedSpeciesCounter->setStyleSheet("QListWidget { background-color: #E0E0E0; }");
+  for (QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
+    const int row = list->fontMetrics().height() + 2;
+    list->setFixedHeight(row * kEnemyGfxSetMaxRows + 2 * list->frameWidth() + 4);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->viewport()->installEventFilter(this);
+    list->viewport()->setMouseTracking(true);
+  }
+  grid->addWidget(AllowedSpecies, 1, 0);
+  grid->addWidget(AllowedSpeciesCounter, 1, 1);
+  // The in-place editor of a palette index, over the palette column.
+  auto* index = HexBox("EnemyPaletteIndex1(0)", AllowedSpeciesCounter->viewport(), 4);
+  auto* dollar = new QLabel("$", AllowedSpeciesCounter->viewport());
+  dollar->setObjectName("EnemyPaletteIndex1(1)");
+  dollar->setAutoFillBackground(true);
+  EnemyPaletteIndex1 = {index, dollar};
+  index->hide();
+  dollar->hide();
+  connect(index, &QLineEdit::editingFinished, this, [this] { EndPaletteIndexEdit(); });
+  EnemiesAllowed1 = HexBox("EnemiesAllowed1", frame, 4);
+  EnemyClear1 = HexBox("EnemyClear1", frame, 2);
+  grid->addWidget(Labelled("Allowed Pointer", EnemiesAllowed1, frame), 2, 0, 1, 2);
+  grid->addWidget(Labelled("Enemies To Clear Room", EnemyClear1, frame), 3, 0, 1, 2);
+  into->addWidget(frame);
+}
+
+void SpeciesForm::LoadEnemyGfxSet() {
+  gfxRows_.clear();
+  const auto pointer = PointerBoxValue(Text(EnemiesAllowed1));
+  if (pointer) {
+    if (auto rows = ReadEnemyGfxSet(program_.shell, *pointer)) gfxRows_ = std::move(*rows);
+    else if (!program_.shell.RomPath.empty()) Report("No graphics set: $" + EnemiesAllowed1->text() + " is outside bank $B4");
+  }
+  ShowGfxRows(-1);
+  // The room's own byte, whether or not the set is empty: Save writes back what this box shows.
+  EnemyClear1->setText(shell::HexPadText(program_.room.EnemiesToClear, 2));
+}
+
+void SpeciesForm::ShowGfxRows(int selected) {
+  const QSignalBlocker a(AllowedSpecies), b(AllowedSpeciesCounter);
+  AllowedSpecies->clear();
+  AllowedSpeciesCounter->clear();
+  for (const EnemyGfxRow& r : gfxRows_) {
+    AllowedSpecies->addItem("$" + shell::HexPadText(r.species, 4));
+    AllowedSpeciesCounter->addItem("$" + shell::HexPadText(r.palette, 4));
+  }
+  if (selected >= 0 && selected < static_cast<int>(gfxRows_.size())) {
+    AllowedSpecies->setCurrentRow(selected);
+    AllowedSpeciesCounter->setCurrentRow(selected);
+  }
+}
+
+void SpeciesForm::AddGfxRow(const QString& idText) {
+  const auto id = PointerBoxValue(idText.right(4).toStdString());
+  if (idText.size() < 4 || !id) return;
+  if (AddEnemyGfxRow(gfxRows_, *id)) ShowGfxRows(static_cast<int>(gfxRows_.size()) - 1);
+}
+
+bool SpeciesForm::GfxListEvent(QListWidget* list, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+    return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  const int rowAt = list->indexAt(at).row();
+  const int count = static_cast<int>(gfxRows_.size());
+  if (type == QEvent::MouseButtonPress) {
+    if (rowAt >= 0) ShowGfxRows(rowAt);
+    movedRow_ = rowAt >= 0 ? rowAt : 0;
+    // A right press picks the row's species (and loads it) without starting a drag.
+    if (mouse->button() == Qt::RightButton) {
+      if (rowAt >= 0) EnemySpecies->setText(shell::HexPadText(gfxRows_[static_cast<size_t>(rowAt)].species, 4));
+      return true;
+    }
+    return false;
+  }
+  if (type == QEvent::MouseButtonDblClick) {
+    if (rowAt < 0) return true;
+    if (list == AllowedSpecies) {
+      gfxRows_.erase(gfxRows_.begin() + rowAt);
+      ShowGfxRows(-1);
+    } else {
+      EditPaletteIndex(rowAt);
+    }
+    return true;
+  }
+  // Dragging with the left button held moves the pressed row in both columns.
+  if (!(mouse->buttons() & Qt::LeftButton) || count < 2) return false;
+  if (at.y() < 0) return true;
+  const int target = rowAt >= 0 ? rowAt : count - 1;
+  if (target != movedRow_ && MoveEnemyGfxRow(gfxRows_, movedRow_, target)) {
+    movedRow_ = target;
+    ShowGfxRows(target);
+  }
+  return true;
+}
+
+void SpeciesForm::EditPaletteIndex(int row) {
+  if (row < 0 || row >= static_cast<int>(gfxRows_.size())) return;
+  editedPaletteRow_ = row;
+  const QRect r = AllowedSpeciesCounter->visualItemRect(AllowedSpeciesCounter->item(row));
+  auto* box = static_cast<QLineEdit*>(EnemyPaletteIndex1[0]);
+  QWidget* dollar = EnemyPaletteIndex1[1];
+  const int dollarWidth = dollar->fontMetrics().horizontalAdvance("$") + 4;
+  dollar->setGeometry(r.left(), r.top(), dollarWidth, r.height());
+  box->setGeometry(r.left() + dollarWidth, r.top(), std::max(40, r.width() - dollarWidth), r.height());
+  box->setText(shell::HexPadText(gfxRows_[static_cast<size_t>(row)].palette, 4));
+  dollar->show();
+  box->show();
+  box->raise();
+  AllowedSpeciesCounter->clearSelection();
+  box->setFocus();
+  box->selectAll();
+}
+
+void SpeciesForm::EndPaletteIndexEdit() {
+  if (editedPaletteRow_ < 0) return;
+  const int row = editedPaletteRow_;
+  editedPaletteRow_ = -1;
+  auto* box = static_cast<QLineEdit*>(EnemyPaletteIndex1[0]);
+  box->hide();
+  EnemyPaletteIndex1[1]->hide();
+  if (row < static_cast<int>(gfxRows_.size())) {
+    if (const auto v = BoxValue(box)) gfxRows_[static_cast<size_t>(row)].palette = *v;
+  }
+  ShowGfxRows(AllowedSpecies->currentRow() >= 0 ? AllowedSpecies->currentRow() : row);
+}
+
+QString SpeciesForm::GfxSetProblem() const {
+  if (program_.shell.RomPath.empty()) return {};  // no image: only the entry in memory changes
+  if (!PointerBoxValue(Text(EnemiesAllowed1))) return "The Allowed Pointer needs four digits";
+  if (EnemyClear1->text().isEmpty() || !BoxValue(EnemyClear1)) return "Enemies To Clear Room is not hexadecimal";
+  return {};
+}
+
+QString SpeciesForm::SaveEnemyGfxSet() {
+  if (QString problem = GfxSetProblem(); !problem.isEmpty()) return problem;
+  if (program_.shell.RomPath.empty()) return {};
+  const uint16_t pointer = *PointerBoxValue(Text(EnemiesAllowed1));
+  switch (WriteEnemyGfxSet(program_.shell, pointer, gfxRows_)) {
+    case SpeciesWrite::Ok:
+      break;
+    case SpeciesWrite::BadPointer:
+      return "Graphics set not saved: $" + EnemiesAllowed1->text() + " leaves bank $B4";
+    default:
+      return "Graphics set not saved: the image could not be written";
+  }
+  // Kept for Save Room, which writes the byte after the population again.
+  room::RoomWorkingSet& ws = program_.room;
+  ws.EnemiesToClear = static_cast<uint8_t>(*BoxValue(EnemyClear1));
+  if (ws.EnemiesToClearPos > 0 && !WriteEnemiesToClear(program_.shell, ws.EnemiesToClearPos, ws.EnemiesToClear))
+    return "Enemies To Clear Room not saved: the image could not be written";
+  if (program_.objects.enemyHooks.SetEnemyGfxPointer)
+    program_.objects.enemyHooks.SetEnemyGfxPointer(EnemiesAllowed1->text().toStdString());
+  return {};
+}
+
+// ---- Enemy Palette and Enemy Graphics ----
+
+namespace {
+
+QString ColorStyle(uint32_t c, bool selected) {
+  return QString("background-color: #%1; border: %2;")
+      .arg(c & 0xFFFFFF, 6, 16, QChar('0'))
+      .arg(selected ? "2px solid white" : "1px solid black");
+}
+
+}  // namespace
+
+void SpeciesForm::BuildPalettePage(QWidget* page, QBoxLayout* into) {
+  auto* row = new QHBoxLayout;
+  auto* squares = new QGridLayout;
+  squares->setSpacing(0);
+  for (int i = 0; i < kEnemyPaletteColors; ++i) {
+    auto* sq = new QLabel(page);
+    sq->setObjectName(Indexed("ColorLabel1", i));
+    sq->setFixedSize(13, 13);
+    sq->setAcceptDrops(true);
+    sq->installEventFilter(this);
+    ColorLabel1[static_cast<size_t>(i)] = sq;
+    squares->addWidget(sq, i / 4, i % 4);
+  }
+  row->addLayout(squares);
+  auto* bars = new QGridLayout;
+  const char* names[3] = {"R", "G", "B"};
+  for (int i = 0; i < 3; ++i) {
+    auto* bar = new QScrollBar(Qt::Horizontal, page);
+    bar->setObjectName(Indexed("ColorScroll", i));
+    bar->setRange(0, 31);
+    bar->setMinimumWidth(80);
+    ColorScroll[static_cast<size_t>(i)] = bar;
+    auto* value = new QLabel("00", page);
+    value->setObjectName(Indexed("ColorLabel2", i));
+    value->setToolTip("Drag onto a colour to give it the bars' colour");
+    value->installEventFilter(this);
+    ColorLabel2[static_cast<size_t>(i)] = value;
+    bars->addWidget(new QLabel(names[i], page), i, 0);
+    bars->addWidget(bar, i, 1);
+    bars->addWidget(value, i, 2);
+    connect(bar, &QScrollBar::valueChanged, this, [this, i] { ColorScroll_Change(i); });
+  }
+  row->addLayout(bars, 1);
+  into->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  const char* captions[3] = {"Save Palette", "Import Palette", "Export Palette"};
+  for (int i = 0; i < 3; ++i) {
+    PaletteCommand1[static_cast<size_t>(i)] = new QPushButton(captions[i], page);
+    PaletteCommand1[static_cast<size_t>(i)]->setObjectName(Indexed("PaletteCommand1", i));
+    buttons->addWidget(PaletteCommand1[static_cast<size_t>(i)]);
+    connect(PaletteCommand1[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { PaletteCommand1_Click(i); });
+  }
+  into->addLayout(buttons);
+}
+
+void SpeciesForm::ShowColor(int i) {
+  ColorLabel1[static_cast<size_t>(i)]->setStyleSheet(ColorStyle(colors_[static_cast<size_t>(i)], i == selectedColor_));
+}
+
+void SpeciesForm::SelectColor(int i) {
+  selectedColor_ = i;
+  for (int k = 0; k < kEnemyPaletteColors; ++k) ShowColor(k);
+  const uint32_t c = colors_[static_cast<size_t>(i)];
+  const int parts[3] = {static_cast<int>((c >> 16) & 0xFF) / 8, static_cast<int>((c >> 8) & 0xFF) / 8,
+                        static_cast<int>(c & 0xFF) / 8};
+  // The bars show the square's components; an imported colour keeps its bytes until it is saved.
+  selectingColor_ = true;
+  for (int k = 0; k < 3; ++k) {
+    if (ColorScroll[static_cast<size_t>(k)]->value() == parts[k]) ColorScroll_Change(k);
+    else ColorScroll[static_cast<size_t>(k)]->setValue(parts[k]);
+  }
+  selectingColor_ = false;
+}
+
+void SpeciesForm::ColorScroll_Change(int i) {
+  if (program_.tileset.TilesetBusy) return;
+  TakeFocus();
+  ColorLabel2[static_cast<size_t>(i)]->setText(shell::HexPadText(static_cast<uint8_t>(ColorScroll[static_cast<size_t>(i)]->value()), 2));
+  if (selectingColor_) return;
+  colors_[static_cast<size_t>(selectedColor_)] =
+      render::SheetRgb(static_cast<uint8_t>(ColorScroll[0]->value() * 8), static_cast<uint8_t>(ColorScroll[1]->value() * 8),
+                       static_cast<uint8_t>(ColorScroll[2]->value() * 8));
+  ShowColor(selectedColor_);
+}
+
+void SpeciesForm::LoadEnemyPalette() {
+  const auto pointer = PointerBoxValue(Text(HeaderBox(kBoxPalette)));
+  const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
+  const auto colors = pointer && bank && HeaderBox(kBoxAiBank)->text().size() == 2
+                          ? ReadEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer)
+                          : std::nullopt;
+  colors_ = colors ? *colors : EnemyPaletteColors{};
+  SelectColor(selectedColor_);
+  DrawEnemyGraphicsPage();
+}
+
+void SpeciesForm::PaletteCommand1_Click(int i) {
+  TakeFocus();
+  const EnemyEditorHooks& hooks = program_.objects.enemyHooks;
+  switch (i) {
+    case 0: {
+      const auto pointer = PointerBoxValue(Text(HeaderBox(kBoxPalette)));
+      const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
+      if (!pointer || !bank || HeaderBox(kBoxAiBank)->text().size() != 2)
+        return Report("Palette not saved: the palette pointer needs four digits and the AI bank two");
+      const SpeciesWrite w = WriteEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer, colors_);
+      Report(w == SpeciesWrite::Ok           ? QString("Palette saved")
+             : w == SpeciesWrite::BadPointer ? QString("Palette not saved: the palette would leave its bank")
+                                             : QString("Palette not saved: the image could not be written"));
+      return;
+    }
+    case 1: {
+      if (!hooks.PickPaletteFile) return;
+      const std::filesystem::path path = hooks.PickPaletteFile();
+      if (path.empty()) return;
+      switch (ImportEnemyPalette(path, colors_)) {
+        case EnemyPaletteImport::Ok:
+          break;
+        case EnemyPaletteImport::Unreadable:
+          return Report("Palette not imported: the file could not be read");
+        case EnemyPaletteImport::NotAPalette:
+          return Report("Palette not imported: the file holds no palette of its type");
+      }
+      SelectColor(0);
+      DrawEnemyGraphicsPage();
+      Report("Palette imported");
+      return;
+    }
+    case 2: {
+      const int type = hooks.PaletteFileType ? hooks.PaletteFileType() : tables::kPaletteTypeNone;
+      const std::filesystem::path path =
+          EnemyPaletteExportPath(program_.shell, speciesIdText_.toStdString(), type);
+      if (path.empty()) return Report("Palette not exported: no species or no image");
+      std::string error;
+      if (!ExportEnemyPalette(path, type, colors_, &error))
+        return Report("Palette not exported: " + QString::fromStdString(error));
+      program_.shell.log.LogLine("Enemy $" + speciesIdText_.toStdString() + " Palette saved to \"" + path.string() + "\"");
+      Report("Palette exported");
+      return;
+    }
+  }
+}
+
+void SpeciesForm::DrawEnemyGraphicsPage() {
+  if (headerLoading_) return;
+  const QString pointerText = HeaderBox(kBoxGfxPointer)->text();
+  const QString sizeText = HeaderBox(kBoxGfxSize)->text();
+  if (pointerText.size() < 6 || sizeText.size() < 4) return;
+  const auto size = shell::ParseHex(sizeText.toStdString());
+  const auto pc = shell::AddressTextToPc(pointerText.toStdString(), shell::IsLargeRom(program_.shell));
+  const render::PixelBuffer px =
+      DrawEnemyGraphics(program_.shell, pc ? *pc : -1, size ? static_cast<uint16_t>(*size) : 0, colors_);
+  QImage img(kEnemyPreviewWidth, kEnemyPreviewHeight, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  if (px.Width() == kEnemyPreviewWidth && px.Height() == kEnemyPreviewHeight)
+    for (int y = 0; y < kEnemyPreviewHeight; ++y)
+      for (int x = 0; x < kEnemyPreviewWidth; ++x) img.setPixel(x, y, 0xFF000000u | px.Row(y)[x]);
+  EnemyMenu1->setPixmap(QPixmap::fromImage(img));
+}
+
+bool SpeciesForm::PaletteEvent(QObject* watched, QEvent* event) {
+  for (int i = 0; i < kEnemyPaletteColors; ++i) {
+    if (watched != ColorLabel1[static_cast<size_t>(i)]) continue;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        SelectColor(i);
+        return true;
+      case QEvent::DragEnter: {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (const auto item = shell::ReadDragMime(e->mimeData()); item && item->Kind == shell::kDragColorValue)
+          e->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (const auto item = shell::ReadDragMime(e->mimeData()); item && item->Kind == shell::kDragColorValue) {
+          colors_[static_cast<size_t>(i)] = render::SheetRgb(static_cast<uint8_t>(ColorScroll[0]->value() * 8),
+                                                             static_cast<uint8_t>(ColorScroll[1]->value() * 8),
+                                                             static_cast<uint8_t>(ColorScroll[2]->value() * 8));
+          ShowColor(i);
+          e->acceptProposedAction();
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (watched != ColorLabel2[static_cast<size_t>(k)] || event->type() != QEvent::MouseButtonPress) continue;
+    // The bars drag themselves when pressed; the drop reads the scroll bars, not the bar dragged.
+    auto* drag = new QDrag(ColorLabel2[static_cast<size_t>(k)]);
+    QMimeData* data = shell::MakeDragMime({shell::kDragColorValue, 0});
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace objects

@@ -2,6 +2,7 @@
 // The enemy editor: the in-memory population entry named by the enemy marker's Tag, and through the
 // same window the species records it points to (header, drops, weaknesses), written in place by their
 // own buttons. Modal over the level editor, which it brings to the front when it closes.
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -12,11 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <array>
 #include <functional>
 
 #include "app/Program.h"
+#include "objects/EnemyGfxSet.h"
+#include "objects/EnemyPalette.h"
 #include "objects/EnemySpecies.h"
 #include "objects/PopulationEdit.h"
 
@@ -26,9 +30,9 @@ class SpeciesForm : public QDialog {
   Q_OBJECT
  public:
   // enemyBoxTag: the Tag of the level editor's EnemyBox(0), the index of the entry to edit.
-  // saveGfxSet writes the room state's enemy graphics set into the image (run by "Save").
+  // "Save" also writes the room state's enemy graphics set and the enemies-to-clear byte.
   SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryFields> population,
-              const QString& enemyBoxTag, QWidget* levelEditor, std::function<void()> saveGfxSet = {});
+              const QString& enemyBoxTag, QWidget* levelEditor);
   // The entry being edited; no value when the Tag named none (the window then shows nothing to save).
   std::optional<int> Index() const { return index_; }
   // The last complete species id the species box held: what Save, "Save DNA" and the default use.
@@ -65,6 +69,28 @@ class SpeciesForm : public QDialog {
   void SaveDNA();
   void Save();
   void TakeFocus();
+
+  // "Room Enemies": the graphics set as rows shown in both columns.
+  void BuildRoomEnemies(QWidget* parent, QBoxLayout* into);
+  void LoadEnemyGfxSet();
+  void ShowGfxRows(int selected);
+  void AddGfxRow(const QString& idText);
+  bool GfxListEvent(QListWidget* list, QEvent* event);
+  void EditPaletteIndex(int row);
+  void EndPaletteIndexEdit();
+  // What a save of the set would refuse, empty when it may write.
+  QString GfxSetProblem() const;
+  QString SaveEnemyGfxSet();
+
+  // The palette page and the graphics preview.
+  void BuildPalettePage(QWidget* page, QBoxLayout* into);
+  void PaletteCommand1_Click(int i);
+  void LoadEnemyPalette();
+  void SelectColor(int i);
+  void ColorScroll_Change(int i);
+  void ShowColor(int i);
+  void DrawEnemyGraphicsPage();
+  bool PaletteEvent(QObject* watched, QEvent* event);
   // The caption with a report after it (or the plain caption for an empty report).
   void Report(const QString& text);
   QLineEdit* HeaderBox(int i) const { return headerBoxes_[static_cast<size_t>(i)]; }
@@ -72,7 +98,12 @@ class SpeciesForm : public QDialog {
 
   app::Program& program_;
   PopulationAccess<EnemyEntryFields> population_;
-  std::function<void()> saveGfxSet_;
+  EnemyGfxRows gfxRows_;
+  int movedRow_ = 0;          // MovedRow
+  int editedPaletteRow_ = -1;  // the row the in-place editor holds
+  EnemyPaletteColors colors_{};
+  int selectedColor_ = 0;
+  bool selectingColor_ = false;  // the bars follow a selected square and leave its colour alone
   QWidget* levelEditor_;
   std::optional<int> index_;
   QString caption_;
@@ -109,6 +140,17 @@ class SpeciesForm : public QDialog {
   QPushButton* cmdSaveWeak;
   QPushButton *cmdCopyDNA, *cmdPasteDNA, *cmdLoadDNA, *cmdSaveDNA;
   QRadioButton* FocusTaker;
+  // Room Enemies.
+  QListWidget *AllowedSpecies = nullptr, *AllowedSpeciesCounter = nullptr;
+  QLineEdit *EnemiesAllowed1 = nullptr, *EnemyClear1 = nullptr;
+  std::array<QWidget*, 2> EnemyPaletteIndex1{};  // (0) the 4-digit box, (1) its "$"
+  // Enemy Palette.
+  std::array<QLabel*, kEnemyPaletteColors> ColorLabel1{};
+  std::array<QScrollBar*, 3> ColorScroll{};
+  std::array<QLabel*, 3> ColorLabel2{};
+  std::array<QPushButton*, 3> PaletteCommand1{};
+  // Enemy Graphics.
+  QLabel* EnemyMenu1 = nullptr;
 
  private:
   std::array<QLineEdit*, kHeaderBoxCount> headerBoxes_{};

@@ -98,23 +98,20 @@ TEST(FX1Editor1, CloseBoxOnlyHides) {
 TEST(SpeciesForm, SavesTheTaggedEntryAndRefusesAnEndMark) {
   app::Program program;
   std::vector<objects::EnemyEntryFields> pop(3, objects::EnemyEntryFields{0xCEBF, 0, 0x2000, 0, 1, 2});
-  int gfxSaves = 0;
   objects::PopulationAccess<objects::EnemyEntryFields> access{
       [&] { return static_cast<int>(pop.size()); }, [&](int i) { return pop[static_cast<size_t>(i)]; },
       [&](int i, const objects::EnemyEntryFields& f) { pop[static_cast<size_t>(i)] = f; }};
   {
-    objects::SpeciesForm f(program, access, "2", nullptr, [&] { ++gfxSaves; });
+    objects::SpeciesForm f(program, access, "2", nullptr);
     EXPECT_EQ(f.windowTitle(), " Enemy Editor - Enemy Index $02");
     EXPECT_EQ(f.findChild<QLineEdit*>("EnemySpecial")->text(), "2000");
     f.findChild<QLineEdit*>("EnemySpecies")->setText("FFFF");
     f.findChild<QPushButton*>("cmdSaveEnemy")->click();
     EXPECT_EQ(pop[2].Species, 0xCEBF);
-    EXPECT_EQ(gfxSaves, 0);
     f.findChild<QLineEdit*>("EnemySpecies")->setText("D07F");
     f.findChild<QLineEdit*>("EnemySpeed")->setText("0003");
     f.findChild<QPushButton*>("cmdSaveEnemy")->click();
     EXPECT_EQ(pop[2], (objects::EnemyEntryFields{0xD07F, 0, 0x2000, 0, 3, 2}));
-    EXPECT_EQ(gfxSaves, 1);
     EXPECT_EQ(f.result(), QDialog::Accepted);
   }
   objects::SpeciesForm bad(program, access, "7", nullptr);

@@ -1,0 +1,260 @@
+// The enemy editor's "Room Enemies" frame, palette page and graphics preview as the user reaches them:
+// a right click on an enemy marker of the demo image (whose state's graphics set at $B4:9000 holds
+// $D47F, $D63F and $D3FF with palettes 1, 2 and 3), with species records planted.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "editing/windows/level_editor_fixture.h"
+#include "objects/enemy_species_fixture.h"
+#include "shell/DragSource.h"
+
+namespace {
+
+using namespace enemy_test;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+template <class T>
+T* Find(QWidget& w, const QString& name) {
+  auto* c = w.findChild<T*>(name);
+  EXPECT_TRUE(c) << name.toStdString();
+  return c;
+}
+QLineEdit* Box(QWidget& w, const char* name) { return Find<QLineEdit>(w, name); }
+QStringList Rows(QWidget& w, const char* list) {
+  QStringList rows;
+  auto* l = Find<QListWidget>(w, list);
+  for (int r = 0; l && r < l->count(); ++r) rows << l->item(r)->text();
+  return rows;
+}
+QPoint RowPoint(QListWidget* l, int row) { return l->visualItemRect(l->item(row)).center(); }
+void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(to, &e);
+}
+void DoubleClick(QListWidget* l, int row) {
+  const QPoint at = RowPoint(l, row);
+  SendMouse(l->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(l->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  SendMouse(l->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(l->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+void Page(QWidget& w, int n) { Find<QRadioButton>(w, QString("EnemyExtraPage(%1)").arg(n))->click(); }
+
+class EnemyGfxWindowTest : public ::testing::Test {
+ protected:
+  EnemyGfxWindowTest() {
+    PlantSpecies(p.demo.Rom, false);
+    // Species A's palette at $A3:8000: colour 1 red; one tile of value 1 at its graphics $AB:8000.
+    p.demo.Rom.WriteWordPc(kPalettePc + 2, 0x001F);
+    for (int r = 0; r < 8; ++r) p.demo.Rom.WriteBytePc(kGfxPc + 2 * r, 0xFF);
+    EXPECT_TRUE(p.demo.Rom.Save(p.image));
+    p.WriteFirstStartSettings();
+    p.Start();
+  }
+  static constexpr int32_t kPalettePc = 0x118000, kGfxPc = 0x158000;
+  app::Program& program() { return p.program; }
+  editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
+  Bytes Image() { return ReadFile(p.image); }
+  Bytes At(int32_t pc, size_t n) {
+    const Bytes f = Image();
+    return Bytes(f.begin() + pc, f.begin() + pc + static_cast<long>(n));
+  }
+
+  void OnEnemy(int i, std::function<void(QDialog&)> act) {
+    bool seen = false;
+    const QPoint at = editing_test::ShowCanvasPoint(editor(), program().levelView.LevelTileSize,
+                                                    program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect().center());
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      act(*d);
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    auto* canvas = editor().RoomArea->RoomLevel;
+    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(seen);
+  }
+  void Reload() {
+    for (size_t room : {size_t{1}, size_t{0}}) {
+      const int i = p.Main().MDBCombo->findText(QString::fromStdString(p.RoomText(room)));
+      ASSERT_GE(i, 0);
+      p.Main().MDBCombo->setCurrentIndex(i);
+      QApplication::processEvents();
+    }
+  }
+
+  fixtures::DemoProgram p;
+};
+
+TEST_F(EnemyGfxWindowTest, SetEditedSavedAndReloaded) {
+  const int32_t killPc = program().room.EnemiesToClearPos;
+  ASSERT_GT(killPc, 0);
+  OnEnemy(0, [&](QDialog& d) {
+    auto* species = Find<QListWidget>(d, "AllowedSpecies");
+    auto* palette = Find<QListWidget>(d, "AllowedSpeciesCounter");
+    EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D47F", "$D63F", "$D3FF"}));
+    EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0001", "$0002", "$0003"}));
+    EXPECT_EQ(Box(d, "EnemiesAllowed1")->text(), "9000");
+    EXPECT_EQ(Box(d, "EnemyClear1")->text(), "00");
+
+    // A right click on the second row picks its species.
+    SendMouse(species->viewport(), QEvent::MouseButtonPress, RowPoint(species, 1), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "D63F");
+    EXPECT_EQ(palette->currentRow(), 1);
+    // Removing it frees palette 2, which the species box's double-click gives it back with.
+    DoubleClick(species, 1);
+    EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D47F", "$D3FF"}));
+    SendMouse(Box(d, "EnemySpecies"), QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Box(d, "EnemySpecies"), QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D47F", "$D3FF", "$D63F"}));  // once only
+    EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0001", "$0003", "$0002"}));
+
+    // Dragging the first row below the last moves it to the end in both columns.
+    SendMouse(species->viewport(), QEvent::MouseButtonPress, RowPoint(species, 0), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(species->viewport(), QEvent::MouseMove, RowPoint(species, 2) + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+    SendMouse(species->viewport(), QEvent::MouseButtonRelease, RowPoint(species, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D3FF", "$D63F", "$D47F"}));
+    EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0003", "$0002", "$0001"}));
+
+    // A palette index edited in place.
+    DoubleClick(palette, 0);
+    auto* index = Box(d, "EnemyPaletteIndex1(0)");
+    ASSERT_TRUE(index->isVisible());
+    index->setText("7");
+    emit index->editingFinished();
+    EXPECT_FALSE(index->isVisible());
+    EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0007", "$0002", "$0001"}));
+
+    Box(d, "EnemyClear1")->setText("05");
+    Find<QPushButton>(d, "cmdSaveEnemy")->click();
+  });
+  EXPECT_EQ(At(B4Pc(0x9000), 14), (Bytes{0xFF, 0xD3, 0x07, 0x00, 0x3F, 0xD6, 0x02, 0x00, 0x7F, 0xD4, 0x01, 0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(At(killPc, 1), Bytes{0x05});
+  EXPECT_EQ(program().room.EnemiesToClear, 5);
+
+  // Save Room writes the same byte after the population, and the set comes back with the room.
+  ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
+  EXPECT_EQ(At(killPc, 1), Bytes{0x05});
+  Reload();
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D3FF", "$D63F", "$D47F"}));
+    EXPECT_EQ(Box(d, "EnemyClear1")->text(), "05");
+  });
+}
+
+TEST_F(EnemyGfxWindowTest, AnEmptiedSetKeepsTheKillCountAndAChangedPointerReachesThePointerBox) {
+  const int32_t killPc = program().room.EnemiesToClearPos;
+  {
+    std::fstream f(p.image, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(killPc);
+    f.put(static_cast<char>(0x03));
+  }
+  Reload();
+  ASSERT_EQ(program().room.EnemiesToClear, 3);
+  OnEnemy(0, [&](QDialog& d) {
+    auto* species = Find<QListWidget>(d, "AllowedSpecies");
+    for (int i = 0; i < 3; ++i) DoubleClick(species, 0);
+    EXPECT_TRUE(Rows(d, "AllowedSpecies").isEmpty());
+    EXPECT_EQ(Box(d, "EnemyClear1")->text(), "03");
+    Box(d, "EnemiesAllowed1")->setText("9100");
+    Find<QPushButton>(d, "cmdSaveEnemy")->click();
+  });
+  EXPECT_EQ(At(B4Pc(0x9100), 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(At(B4Pc(0x9000), 2), (Bytes{0x7F, 0xD4}));  // the old set is left alone
+  EXPECT_EQ(At(killPc, 1), Bytes{0x03});
+  EXPECT_EQ(Find<QLineEdit>(p.Main(), "PointerText1(10)")->text(), "9100");
+
+  // A pointer of fewer than four digits is refused and the window stays open.
+  OnEnemy(0, [&](QDialog& d) {
+    Box(d, "EnemiesAllowed1")->setText("91");
+    Find<QPushButton>(d, "cmdSaveEnemy")->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.windowTitle().contains("Allowed Pointer"));
+  });
+}
+
+TEST_F(EnemyGfxWindowTest, PaletteEditedDroppedSavedAndPreviewDrawnInIt) {
+  OnEnemy(0, [&](QDialog& d) {
+    Page(d, 1);
+    Box(d, "EnemyPalette1")->setText("8000");
+    auto* green = Find<QScrollBar>(d, "ColorScroll(1)");
+    // Square 1 (red from the image) selected: the bars show it; green raised makes it yellow.
+    QTest::mouseClick(Find<QLabel>(d, "ColorLabel1(1)"), Qt::LeftButton);
+    EXPECT_EQ(Find<QScrollBar>(d, "ColorScroll(0)")->value(), 31);
+    EXPECT_EQ(green->value(), 0);
+    green->setValue(31);
+    EXPECT_EQ(Find<QLabel>(d, "ColorLabel2(1)")->text(), "1F");
+    // A component bar dropped on square 5 gives it the bars' colour; the selection stays on square 1.
+    std::unique_ptr<QMimeData> owned(shell::MakeDragMime({shell::kDragColorValue, 0}));
+    QMimeData& data = *owned;
+    QLabel* square5 = Find<QLabel>(d, "ColorLabel1(5)");
+    QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(square5, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(3, 3), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(square5, &drop);
+    green->setValue(16);  // only square 1 follows the bars
+    Find<QPushButton>(d, "PaletteCommand1(0)")->click();
+    Page(d, 0);
+    const QImage shown = Find<QLabel>(d, "EnemyMenu1")->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(132, 52));
+    EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xF88000u);
+    EXPECT_EQ(shown.pixel(8, 0) & 0xFFFFFF, 0u);
+  });
+  EXPECT_EQ(At(kPalettePc, 12), (Bytes{0, 0, 0x1F, 0x02, 0, 0, 0, 0, 0, 0, 0xFF, 0x03}));
+}
+
+TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
+  const std::filesystem::path in = p.dir.Path() / "in.PAL";
+  {
+    std::string bytes(48, '\0');
+    bytes[3] = static_cast<char>(0xFF), bytes[4] = static_cast<char>(0x80), bytes[5] = 0x07;  // colour 1
+    std::ofstream(in, std::ios::binary) << bytes;
+  }
+  p.dialogs->answers.push_back(QString::fromStdString(in.string()));
+  const std::filesystem::path out = p.image.parent_path() / "D47F.tpl";
+  { std::ofstream(out, std::ios::binary) << std::string(1000, 'x'); }
+  OnEnemy(0, [&](QDialog& d) {
+    Page(d, 1);
+    Find<QPushButton>(d, "PaletteCommand1(1)")->click();
+    EXPECT_EQ(Find<QScrollBar>(d, "ColorScroll(0)")->value(), 0);  // square 0 is selected
+    Page(d, 0);
+    // The preview shows the imported bytes unchanged.
+    EXPECT_EQ(Find<QLabel>(d, "EnemyMenu1")->pixmap().toImage().pixel(0, 0) & 0xFFFFFF, 0xFF8007u);
+    Page(d, 1);
+    Find<QPushButton>(d, "PaletteCommand1(2)")->click();
+  });
+  const Bytes file = ReadFile(out);
+  ASSERT_EQ(file.size(), 772u);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), (Bytes{'T', 'P', 'L', 0, 0, 0, 0}));
+  EXPECT_EQ(Bytes(file.begin() + 7, file.begin() + 10), (Bytes{0xF8, 0x80, 0x00}));
+  EXPECT_FALSE(program().shell.log.Lines.empty());
+  EXPECT_NE(program().shell.log.Lines.back().find("Enemy $D47F Palette saved to \""), std::string::npos);
+}
+
+}  // namespace
