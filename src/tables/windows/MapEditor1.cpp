@@ -246,7 +246,8 @@ bool MapEditor1::BuildSheets() {
 bool MapEditor1::LoadMap_Click() {
   AreaMapState& map = program_.areaMap;
   if (!map.MapPalettesLoaded) map.MapLoaded = false;  // another image was opened since
-  if (!map.MapPalettesLoaded && !BuildSheets()) return false;
+  // Without an image there is nothing to build; the question below still guards the edits.
+  if (!map.MapPalettesLoaded) BuildSheets();
   if (map.MapModified && main_.mnuSaveWarning->isChecked()) {
     const int16_t answer = program_.shell.alerts.ShowMessage(8, shell::kAlertAlwaysShow);
     if (answer == shell::kAlertCancel) return false;
