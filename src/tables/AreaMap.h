@@ -3,7 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "render/PixelBuffer.h"
+#include "render/TileColorSources.h"
+#include "shell/RomFile.h"
 
 namespace tables {
 
@@ -12,6 +18,8 @@ inline constexpr int kAreaMapTileCount = 2048;  // two 32 x 32 pages
 struct AreaMapState {
   // An edit of the area map is not saved yet. Read by the room-choice, open and exit questions.
   bool MapModified = false;
+  // A map was read from the open image (cleared on opening another); Save refuses without one.
+  bool MapLoaded = false;
   // The map window has read the eight area-map palettes of the open image; opening an image clears it.
   bool MapPalettesLoaded = false;
   // The area map on screen and its reveal flags (1 revealed by the map station, 0 hidden).
@@ -38,5 +46,52 @@ std::optional<MapFrame> RoomFrameOnMap(std::string_view x, std::string_view y, s
 // PC offsets of area `area`'s map (areas 0 and 1 exchanged) and station bits; none outside 0-7.
 std::optional<int32_t> AreaMapPcForArea(int area);
 std::optional<int32_t> AreaStationBitsPcForArea(int area);
+
+inline constexpr int32_t kAreaMapGraphicsPc = 0x1B0000;  // 256 4bpp tiles
+inline constexpr int32_t kAreaMapPalettesPc = 0x1B7000;  // eight palettes, 32 bytes apart
+inline constexpr int kAreaMapWidth = 512, kAreaMapHeight = 256;
+inline constexpr uint8_t kEmptyMapTile = 0x1F;
+
+// Word index of map column c (0-63), row r (0-31); positions outside are clamped into the map first.
+int AreaMapIndex(int c, int r);
+
+// Reads the 32 colours (four of each palette) into `labels`, index 4 x p + c, as sheet colours.
+void LoadMapPalettes(shell::RomFile& rom, std::array<uint32_t, 32>& labels);
+// Draws the 256 map tiles into a 128 x 128 sheet in the colours of palette `palette` (0-7).
+void DrawMapSheet(shell::RomFile& rom, int palette, const render::TileColorSources& colors,
+                  render::PixelBuffer& sheet);
+
+// Reads area `area`'s map and station bits and remembers where they came from. False (nothing read,
+// the map in memory kept) for an area outside 0-7.
+bool LoadAreaMap(shell::RomFile& rom, int area, AreaMapState& map);
+
+// Draws the whole map onto the 512 x 256 canvas from the eight sheets; hidden tiles get a red dot with
+// Full Map (not the empty tile), a black cell without.
+void DrawMapTile(const AreaMapState& map, int index, int x, int y, int sheetX, int sheetY,
+                 const std::array<render::PixelBuffer, 8>& sheets, bool fullMap, render::PixelBuffer& canvas);
+void DrawAreaMap(const AreaMapState& map, const std::array<render::PixelBuffer, 8>& sheets, bool fullMap,
+                 render::PixelBuffer& canvas);
+
+// 0 left, 1 right (each row rotated across both pages), 2 up, 3 down (within each page).
+void ShiftMap(AreaMapState& map, int direction);
+// Tiles whose low byte is not the empty tile.
+int MapScreensCount(const AreaMapState& map);
+// "Map Screens  " and at least four digits.
+std::string MapScreensCaption(const AreaMapState& map);
+// Every word's palette becomes `palette`; flips and priority stay, bits 0-1 cleared.
+void ApplyPaletteToMap(AreaMapState& map, int palette);
+
+// The room map position word from the X and Y boxes: the last two characters of "00" + text, as hex,
+// low byte X and high byte Y. None when either is not hex.
+std::optional<uint16_t> MapPositionWord(std::string_view x, std::string_view y);
+
+enum class MapSaveResult { Saved, NotLoaded, NoRoom, Refused };
+// Writes the tiles and bits where they were loaded from and the position word at the room header + 2.
+// Every range is checked before the first write, so a refusal leaves the image untouched.
+MapSaveResult SaveAreaMap(shell::RomFile& rom, AreaMapState& map, int32_t roomHeaderPc, uint16_t positionWord);
+
+// The room of the list (header PCs, in list order) whose rectangle in area `area` covers map column c,
+// map row y (sums in 8 bits), as a list index; none when no room covers it.
+std::optional<int> FindRoomOnMap(shell::RomFile& rom, std::span<const int32_t> headerPcs, int area, int c, int y);
 
 }  // namespace tables

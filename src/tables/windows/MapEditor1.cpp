@@ -8,6 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "shell/Addresses.h"
+#include "tables/AreaMap.h"
 
 #include "app/windows/MainWindow.h"
 
@@ -25,17 +33,83 @@ QLabel* FixedLabel(QWidget* parent, const QString& name, const QString& text, in
   return l;
 }
 
+// The canvas: forwards the mouse and keys to the window's handlers.
+class MapCanvas : public tileset::PictureBox {
+ public:
+  MapCanvas(MapEditor1& editor, QWidget* parent) : tileset::PictureBox("MapPicture2", 512, 256, parent), editor_(editor) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    setFocus();
+    const QPoint p = e->position().toPoint();
+    editor_.CanvasPress(e->button(), p.x(), p.y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    editor_.CanvasMove(e->buttons(), p.x(), p.y());
+  }
+  void keyPressEvent(QKeyEvent* e) override { editor_.CanvasKey(e->key()); }
+
+ private:
+  MapEditor1& editor_;
+};
+
+class MapSheet : public tileset::PictureBox {
+ public:
+  MapSheet(MapEditor1& editor, int p, QWidget* parent)
+      : tileset::PictureBox(QStringLiteral("MapMenu1(%1)").arg(p), 128, 128, parent), editor_(editor) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    editor_.SheetPress(p.x(), p.y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    editor_.SheetMove(p.x(), p.y());
+  }
+
+ private:
+  MapEditor1& editor_;
+};
+
+// A colour label whose double-click applies the palette to the whole map.
+class MapColorBox : public QLabel {
+ public:
+  MapColorBox(std::function<void()> apply, QWidget* parent) : QLabel(parent), apply_(std::move(apply)) {}
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent*) override { apply_(); }
+
+ private:
+  std::function<void()> apply_;
+};
+
+QString Hex2(int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QChar('0')).toUpper(); }
+
+QImage Magnify(const QImage& source, int left, int top) {
+  // copy() pads outside the picture with 0, so the clamps may reach one pixel past the edge.
+  return source.copy(left, top, 24, 24).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 }  // namespace
 
 MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* parent)
     : shell::ToolWindow(main, 2, "MapEditor1", " Map Editor", parent), program_(program), main_(main) {
-  setFixedSize(512 + 200, 420);
-  MapPicture2 = new tileset::PictureBox("MapPicture2", 512, 256, this);
+  setFixedSize(512 + 200, 440);
+  MapPicture2 = new MapCanvas(*this, this);
   MapPicture2->Image().fill(QColor(0, 0, 128));
   Target3 = new QFrame(MapPicture2);
   Target3->setObjectName("Target(3)");
   Target3->setFrameShape(QFrame::Box);
   Target3->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
+  Target3->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target3->hide();
 
   auto* options = new QFrame(this);
   options->setObjectName("MapOptions");
@@ -64,6 +138,11 @@ MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* 
     b->move(4, y);
     y += 22;
   }
+  for (int k = 0; k < 2; ++k) {
+    connect(MapTileFlip[k], &QCheckBox::toggled, this, [this, k] {
+      if (!settingBoxes_) MapTileFlip_Click(k);
+    });
+  }
   // The box mirrors FullMapSetting, so the settings writer needs no window.
   connect(RevealHiddenTilesCheck1, &QCheckBox::clicked, this, [this](bool on) {
     program_.areaMap.FullMapSetting = on ? 1 : 0;
@@ -74,6 +153,7 @@ MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* 
   MapTypeCombo1->setObjectName("MapTypeCombo1");
   for (int i = 0; i < 8; ++i) MapTypeCombo1->addItem(QString::number(i));
   MapTypeCombo1->setGeometry(4, 0, 50, 22);
+  connect(MapTypeCombo1, &QComboBox::activated, this, [this] { MapTypeCombo1_Click(); });
   ShiftMapH = new QScrollBar(Qt::Horizontal, MapFrame1[2]);
   ShiftMapH->setObjectName("ShiftMapH");
   ShiftMapH->setRange(-2, 2);
@@ -82,17 +162,29 @@ MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* 
   ShiftMapV->setObjectName("ShiftMapV");
   ShiftMapV->setRange(-2, 2);
   ShiftMapV->setGeometry(110, 0, 18, 60);
+  // The bars only step: each change shifts once and the bar returns to 0.
+  connect(ShiftMapH, &QScrollBar::valueChanged, this, [this](int v) {
+    if (v == 0) return;
+    ShiftMap(v < 0 ? 0 : 1);
+    ShiftMapH->setValue(0);
+  });
+  connect(ShiftMapV, &QScrollBar::valueChanged, this, [this](int v) {
+    if (v == 0) return;
+    ShiftMap(v < 0 ? 2 : 3);
+    ShiftMapV->setValue(0);
+  });
   for (int i = 0; i < 4; ++i) {
-    MapColorLabel[i] = new QLabel(MapFrame1[2]);
+    MapColorLabel[i] = new MapColorBox([this] { ApplyPalette(); }, MapFrame1[2]);
     MapColorLabel[i]->setObjectName(QStringLiteral("MapColorLabel(%1)").arg(i));
     MapColorLabel[i]->setToolTip("Double-Click to Apply Palette to Map");
     MapColorLabel[i]->setAutoFillBackground(true);
     MapColorLabel[i]->setGeometry(4 + i * 20, 50, 18, 18);
   }
-  for (int i = 0; i < 32; ++i) {
-    MapPaletteLabel[i] = new QLabel(this);
-    MapPaletteLabel[i]->setObjectName(QStringLiteral("MapPaletteLabel(%1)").arg(i));
-    MapPaletteLabel[i]->hide();
+  // The map palettes live once, in the tile drawers' colour sources (program_.tileset.TileColors).
+  for (int p = 0; p < 8; ++p) {
+    MapMenu1[p] = new MapSheet(*this, p, this);
+    MapMenu1[p]->move(520, 268);
+    MapMenu1[p]->Image().fill(Qt::black);
   }
   MapScreensCounter = FixedLabel(MapFrame1[3], "MapScreensCounter", "Map Screens  0000", 0);
   MapTileData = FixedLabel(MapFrame1[3], "MapTileData", "Tile Data   $0000", 16);
@@ -108,14 +200,18 @@ MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* 
 
   LoadMap = new QPushButton("Load Map", this);
   LoadMap->setObjectName("LoadMap");
-  LoadMap->setGeometry(520, 300, 80, 24);
+  LoadMap->setGeometry(520, 404, 80, 24);
   SaveMap = new QPushButton("Save Map", this);
   SaveMap->setObjectName("SaveMap");
-  SaveMap->setGeometry(610, 300, 80, 24);
+  SaveMap->setGeometry(610, 404, 80, 24);
   connect(LoadMap, &QPushButton::clicked, this, [this] { LoadMap_Click(); });
   connect(SaveMap, &QPushButton::clicked, this, [this] { SaveMap_Click(); });
 
   MapPage_Click(1);
+  SaveMap->setEnabled(false);  // until a map of one of the eight areas is loaded
+  canvas_.Create(kAreaMapWidth, kAreaMapHeight);
+  staging_ = QImage(64, 64, QImage::Format_RGB32);
+  staging_.fill(Qt::black);
   Form_Load();
   hide();
 }
@@ -131,8 +227,27 @@ void MapEditor1::MapPage_Click(int page) {
   MapMagnify2->setVisible(preview);
 }
 
+int MapEditor1::Palette() const { return std::clamp(MapTypeCombo1->currentIndex(), 0, 7); }
+
+bool MapEditor1::BuildSheets() {
+  const shell::ShellState& sh = program_.shell;
+  auto rom = shell::RomFile::Open(sh.RomPath, sh.RomBase);
+  if (!rom) return false;
+  render::TileColorSources& colors = program_.tileset.TileColors;
+  LoadMapPalettes(*rom, colors.MapPaletteLabel);
+  for (int p = 0; p < 8; ++p) {
+    DrawMapSheet(*rom, p, colors, sheets_[p]);
+    MapMenu1[p]->SetImage(sheets_[p].Image().copy());
+  }
+  program_.areaMap.MapPalettesLoaded = true;
+  return true;
+}
+
 bool MapEditor1::LoadMap_Click() {
   AreaMapState& map = program_.areaMap;
+  if (!map.MapPalettesLoaded) map.MapLoaded = false;  // another image was opened since
+  // Without an image there is nothing to build; the question below still guards the edits.
+  if (!map.MapPalettesLoaded) BuildSheets();
   if (map.MapModified && main_.mnuSaveWarning->isChecked()) {
     const int16_t answer = program_.shell.alerts.ShowMessage(8, shell::kAlertAlwaysShow);
     if (answer == shell::kAlertCancel) return false;
@@ -140,13 +255,34 @@ bool MapEditor1::LoadMap_Click() {
     if (answer != shell::kAlertYes && answer != shell::kAlertNo) return false;
     map.MapModified = false;
   }
+  MapTypeCombo1_Click();
   PlaceRoomOnMap();
+  // No selection or an unknown area reads nothing, and Save stays refused until a load of one of the
+  // eight areas (alert 8 above has offered to save the edits first).
+  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
+  if (!rom || !LoadAreaMap(*rom, main_.RegionCombo1->currentIndex(), map)) {
+    map.MapLoaded = false;
+    SaveMap->setEnabled(false);
+    return false;
+  }
+  SaveMap->setEnabled(true);
   DrawAreaMap();
+  PlaceRoomOnMap();
+  UpdateMapScreensCounter();
+  selectedSheetX_ = (selectedTile_ % 16) * 8;
+  selectedSheetY_ = (selectedTile_ / 16) * 8;
   return true;
 }
 
 bool MapEditor1::SaveMap_Click() {
-  return false;
+  AreaMapState& map = program_.areaMap;
+  const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
+  // A map read from an image opened before the current one is never written into it.
+  if (!word || !map.MapLoaded || !map.MapPalettesLoaded) return false;
+  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom) return false;
+  // The room whose header was loaded, not whatever text the room list shows.
+  return SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word) == MapSaveResult::Saved;
 }
 
 void MapEditor1::PlaceRoomOnMap() {
@@ -155,8 +291,191 @@ void MapEditor1::PlaceRoomOnMap() {
                      main_.WidthText1->text().toStdString(), main_.HeightText1->text().toStdString());
   if (!frame) return;
   Target3->setGeometry(frame->left, frame->top, frame->width, frame->height);
+  Target3->show();
 }
 
-void MapEditor1::DrawAreaMap() {}
+void MapEditor1::RefreshCanvas() { MapPicture2->SetImage(canvas_.Image().copy()); }
+
+void MapEditor1::DrawAreaMap() {
+  tables::DrawAreaMap(program_.areaMap, sheets_, RevealHiddenTilesCheck1->isChecked(), canvas_);
+  RefreshCanvas();
+}
+
+void MapEditor1::ShiftMap(int direction) {
+  tables::ShiftMap(program_.areaMap, direction);
+  DrawAreaMap();
+  PlaceRoomOnMap();
+}
+
+void MapEditor1::MapTypeCombo1_Click() {
+  const int p = Palette();
+  render::TileColorSources& colors = program_.tileset.TileColors;
+  colors.MapColorLabel[0] = 0;
+  for (int c = 1; c < 4; ++c) colors.MapColorLabel[c] = colors.MapPaletteLabel[4 * p + c];
+  for (int c = 0; c < 4; ++c) {
+    MapColorLabel[c]->setStyleSheet(
+        QStringLiteral("background: #%1;").arg(colors.MapColorLabel[c] & 0xFFFFFF, 6, 16, QChar('0')));
+  }
+  if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase)) {
+    DrawMapSheet(*rom, p, colors, sheets_[p]);
+    MapMenu1[p]->SetImage(sheets_[p].Image().copy());
+  }
+  MapMenu1[p]->raise();
+  DrawAreaMap();
+}
+
+void MapEditor1::UpdateMapScreensCounter() {
+  MapScreensCounter->setText(QString::fromStdString(MapScreensCaption(program_.areaMap)));
+}
+
+void MapEditor1::UpdateMapMagnifier() {
+  const int mx = std::clamp(mapPointerX_, 8, 497), my = std::clamp(mapPointerY_, 8, 241);
+  MapMagnify2->SetImage(Magnify(canvas_.Image(), mx - 8, my - 8));
+}
+
+void MapEditor1::UpdateCaptions(int c, int r) {
+  const uint16_t w = program_.areaMap.AreaMapTiles[mapCursorIndex_];
+  MapTileData->setText("Tile Data   $" + Hex2(w >> 8) + Hex2(w));
+  MapTileNumber->setText("Tile Number  $" + QStringLiteral("%1").arg(mapCursorIndex_, 3, 16, QChar('0')).toUpper());
+  MapTileIndex->setText("$07F7,X Index $" + Hex2(mapCursorIndex_ / 8));
+  MapTileBit->setText("$07F7,X Bit   $" + Hex2(mapCursorIndex_ % 8));
+  MapCoordinate->setText("X = $" + Hex2(c) + "   Y = $" + Hex2(r));
+}
+
+void MapEditor1::ShowPreview() {
+  const bool h = selectedAttr_ & 0x40, v = selectedAttr_ & 0x80;
+  MapPicture3->SetImage(staging_.mirrored(h, v));
+}
+
+void MapEditor1::SheetPress(int x, int y) {
+  const int column = (std::clamp(x, 0, 127) / 8) % 16, row = std::clamp(y, 0, 127) / 8;
+  selectedTile_ = static_cast<uint8_t>(row * 16 + column);
+  selectedSheetX_ = column * 8;
+  selectedSheetY_ = row * 8;
+  settingBoxes_ = true;
+  MapTileFlip[0]->setChecked(false);
+  MapTileFlip[1]->setChecked(false);
+  settingBoxes_ = false;
+  selectedAttr_ = static_cast<uint8_t>(Palette() * 4);
+  staging_ = sheets_[Palette()].Image().copy(selectedSheetX_, selectedSheetY_, 8, 8).scaled(64, 64);
+  ShowPreview();
+  ShowStation1->setChecked(false);
+}
+
+void MapEditor1::SheetMove(int x, int y) {
+  x = std::clamp(x, 8, 113);
+  y = std::clamp(y, 8, 113);
+  MapMagnify2->SetImage(Magnify(sheets_[Palette()].Image(), x - 8, y - 8));
+}
+
+void MapEditor1::MapTileFlip_Click(int k) {
+  selectedAttr_ ^= k == 0 ? 0x40 : 0x80;
+  ShowPreview();
+}
+
+void MapEditor1::ApplyPalette() {
+  ApplyPaletteToMap(program_.areaMap, Palette());
+  DrawAreaMap();
+}
+
+void MapEditor1::CanvasPress(Qt::MouseButton button, int x, int y) {
+  AreaMapState& map = program_.areaMap;
+  const int c = std::clamp(x, 0, 511) / 8, r = std::clamp(y, 0, 255) / 8;
+  mapCursorIndex_ = AreaMapIndex(c, r);
+  const uint16_t word = map.AreaMapTiles[mapCursorIndex_];
+  if (button == Qt::RightButton) {
+    const uint8_t high = word >> 8;
+    selectedTile_ = word & 0xFF;
+    settingBoxes_ = true;
+    MapTileFlip[0]->setChecked(high & 0x40);
+    MapTileFlip[1]->setChecked(high & 0x80);
+    settingBoxes_ = false;
+    selectedAttr_ = high;
+    ShowStation1->setChecked(map.MapRevealFlags[mapCursorIndex_] == 0);
+    selectedSheetX_ = (selectedTile_ % 16) * 8;
+    selectedSheetY_ = (selectedTile_ / 16) * 8;
+    staging_ = sheets_[(high >> 2) & 7].Image().copy(selectedSheetX_, selectedSheetY_, 8, 8).scaled(64, 64);
+    MapPicture3->SetImage(canvas_.Image().copy(c * 8, r * 8, 8, 8).scaled(64, 64));
+    MapTileData->setText("Tile Data   $" + Hex2(high) + Hex2(word));
+    return;
+  }
+  map.AreaMapTiles[mapCursorIndex_] = static_cast<uint16_t>(selectedAttr_ << 8 | selectedTile_);
+  map.MapRevealFlags[mapCursorIndex_] = ShowStation1->isChecked() ? 0 : 1;
+  DrawMapTile(map, mapCursorIndex_, c * 8, r * 8, selectedSheetX_, selectedSheetY_, sheets_,
+              RevealHiddenTilesCheck1->isChecked(), canvas_);
+  RefreshCanvas();
+  UpdateMapMagnifier();
+  UpdateMapScreensCounter();
+  map.MapModified = true;
+}
+
+void MapEditor1::CanvasMove(Qt::MouseButtons buttons, int x, int y) {
+  main_.seams().RememberHoverFocus("MapEditor1", "MapPicture2");
+  mapPointerX_ = x;
+  mapPointerY_ = y;
+  // A drag may leave the canvas; everything below works on a place inside the map.
+  const int c = std::clamp(x, 0, 511) / 8, r = std::clamp(y, 0, 255) / 8;
+  if (program_.keys.IsDown('M')) {
+    main_.XText1->setText(Hex2(c));
+    main_.YText1->setText(Hex2(std::max(r, 1) - 1));
+    PlaceRoomOnMap();
+  }
+  mapCursorIndex_ = AreaMapIndex(c, r);
+  UpdateCaptions(c, r);
+  if (buttons == Qt::LeftButton) CanvasPress(Qt::LeftButton, x, y);
+  UpdateMapMagnifier();
+}
+
+void MapEditor1::CanvasKey(int key) {
+  AreaMapState& map = program_.areaMap;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      map.AreaMapTiles[mapCursorIndex_] ^= 0x4000;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      map.AreaMapTiles[mapCursorIndex_] ^= 0x8000;
+      break;
+    case Qt::Key_H:
+      mapCursorIndex_ = AreaMapIndex(std::clamp(mapPointerX_, 0, 511) / 8, std::clamp(mapPointerY_, 0, 255) / 8);
+      map.MapRevealFlags[mapCursorIndex_] ^= 1;
+      break;
+    case Qt::Key_M: {
+      const int mx = std::clamp(mapPointerX_, 8, 497), my = std::clamp(mapPointerY_, 8, 241);
+      main_.XText1->setText(Hex2(mx / 8));
+      main_.YText1->setText(Hex2(my / 8 - 1));
+      PlaceRoomOnMap();
+      break;
+    }
+    case Qt::Key_E:
+      JumpToRoomUnderPointer();
+      return;
+    default:
+      return;
+  }
+  map.MapModified = true;
+  DrawAreaMap();
+  UpdateMapMagnifier();
+}
+
+void MapEditor1::JumpToRoomUnderPointer() {
+  const int c = mapPointerX_ / 8, y = mapPointerY_ / 8 - 1;
+  const int area = main_.RegionCombo1->currentIndex();
+  if (area < 0) return;
+  std::vector<int32_t> pcs;
+  for (int k = 0; k < main_.MDBCombo->count(); ++k) {
+    const auto pc = shell::ParseHex(main_.MDBCombo->itemText(k).toStdString());
+    pcs.push_back(pc && *pc < 0x7FFFFFFF ? static_cast<int32_t>(*pc) : -1);
+  }
+  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
+  if (!rom) return;
+  const auto found = FindRoomOnMap(*rom, pcs, area, c, y);
+  rom.reset();
+  if (!found || *found == main_.MDBCombo->currentIndex()) return;
+  // A change of the selection runs the room list's pick, questions and load included.
+  main_.MDBCombo->setCurrentIndex(*found);
+  PlaceRoomOnMap();
+}
 
 }  // namespace tables

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/Program.h"
+#include "render/PixelBuffer.h"
 #include "shell/windows/ToolWindowHost.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -28,13 +29,22 @@ class MapEditor1 : public shell::ToolWindow {
   // ticked (Cancel ends here; Yes saves; after Yes or No MapModified is cleared), then frames the room.
   // Returns false when the question was cancelled or a Yes-save was refused (the map is kept).
   bool LoadMap_Click();
-  // "Save Map". Returns true when the map was written. The map writer is not part of this window yet,
-  // so nothing is written and the answer is false.
+  // "Save Map". Returns true when the map was written; refused with no map loaded, no room loaded or
+  // a range outside the image (nothing written then).
   bool SaveMap_Click();
   // Moves and sizes the room frame Target(3) to the room in the main window's header boxes.
   void PlaceRoomOnMap();
-  // Redraws MapPicture2 from AreaMapTiles. Draws nothing until the map tile drawing exists.
+  // Redraws MapPicture2 from AreaMapTiles.
   void DrawAreaMap();
+  void ShiftMap(int direction);
+  void MapTypeCombo1_Click();
+
+  // The canvas and sheet handlers (the widgets forward their events here).
+  void CanvasPress(Qt::MouseButton button, int x, int y);
+  void CanvasMove(Qt::MouseButtons buttons, int x, int y);
+  void CanvasKey(int key);
+  void SheetPress(int x, int y);
+  void SheetMove(int x, int y);
 
   tileset::PictureBox* MapPicture2 = nullptr;
   QFrame* Target3 = nullptr;              // Target(3), the room frame
@@ -47,7 +57,7 @@ class MapEditor1 : public shell::ToolWindow {
   QScrollBar* ShiftMapH = nullptr;
   QScrollBar* ShiftMapV = nullptr;
   std::array<QLabel*, 4> MapColorLabel{};
-  std::array<QLabel*, 32> MapPaletteLabel{};  // hidden colour sources
+  std::array<tileset::PictureBox*, 8> MapMenu1{};  // the tile sheets, one per palette
   QLabel* MapScreensCounter = nullptr;
   QLabel* MapTileData = nullptr;
   QLabel* MapTileNumber = nullptr;
@@ -62,6 +72,25 @@ class MapEditor1 : public shell::ToolWindow {
  private:
   void Form_Load();
   void MapPage_Click(int page);
+  void UpdateMapScreensCounter();
+  void UpdateMapMagnifier();
+  void UpdateCaptions(int c, int r);
+  void ShowPreview();
+  void RefreshCanvas();
+  bool BuildSheets();
+  void MapTileFlip_Click(int k);
+  void ApplyPalette();
+  void JumpToRoomUnderPointer();
+  int Palette() const;
+
+  std::array<render::PixelBuffer, 8> sheets_;
+  render::PixelBuffer canvas_;
+  QImage staging_;  // MenuPictureMask1: the chosen tile at 64 x 64, unflipped
+  int mapPointerX_ = 0, mapPointerY_ = 0;
+  int mapCursorIndex_ = 0;
+  uint8_t selectedTile_ = 0, selectedAttr_ = 0;
+  int selectedSheetX_ = 0, selectedSheetY_ = 0;
+  bool settingBoxes_ = false;
 
   app::Program& program_;
   shell::MainWindow& main_;

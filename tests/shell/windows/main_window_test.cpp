@@ -316,11 +316,11 @@ TEST(MapEditorWindow, RoomFrameAndLoadQuestion) {
   w.alerts.answers = {kAlertCancel};
   EXPECT_FALSE(map.LoadMap_Click());
   EXPECT_TRUE(w.program.areaMap.MapModified);
-  w.alerts.answers = {kAlertYes};  // the map writer is not there yet: the changes stay
+  w.alerts.answers = {kAlertYes};  // no map was loaded from an image: the save is refused, the changes stay
   EXPECT_FALSE(map.LoadMap_Click());
   EXPECT_TRUE(w.program.areaMap.MapModified);
   w.alerts.answers = {kAlertNo};
-  EXPECT_TRUE(map.LoadMap_Click());
+  EXPECT_FALSE(map.LoadMap_Click());  // no image open: nothing to read
   EXPECT_FALSE(w.program.areaMap.MapModified);
   EXPECT_EQ(w.alerts.asked, (std::vector<int32_t>{8, 8, 8}));
 
