@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QDialog>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
@@ -31,6 +34,25 @@ inline void SendCanvasMouse(editing::RoomCanvas* canvas, QEvent::Type type, QPoi
                             Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), button, held, mods);
   QApplication::sendEvent(canvas, &e);
+}
+
+// Right-clicks the marker with canvas rectangle `marker` and runs `act` on the modal editor it opens,
+// closing that editor afterwards if `act` did not. True when an editor came up.
+inline bool RightClickMarker(editing::LevelEditor& editor, int tileSize, QRectF marker,
+                             std::function<void(QDialog&)> act) {
+  const QPoint at = ShowCanvasPoint(editor, tileSize, marker.center());
+  bool seen = false;
+  QTimer::singleShot(0, [&seen, act] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    seen = true;
+    act(*d);
+    if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+  });
+  editing::RoomCanvas* canvas = editor.RoomArea->RoomLevel;
+  SendCanvasMouse(canvas, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  SendCanvasMouse(canvas, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  return seen;
 }
 
 class LevelEditorTest : public ::testing::Test {

@@ -87,20 +87,9 @@ class EnemyEditorTest : public ::testing::Test {
 
   // Right-clicks enemy marker i and runs `act` on the editor once it is up; closes it if `act` did not.
   void OnEnemy(int i, std::function<void(QDialog&)> act) {
-    bool seen = false;
-    const QPoint at = editing_test::ShowCanvasPoint(editor(), program().levelView.LevelTileSize,
-                                                    program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect().center());
-    QTimer::singleShot(0, [&seen, act] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!d) return;
-      seen = true;
-      act(*d);
-      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
-    });
-    auto* canvas = editor().RoomArea->RoomLevel;
-    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    editing_test::SendCanvasMouse(canvas, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(editing_test::RightClickMarker(editor(), program().levelView.LevelTileSize,
+                                               program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect(),
+                                               std::move(act)));
   }
   void Reload() {
     for (size_t room : {size_t{1}, size_t{0}}) {

@@ -49,19 +49,11 @@ class PlmFormTest : public editing_test::LevelEditorTest {
   }
   // Right-clicks PLM marker i; `act` runs on the editor while it is open and must close it.
   bool OpenOn(int i, std::function<void(objects::PLMForm&)> act) {
-    const QRectF r = program().room.Markers.PLMBox[static_cast<size_t>(i)].Rect();
-    const QPoint at = editing_test::ShowCanvasPoint(editor(), program().levelView.LevelTileSize, r.center());
-    bool seen = false;
-    QTimer::singleShot(0, [&seen, act] {
-      auto* d = qobject_cast<objects::PLMForm*>(QApplication::activeModalWidget());
-      if (!d) return;
-      seen = true;
-      act(*d);
-      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
-    });
-    editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    return seen;
+    return editing_test::RightClickMarker(editor(), program().levelView.LevelTileSize,
+                                          program().room.Markers.PLMBox[static_cast<size_t>(i)].Rect(),
+                                          [act](QDialog& d) {
+                                            if (auto* form = qobject_cast<objects::PLMForm*>(&d)) act(*form);
+                                          });
   }
   template <class T>
   static T* Find(QWidget& d, const char* name) {
