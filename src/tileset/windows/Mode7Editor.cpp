@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -90,7 +91,16 @@ Mode7Editor::Mode7Editor(app::Program& program, const shell::DialogServices& dia
   setFixedSize(216 + kFramePixels + 8, std::max(8 + kFramePixels + 8, 356 + 28 + 8));
 
   // Form Load: the first scene.
-  connect(Mode7Type, &QListWidget::currentRowChanged, this, [this](int row) { Mode7Type_Click(row); });
+  connect(Mode7Type, &QListWidget::currentRowChanged, this, [this](int row) {
+    rowJustChosen_ = true;
+    QTimer::singleShot(0, this, [this] { rowJustChosen_ = false; });
+    Mode7Type_Click(row);
+  });
+  // A press on the scene already shown loads it again, dropping its paint; the press that chose a
+  // new scene (in the same event) has loaded it already.
+  connect(Mode7Type, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+    if (!rowJustChosen_) Mode7Type_Click(Mode7Type->row(item));
+  });
   Mode7Type->setCurrentRow(0);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

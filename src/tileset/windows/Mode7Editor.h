@@ -70,6 +70,7 @@ class Mode7Editor : public QDialog {
   app::Program& program_;
   const shell::DialogServices& dialogs_;
   int scene_ = -1;
+  bool rowJustChosen_ = false;  // the list's row changed in the event being handled
   std::vector<uint8_t> tilemap_;
   int selectedTile_ = 0;
   render::PixelBuffer sheet_;  // Mode7GFX's tiles

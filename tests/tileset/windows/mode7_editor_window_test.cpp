@@ -87,6 +87,7 @@ class Mode7EditorWindowTest : public ::testing::Test {
       auto* e = qobject_cast<tileset::Mode7Editor*>(QApplication::activeModalWidget());
       ASSERT_NE(e, nullptr);
       seen = true;
+      QApplication::processEvents();  // the opening settles first
       act(*e);
       e->reject();
     });
@@ -146,6 +147,11 @@ TEST_F(Mode7EditorWindowTest, ASaveThatOutgrowsItsSpaceIsRefusedWithTheImageUnch
     Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
     QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
     EXPECT_TRUE(e.windowTitle().contains("Tilemap Not Saved")) << e.windowTitle().toStdString();
+    EXPECT_EQ(e.SceneTilemap()[130], 0x37);
+    // A press on the scene shown reads it again from the image, dropping the paint.
+    QListWidget* list = e.Mode7Type;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(e.SceneTilemap()[130], 0x00);
   });
   EXPECT_EQ(ReadAll(p.program.shell.RomPath), before);
 }
