@@ -14,8 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include <QAction>
+#include <algorithm>
+
 #include "app/windows/MainWindow.h"
+#include "app/windows/Mode7Wiring.h"
+#include "editing/windows/Mode7Level.h"
 #include "editing/windows/level_editor_fixture.h"
+#include "render/TilesetLoader.h"
 #include "shell/DragSource.h"
 #include "tileset/windows/PictureBox.h"
 #include "tileset/windows/TileTable.h"
@@ -131,6 +137,77 @@ TEST_F(Mode7TableWindowTest, SaveAndLoadTableRoundTripThroughQxttFiles) {
   EXPECT_EQ(Custom()[0], 0xFF);
   EXPECT_EQ(Label(1), "FF");
   EXPECT_EQ(table().Mode7Table->Image().pixel(15 * 16 + 12, 7 * 16 + 12), qRgb(0, 0, 0));
+}
+
+// Tileset 0 of the demo made Mode 7 data (its graphics pointer to a stream of map and tile bytes), as
+// the tileset loader reads it when the program starts on the demo's first room.
+void MakeTileset0Mode7(fixtures::DemoImage& demo) {
+  constexpr uint32_t kGraphicsSnes = 0xBA8000;  // free in the demo image
+  constexpr int kEntryBytes = 9;
+  fixtures::RomBuilder& rom = demo.Rom;
+  const auto& image = rom.Image();
+  const uint16_t shared = static_cast<uint16_t>(image[render::kTilesetPointerTablePc] |
+                                                image[render::kTilesetPointerTablePc + 1] << 8);
+  const uint16_t own = static_cast<uint16_t>(shared + kEntryBytes);
+  const int32_t sharedPc = rom.SnesToPc(0x8F0000u | shared), ownPc = rom.SnesToPc(0x8F0000u | own);
+  ASSERT_TRUE(std::all_of(image.begin() + ownPc, image.begin() + ownPc + kEntryBytes, [](uint8_t b) { return b == 0; }));
+  std::vector<uint8_t> data(render::kMode7GraphicsSize);
+  for (size_t i = 0; i < data.size() / 2; ++i) {
+    data[2 * i] = static_cast<uint8_t>(i * 7 + i / 128);           // the map
+    data[2 * i + 1] = static_cast<uint8_t>((i / 64) % 127 + 1);  // tile i / 64 in one colour
+  }
+  rom.AddCompressed(kGraphicsSnes, data);
+  const std::vector<uint8_t> entry(image.begin() + sharedPc, image.begin() + sharedPc + kEntryBytes);
+  rom.WritePc(ownPc, entry);
+  rom.WritePc(ownPc + 3, {static_cast<uint8_t>(kGraphicsSnes), static_cast<uint8_t>(kGraphicsSnes >> 8),
+                          static_cast<uint8_t>(kGraphicsSnes >> 16)});
+  rom.WritePc(render::kTilesetPointerTablePc, {static_cast<uint8_t>(own), static_cast<uint8_t>(own >> 8)});
+}
+
+class Mode7TableOnAMode7Tileset : public ::testing::Test {
+ protected:
+  Mode7TableOnAMode7Tileset() {
+    MakeTileset0Mode7(p.demo);
+    EXPECT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
+    p.WriteFirstStartSettings();
+    p.Start();
+  }
+  fixtures::DemoProgram p;
+};
+
+TEST_F(Mode7TableOnAMode7Tileset, AnEntryChosenInTheTableIsTheBrushOfTheMode7Canvas) {
+  shell::MainWindow& w = p.Main();
+  ASSERT_TRUE(p.program.tileset.Mode7Active);
+  w.mnuEnableMode7->trigger();
+  tileset::TileTable& table = w.TileTable();
+  table.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(table.Mode7Tiles->isVisible());
+
+  // Entry 9 chosen by a click on its cell, then filled by four drops.
+  QTest::mouseClick(table.Mode7Table, Qt::LeftButton, {}, QPoint(9 * 16 + 8, 8));
+  ASSERT_EQ(p.program.tileTable.Mode7TilePreviewTag, 36);
+  const std::array<uint8_t, 4> tiles = {0x10, 0x21, 0x32, 0x43};
+  QWidget* preview = table.Mode7TilePreview;
+  for (int q = 0; q < 4; ++q) {
+    std::unique_ptr<QMimeData> mime(shell::MakeDragMime({shell::kDragMode7Tile, tiles[static_cast<size_t>(q)]}));
+    const QPoint at(48 * (q % 2) + 20, 48 * (q / 2) + 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &drop);
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(p.program.tileTable.Mode7CustomTable[36 + k], tiles[static_cast<size_t>(k)]);
+
+  // The canvas paints cell (3, 2), map tiles (6..7, 4..5), with that entry.
+  editing::Mode7Level& canvas = editing::Mode7Canvas(w);
+  const int t = p.program.levelView.LevelTileSize;
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(3 * t + t / 2, 2 * t + t / 2) - canvas.CanvasOrigin());
+  const auto& map = p.program.tileset.Mode7Map;
+  EXPECT_EQ(map[128 * 4 + 6], 0x10);
+  EXPECT_EQ(map[128 * 4 + 7], 0x21);
+  EXPECT_EQ(map[128 * 5 + 6], 0x32);
+  EXPECT_EQ(map[128 * 5 + 7], 0x43);
 }
 
 }  // namespace
