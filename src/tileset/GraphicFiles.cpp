@@ -129,10 +129,15 @@ std::vector<SpecialGfxEntry> ParseSpecialGfxList(std::string_view text) {
 }
 
 std::vector<SpecialGfxEntry> ReadSpecialGfxList(const shell::ShellState& s) {
-  std::filesystem::path path = s.Located.SpecialGfxPath;
-  if (path.empty()) path = shell::RuntimeFolderPath(s, shell::RuntimeFolder::Data) / "special_gfx.txt";
-  const shell::FileBytes file = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
-  return file.ok() ? ParseSpecialGfxList(file.bytes) : std::vector<SpecialGfxEntry>{};
+  // The located copy (the image's own when it has one); an empty or unreadable one gives way to the
+  // program's.
+  const std::filesystem::path program = shell::RuntimeFolderPath(s, shell::RuntimeFolder::Data) / "special_gfx.txt";
+  for (const std::filesystem::path& path : {s.Located.SpecialGfxPath, program}) {
+    if (path.empty()) continue;
+    const shell::FileBytes file = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
+    if (file.ok() && !file.bytes.empty()) return ParseSpecialGfxList(file.bytes);
+  }
+  return {};
 }
 
 ImportOutcome ImportSpecialGraphics(shell::ShellState& s, std::span<const uint8_t> file, int32_t offset,

@@ -99,6 +99,19 @@ TEST(SpecialGfxList, NamesAndOffsetsAreReadAsTheFileLaysThemOut) {
   EXPECT_TRUE(ParseSpecialGfxList("").empty());
 }
 
+TEST(SpecialGfxList, AnEmptyCopyOfTheImageGivesWayToTheProgramsOwn) {
+  fixtures::TempDir dir;
+  dir.Write("Files/Data/special_gfx.txt", std::string("'Font 1 tiles' 0AD089\r\n"));
+  shell::ShellState s;
+  s.ProgramFolder = dir.Path();
+  s.Located.SpecialGfxPath = dir.Write("Files/Custom/hack/Data/special_gfx.txt", std::string());
+  const auto list = ReadSpecialGfxList(s);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Offset, 0x0AD089);
+  s.Located.SpecialGfxPath = dir.Write("Files/Custom/hack/Data/special_gfx.txt", std::string("'Own' 123456"));
+  EXPECT_EQ(ReadSpecialGfxList(s).at(0).Name, "Own");
+}
+
 TEST(SpecialGfxImport, NeverWritesMoreThanTheBlockItReplacesHolds) {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom;

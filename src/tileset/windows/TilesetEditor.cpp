@@ -210,9 +210,9 @@ TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWi
     TileDragCheck[static_cast<size_t>(i)] = box;
   }
   GraphicsMenuPreview->setMouseTracking(true);
-  sheetsListener_ = program_.tileset.Sheets.Subscribe([this] { SheetsChanged(); });
   BuildPaletteControls();
   BuildGraphicsControls();
+  sheetsListener_ = program_.tileset.Sheets.Subscribe([this] { SheetsChanged(); });
 
   Form_Load();
   hide();

@@ -22,7 +22,6 @@
 
 #include "app/windows/MainWindow.h"
 #include "editing/windows/level_editor_fixture.h"
-#include "render/SnesColor.h"
 #include "render/SnesTile.h"
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
@@ -193,7 +192,7 @@ TEST_F(TilesetGraphicsWindowTest, PaletteEditSavedAndRereadWithTheSheetsRedrawn)
   QApplication::processEvents();
   const auto rom = RomBlock(t.TilesetPalettePc);
   ASSERT_GE(rom.size(), size_t(2 * used + 2));
-  EXPECT_EQ(rom[2 * used] | (rom[2 * used + 1] << 8), render::PCtoSNESColor(0x103858));
+  EXPECT_EQ(rom[2 * used] | (rom[2 * used + 1] << 8), 2 | (7 << 5) | (11 << 10));  // red in the low bits
   // Reread from the image by the reload, which draws every sheet in it.
   EXPECT_EQ(t.Sheets.EditPalette[used], 0x103858u);
   EXPECT_EQ(t.Sheets.DisplayPalette[used], 0x103858u);
@@ -229,7 +228,9 @@ TEST_F(TilesetGraphicsWindowTest, ImportsOverTheirSpaceAreRefusedWithTheImageUnc
 
   // Its export writes the block there.
   Child<QPushButton>("SpecialGFXRipSave1(0)")->click();
-  EXPECT_EQ(ReadAll(Beside("_" + std::string(offset) + ".GFX")), RomBlock(t.SceGraphicsPc));
+  std::string name = "_";
+  name.append(offset).append(".GFX");
+  EXPECT_EQ(ReadAll(Beside(name)), RomBlock(t.SceGraphicsPc));
 }
 
 TEST_F(TilesetGraphicsWindowTest, TwoByTwoDragAcrossTheSceCreBoundaryTakesTheTilesShown) {
