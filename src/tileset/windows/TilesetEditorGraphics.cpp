@@ -43,7 +43,7 @@ std::vector<uint8_t> Bytes(const std::string& s) {
 void TilesetEditor::BuildGraphicsControls() {
   // Room for the menu bar above everything built so far.
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->move(child->pos() + QPoint(0, kMenuHeight));
-  setFixedSize(1046, 540);
+  setFixedSize(1046, 546);
 
   MenuBar = new QMenuBar(this);
   MenuBar->setObjectName("MenuBar");
@@ -65,7 +65,7 @@ void TilesetEditor::BuildGraphicsControls() {
 
   auto* sheetFrame = new QGroupBox("Tile Sheet", this);
   sheetFrame->setObjectName("TileSheetFrame");
-  sheetFrame->setGeometry(756, kMenuHeight, 288, 516);
+  sheetFrame->setGeometry(758, kMenuHeight, 286, 522);
   for (int r = 0; r < 8; ++r) {
     auto* button = new QToolButton(sheetFrame);
     button->setObjectName(QStringLiteral("PaletteDisplay(%1)").arg(r));
@@ -322,7 +322,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
   if (!ok || text.isEmpty()) return SetStatus(TilesetStatus("Special Graphics: no offset given"));
   shell::ShellState& s = program_.shell;
   if (index == 0) {
-    const std::filesystem::path path = BesideImage(s, "_" + text.toStdString() + ".GFX");
+    const std::filesystem::path path = BesideImage(s, QStringLiteral("_%1.GFX").arg(text).toStdString());
     std::string error;
     if (!ExportCompressedBlock(s, offset, path, error)) return SetStatus(TilesetStatus("Special Graphics Not Saved: " + error));
     return SetStatus(TilesetStatus("Special Graphics saved to " + path.string()));

@@ -35,7 +35,7 @@ void TilesetEditor::BuildPaletteControls() {
     auto* label = new DragButton("00", this);
     label->setObjectName(QStringLiteral("ColorLabel(%1)").arg(i));
     label->setFlat(true);
-    label->setGeometry(734, y, 24, 18);
+    label->setGeometry(734, y, 22, 18);
     label->Ends.ItemAt = [](QPoint) { return std::optional<shell::DragItem>(shell::DragItem{shell::kDragColorLabel, 0}); };
     label->Ends.Icon = icon;
     ColorLabel[static_cast<size_t>(i)] = label;

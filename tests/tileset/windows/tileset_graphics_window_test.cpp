@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,40 @@ TEST_F(TilesetGraphicsWindowTest, PaletteEditSavedAndRereadWithTheSheetsRedrawn)
   EXPECT_EQ(t.Sheets.EditPalette[used], 0x103858u);
   EXPECT_EQ(t.Sheets.DisplayPalette[used], 0x103858u);
   EXPECT_NE(Child<QWidget>("GraphicSheetPicture")->grab().toImage(), sheetBefore);
+}
+
+TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingEdited) {
+  const auto& t = program().tileset;
+  const auto image = ReadAll(p.image);
+  main().mnuPaletteType[0]->setChecked(true);  // TPL
+  Child<QPushButton>("SaveLoadPaletteFile1(0)")->click();
+  const auto file = Beside(" $" + TilesetHex() + ".tpl");
+  auto bytes = ReadAll(file);
+  ASSERT_EQ(bytes.size(), 772u);
+  EXPECT_EQ(Title(), " Tileset Editor         Palette saved to \"" + file.string() + "\"");
+  EXPECT_EQ(bytes[4] << 16 | bytes[5] << 8 | bytes[6], int(t.Sheets.EditPalette[0]));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 384, bytes.end()), std::vector<uint8_t>(384, 0));
+
+  // Imported colours are taken as they are; colour 0 is then selected, which rounds it.
+  const uint8_t odd[] = {0x13, 0x27, 0x3B};
+  std::copy(odd, odd + 3, bytes.begin() + 4);
+  std::copy(odd, odd + 3, bytes.begin() + 4 + 3 * 5);
+  WriteAll(file, bytes);
+  p.dialogs->answers.push_back(QString::fromStdString(file.string()));
+  Child<QPushButton>("SaveLoadPaletteFile1(1)")->click();
+  EXPECT_EQ(t.Sheets.EditPalette[0], 0x102038u);
+  EXPECT_EQ(t.Sheets.EditPalette[5], 0x13273Bu);
+  EXPECT_EQ(Child<QLineEdit>("PaletteHex")->text(), "102038");
+
+  // Row 3 onto holder 1, then holder button 8 onto row button 5.
+  auto* row3 = Child<tileset::DragButton>("TileTablePalette2(3)");
+  Drop(Child<QWidget>("Palette2"), QPoint(40, 4), row3->Ends.MimeAt(QPoint(2, 2)));
+  const auto& holder = editorWindow().Holder(1);
+  EXPECT_TRUE(std::equal(holder.begin(), holder.end(), t.Sheets.EditPalette.begin() + 48));
+  auto* holder8 = Child<tileset::DragButton>("TileTablePalette2(8)");
+  Drop(Child<QWidget>("TileTablePalette2(5)"), QPoint(2, 2), holder8->Ends.MimeAt(QPoint(2, 2)));
+  EXPECT_TRUE(std::equal(holder.begin(), holder.end(), t.Sheets.EditPalette.begin() + 80));
+  EXPECT_EQ(ReadAll(p.image), image);  // only "Save Palette" writes
 }
 
 TEST_F(TilesetGraphicsWindowTest, ImportsOverTheirSpaceAreRefusedWithTheImageUnchanged) {
