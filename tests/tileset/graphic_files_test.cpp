@@ -33,6 +33,8 @@ TEST(GraphicSheet, SheetIndexesMapToTileNumbersAndBlocksAcrossTheCreBoundary) {
   EXPECT_EQ(SheetIndexToTile(960, false), -1);
   EXPECT_EQ(SheetIndexToTile(600, true), 600);
   EXPECT_EQ(TileToSheetIndex(0x250, false), -1);  // never on the sheet off $1A
+  EXPECT_EQ(SheetScrollMax(false), 30);
+  EXPECT_EQ(SheetScrollMax(true), 34);
   struct Case {
     const char* name;
     int tile;

@@ -98,6 +98,7 @@ void TilesetEditor::BuildGraphicsControls() {
     if (at.Tile < 0) return std::nullopt;
     return shell::DragItem{shell::kDragSheetTile, static_cast<int16_t>(at.Tile)};
   };
+  if (main_.BTS_Image1) GraphicSheetPicture->Ends.Icon = main_.BTS_Image1->pixmap();
   GraphicSheetPicture->Pressed = [this](QMouseEvent* e) {
     pressCellY_ = static_cast<int16_t>(std::floor(e->position().y()) / 16);
   };
