@@ -23,7 +23,7 @@ inline constexpr size_t kMaxGraphicsFileSize = 0x10000;  // what one compressed 
 
 // " Tileset Editor" followed by nine spaces and the text (the caption's status form).
 std::string TilesetStatus(std::string_view text);
-// The two texts the Part fixes with other spacing.
+// The refusals of files of the wrong size (the CRE sheet's has one space less).
 inline constexpr const char* kInvalidCreSheet = " Tileset Editor        Invalid CRE Tile Sheet";
 inline constexpr const char* kInvalidSceSheet = " Tileset Editor         Invalid SCE Tile Sheet";
 inline constexpr const char* kInvalidCreTable = " Tileset Editor         Invalid CRE Tile Table";
