@@ -106,6 +106,10 @@ void RomReports::BuildPlmIndexTools() {
   mono.setStyleHint(QFont::Monospace);
   IndexSearch->setFont(mono);
   IndexSearch->setGeometry(104, 22, 36, 20);
+  // Hex letters are kept upper case, as the log lines write them.
+  connect(IndexSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (t != t.toUpper()) IndexSearch->setText(t.toUpper());
+  });
   FindIndexOption = OptionPair(f, "FindIndexOption", "Door", "Item", 146, 22);
   FindIndex[1] = Button(f, "FindIndex(1)", "Show All Indexes", 6, 54, 118);
   Description(f, "Search for specific \nPLM Indexes", 130, 50, 112);

@@ -150,6 +150,21 @@ TEST_F(RomReportsTest, SearchFindsLinkedRoomsAndLeavesTheCurrentRoomsDoors) {
   EXPECT_EQ(w.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
   EXPECT_EQ(w.RoomDoorCount, doorCount);
   EXPECT_EQ(w.DoorPc[0], doorPc[0]);
+
+  // With unsaved edits the reload asks first; cancelled, the room on screen stays with its own doors
+  // (the search read the hall's doors last), so a door save cannot write them into this room.
+  main().mnuSaveWarning->setChecked(true);
+  w.RoomChanged = true;
+  const auto door = w.RoomDoors[0];
+  p.alerts.answers = {shell::kAlertCancel};
+  const size_t asked = p.alerts.asked.size();
+  Click("MakeMDB");
+  EXPECT_GT(p.alerts.asked.size(), asked);
+  EXPECT_EQ(w.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_TRUE(w.RoomChanged);
+  EXPECT_EQ(w.DoorPc[0], doorPc[0]);
+  EXPECT_EQ(w.RoomDoors[0].DestRoom, door.DestRoom);
+  EXPECT_EQ(w.CurrentRoomHeader.MapX, 0x13);
 }
 
 TEST_F(RomReportsTest, PlmIndexToolsListDoorIndexesAndKeepThePopulations) {
