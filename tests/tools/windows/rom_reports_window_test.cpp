@@ -56,10 +56,8 @@ struct BmpFile {
 
 class RomReportsTest : public ::testing::Test {
  protected:
-  RomReportsTest() {
-    p.WriteFirstStartSettings();
-    p.Start();
-  }
+  RomReportsTest() { p.WriteFirstStartSettings(); }
+  void SetUp() override { p.Start(); }
   app::Program& program() { return p.program; }
   shell::MainWindow& main() { return p.Main(); }
   template <class T>
@@ -124,6 +122,39 @@ TEST_F(RomReportsTest, RoomDetailsListEveryStateAndLeaveTheUsersRoomAsItWas) {
   EXPECT_FALSE(program().tools.ScanOnly);
   EXPECT_TRUE(main().isEnabled());
   EXPECT_TRUE(p.alerts.asked.empty());
+}
+
+// A third room whose state list holds a condition code the state list file does not know.
+class UnreadableRoomTest : public RomReportsTest {
+ protected:
+  void SetUp() override {
+    fixtures::RoomSpec bad;
+    bad.HeaderAddress = 0x8F9800;
+    bad.States = {{.Condition = 0x1234, .Param = {}, .StateAddress = 0, .Data = {}}};
+    const auto built = p.demo.Rom.AddRoom(bad);
+    p.demo.Rooms.push_back({"Demo: Bad", built.HeaderPc, 1, 1, {}});
+    ASSERT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
+    p.Start();
+  }
+};
+
+TEST_F(UnreadableRoomTest, IsMarkedInTheReportAndThePassGoesOn) {
+  ASSERT_EQ(main().MDBCombo->count(), 3);
+  PickState(0);
+  const auto hallStates = StateItems();
+  Click("cmdScanRooms");
+  const auto lines = Lines(ReadText(fs::path(p.image.string() + "_Room_Details.txt")));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[7].substr(0, 6), "$" + p.RoomText(1));
+  EXPECT_EQ(lines[9], "$" + p.RoomText(2) + "\t(the room could not be read)");
+  EXPECT_EQ(lines[10], std::string(18, '\t'));
+  // The loader said so (alert 5), and the user's room and state came back with their own list.
+  EXPECT_NE(std::find(p.alerts.asked.begin(), p.alerts.asked.end(), 5), p.alerts.asked.end());
+  EXPECT_EQ(program().room.TestCodeList1.Items, hallStates);
+  EXPECT_EQ(main().TestCodeList1->currentText().toStdString(), hallStates[0]);
+  EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
+  EXPECT_EQ(program().room.MDBComboBackColor, room::kListGreen);
+  EXPECT_FALSE(program().tools.ScanOnly);
 }
 
 TEST_F(RomReportsTest, SearchFindsLinkedRoomsAndLeavesTheCurrentRoomsDoors) {
@@ -242,6 +273,9 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   const QImage store8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
   main().MDBCombo->setCurrentIndex(0);
   const QImage hall8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
+  // The scale is the picture's, not the canvas's: at 32 pixels a block the rooms lie as before.
+  main().mnuLevelTileSize[2]->trigger();
+  ASSERT_EQ(program().levelView.LevelTileSize, 32);
   p.alerts.answers = {shell::kAlertOK};
   Trigger(1);
   ASSERT_EQ(p.alerts.asked.back(), 15);
