@@ -273,6 +273,15 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   const QImage store8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
   main().MDBCombo->setCurrentIndex(0);
   const QImage hall8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
+  // The user is on the hall's event state with an unsaved edit: the picture shows every room's
+  // default state, and afterwards the event state is back with its edit (not the default state with
+  // the event state's arrays, which a save would write over the default's data).
+  PickState(0);
+  const std::string eventItem = main().TestCodeList1->currentText().toStdString();
+  room::RoomWorkingSet& w = program().room;
+  w.Layer1[5] ^= 0x0400;
+  w.RoomChanged = true;
+  const auto edited = w.Layer1;
   // The scale is the picture's, not the canvas's: at 32 pixels a block the rooms lie as before.
   main().mnuLevelTileSize[2]->trigger();
   ASSERT_EQ(program().levelView.LevelTileSize, 32);
@@ -286,6 +295,10 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   EXPECT_EQ(small.Pixel(0x13 * 128 + 60, 9 * 128 + 40), store8.pixel(60, 40) | 0xFF000000);
   EXPECT_EQ(small.Pixel(10, 10), qRgb(0, 0, 0));
   EXPECT_EQ(main().MDBCombo->currentText().toStdString(), p.RoomText(0));
+  EXPECT_EQ(main().TestCodeList1->currentText().toStdString(), eventItem);
+  EXPECT_EQ(w.LoadedStateCode, eventItem.substr(0, 4));
+  EXPECT_EQ(w.Layer1, edited);
+  EXPECT_TRUE(w.RoomChanged);
   EXPECT_FALSE(program().tools.BitmapPass);
   fs::remove(areaFile);
 
