@@ -7,11 +7,14 @@
 #include "app/StateSelection.h"
 #include "shell/HexText.h"
 #include "shell/Addresses.h"
+#include "shell/Alerts.h"
 #include "shell/Seams.h"
 
 namespace app {
 
 namespace {
+
+constexpr int32_t kAlertCorruptedRoomHeader = 5;
 
 // What the scan-only loads replace in the working set. The reload of the user's room puts it back
 // from the image; when that reload fails, these go back instead so the records still match the
@@ -77,6 +80,7 @@ class PassScope {
       // A destructor must not throw; the flags and windows below are put back regardless.
     }
     SetFlag(false);
+    if (silenced_) program_.shell.alerts.AlertSuppressMask &= ~shell::AlertBitFor(kAlertCorruptedRoomHeader);
     program_.mainForm.TestCodeList1Tag = 0;
     seams_.EnableForms("");
   }
@@ -84,6 +88,16 @@ class PassScope {
   PassScope& operator=(const PassScope&) = delete;
 
   bool UserRoomBack() const { return userRoomBack_; }
+
+  // A room that does not load shows the loader's alert once; for the rest of the pass the others are
+  // counted only (a hack with many such rooms would otherwise ask once a room, windows disabled).
+  void LoadFailed() {
+    shell::Alerts& a = program_.shell.alerts;
+    const uint32_t bit = shell::AlertBitFor(kAlertCorruptedRoomHeader);
+    if (silenced_ || (a.AlertSuppressMask & bit) != 0) return;
+    a.AlertSuppressMask |= bit;
+    silenced_ = true;
+  }
 
   // The user's room and state again (still in the pass's mode), then the snapshot.
   void Finish() {
@@ -118,6 +132,7 @@ class PassScope {
   KeptRoomRecords kept_;
   bool finished_ = false;
   bool userRoomBack_ = false;
+  bool silenced_ = false;  // alert 5 silenced by the pass, not by the user
 };
 
 }  // namespace
@@ -145,6 +160,7 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
     v.Loaded = seams.LoadRoom(v.HeaderPc, "", 1) && w.LoadedHeaderPc == v.HeaderPc;
     if (!v.Loaded) {
       ++result.FailedLoads;
+      scope.LoadFailed();
       if (visit) visit(v);
       continue;
     }
@@ -169,6 +185,7 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
         ++result.States;
       } else {
         ++result.FailedLoads;
+        scope.LoadFailed();
       }
       if (visit) visit(v);
     }

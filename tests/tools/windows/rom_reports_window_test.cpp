@@ -124,32 +124,38 @@ TEST_F(RomReportsTest, RoomDetailsListEveryStateAndLeaveTheUsersRoomAsItWas) {
   EXPECT_TRUE(p.alerts.asked.empty());
 }
 
-// A third room whose state list holds a condition code the state list file does not know.
+// Two more rooms whose state lists hold a condition code the state list file does not know.
 class UnreadableRoomTest : public RomReportsTest {
  protected:
   void SetUp() override {
-    fixtures::RoomSpec bad;
-    bad.HeaderAddress = 0x8F9800;
-    bad.States = {{.Condition = 0x1234, .Param = {}, .StateAddress = 0, .Data = {}}};
-    const auto built = p.demo.Rom.AddRoom(bad);
-    p.demo.Rooms.push_back({"Demo: Bad", built.HeaderPc, 1, 1, {}});
+    for (uint32_t header : {0x8F9800u, 0x8F9880u}) {
+      fixtures::RoomSpec bad;
+      bad.HeaderAddress = header;
+      bad.States = {{.Condition = 0x1234, .Param = {}, .StateAddress = 0, .Data = {}}};
+      const auto built = p.demo.Rom.AddRoom(bad);
+      p.demo.Rooms.push_back({"Demo: Bad", built.HeaderPc, 1, 1, {}});
+    }
     ASSERT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
     p.Start();
   }
 };
 
 TEST_F(UnreadableRoomTest, IsMarkedInTheReportAndThePassGoesOn) {
-  ASSERT_EQ(main().MDBCombo->count(), 3);
+  ASSERT_EQ(main().MDBCombo->count(), 4);
   PickState(0);
   const auto hallStates = StateItems();
   Click("cmdScanRooms");
   const auto lines = Lines(ReadText(fs::path(p.image.string() + "_Room_Details.txt")));
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[7].substr(0, 6), "$" + p.RoomText(1));
-  EXPECT_EQ(lines[9], "$" + p.RoomText(2) + "\t(the room could not be read)");
-  EXPECT_EQ(lines[10], std::string(18, '\t'));
-  // The loader said so (alert 5), and the user's room and state came back with their own list.
-  EXPECT_NE(std::find(p.alerts.asked.begin(), p.alerts.asked.end(), 5), p.alerts.asked.end());
+  for (size_t room : {2u, 3u}) {
+    EXPECT_EQ(lines[9 + 2 * (room - 2)], "$" + p.RoomText(room) + "\t(the room could not be read)");
+    EXPECT_EQ(lines[10 + 2 * (room - 2)], std::string(18, '\t'));
+  }
+  // The loader said so once (alert 5), not once a room; the alert is not silenced afterwards.
+  EXPECT_EQ(std::count(p.alerts.asked.begin(), p.alerts.asked.end(), 5), 1);
+  EXPECT_EQ(program().shell.alerts.AlertSuppressMask, 0u);
+  // The user's room and state came back with their own list.
   EXPECT_EQ(program().room.TestCodeList1.Items, hallStates);
   EXPECT_EQ(main().TestCodeList1->currentText().toStdString(), hallStates[0]);
   EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
