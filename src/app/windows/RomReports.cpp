@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "app/ProgramDrawing.h"
 #include "app/RomWidePass.h"
@@ -32,17 +33,22 @@ namespace app {
 
 namespace {
 
-QLabel* Description(QWidget* parent, const QString& text, int x, int y, int w) {
+// Controls are placed at the designed spots, but never narrower than their text needs at the
+// desktop's font: a column starts after the widest control of the one before it.
+int Fit(QWidget* w, int x, int y, int minWidth, int height) {
+  w->setGeometry(x, y, std::max(minWidth, w->sizeHint().width()), height);
+  return x + w->width();
+}
+
+QLabel* Description(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
   l->setFrameShape(QFrame::Box);
-  l->setGeometry(x, y, w, 30);
   return l;
 }
 
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w) {
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
-  b->setGeometry(x, y, w, 22);
   return b;
 }
 
@@ -54,10 +60,11 @@ std::array<QCheckBox*, 2> OptionPair(QWidget* parent, const QString& name, const
   group->setExclusive(true);
   const char* captions[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
-    boxes[static_cast<size_t>(i)] = new QCheckBox(captions[i], parent);
-    boxes[static_cast<size_t>(i)]->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
-    boxes[static_cast<size_t>(i)]->setGeometry(x + 52 * i, y, 50, 20);
-    group->addButton(boxes[static_cast<size_t>(i)], i);
+    QCheckBox* box = new QCheckBox(captions[i], parent);
+    box->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
+    x = Fit(box, x, y, 50, 20) + 4;
+    group->addButton(box, i);
+    boxes[static_cast<size_t>(i)] = box;
   }
   boxes[0]->setChecked(true);
   return boxes;
@@ -84,20 +91,23 @@ RomReports::RomReports(shell::MainWindow& window) : QObject(&window), w_(window)
 
 void RomReports::BuildMdbTools() {
   QFrame* f = w_.ROMFrame[2];
-  cmdScanRooms = Button(f, "cmdScanRooms", "Export Room Details", 6, 22, 118);
-  Description(f, "Compile all Room \ndata and Pointers", 130, 18, 112);
-  MakeMDB = Button(f, "MakeMDB", "Search MDB Entries", 6, 54, 118);
-  Description(f, "Search for linked \nRoom MDBs", 130, 50, 112);
-  FindMDBOption = OptionPair(f, "FindMDBOption", "Append", "New", 6, 80);
+  cmdScanRooms = Button(f, "cmdScanRooms", "Export Room Details");
+  MakeMDB = Button(f, "MakeMDB", "Search MDB Entries");
+  const int column = std::max({118, cmdScanRooms->sizeHint().width(), MakeMDB->sizeHint().width()});
+  Fit(cmdScanRooms, 6, 22, column, 22);
+  Fit(Description(f, "Compile all Room \ndata and Pointers"), 12 + column, 18, 112, 30);
+  Fit(MakeMDB, 6, 54, column, 22);
+  Fit(Description(f, "Search for linked \nRoom MDBs"), 12 + column, 50, 112, 30);
+  FindMDBOption = OptionPair(f, "FindMDBOption", "Append", "New", 6, 82);
   connect(cmdScanRooms, &QPushButton::clicked, this, [this] { cmdScanRooms_Click(); });
   connect(MakeMDB, &QPushButton::clicked, this, [this] { MakeMDB_Click(); });
 }
 
 void RomReports::BuildPlmIndexTools() {
   QFrame* f = w_.ROMFrame[1];
-  FindIndex[0] = Button(f, "FindIndex(0)", "Find Index", 6, 22, 84);
-  auto* dollar = new QLabel("$", f);
-  dollar->setGeometry(94, 22, 10, 20);
+  FindIndex[0] = Button(f, "FindIndex(0)", "Find Index");
+  int x = Fit(FindIndex[0], 6, 22, 84, 22) + 4;
+  x = Fit(new QLabel("$", f), x, 22, 10, 20);
   IndexSearch = new QLineEdit("000", f);
   IndexSearch->setObjectName("IndexSearch");
   IndexSearch->setMaxLength(3);
@@ -105,17 +115,17 @@ void RomReports::BuildPlmIndexTools() {
   QFont mono("Courier New");
   mono.setStyleHint(QFont::Monospace);
   IndexSearch->setFont(mono);
-  IndexSearch->setGeometry(104, 22, 36, 20);
+  IndexSearch->setGeometry(x, 22, std::max(36, IndexSearch->fontMetrics().horizontalAdvance("000") + 14), 20);
+  x += IndexSearch->width() + 6;
   // Hex letters are kept upper case, as the log lines write them.
   connect(IndexSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t != t.toUpper()) IndexSearch->setText(t.toUpper());
   });
-  FindIndexOption = OptionPair(f, "FindIndexOption", "Door", "Item", 146, 22);
-  FindIndex[1] = Button(f, "FindIndex(1)", "Show All Indexes", 6, 54, 118);
-  Description(f, "Search for specific \nPLM Indexes", 130, 50, 112);
-  auto* results = new QLabel("Results in Log", f);
-  results->setFrameShape(QFrame::Box);
-  results->setGeometry(130, 82, 112, 20);
+  FindIndexOption = OptionPair(f, "FindIndexOption", "Door", "Item", x, 22);
+  FindIndex[1] = Button(f, "FindIndex(1)", "Show All Indexes");
+  const int column = Fit(FindIndex[1], 6, 54, 118, 22) + 6;
+  Fit(Description(f, "Search for specific \nPLM Indexes"), column, 50, 112, 30);
+  Fit(Description(f, "Results in Log"), column, 84, 112, 20);
   for (int i = 0; i < 2; ++i)
     connect(FindIndex[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { FindIndex_Click(i); });
 }
