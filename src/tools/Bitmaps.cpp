@@ -44,6 +44,19 @@ QImage AreaBitmap(int scale) {
   return out;
 }
 
+QImage Halve(const QImage& imageAny) {
+  const QImage image =
+      imageAny.format() == QImage::Format_RGB32 ? imageAny : imageAny.convertToFormat(QImage::Format_RGB32);
+  QImage out(image.width() / 2, image.height() / 2, QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  for (int y = 0; y < out.height(); ++y) {
+    const auto* s = reinterpret_cast<const QRgb*>(image.constScanLine(2 * y));
+    auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) d[x] = s[2 * x];
+  }
+  return out;
+}
+
 void OrInto(QImage& dest, const QImage& srcAny, int x, int y) {
   if (dest.isNull() || srcAny.isNull()) return;
   const QImage src = srcAny.format() == QImage::Format_RGB32 ? srcAny : srcAny.convertToFormat(QImage::Format_RGB32);

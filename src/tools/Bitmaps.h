@@ -19,6 +19,8 @@ std::filesystem::path AreaBitmapPath(const std::filesystem::path& romPath, const
 QImage RoomBitmap(const QImage& canvas);
 // The area picture, black: 8192 x 4096 pixels (scale 1, 8 pixels a block) or 16384 x 8192 (scale 2).
 QImage AreaBitmap(int scale);
+// Every other pixel of every other row (the even ones): a picture at half the size, colours kept.
+QImage Halve(const QImage& image);
 // ORs `src` into `dest` with its top-left corner at (x, y); what falls outside `dest` is cut off.
 void OrInto(QImage& dest, const QImage& src, int x, int y);
 // Writes a 24-bit .bmp row by row, whole through a temporary file. False when it could not be written.

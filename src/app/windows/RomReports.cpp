@@ -278,14 +278,16 @@ void RomReports::SaveAreaBitmap(int scale) {
   options.VisitRoom = [&](int32_t headerPc) {
     return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
   };
-  const int zoom = 8 * scale;  // pixels a block: 128 x scale a map square, whatever the canvas's zoom
+  // 8 x scale pixels a block (128 x scale a map square), whatever the canvas's zoom. Each room is drawn
+  // at 16 and halved for the small picture: at 8 the renderer draws the scroll editor's overlay.
   RunRomWidePass(
       p, w_.seams(),
       [&](const PassStateVisit& v) {
         if (!v.Loaded) return;
         const room::RoomHeader& h = p.room.CurrentRoomHeader;
-        const render::PixelBuffer room = render::DrawWholeRoomPicture(p, zoom);
-        tools::OrInto(picture, room.Image(), h.MapX * 128 * scale, h.MapY * 128 * scale);
+        const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
+        tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
+                      h.MapY * 128 * scale);
       },
       options);
   rom.reset();

@@ -274,11 +274,12 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   p.alerts.answers = {shell::kAlertCancel};
   Trigger(1);
   EXPECT_FALSE(fs::exists(areaFile));
-  // Each room at 8 pixels a block at its map square: the hall at ($10, $08), the store at ($13, $09).
+  // Each room at 8 pixels a block at its map square: the hall at ($10, $08), the store at ($13, $09),
+  // each its 16-pixel drawing at half size (no scroll editor overlay).
   main().MDBCombo->setCurrentIndex(1);
-  const QImage store8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
+  const QImage store16 = render::DrawWholeRoomPicture(program(), 16).Image().copy();
   main().MDBCombo->setCurrentIndex(0);
-  const QImage hall8 = render::DrawWholeRoomPicture(program(), 8).Image().copy();
+  const QImage hall16 = render::DrawWholeRoomPicture(program(), 16).Image().copy();
   // The user is on the hall's event state with an unsaved edit: the picture shows every room's
   // default state, and afterwards the event state is back with its edit (not the default state with
   // the event state's arrays, which a save would write over the default's data).
@@ -297,8 +298,9 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   const BmpFile small{areaFile};
   ASSERT_TRUE(fs::exists(areaFile));
   EXPECT_EQ(small.Size(), QSize(8192, 4096));
-  EXPECT_EQ(small.Pixel(0x10 * 128 + 100, 8 * 128 + 70), hall8.pixel(100, 70) | 0xFF000000);
-  EXPECT_EQ(small.Pixel(0x13 * 128 + 60, 9 * 128 + 40), store8.pixel(60, 40) | 0xFF000000);
+  for (auto [x, y] : {std::pair{100, 70}, std::pair{17, 3}, std::pair{300, 200}})
+    EXPECT_EQ(small.Pixel(0x10 * 128 + x, 8 * 128 + y), hall16.pixel(2 * x, 2 * y) | 0xFF000000) << x << " " << y;
+  EXPECT_EQ(small.Pixel(0x13 * 128 + 60, 9 * 128 + 40), store16.pixel(120, 80) | 0xFF000000);
   EXPECT_EQ(small.Pixel(10, 10), qRgb(0, 0, 0));
   EXPECT_EQ(main().MDBCombo->currentText().toStdString(), p.RoomText(0));
   EXPECT_EQ(main().TestCodeList1->currentText().toStdString(), eventItem);
