@@ -14,6 +14,8 @@
 
 #include "app/ProgramDrawing.h"
 #include "fixtures/DemoProgram.h"
+#include "shell/Addresses.h"
+#include "shell/HexText.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -101,15 +103,22 @@ TEST_F(RomReportsTest, RoomDetailsListEveryStateAndLeaveTheUsersRoomAsItWas) {
   EXPECT_EQ(lines[3], "");
   const std::string t18(18, '\t');
   // The hall: its header, the default state first, then the event state; the demo's records.
-  EXPECT_EQ(lines[4], "$" + p.RoomText(0) + "\t$00\t\t$00\t\t$10 $08\t\t$03 $02\t\t$70 $A0\t\t$00\t\t$9400\t$" +
-                          hallStates[1].substr(0, 5) + "\t$C2" + lines[4].substr(lines[4].find("\t$C2") + 4));
-  EXPECT_NE(lines[4].find("\t\t$00\t\t$09 $05\t\t"), std::string::npos);
-  EXPECT_EQ(lines[5].substr(0, 20), t18 + "\t$");
-  EXPECT_EQ(lines[5].substr(19, 6), "$" + hallStates[0].substr(0, 5));
-  EXPECT_NE(lines[4].substr(lines[4].find("\t$C2")), lines[5].substr(lines[5].find("\t$C2")));
+  // The hall: its header, the default state first, then the event state; then the store room. The
+  // values are the demo's records (level data by PC, FX list $9100, enemy graphics $9000).
+  auto level = [&](size_t room, size_t state) {
+    return shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(p.demo.Rooms[room].LevelDataPcs[state])), 6);
+  };
+  auto statePart = [&](const std::string& item, const std::string& levelText, const char* enemies,
+                       const char* layer2, const char* scroll, const char* plms) {
+    return "\t$" + item.substr(0, 5) + "\t$" + levelText + "\t\t$00\t\t$09 $05\t\t$9100\t$" + enemies +
+           "\t\t$9000\t\t$" + layer2 + "\t\t$" + scroll + "\t$0000\t$0000\t$" + plms + "\t$0000\t$0000";
+  };
+  EXPECT_EQ(lines[4], "$" + p.RoomText(0) + "\t$00\t\t$00\t\t$10 $08\t\t$03 $02\t\t$70 $A0\t\t$00\t\t$9400" +
+                          statePart(hallStates[1], level(0, 1), "9000", "9090", "9500", "9600"));
+  EXPECT_EQ(lines[5], t18 + statePart(hallStates[0], level(0, 0), "9080", "9090", "9500", "9640"));
   EXPECT_EQ(lines[6], t18);
-  EXPECT_EQ(lines[7].substr(0, 6), "$" + p.RoomText(1));
-  EXPECT_NE(lines[7].find("\t\t$13 $09\t\t$01 $01\t\t"), std::string::npos);
+  EXPECT_EQ(lines[7], "$" + p.RoomText(1) + "\t$01\t\t$00\t\t$13 $09\t\t$01 $01\t\t$70 $A0\t\t$00\t\t$9410" +
+                          statePart(hallStates[1], level(1, 0), "9100", "0000", "9510", "9680"));
   EXPECT_EQ(lines[8], t18);
   EXPECT_EQ(lines[9], "");
 
