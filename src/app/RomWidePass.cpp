@@ -77,7 +77,13 @@ class PassScope {
     try {
       Finish();
     } catch (...) {
-      // A destructor must not throw; the flags and windows below are put back regardless.
+      // A destructor must not throw; the snapshot, flags and windows below are put back regardless.
+    }
+    if (stash_ && !stashBack_) {
+      try {
+        room::StashRoom(program_, 0);
+      } catch (...) {
+      }
     }
     SetFlag(false);
     if (silenced_) program_.shell.alerts.AlertSuppressMask &= ~shell::AlertBitFor(kAlertCorruptedRoomHeader);
@@ -110,7 +116,8 @@ class PassScope {
       // by its handler.
       program_.mainForm.TestCodeList1Tag = 1;
       userRoomBack_ = seams_.LoadRoom(kept_.LoadedHeaderPc, code, static_cast<int16_t>(kept_.LoadedOccurrence)) &&
-                      w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedOccurrence == kept_.LoadedOccurrence;
+                      w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedStateCode == kept_.LoadedStateCode &&
+                      w.LoadedOccurrence == kept_.LoadedOccurrence;
       program_.mainForm.TestCodeList1Tag = 0;
       if (userRoomBack_) {
         // Pointer-panel values not saved yet are the user's, not the image's.
@@ -119,7 +126,10 @@ class PassScope {
         kept_.PutBack(w);
       }
     }
-    if (stash_) room::StashRoom(program_, 0);
+    if (stash_) {
+      stashBack_ = true;
+      room::StashRoom(program_, 0);
+    }
   }
 
  private:
@@ -133,6 +143,7 @@ class PassScope {
   bool finished_ = false;
   bool userRoomBack_ = false;
   bool silenced_ = false;  // alert 5 silenced by the pass, not by the user
+  bool stashBack_ = false;
 };
 
 }  // namespace
