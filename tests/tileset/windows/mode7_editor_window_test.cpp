@@ -52,6 +52,7 @@ QRgb PaletteColor(int c, int scene) {
 
 class Mode7EditorWindowTest : public ::testing::Test {
  protected:
+  // The demo's own scenes are replaced by these, whose colours and tiles tell each pixel's source.
   Mode7EditorWindowTest() {
     p.WriteFirstStartSettings();
     p.Start();
@@ -70,7 +71,6 @@ class Mode7EditorWindowTest : public ::testing::Test {
   void WriteImage(int32_t pc, const std::vector<uint8_t>& bytes) {
     std::optional<shell::RomFile> rom = Rom(shell::RomFile::Mode::ReadWrite);
     ASSERT_TRUE(rom);
-    for (uint8_t b : rom->Read(pc, bytes.size())) ASSERT_EQ(b, 0) << std::hex << pc;  // unused by the demo
     ASSERT_TRUE(rom->Write(pc, bytes));
   }
   std::optional<shell::RomFile> Rom(shell::RomFile::Mode mode = shell::RomFile::Mode::Read) {

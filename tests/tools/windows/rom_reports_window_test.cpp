@@ -109,16 +109,17 @@ TEST_F(RomReportsTest, RoomDetailsListEveryStateAndLeaveTheUsersRoomAsItWas) {
     return shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(p.demo.Rooms[room].LevelDataPcs[state])), 6);
   };
   auto statePart = [&](const std::string& item, const std::string& levelText, const char* enemies,
-                       const char* layer2, const char* scroll, const char* plms) {
+                       const char* layer2, const char* scroll, const char* plms, const char* background = "0000") {
     return "\t$" + item.substr(0, 5) + "\t$" + levelText + "\t\t$00\t\t$09 $05\t\t$9100\t$" + enemies +
-           "\t\t$9000\t\t$" + layer2 + "\t\t$" + scroll + "\t$0000\t$0000\t$" + plms + "\t$0000\t$0000";
+           "\t\t$9000\t\t$" + layer2 + "\t\t$" + scroll + "\t$0000\t$0000\t$" + plms + "\t$" + background +
+           "\t$0000";
   };
   EXPECT_EQ(lines[4], "$" + p.RoomText(0) + "\t$00\t\t$00\t\t$10 $08\t\t$03 $02\t\t$70 $A0\t\t$00\t\t$9400" +
                           statePart(hallStates[1], level(0, 1), "9000", "9090", "9500", "9600"));
   EXPECT_EQ(lines[5], t18 + statePart(hallStates[0], level(0, 0), "9080", "9090", "9500", "9640"));
   EXPECT_EQ(lines[6], t18);
   EXPECT_EQ(lines[7], "$" + p.RoomText(1) + "\t$01\t\t$00\t\t$13 $09\t\t$01 $01\t\t$70 $A0\t\t$00\t\t$9410" +
-                          statePart(hallStates[1], level(1, 0), "9100", "0000", "9510", "9680"));
+                          statePart(hallStates[1], level(1, 0), "9100", "0000", "9510", "9680", "F100"));
   EXPECT_EQ(lines[8], t18);
   EXPECT_EQ(lines[9], "");
 
