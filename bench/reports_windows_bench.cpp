@@ -17,6 +17,7 @@
 #include "app/SettingsCommand.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ProgramWindows.h"
+#include "StartedProgram.h"
 #include "fixtures/ManyRooms.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
@@ -26,42 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunningProgram {
-  fixtures::TempDir dir;
-  fixtures::DemoImage demo = fixtures::BuildManyRoomDemo();
-  fixtures::ScriptedAlerts alerts;  // an alert during a pass is a failure, not a wait for a click
-  app::Program program;
-  std::unique_ptr<shell::ProgramWindows> windows;
-  shell::MainWindow* window = nullptr;
-  fs::path image;
-  std::string error;
-
-  RunningProgram() {
-    std::error_code ec;
-    fs::copy(fs::path(VANTO_SOURCE_DIR) / "Files", dir.Files(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    image = dir.Path() / "demo.sfc";
-    if (ec || !fixtures::WriteDemo(demo, dir.Path(), image)) {
-      error = "cannot write the program folder";
-      return;
-    }
-    const std::string ini = (dir.Files() / "VANTO.ini").string(), rom = image.string();
-    const std::string room = shell::HexPad(static_cast<uint32_t>(demo.Rooms[0].HeaderPc), 5);
-    const char* args[] = {"vanto",       "--write-settings", ini.c_str(), "--last-rom",    rom.c_str(),
-                          "--last-room", room.c_str(),       "--level-editor"};
-    std::ostringstream err;
-    if (shell::RunSettingsCommand(8, args, err) != 0) {
-      error = "settings not written: " + err.str();
-      return;
-    }
-    program.shell.ProgramFolder = dir.Path();
-    program.shell.alerts.Presenter = &alerts;
-    windows = std::make_unique<shell::ProgramWindows>(program);
-    window = &windows->Main();
-    windows->RunStartup();
-    QApplication::processEvents();
-    if (program.shell.RomPath.empty()) error = "the image was not opened at start-up";
-    else if (program.romInfo.RoomList.size() != demo.Rooms.size()) error = "not every room is listed";
+struct RunningProgram : bench::StartedProgram {
+  RunningProgram() : StartedProgram(fixtures::BuildManyRoomDemo()) {
+    if (error.empty() && program.romInfo.RoomList.size() != demo.Rooms.size()) error = "not every room is listed";
   }
 };
 

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "StartedProgram.h"
 #include "app/Program.h"
 #include "app/SettingsCommand.h"
 #include "app/windows/MainWindow.h"
@@ -84,50 +85,13 @@ void TimeStep(std::function<R(A...)>& step, const std::string& name, Times& into
   };
 }
 
-// The program as src/main.cpp builds it, on the demo image in a program folder of its own.
-struct RunningProgram {
-  fixtures::TempDir dir;
-  fixtures::DemoImage demo = fixtures::BuildDemoImage();
-  fixtures::ScriptedAlerts alerts;  // an alert during a switch is a failure, not a wait for a click
-  app::Program program;
-  std::unique_ptr<shell::ProgramWindows> windows;
-  shell::MainWindow* window = nullptr;
+// The program on the demo image, with every tool window open and the room canvas's paints counted.
+struct RunningProgram : bench::StartedProgram {
   QWidget* canvas = nullptr;
   PaintCounter canvasPaints;
-  std::string error;
 
-  RunningProgram() {
-    std::error_code ec;
-    std::filesystem::copy(std::filesystem::path(VANTO_SOURCE_DIR) / "Files", dir.Files(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ec);
-    const auto image = dir.Path() / "demo.sfc";
-    if (ec || !fixtures::WriteDemo(demo, dir.Path(), image)) {
-      error = "cannot write the program folder";
-      return;
-    }
-    // The first start as scripts/run prepares it.
-    const std::string ini = (dir.Files() / "VANTO.ini").string(), rom = image.string();
-    const std::string room = shell::HexPad(static_cast<uint32_t>(demo.Rooms[0].HeaderPc), 5);
-    const char* args[] = {"vanto",       "--write-settings", ini.c_str(), "--last-rom",    rom.c_str(),
-                          "--last-room", room.c_str(),       "--level-editor"};
-    std::ostringstream err;
-    if (shell::RunSettingsCommand(8, args, err) != 0) {
-      error = "settings not written: " + err.str();
-      return;
-    }
-
-    program.shell.ProgramFolder = dir.Path();
-    program.shell.alerts.Presenter = &alerts;
-    windows = std::make_unique<shell::ProgramWindows>(program);
-    window = &windows->Main();
-    windows->RunStartup();
-    QApplication::processEvents();
-    if (program.shell.RomPath.empty()) {
-      error = "the demo image was not opened at start-up";
-      return;
-    }
+  RunningProgram() : StartedProgram(fixtures::BuildDemoImage()) {
+    if (!error.empty()) return;
     for (int i = 0; i <= shell::kPaletteEditor; ++i) {
       if (!window->mnuWindows[i]->isChecked()) window->mnuWindows[i]->trigger();
       if (!window->mnuWindows[i]->isChecked()) error = "a tool window did not open";
