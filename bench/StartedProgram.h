@@ -3,6 +3,7 @@
 // way scripts/run prepares a first start (settings naming the image, its first room and the level
 // editor). Shared by the *_windows benchmarks.
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -62,5 +63,21 @@ struct StartedProgram {
     if (program.shell.RomPath.empty()) error = "the image was not opened at start-up";
   }
 };
+
+// main of a *_windows benchmark: offscreen unless the caller names a platform (to time on a real display,
+// say); the program is made once before the benchmarks run and destroyed after them.
+template <class Program>
+int RunWindowsBenchmarks(int argc, char** argv, std::unique_ptr<Program>& program) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  program = std::make_unique<Program>();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  program.reset();
+  return 0;
+}
 
 }  // namespace bench

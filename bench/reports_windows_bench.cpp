@@ -73,15 +73,4 @@ BENCHMARK(BM_ShowAllDoorIndexes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  gProgram = std::make_unique<RunningProgram>();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gProgram.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowsBenchmarks(argc, argv, gProgram); }

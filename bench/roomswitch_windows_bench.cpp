@@ -228,16 +228,4 @@ BENCHMARK(BM_HallSwitchSteps)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Offscreen unless the caller names a platform (to time the switch on a real display, say).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  gProgram = std::make_unique<RunningProgram>();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gProgram.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowsBenchmarks(argc, argv, gProgram); }

@@ -242,23 +242,21 @@ void TilesetEditor::SheetsChanged() {
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
+  // Page Up and Page Down on either picture step the brightness, as in the room view.
+  auto brightnessKey = [this](const QKeyEvent& e, int vk) {
+    if (vk != 33 && vk != 34) return false;
+    main_.seams().RoomKeyCommand(static_cast<int16_t>(vk),
+                                 static_cast<int16_t>(platform::win::ShiftBits(e.modifiers())), -1, -1);
+    return true;
+  };
   if (watched == GraphicSheetPicture && event->type() == QEvent::KeyPress) {
     const auto* e = static_cast<QKeyEvent*>(event);
-    const int vk = platform::win::VirtualKeyFromEvent(*e);
-    if (vk == 33 || vk == 34) {
-      main_.seams().RoomKeyCommand(static_cast<int16_t>(vk),
-                                   static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())), -1, -1);
-      return true;
-    }
+    if (brightnessKey(*e, platform::win::VirtualKeyFromEvent(*e))) return true;
   }
   if (watched == GraphicsMenuPreview && event->type() == QEvent::KeyPress) {
     const auto* e = static_cast<QKeyEvent*>(event);
     const int vk = platform::win::VirtualKeyFromEvent(*e);
-    if (vk == 33 || vk == 34) {
-      main_.seams().RoomKeyCommand(static_cast<int16_t>(vk),
-                                   static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())), -1, -1);
-      return true;
-    }
+    if (brightnessKey(*e, vk)) return true;
     PictureKey(vk, e->modifiers());
     return true;
   }
