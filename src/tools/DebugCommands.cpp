@@ -69,6 +69,8 @@ std::vector<uint8_t> RawRoomDump(const room::RoomWorkingSet& w) {
 DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& w, const std::string& addressText) {
   const auto pc = TypedOffset(addressText);
   if (!pc) return {false, "Save Raw: nothing written - the address is not a hex PC offset of up to six digits"};
+  // Without a room the dump would be zeros over whatever lies at the offset.
+  if (w.Layer1.empty()) return {false, "Save Raw: nothing written - no room is loaded"};
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return {false, "Save Raw: nothing written - the ROM could not be opened for writing"};
   const std::vector<uint8_t> dump = RawRoomDump(w);
@@ -128,6 +130,7 @@ tileset::TileDefaultsBytes TileDefaultsFromRoom(const room::RoomWorkingSet& w) {
 
 DebugResult WriteTileDefaultsFromRoom(const room::RoomWorkingSet& w, const std::filesystem::path& menusFolder,
                                       int tilesetIndex) {
+  if (w.Layer1.empty()) return {false, "Make Tileset .Val: no room is loaded; nothing written"};
   std::error_code ec;
   if (menusFolder.empty() || !std::filesystem::is_directory(menusFolder, ec))
     return {false, "Make Tileset .Val: no Menus folder; nothing written"};

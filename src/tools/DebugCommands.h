@@ -33,7 +33,8 @@ struct DebugResult {
 };
 
 // "Save Raw": the dump at the PC offset typed in hex (at most six digits). Refused, with nothing
-// written, for text that is not hex or a dump that would run past the image's end (it never grows it).
+// written, for text that is not hex, a dump that would run past the image's end (it never grows it) or
+// no room loaded.
 DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& w, const std::string& addressText);
 // "Load Raw": reads the dump at that offset back into the scroll bytes, layer 1, BTS and, when the
 // room has a layer 2, layer 2, for every block of the room. Refused, with the room unchanged, for bad
@@ -46,8 +47,8 @@ DebugResult LoadRawRoom(const shell::ShellState& s, room::RoomWorkingSet& w, con
 // $80 Y). A later block overwrites an earlier one; numbers the room does not use stay 0. Both halves
 // (left and right button) are the same.
 tileset::TileDefaultsBytes TileDefaultsFromRoom(const room::RoomWorkingSet& w);
-// Writes them as tileset `tilesetIndex`'s file in the Menus folder, whole. Refused when the folder is
-// missing or the write fails.
+// Writes them as tileset `tilesetIndex`'s file in the Menus folder, whole. Refused when no room is
+// loaded (its zeros would wipe the tileset's defaults), the folder is missing or the write fails.
 DebugResult WriteTileDefaultsFromRoom(const room::RoomWorkingSet& w, const std::filesystem::path& menusFolder,
                                       int tilesetIndex);
 

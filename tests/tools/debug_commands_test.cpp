@@ -109,6 +109,10 @@ TEST(RawRoomDump, AnOffsetPastTheImageOrNotHexIsRefused) {
       EXPECT_FALSE(loaded.RoomChanged);
     }
   }
+  Image img{RomBuilder(kSmallImage)};  // no room loaded: no dump of zeros
+  const std::vector<uint8_t> before = img.Bytes();
+  EXPECT_FALSE(tools::SaveRawRoom(img.s, room::RoomWorkingSet{}, "001000").Ok);
+  EXPECT_EQ(img.Bytes(), before);
 }
 
 TEST(TileDefaultsFromRoom, EachBlockGivesItsTypeAndBtsInBothHalves) {
@@ -133,6 +137,9 @@ TEST(TileDefaultsFromRoom, EachBlockGivesItsTypeAndBtsInBothHalves) {
   const std::vector<uint8_t> file = fixtures::ReadFileBytes(dir.Files() / "Menus" / "0A.val");
   EXPECT_EQ(file, std::vector<uint8_t>(b.begin(), b.end()));
   EXPECT_FALSE(tools::WriteTileDefaultsFromRoom(r, dir.Path() / "NoMenus", 0x0A).Ok);
+  // Without a room nothing overwrites the tileset's defaults.
+  EXPECT_FALSE(tools::WriteTileDefaultsFromRoom(room::RoomWorkingSet{}, dir.Files() / "Menus", 0x0A).Ok);
+  EXPECT_EQ(fixtures::ReadFileBytes(dir.Files() / "Menus" / "0A.val"), file);
 }
 
 // Two rooms: the first's two states share one population, the second has its own.
