@@ -11,6 +11,7 @@ void Take(app::Program& program, RoomStash& stash) {
   const tables::AreaMapState& map = program.areaMap;
   RoomSnapshot& s = stash.Snapshot;
   s.HeaderPc = w.LoadedHeaderPc;
+  s.StateDataPos = w.StateDataPos;
   s.LevelDataPtr = w.CurrentStateData.LevelDataPtr;
   s.EnemyLabel = w.EnemyLabel;
   s.PLMLabel = w.PLMLabel;
@@ -41,7 +42,9 @@ StashResult PutBack(app::Program& program, RoomStash& stash) {
   r.PutBack = true;
   RoomWorkingSet& w = program.room;
   tables::AreaMapState& map = program.areaMap;
-  const bool sameRoom = s.HeaderPc == w.LoadedHeaderPc;
+  // Another state of the same room may share the level data and populations; its arrays still are
+  // not this state's edits, and a later save would write them under that state's pointers.
+  const bool sameRoom = s.HeaderPc == w.LoadedHeaderPc && s.StateDataPos == w.StateDataPos;
 
   r.LevelRestored =
       sameRoom && s.LevelDataPtr == w.CurrentStateData.LevelDataPtr && s.Layer1.size() == w.Layer1.size();

@@ -5,8 +5,9 @@
 //
 // The snapshot keeps whole arrays with their sizes, the population counts and the undo history, so a
 // pass loses nothing: an unsaved Add or Delete Layer 2 or a changed count comes back as it was. Data
-// goes back only to the room it was taken from: level layers when the room on screen has the same
-// header, level-data pointer and block count, each population when it is read from the same place.
+// goes back only to the room and state it was taken from: level layers when the room on screen has the
+// same header, state record, level-data pointer and block count, each population when it is also read
+// from the same place.
 // The area map comes back with the place it is saved to.
 #include <array>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct RoomSnapshot {
   bool Taken = false;
   // Where the layers and populations belong.
   int32_t HeaderPc = -1;
+  int32_t StateDataPos = -1;  // the state's record: two states may share level data and populations
   uint32_t LevelDataPtr = 0;
   int32_t EnemyLabel = 0;
   int32_t PLMLabel = 0;

@@ -19,6 +19,7 @@ enum DragSourceKind : uint8_t {
   kDragPaletteHolder9 = 9,
   kDragPaletteCells2 = 11,  // index: colour cell 0-15 under the mouse
   kDragPaletteCells3 = 12,
+  kDragMode7Tile = 253,  // index: Mode 7 tile number 0-255 of the tile table's Mode 7 picture
   kDragColorLabel = 254,
   kDragSheetTile = 255,  // index: 8x8 tile number of the graphic sheet
 };

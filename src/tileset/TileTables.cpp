@@ -1,5 +1,7 @@
 #include "tileset/TileTables.h"
 
+#include "tileset/GraphicSheet.h"
+
 #include <algorithm>
 
 #include "shell/CompressionBridge.h"
@@ -101,10 +103,8 @@ bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOpt
       if (options.SheetPalettes) tile[quarter].Palette = static_cast<uint8_t>(options.SheetRow & 7);
     };
     if (options.Copy16x16Tiles) {
-      give(0, index);
-      give(1, index + 1);
-      give(2, index + 16);
-      give(3, index + 17);
+      const auto tiles = SheetBlockTiles(index, options.Tileset1A);
+      for (size_t i = 0; i < 4; ++i) give(i, tiles[i]);
     } else {
       give(sq, index);
     }

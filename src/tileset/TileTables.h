@@ -60,8 +60,10 @@ struct DropOptions {
   bool Palettes16x16 = false;   // "16x16 Palettes"
   bool SheetPalettes = false;   // "Copy Tilesheet Palettes"
   int SheetRow = 0;             // the graphic sheet's display row
+  bool Tileset1A = false;       // the sheet shows no CRE tiles (tileset $1A)
 };
-// Returns true when a quarter changed; other kinds change nothing.
+// A 2 x 2 drop takes the four tiles the sheet shows in that block, also where it spans the SCE and CRE
+// parts of the sheet. Returns true when a quarter changed; other kinds change nothing.
 bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOptions& options);
 
 // What saving the two tables did, for each: written, refused by the space check or too large for the

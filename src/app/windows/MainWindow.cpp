@@ -1004,7 +1004,10 @@ tileset::TileTable& MainWindow::TileTable() {
 }
 
 tileset::TilesetEditor& MainWindow::TilesetEditor() {
-  if (!tilesetEditor_) tilesetEditor_ = new tileset::TilesetEditor(program_, *this, this);
+  if (!tilesetEditor_) {
+    tilesetEditor_ = new tileset::TilesetEditor(program_, *this, this);
+    if (TilesetEditorMade) TilesetEditorMade(*tilesetEditor_);
+  }
   return *tilesetEditor_;
 }
 

@@ -90,6 +90,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   tables::MapEditor1& MapEditor1();
   tables::PaletteEditor& PaletteEditor();
   bool TilesetEditorExists() const { return tilesetEditor_ != nullptr; }
+  // Runs once on the tileset editor just made (the wiring gives it the file dialogs).
+  std::function<void(tileset::TilesetEditor&)> TilesetEditorMade;
   bool TileTableExists() const { return tileTable_ != nullptr; }
   // The tileset lists' Click road (StateGraphicSetCombo1_Click, StateCRESetCombo1_Click).
   render::TilesetRoadWindows& TilesetRoad() { return *tilesetRoad_; }

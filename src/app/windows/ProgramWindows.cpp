@@ -7,9 +7,13 @@
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomTools.h"
+#include "app/windows/ViewMenusWindows.h"
 #include "editing/windows/ClipboardSection.h"
 #include "tables/windows/MessageEditor1.h"
 #include "tables/windows/SaveEditor.h"
+#include "tileset/windows/BgViewer.h"
+#include "tileset/windows/Mode7Editor.h"
+#include "tileset/windows/TileTable.h"
 #include "tools/windows/PatchCommands.h"
 #include "tools/windows/RomTools.h"
 #include "tools/windows/TestRoomLauncher.h"
@@ -37,6 +41,12 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   // The save station and message box editors of the Tools menu.
   tables::WireSaveEditor(*main_);
   tables::WireMessageEditor(*main_);
+  // The Mode 7 scene editor (Tools menu), the background viewer ("Edit BG Data") and the file dialogs
+  // of the tile table's Mode 7 custom table.
+  tileset::WireMode7Editor(*main_, romOpen_->Dialogs());
+  tileset::WireBgViewer(*main_);
+  main_->ViewMenus().TableFileDialogs = &romOpen_->Dialogs();
+  if (main_->TileTableExists()) main_->TileTable().FileDialogs = &romOpen_->Dialogs();
   // Header, checksum, expansion, compare, the raw chunks and the data watcher.
   tools::WireRomTools(*main_, romOpen_->Dialogs());
   // The enemy editor's graphics set, palette import and export.

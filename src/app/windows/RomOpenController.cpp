@@ -52,6 +52,15 @@ RomOpenController::RomOpenController(shell::MainWindow& window,
     });
     return &editor;
   });
+  // The tileset editor's graphics, tile-table and palette files go through the same dialogs.
+  window_.TilesetEditorMade = [this](tileset::TilesetEditor& editor) {
+    editor.ConnectFiles(*services_, [this] {
+      for (int i = 0; i < 3; ++i)
+        if (window_.mnuPaletteType[i] && window_.mnuPaletteType[i]->isChecked()) return i;
+      return tables::kPaletteTypeNone;
+    });
+  };
+  if (window_.TilesetEditorExists()) window_.TilesetEditorMade(window_.TilesetEditor());
   window_.seams().TaskLogLines = [this] { return &window_.program().shell.log.Lines; };
   BuildHooks();
   window_.seams().mnuOpen_Click = [this] { mnuOpen_Click(); };

@@ -175,6 +175,7 @@ void ViewMenusWindows::mnuTableTileSize_Click(int index) {
 }
 
 void ViewMenusWindows::TileTableCreated(tileset::TileTable& table) {
+  table.FileDialogs = TableFileDialogs;
   const int index = program_.levelView.TableTileSize == 32 ? 1 : 0;
   const std::optional<render::TableTileLayout> layout =
       render::SetTableTileSize(program_.levelView, index, main_.RegionCombo1->currentIndex(), false);

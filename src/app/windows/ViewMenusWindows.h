@@ -62,8 +62,9 @@ class ViewMenusWindows : public QObject {
   void mnuDoorPopOptions_Click(int index);
   // The save station editor, modal, on the station in ScratchWord (-1: none chosen).
   void OpenSaveStationEditor();
-  // A tile table made after a "Tile Table Size" choice takes that size.
+  // A tile table made after a "Tile Table Size" choice takes that size, and these file dialogs.
   void TileTableCreated(tileset::TileTable& table);
+  const DialogServices* TableFileDialogs = nullptr;
 
   // Redraws the whole room (tests count the calls).
   std::function<void()> DrawRoomLevelHook;

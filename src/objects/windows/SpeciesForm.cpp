@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -694,6 +695,10 @@ void SpeciesForm::Save() {
     Report("Save Cancelled - " + problem);
     return;
   }
+  if (!ConfirmGfxSetGrowth()) {
+    Report("Save Cancelled");
+    return;
+  }
   population_.store(*index_, EnemyEntryFields{*species, *v[0], *v[1], *v[2], *v[3], *v[4]});
   if (QString problem = SaveEnemyGfxSet(); !problem.isEmpty()) {
     Report(problem);
@@ -887,6 +892,25 @@ QString SpeciesForm::GfxSetProblem() const {
   if (!PointerBoxValue(Text(EnemiesAllowed1))) return "The Allowed Pointer needs four digits";
   if (EnemyClear1->text().isEmpty() || !BoxValue(EnemyClear1)) return "Enemies To Clear Room is not hexadecimal";
   return {};
+}
+
+bool SpeciesForm::ConfirmGfxSetGrowth() {
+  if (program_.shell.RomPath.empty()) return true;
+  const auto pointer = PointerBoxValue(Text(EnemiesAllowed1));
+  if (!pointer) return true;
+  const auto stored = ReadEnemyGfxSet(program_.shell, *pointer);
+  if (!stored || gfxRows_.size() <= stored->size()) return true;  // no set there: the write refuses it
+  const QString text = QString("The graphics set at $%1 holds %2 species; the new set of %3 runs to $%4 and "
+                               "overwrites the bytes after the old one.")
+                           .arg(EnemiesAllowed1->text())
+                           .arg(stored->size())
+                           .arg(gfxRows_.size())
+                           .arg(shell::HexPadText(static_cast<uint16_t>(*pointer + 4 * gfxRows_.size() + 1), 4));
+  QMessageBox ask(QMessageBox::Warning, " Graphics Set Too Large", text, QMessageBox::Ok | QMessageBox::Cancel, this);
+  ask.setObjectName(kGrowQuestionName);
+  ask.setInformativeText("Save anyway?");
+  ask.setDefaultButton(QMessageBox::Cancel);
+  return ask.exec() == QMessageBox::Ok;
 }
 
 QString SpeciesForm::SaveEnemyGfxSet() {

@@ -37,6 +37,8 @@ class SpeciesForm : public QDialog {
   std::optional<int> Index() const { return index_; }
   // The last complete species id the species box held: what Save, "Save DNA" and the default use.
   const QString& SpeciesIdText() const { return speciesIdText_; }
+  // The OK/Cancel question a Save asks before a graphics set grows over the bytes after it.
+  static constexpr const char* kGrowQuestionName = "EnemyGfxSetGrowsQuestion";
 
  protected:
   void done(int r) override;
@@ -80,6 +82,8 @@ class SpeciesForm : public QDialog {
   void EndPaletteIndexEdit();
   // What a save of the set would refuse, empty when it may write.
   QString GfxSetProblem() const;
+  // A set longer than the one stored at its pointer would overwrite the bank-$B4 data after it: asks.
+  bool ConfirmGfxSetGrowth();
   QString SaveEnemyGfxSet();
 
   // The palette page and the graphics preview.

@@ -1,6 +1,11 @@
 #include "tileset/windows/TileTable.h"
 
+#include <QDrag>
+#include <QPixmap>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,12 +19,27 @@
 #include "editing/TileTableBrush.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/TileDrawers.h"
+#include "shell/DragSource.h"
 #include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
+#include "tileset/Mode7Tiles.h"
 #include "tileset/TileDefaults.h"
 #include "tileset/windows/TileDefaultsForm.h"
 
 namespace tileset {
+
+namespace {
+
+int MouseButtonCode(Qt::MouseButtons buttons) {
+  return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
+         ((buttons & Qt::MiddleButton) ? 4 : 0);
+}
+
+QString TwoHex(int v) {
+  return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QChar('0')).toUpper();
+}
+
+}  // namespace
 
 TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget* parent)
     : shell::ToolWindow(host, 1, "TileTable", " Tile Table", parent), program_(program) {
@@ -73,14 +93,47 @@ TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget
   Mode7GFX = new PictureBox("Mode7GFX", 128, 128, Mode7Tiles);
   Mode7GFX->hide();
   Mode7Picture = new PictureBox("Mode7Picture", 256, 256, Mode7Tiles);
-  Mode7Table = new PictureBox("Mode7Table", 256, 128, Mode7Tiles);
-  Mode7Table->move(260, 0);
-  Mode7TilePreview = new PictureBox("Mode7TilePreview", 96, 96, Mode7Tiles);
-  Mode7TilePreview->move(260, 132);
+  Mode7Picture->setMouseTracking(true);
+  Mode7Picture->installEventFilter(this);
+  Target1 = new QFrame(Mode7Picture);
+  Target1->setObjectName("Target(1)");
+  Target1->setFrameShape(QFrame::Box);
+  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target1->setGeometry(0, 0, 16, 16);
+
+  Mode7TableFrame = new QGroupBox(QStringLiteral("Custom Tile Table"), Mode7Tiles);
+  Mode7TableFrame->setObjectName("Mode7TableFrame");
+  Mode7TableFrame->setGeometry(258, 0, width() - 260, height() - 2);
+  Mode7TableFrame->setMouseTracking(true);
+  Mode7TableFrame->installEventFilter(this);
+  Mode7Table = new PictureBox("Mode7Table", kMode7TableWidth, kMode7TableHeight, Mode7TableFrame);
+  Mode7Table->move(4, 18);
+  Mode7Table->setMouseTracking(true);
+  Mode7Table->installEventFilter(this);
+  Mode7Table->Image().fill(Qt::black);
+  Target2 = new QFrame(Mode7Table);
+  Target2->setObjectName("Target(2)");
+  Target2->setFrameShape(QFrame::Box);
+  Target2->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target2->setGeometry(0, 0, 16, 16);
+  Mode7TilePreview = new PictureBox("Mode7TilePreview", kMode7PreviewSide, kMode7PreviewSide, Mode7TableFrame);
+  Mode7TilePreview->move(4, 152);
+  Mode7TilePreview->Image().fill(Qt::black);
+  Mode7TilePreview->setAcceptDrops(true);
+  Mode7TilePreview->installEventFilter(this);
   for (int i = 0; i < 4; ++i) {
-    TileTable8x8[i] = new QLabel("00", Mode7Tiles);
+    auto* dollar = new QLabel(QStringLiteral("$"), Mode7TableFrame);
+    dollar->setGeometry(108 + (i % 2) * 44, 152 + (i / 2) * 20, 10, 18);
+    TileTable8x8[i] = new QLabel(QStringLiteral("FF"), Mode7TableFrame);
     TileTable8x8[i]->setObjectName(QStringLiteral("TileTable8x8(%1)").arg(i));
-    TileTable8x8[i]->setGeometry(360 + (i % 2) * 30, 140 + (i / 2) * 20, 28, 18);
+    TileTable8x8[i]->setGeometry(118 + (i % 2) * 44, 152 + (i / 2) * 20, 30, 18);
+  }
+  const char* buttonTexts[2] = {"Save Table", "Load Table"};
+  for (int i = 0; i < 2; ++i) {
+    cmdSaveLoadM7Table[i] = new QPushButton(QString::fromUtf8(buttonTexts[i]), Mode7TableFrame);
+    cmdSaveLoadM7Table[i]->setObjectName(QStringLiteral("cmdSaveLoadM7Table(%1)").arg(i));
+    cmdSaveLoadM7Table[i]->setGeometry(108, 196 + 28 * i, Mode7TableFrame->width() - 114, 26);
+    connect(cmdSaveLoadM7Table[i], &QPushButton::clicked, this, [this, i] { cmdSaveLoadM7Table_Click(i); });
   }
   hide();
   // Created on first use: the sheets of a tileset loaded before are shown at once.
@@ -117,14 +170,15 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& file) {
   }
   Mode7GFX->SetImage(tiles.Image().copy());
   Mode7Picture->SetImage(Mode7GFX->Image().scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-  Mode7TilePreview->Image().fill(Qt::black);
   program_.tileTable.Mode7TilePreviewTag = 0;
-  {
-    QPainter p(&Mode7TilePreview->Image());
-    p.drawImage(QRect(0, 0, 96, 96), Mode7Table->Image(), QRect(0, 0, 16, 16));
-  }
-  Mode7TilePreview->Refresh();
   program_.tileTable.Mode7CustomTable.fill(0xFF);
+  // The table is empty now: its picture, the preview and the labels must not show the entries of the
+  // tileset before.
+  Mode7Table->Image().fill(Qt::black);
+  Mode7Table->Refresh();
+  Mode7TilePreview->Image().fill(Qt::black);
+  Mode7TilePreview->Refresh();
+  for (QLabel* label : TileTable8x8) label->setText(QStringLiteral("FF"));
   ++program_.tileTable.Mode7GraphicsSerial;
 }
 
@@ -174,16 +228,12 @@ void TileTable::PictureVScroll_Change() {
   MenuPicture1->move(MenuPicture1->x(), -PictureVScroll->value() * tableTileSize_);
 }
 
-namespace {
-
-int MouseButtonCode(Qt::MouseButtons buttons) {
-  return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
-         ((buttons & Qt::MiddleButton) ? 4 : 0);
-}
-
-}  // namespace
-
 bool TileTable::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Mode7Picture || watched == Mode7Table || watched == Mode7TilePreview ||
+      watched == Mode7TableFrame) {
+    if (Mode7Event(watched, event)) return true;
+    return shell::ToolWindow::eventFilter(watched, event);
+  }
   if (watched != MenuPicture1) return shell::ToolWindow::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -325,6 +375,155 @@ void TileTable::MenuPicture1_DblClick() {
   TileDefaultsForm dialog(file, block, shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Images),
                           this);
   dialog.exec();
+}
+
+// The Mode 7 face.
+
+bool TileTable::Mode7Event(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == Mode7TilePreview) {
+    if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+      auto* e = static_cast<QDropEvent*>(event);
+      // Only a Mode 7 tile is a tile number here: a sheet tile or a colour is no drop.
+      if (Mode7DropTile(shell::ReadDragMime(e->mimeData()))) {
+        e->acceptProposedAction();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    if (type == QEvent::Drop) {
+      auto* e = static_cast<QDropEvent*>(event);
+      const QPointF at = e->position();
+      if (Mode7TilePreview_DragDrop(e->mimeData(), at.x(), at.y())) {
+        e->acceptProposedAction();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    return false;
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove) return false;
+  auto* e = static_cast<QMouseEvent*>(event);
+  const QPointF at = e->position();
+  if (watched == Mode7TableFrame) {
+    if (type == QEvent::MouseMove && RememberHoverFocus) RememberHoverFocus("TileTable", "Mode7TableFrame");
+    return false;
+  }
+  if (watched == Mode7Picture) {
+    Mode7Picture_MouseMove(at.x(), at.y());
+    if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) StartMode7TileDrag();
+    return true;
+  }
+  // Mode7Table.
+  if (type == QEvent::MouseButtonPress) {
+    Mode7Table_MouseDown(MouseButtonCode(e->button()), at.x(), at.y());
+  } else {
+    Mode7Table_MouseMove(MouseButtonCode(e->buttons()), at.x(), at.y());
+  }
+  return true;
+}
+
+void TileTable::Mode7Picture_MouseMove(double x, double y) {
+  if (RememberHoverFocus) RememberHoverFocus("TileTable", "Mode7Picture");
+  const int px = std::clamp(static_cast<int>(std::floor(std::clamp(x, -1.0, 4096.0))), 0, 255);
+  const int py = std::clamp(static_cast<int>(std::floor(std::clamp(y, -1.0, 4096.0))), 0, 255);
+  const int c = px / 16, r = py / 16;
+  DragItemIndex = r * 16 + c;
+  Target1->setGeometry(16 * c, 16 * r, 16, 16);
+}
+
+void TileTable::StartMode7TileDrag() {
+  const int t = std::clamp(DragItemIndex, 0, 255);
+  auto* drag = new QDrag(Mode7Picture);
+  drag->setMimeData(shell::MakeDragMime({shell::kDragMode7Tile, static_cast<int16_t>(t)}));
+  drag->setPixmap(QPixmap::fromImage(Mode7Picture->Image().copy(16 * (t % 16), 16 * (t / 16), 16, 16)));
+  drag->exec(Qt::CopyAction);
+}
+
+bool TileTable::Mode7TilePreview_DragDrop(const QMimeData* data, double x, double y) {
+  const std::optional<uint8_t> tile = Mode7DropTile(shell::ReadDragMime(data));
+  if (!tile) return false;
+  const int q = Mode7PreviewQuarter(x, y);
+  const int qc = q % 2, qr = q / 2;
+  TileTableState& st = program_.tileTable;
+  const int at = DropMode7Tile(st.Mode7CustomTable, st.Mode7TilePreviewTag, q, *tile);
+  const int e = at / 4;
+  TileTable8x8[static_cast<size_t>(q)]->setText(TwoHex(*tile));
+  const QRect from(16 * (*tile % 16), 16 * (*tile / 16), 16, 16);
+  {
+    QPainter preview(&Mode7TilePreview->Image());
+    preview.drawImage(QRect(48 * qc, 48 * qr, 48, 48), Mode7Picture->Image(), from);
+    QPainter table(&Mode7Table->Image());
+    table.drawImage(QRect(16 * (e % 16) + 8 * qc, 16 * (e / 16) + 8 * qr, 8, 8), Mode7Picture->Image(), from);
+  }
+  Mode7TilePreview->Refresh();
+  Mode7Table->Refresh();
+  return true;
+}
+
+void TileTable::Mode7Table_MouseDown(int button, double x, double y) {
+  const int e = Mode7TableEntryAt(x, y);
+  const int c = e % 16, r = e / 16;
+  Target2->setGeometry(16 * c, 16 * r, 16, 16);
+  if (button != 1 && button != 2) return;
+  TileTableState& st = program_.tileTable;
+  st.Mode7TilePreviewTag = 4 * e;
+  {
+    QPainter preview(&Mode7TilePreview->Image());
+    preview.drawImage(QRect(0, 0, kMode7PreviewSide, kMode7PreviewSide), Mode7Table->Image(),
+                      QRect(16 * c, 16 * r, 16, 16));
+  }
+  Mode7TilePreview->Refresh();
+  for (int k = 0; k < 4; ++k) {
+    TileTable8x8[static_cast<size_t>(k)]->setText(TwoHex(st.Mode7CustomTable[static_cast<size_t>(4 * e + k)]));
+  }
+}
+
+void TileTable::Mode7Table_MouseMove(int button, double x, double y) {
+  if (RememberHoverFocus) RememberHoverFocus("TileTable", "Mode7Table");
+  Mode7Table_MouseDown(button, x, y);
+}
+
+void TileTable::DrawMode7TableEntry(int e) {
+  if (e < 0 || e >= kMode7Entries) return;
+  QPainter table(&Mode7Table->Image());
+  for (int k = 0; k < 4; ++k) {
+    const int t = program_.tileTable.Mode7CustomTable[static_cast<size_t>(4 * e + k)];
+    table.drawImage(QRect(16 * (e % 16) + 8 * (k % 2), 16 * (e / 16) + 8 * (k / 2), 8, 8), Mode7Picture->Image(),
+                    QRect(16 * (t % 16), 16 * (t / 16), 16, 16));
+  }
+}
+
+void TileTable::cmdSaveLoadM7Table_Click(int index) {
+  if ((index != 0 && index != 1) || !FileDialogs) return;
+  shell::OpenSave dialog(*FileDialogs);
+  dialog.SetFilter(QStringLiteral("QX Tile Tables|*.QXTT"));
+  dialog.SetInitDir(
+      QString::fromStdString(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Menus).string()));
+  const bool chosen = index == 0 ? dialog.ShowSave() : dialog.ShowOpen();
+  if (!chosen) return;
+  QString name = dialog.FileName();
+  if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0) name.truncate(nul);
+  if (name.isEmpty()) return;
+  const std::filesystem::path file(name.toStdString());
+  TileTableState& st = program_.tileTable;
+  if (index == 0) {
+    if (!WriteQxttFile(file, st.Mode7CustomTable))
+      program_.shell.log.LogLine("Mode 7 tile table not saved: " + file.string() + " could not be written");
+    return;
+  }
+  const QxttRead read = ReadQxttFile(file);
+  if (!read.ok) {
+    program_.shell.log.LogLine("Mode 7 tile table not loaded: " + file.string() + " could not be read");
+    return;
+  }
+  st.Mode7CustomTable = read.table;
+  for (int e = 0; e < kMode7Entries; ++e) DrawMode7TableEntry(e);
+  Mode7Table->Refresh();
+  // The preview and the labels show the selected entry as it now is, not as it was.
+  ShowMode7Entry();
 }
 
 }  // namespace tileset

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/Program.h"
+#include "shell/windows/OpenSave.h"
 #include "shell/windows/ToolWindowHost.h"
 #include "tileset/windows/PictureBox.h"
 
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QScrollBar;
 
@@ -33,6 +36,22 @@ class TileTable : public shell::ToolWindow {
   // four tile numbers in TileTable8x8, its tiles in the preview (48 pixels a tile) and in its square of
   // Mode7Table (8 pixels a tile).
   void ShowMode7Entry();
+
+  // The Mode 7 face's handlers (x and y in the control's pixels; button 1 left, 2 right). A move over
+  // Mode7Picture marks the tile under the mouse, the one a press then drags. A drop on the preview
+  // puts a dragged Mode 7 tile into the quarter under (x, y) of the selected entry; false (nothing
+  // changed) for any other drag. A press, or a move with a button held, over Mode7Table selects the
+  // entry under the mouse; a move without one only moves the frame.
+  void Mode7Picture_MouseMove(double x, double y);
+  bool Mode7TilePreview_DragDrop(const QMimeData* data, double x, double y);
+  void Mode7Table_MouseDown(int button, double x, double y);
+  void Mode7Table_MouseMove(int button, double x, double y);
+  // "Save Table" (0) and "Load Table" (1): the custom table to and from a .QXTT file.
+  void cmdSaveLoadM7Table_Click(int index);
+  // The file dialogs of Save Table and Load Table (the program's wiring gives the main window's).
+  const shell::DialogServices* FileDialogs = nullptr;
+  // The Mode 7 tile under the mouse in Mode7Picture, the one a press drags.
+  int DragItemIndex = 0;
 
   // Pixels per block in MenuPicture1 (16 or 32); the table tile size setter calls this.
   void SetPictureTileSize(int tableTileSize);
@@ -79,11 +98,19 @@ class TileTable : public shell::ToolWindow {
   PictureBox* Mode7TilePreview = nullptr;
   PictureBox* Mode7Table = nullptr;
   std::array<QLabel*, 4> TileTable8x8{};
+  QFrame* Target1 = nullptr;  // Target(1), the tile under the mouse in Mode7Picture
+  QGroupBox* Mode7TableFrame = nullptr;  // "Custom Tile Table"
+  QFrame* Target2 = nullptr;  // Target(2), the entry under the mouse in Mode7Table
+  std::array<QPushButton*, 2> cmdSaveLoadM7Table{};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool Mode7Event(QObject* watched, QEvent* event);
+  // Draws entry e's four tiles (8 pixels a tile) into its cell of Mode7Table.
+  void DrawMode7TableEntry(int e);
+  void StartMode7TileDrag();
   void PictureHScroll_Change();
   void PictureVScroll_Change();
   void ShowMenuPicture1();

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -110,7 +111,7 @@ TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWi
   connect(VScroll1, &QScrollBar::valueChanged, this,
           [this](int v) { GraphicsMenuPreview->move(0, -16 * v); });
 
-  Palette1 = new PictureBox("Palette1", 16 * 12, 8 * 16, this);
+  Palette1 = new DragPicture("Palette1", 16 * 12, 8 * 16, this);
   Palette1->move(540, 40);
   for (int i = 0; i < 3; ++i) {
     RGBScroll1[i] = new QScrollBar(Qt::Horizontal, this);
@@ -209,6 +210,8 @@ TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWi
     TileDragCheck[static_cast<size_t>(i)] = box;
   }
   GraphicsMenuPreview->setMouseTracking(true);
+  BuildPaletteControls();
+  BuildGraphicsControls();
   sheetsListener_ = program_.tileset.Sheets.Subscribe([this] { SheetsChanged(); });
 
   Form_Load();
@@ -228,6 +231,7 @@ void TilesetEditor::SheetsChanged() {
   // whose change reloads the quarters.
   TileTableScroll1->setMaximum(SelectionCount(IsArea6()) - 1);
   ShowGFXPointers();
+  RefreshTileTablePalette();
   // New tables (another tileset, or the reload after Save) replace the open tile; a brightness change
   // only redraws it.
   if (program_.tileset.Sheets.TilesetTileTable != shownTables_) {
@@ -238,6 +242,15 @@ void TilesetEditor::SheetsChanged() {
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GraphicSheetPicture && event->type() == QEvent::KeyPress) {
+    const auto* e = static_cast<QKeyEvent*>(event);
+    const int vk = platform::win::VirtualKeyFromEvent(*e);
+    if (vk == 33 || vk == 34) {
+      main_.seams().RoomKeyCommand(static_cast<int16_t>(vk),
+                                   static_cast<int16_t>(platform::win::ShiftBits(e->modifiers())), -1, -1);
+      return true;
+    }
+  }
   if (watched == GraphicsMenuPreview && event->type() == QEvent::KeyPress) {
     const auto* e = static_cast<QKeyEvent*>(event);
     const int vk = platform::win::VirtualKeyFromEvent(*e);
@@ -271,8 +284,9 @@ void TilesetEditor::Form_Load() {
   ShowGFXPointers();
   GraphicSetCombo1->setCurrentIndex(main_.StateGraphicSetCombo1->currentIndex());
   GraphicCRESetCombo1->setCurrentIndex(main_.StateCRESetCombo1->currentIndex());
-  // A tileset loaded before the window existed shows its palette too.
-  UpdatePalettePreview(false);
+  // A tileset loaded before the window existed shows its palette and graphics too.
+  UpdatePalettePreview(true);
+  RefreshTileTablePalette();
 }
 
 void TilesetEditor::RefillTilesetLists() {
@@ -312,27 +326,33 @@ void TilesetEditor::UpdatePalettePreview(bool setSliders) {
   p.end();
   Palette1->Refresh();
   if (!setSliders) return;
-  const int sel = program_.tileTable.EditPaletteSelection;
-  if (sel < 0 || sel > 127) return;
+  const int sel = std::clamp(program_.tileTable.EditPaletteSelection, 0, kEditColors - 1);
   const uint32_t c = palette[static_cast<size_t>(sel)];
-  // Channels are shown as 5-bit SNES components.
-  RGBScroll1[0]->setValue(static_cast<int>((c >> 16) & 0xFF) / 8);
+  // Channels are shown as 5-bit SNES components: 2 red, 1 green, 0 blue.
+  guard_ = true;
+  RGBScroll1[2]->setValue(static_cast<int>((c >> 16) & 0xFF) / 8);
   RGBScroll1[1]->setValue(static_cast<int>((c >> 8) & 0xFF) / 8);
-  RGBScroll1[2]->setValue(static_cast<int>(c & 0xFF) / 8);
+  RGBScroll1[0]->setValue(static_cast<int>(c & 0xFF) / 8);
+  for (size_t i = 0; i < 3; ++i)
+    ColorLabel[i]->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(RGBScroll1[i]->value()), 2)));
+  PaletteHex->setText(QString::fromStdString(HexTextOfColor(c)));
+  guard_ = false;
 }
-
-void TilesetEditor::RefreshTileTablePalette() {}
 
 void TilesetEditor::UpdateLarge8x8(int q) {
   if (q < 0 || q > 3) return;
   const QuarterFields& f = quarters_[static_cast<size_t>(q)];
   const auto& sheets = program_.tileset.Sheets;
-  // The joined graphics hold the tileset's tiles and, from tile 640 on, the common ones (the temp
-  // sheet files' layout); tiles past their end are blank.
+  // Tiles come from the temp sheets as last written (a graphics import shows there before the next
+  // tileset load); before them, from the loaded graphics, which hold the common tiles from tile 640
+  // on as well. Tiles past their end are blank.
   std::array<uint8_t, 32> bytes{};
   const size_t at = size_t{f.Tile} * 32;
-  if (at + 32 <= sheets.TilesetGraphics.size())
+  if (temp_.Written) {
+    bytes = TempSheetTile(temp_.Ure, temp_.Cre, f.Tile, IsTileset1A());
+  } else if (at + 32 <= sheets.TilesetGraphics.size()) {
     std::copy_n(sheets.TilesetGraphics.begin() + static_cast<std::ptrdiff_t>(at), 32, bytes.begin());
+  }
   const render::TilePixels pixels = render::Decode4bppTile(bytes);
   QImage tile(8, 8, QImage::Format_RGB32);
   for (int r = 0; r < 8; ++r)
@@ -423,6 +443,8 @@ void TilesetEditor::TileTablePicture3_DragDrop(int q, uint8_t kind, int16_t inde
   options.Copy16x16Tiles = TileDragCheck[0]->isChecked();
   options.Palettes16x16 = TileDragCheck[1]->isChecked();
   options.SheetPalettes = TileDragCheck[2]->isChecked();
+  options.SheetRow = displayRow_;
+  options.Tileset1A = IsTileset1A();
   ApplyDrop(quarters_, q, kind, index, options);
   for (int i = 0; i < 4; ++i) ShowQuarter(i);
 }

@@ -4,22 +4,35 @@
 #include <optional>
 #include <vector>
 
+#include <functional>
+#include <string>
+
 #include "app/Program.h"
+#include "render/PixelBuffer.h"
+#include "shell/DragSource.h"
 #include "shell/windows/ToolWindowHost.h"
+#include "tileset/GraphicFiles.h"
+#include "tileset/GraphicSheet.h"
+#include "tileset/TilesetPalette.h"
 #include "tileset/TileTables.h"
+#include "tileset/windows/DragPicture.h"
 #include "tileset/windows/PictureBox.h"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QAction;
 class QLabel;
+class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
 
 namespace shell {
 class MainWindow;
-}
+struct DialogServices;
+}  // namespace shell
 
 namespace tileset {
 
@@ -40,8 +53,43 @@ class TilesetEditor : public shell::ToolWindow {
   // Paints the 128 colours of EditPalette into Palette1 (16 a row, 12 x 16 pixels each); with
   // setSliders also sets the RGB scroll bars to the selected colour.
   void UpdatePalettePreview(bool setSliders);
-  // Re-renders the 8x8 sheet in its palette row. Draws nothing until the graphics sheets exist.
+  // Rewrites the temp sheets cre.gfx and ure.gfx from the image, then redraws the 8x8 sheet in its
+  // display row.
   void RefreshTileTablePalette();
+  // The file dialogs and the "Palette Format" menu's choice (the program's wiring gives them once).
+  void ConnectFiles(const shell::DialogServices& dialogs, std::function<int()> paletteFileType);
+
+  // The graphic sheet, its files and special graphics.
+  // Shows the sheet buffer from the scroll bar's row, twice its size.
+  void Menu8x8VScroll1_Change();
+  // The display row (0-7) the sheet is drawn in.
+  void PaletteDisplay_Click(int row);
+  int DisplayRow() const { return displayRow_; }
+  // Writes the CRE graphics (isCre) or those of tileset setNumber - 1 to a .GFX file beside the image.
+  void ExportGraphicSheet(int setNumber, bool isCre);
+  // "GFX": 0 export CRE, 1 import CRE, 2 export SCE, 3 import SCE graphics.
+  void mnuIEGFX_Click(int index);
+  // "Tile Table": 0 export CRE, 1 import CRE, 2 export SCE, 3 import SCE table.
+  void mnuIETileTables_Click(int index);
+  void SpecialGFXCombo_Click();
+  // 0 "Export Graphics", 1 "Import Graphics".
+  void SpecialGFXRipSave1_Click(int index);
+  bool IsTileset1A() const;
+  const TempSheets& TempGraphics() const { return temp_; }
+
+  // The palette frame.
+  void Palette1_MouseDown(QPoint p);
+  void RGBScroll1_Change();
+  void PaletteHex_Change();
+  void UpdatePalette2ClipboardPreview();
+  void UpdatePalette3ClipboardPreview();
+  // A drag item dropped on one of the palette frame's targets.
+  void PaletteDrop(PaletteTarget target, int cell, shell::DragItem item);
+  // "Save Palette": the space check, the write, then the sheets and the tileset reloaded.
+  void PaletteSave1_Click();
+  // 0 "Export", 1 "Import" of a palette file.
+  void SaveLoadPaletteFile1_Click(int index);
+  const HolderColors& Holder(int n) const { return n == 1 ? holder1_ : holder2_; }
   // Re-renders large 8x8 preview q (0-3). Draws nothing until the graphics sheets exist.
   void UpdateLarge8x8(int q);
   // Shows the five graphics pointers. Shows nothing until the tileset loader provides them.
@@ -68,8 +116,26 @@ class TilesetEditor : public shell::ToolWindow {
   QWidget* GraphicsMenuFrame = nullptr;  // the 512 x 256 view
   PictureBox* GraphicsMenuPreview = nullptr;
   QScrollBar* VScroll1 = nullptr;
-  PictureBox* Palette1 = nullptr;
-  std::array<QScrollBar*, 3> RGBScroll1{};
+  DragPicture* Palette1 = nullptr;
+  std::array<QScrollBar*, 3> RGBScroll1{};  // 2 red, 1 green, 0 blue
+  std::array<DragButton*, 3> ColorLabel{};
+  QLineEdit* PaletteHex = nullptr;
+  std::array<DragButton*, 10> TileTablePalette2{};  // rows 0-7, holders 8 and 9
+  DragPicture* Palette2 = nullptr;
+  DragPicture* Palette3 = nullptr;
+  QPushButton* PaletteSave1 = nullptr;
+  std::array<QPushButton*, 2> SaveLoadPaletteFile1{};
+
+  QMenuBar* MenuBar = nullptr;
+  std::array<QAction*, 4> mnuIEGFX{};
+  std::array<QAction*, 4> mnuIETileTables{};
+  std::array<QToolButton*, 8> PaletteDisplay{};
+  DragPicture* GraphicSheetPicture = nullptr;
+  QScrollBar* Menu8x8VScroll1 = nullptr;
+  QFrame* Target0 = nullptr;  // Target(0), the sheet cursor
+  QComboBox* SpecialGFXCombo = nullptr;
+  QLineEdit* SpecialGFXAddress = nullptr;
+  std::array<QPushButton*, 2> SpecialGFXRipSave1{};
   QLabel* CRETable1 = nullptr;
   QLabel* CRETiles1 = nullptr;
   QLabel* SCETable1 = nullptr;
@@ -107,6 +173,16 @@ class TilesetEditor : public shell::ToolWindow {
   // Shows quarter q's fields on its controls and redraws it.
   void ShowQuarter(int q);
   void SetPriority(int q, bool priority);
+  void BuildGraphicsControls();
+  void BuildPaletteControls();
+  void SheetMoved(QMouseEvent* e);
+  void PlaceSheetTarget(const SheetPoint& p);
+  // The open dialog; empty when cancelled.
+  std::filesystem::path PickFile(const QString& title, const QString& filter);
+  void SetStatus(const std::string& caption);
+  // The colour the scroll bars show.
+  uint32_t BarsColor() const;
+  void StoreSelectedColor(uint32_t color);
 
   OpenTile quarters_{};
   bool hasEntry_ = false;
@@ -114,6 +190,15 @@ class TilesetEditor : public shell::ToolWindow {
   int16_t pressCellY_ = 0;
   std::vector<uint8_t> shownTables_;
   int sheetsListener_ = 0;
+
+  render::PixelBuffer sheetBuffer_;
+  TempSheets temp_;
+  int displayRow_ = 0;
+  std::vector<SpecialGfxEntry> specialList_;
+  HolderColors holder1_{}, holder2_{};
+  bool guard_ = false;  // the colour controls are being set by code
+  const shell::DialogServices* dialogs_ = nullptr;
+  std::function<int()> paletteFileType_;
 
   app::Program& program_;
   shell::MainWindow& main_;

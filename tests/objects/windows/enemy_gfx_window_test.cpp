@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 
 #include "editing/windows/level_editor_fixture.h"
 #include "objects/enemy_species_fixture.h"
+#include "objects/windows/SpeciesForm.h"
 #include "shell/DragSource.h"
 
 namespace {
@@ -244,6 +246,43 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
   EXPECT_EQ(Bytes(file.begin() + 7, file.begin() + 10), (Bytes{0xF8, 0x80, 0x00}));
   EXPECT_FALSE(program().shell.log.Lines.empty());
   EXPECT_NE(program().shell.log.Lines.back().find("Enemy $D47F Palette saved to \""), std::string::npos);
+}
+
+TEST_F(EnemyGfxWindowTest, ASetGrowingOverTheNextBytesAsksFirst) {
+  // The bytes after the stored set (three rows and $FFFF) belong to something else.
+  const int32_t setPc = B4Pc(0x9000);
+  const Bytes before = Image();
+  // Answers the size question, when one comes, with `answer`; returns whether it came.
+  auto save = [&](QDialog& d, QMessageBox::StandardButton answer) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible() || box->objectName() != objects::SpeciesForm::kGrowQuestionName) continue;
+        asked = true;
+        box->button(answer)->click();
+      }
+    });
+    Find<QPushButton>(d, "cmdSaveEnemy")->click();
+    QApplication::processEvents();
+    return asked;
+  };
+  OnEnemy(0, [&](QDialog& d) {
+    Box(d, "EnemySpecies")->setText("E0BF");
+    SendMouse(Box(d, "EnemySpecies"), QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(Rows(d, "AllowedSpecies").size(), 4);
+    EXPECT_TRUE(save(d, QMessageBox::Cancel));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(Image() == before);
+    EXPECT_TRUE(save(d, QMessageBox::Ok));
+  });
+  EXPECT_EQ(At(setPc + 12, 6), (Bytes{0xBF, 0xE0, 0x07, 0x00, 0xFF, 0xFF}));
+
+  // The same four rows again fit where they are: no question.
+  OnEnemy(0, [&](QDialog& d) {
+    ASSERT_EQ(Rows(d, "AllowedSpecies").size(), 4);
+    EXPECT_FALSE(save(d, QMessageBox::Cancel));
+  });
 }
 
 }  // namespace
