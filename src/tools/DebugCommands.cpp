@@ -7,9 +7,6 @@
 #include "room/BankEnd.h"
 #include "room/Doors.h"
 #include "room/Populations.h"
-#include "room/RoomHeader.h"
-#include "room/RoomStateData.h"
-#include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -152,56 +149,23 @@ int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population) {
   return moved;
 }
 
-SkreesUpResult SkreesUp(const shell::ShellState& s, const std::vector<std::string>& roomList,
-                        const room::StateList& states) {
-  SkreesUpResult result;
+int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return result;
-  result.Ran = true;
-  const bool large = shell::IsLargeRomLength(rom->Length(), rom->RomBase());
+  if (!rom) return -1;
   constexpr int64_t kEntry = room::EnemyPopulationEntry::kSize;
-  for (const std::string& item : roomList) {
-    const auto pc = shell::ParseHex(item);
-    if (!pc || *pc > 0xFFFFFF) continue;
-    const auto headerPc = static_cast<int32_t>(*pc);
-    ++result.Rooms;
-    const room::StateWalkResult walk = room::WalkStates(*rom, headerPc, states);
-    if (!walk.Ok()) {
-      result.FailedRooms.push_back(headerPc);
-      continue;
-    }
-    std::array<uint8_t, room::RoomHeader::kSize> headerBytes{};
-    rom->Read(headerPc, headerBytes);
-    const uint8_t bank = room::EnemyPopulationBankFor(room::RoomHeader::Read(headerBytes).Index);
-    for (auto it = walk.States.rbegin(); it != walk.States.rend(); ++it) {
-      std::array<uint8_t, room::RoomStateData::kSize> record{};
-      if (!rom->Read(it->StateDataPc, record)) continue;
-      const uint16_t ptr = room::RoomStateData::Read(record).EnemyPopulationPtr;
-      if (ptr == 0) continue;
-      const int32_t list = shell::PointerToPc(static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank, large);
-      // A population shared by several states is moved once.
-      if (!result.MovedPopulations.insert(list).second) continue;
-      int moved = 0;
-      for (int64_t k = 0; k < room::kMaxEnemies; ++k) {
-        const int64_t at = list + k * kEntry;
-        if (!room::FitsInBank(at, kEntry)) break;
-        std::array<uint8_t, kEntry> bytes{};
-        if (!rom->Read(at, bytes)) break;
-        const room::EnemyPopulationEntry e = room::EnemyPopulationEntry::Read(bytes);
-        if (e.Species == room::EnemyPopulationEntry::kEndOfList) break;
-        if (!IsSkree(e.Species)) continue;
-        if (rom->WriteWord(at + 4, static_cast<uint16_t>(e.Y - 2))) ++moved;
-      }
-      if (moved == 0) {
-        result.MovedPopulations.erase(list);
-        continue;
-      }
-      ++result.Populations;
-      result.Enemies += static_cast<size_t>(moved);
-    }
+  int moved = 0;
+  for (int64_t k = 0; k < room::kMaxEnemies; ++k) {
+    const int64_t at = populationPc + k * kEntry;
+    // The list stays inside its own bank.
+    if (populationPc < 0 || at + kEntry > room::BankEndPc(populationPc)) break;
+    std::array<uint8_t, kEntry> bytes{};
+    if (!rom->Read(at, bytes)) break;
+    const room::EnemyPopulationEntry e = room::EnemyPopulationEntry::Read(bytes);
+    if (e.Species == room::EnemyPopulationEntry::kEndOfList) break;
+    if (IsSkree(e.Species) && rom->WriteWord(at + 4, static_cast<uint16_t>(e.Y - 2))) ++moved;
   }
-  rom->Flush();
-  return result;
+  if (moved > 0 && !rom->Flush()) return 0;
+  return moved;
 }
 
 int64_t CountAllDoors(const shell::ShellState& s, const std::vector<std::string>& roomList) {

@@ -7,12 +7,10 @@
 // fit between the offset and the image's end is refused whole.
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "room/RoomWorkingSet.h"
-#include "room/StateList.h"
 #include "shell/ShellState.h"
 #include "tileset/TileDefaults.h"
 
@@ -55,19 +53,11 @@ DebugResult WriteTileDefaultsFromRoom(const room::RoomWorkingSet& w, const std::
 // The enemy kinds "Skrees Up 2px" moves.
 inline constexpr uint16_t kSkreeSpecies[] = {0xDB7F, 0xFAC0};
 
-struct SkreesUpResult {
-  bool Ran = false;                  // the image could be opened for writing
-  size_t Rooms = 0;                  // rooms walked
-  size_t Populations = 0;            // enemy populations written back
-  size_t Enemies = 0;                // entries moved
-  std::vector<int32_t> FailedRooms;  // header PCs whose state list could not be walked
-  std::set<int32_t> MovedPopulations;  // PCs of the populations moved
-};
-// "Skrees Up 2px" over the image: every enemy population of every state of every listed room loses 2
-// from the Y of each entry of a kind above (16-bit arithmetic). A population that several states or
-// rooms share is moved once. Only those Y words are written.
-SkreesUpResult SkreesUp(const shell::ShellState& s, const std::vector<std::string>& roomList,
-                        const room::StateList& states);
+// One population of "Skrees Up 2px": the entries of the kinds above in the enemy population at
+// `populationPc` lose 2 from their Y (16-bit arithmetic): at most 32 entries, up to the $FFFF species or
+// the end of the bank. Only those Y words are written. Returns the entries moved, -1 when the image
+// cannot be opened for writing.
+int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc);
 // The same move on a population held in memory; returns the entries moved.
 int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population);
 

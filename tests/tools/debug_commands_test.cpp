@@ -5,7 +5,6 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
-#include "room/StateList.h"
 #include "shell/ShellState.h"
 #include "tools/DebugCommands.h"
 
@@ -142,55 +141,31 @@ TEST(TileDefaultsFromRoom, EachBlockGivesItsTypeAndBtsInBothHalves) {
   EXPECT_EQ(fixtures::ReadFileBytes(dir.Files() / "Menus" / "0A.val"), file);
 }
 
-// Two rooms: the first's two states share one population, the second has its own.
-struct SkreeImage {
+TEST(SkreesUp, MovesOnlyThatKindInThePopulation) {
   RomBuilder rom;
-  std::vector<std::string> roomList;
-  int32_t sharedPc = 0, ownPc = 0;
-  SkreeImage() {
-    const std::vector<EnemyPopulationEntry> shared = {
-        {.Species = 0xDB7F, .X = 0x40, .Y = 1},
-        {.Species = 0xD07F, .X = 0x50, .Y = 0x60},
-        {.Species = 0xFAC0, .X = 0x70, .Y = 0x80},
-    };
-    const std::vector<EnemyPopulationEntry> own = {{.Species = 0xCEBF, .X = 1, .Y = 0x30},
-                                                   {.Species = 0xDB7F, .X = 2, .Y = 0x90}};
-    rom.AddEnemyPopulation(0xA18000, shared, 3);
-    rom.AddEnemyPopulation(0xA18100, own, 1);
-    sharedPc = rom.SnesToPc(0xA18000);
-    ownPc = rom.SnesToPc(0xA18100);
-    fixtures::RoomSpec a;
-    a.HeaderAddress = 0x8F91F8;
-    a.DefaultState.EnemyPopulationPtr = 0x8000;
-    a.States = {{.Condition = 0xE612, .Param = {0x01}, .StateAddress = 0, .Data = a.DefaultState}};
-    fixtures::RoomSpec b;
-    b.HeaderAddress = 0x8F9300;
-    b.DefaultState.EnemyPopulationPtr = 0x8100;
-    roomList = {fixtures::Hex(static_cast<uint32_t>(rom.AddRoom(a).HeaderPc), 5),
-                fixtures::Hex(static_cast<uint32_t>(rom.AddRoom(b).HeaderPc), 5)};
-  }
-};
-
-TEST(SkreesUp, MovesOnlyThatKindOncePerPopulation) {
-  SkreeImage fx;
-  Image img(fx.rom);
-  const room::StateList states = room::StateList::Parse(fixtures::MdbStateTxt());
+  rom.AddEnemyPopulation(0xA18000, {{.Species = 0xDB7F, .X = 0x40, .Y = 1},
+                                    {.Species = 0xD07F, .X = 0x50, .Y = 0x60},
+                                    {.Species = 0xFAC0, .X = 0x70, .Y = 0x80}}, 3);
+  // A list at the end of its bank stops there: the entry after it belongs to the next bank.
+  const int32_t bankEnd = rom.SnesToPc(0xA1FFF0);
+  rom.AddEnemyPopulation(0xA1FFF0, {{.Species = 0xDB7F, .Y = 0x20}});
+  rom.WriteWordPc(bankEnd + 16, 0xDB7F);
+  rom.WriteWordPc(bankEnd + 20, 0x30);
+  Image img(rom);
+  const int32_t list = rom.SnesToPc(0xA18000);
   const std::vector<uint8_t> before = img.Bytes();
-  const tools::SkreesUpResult r = tools::SkreesUp(img.s, fx.roomList, states);
-  ASSERT_TRUE(r.Ran);
-  EXPECT_EQ(r.Rooms, 2u);
-  EXPECT_EQ(r.Populations, 2u);
-  EXPECT_EQ(r.Enemies, 3u);
+  EXPECT_EQ(tools::MoveSkreesInImage(img.s, list), 2);
+  EXPECT_EQ(tools::MoveSkreesInImage(img.s, bankEnd), 1);
 
-  // Exactly the three Y words changed, each by -2 (16-bit), however many states load them.
+  // Exactly the Y words of that kind changed, each by -2 in 16 bits.
   std::vector<uint8_t> expected = before;
   auto y = [&expected](int32_t pc, uint16_t v) {
     expected[static_cast<size_t>(pc)] = static_cast<uint8_t>(v);
     expected[static_cast<size_t>(pc) + 1] = static_cast<uint8_t>(v >> 8);
   };
-  y(fx.sharedPc + 4, 0xFFFF);
-  y(fx.sharedPc + 32 + 4, 0x7E);
-  y(fx.ownPc + 16 + 4, 0x8E);
+  y(list + 4, 0xFFFF);
+  y(list + 32 + 4, 0x7E);
+  y(bankEnd + 4, 0x1E);
   EXPECT_EQ(img.Bytes(), expected);
 
   std::vector<EnemyPopulationEntry> held = {{.Species = 0xFAC0, .Y = 0}, {.Species = 0xD07F, .Y = 5}};

@@ -10,15 +10,13 @@
 #include <QRegularExpressionValidator>
 #include <array>
 
+#include "app/SkreesUp.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "room/Markers.h"
-#include "room/StateList.h"
-#include "shell/DataLocator.h"
-#include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "tools/DebugCommands.h"
 
@@ -43,18 +41,6 @@ constexpr std::array<CommandText, 6> kCommands = {{
      "Types from scratch."},
 }};
 
-// Disables every window for a ROM-wide pass and enables them again on every way out.
-class FormsDisabled {
- public:
-  explicit FormsDisabled(shell::MainWindow& w) : w_(w) { w_.seams().DisableForms(""); }
-  ~FormsDisabled() { w_.seams().EnableForms(""); }
-  FormsDisabled(const FormsDisabled&) = delete;
-  FormsDisabled& operator=(const FormsDisabled&) = delete;
-
- private:
-  shell::MainWindow& w_;
-};
-
 void ShowLevelStatus(shell::MainWindow& w, const std::string& status) {
   Program& p = w.program();
   p.toolWindows.LevelCaption = w.toolWindows().core().PlainLevelCaption() + status;
@@ -78,32 +64,16 @@ void SkreesUp(shell::MainWindow& w) {
   Program& p = w.program();
   shell::ShellState& s = p.shell;
   if (s.RomPath.empty()) return;
-  tools::SkreesUpResult r;
-  {
-    const FormsDisabled disabled(w);
-    shell::LocateMdbStateFile(s);
-    const shell::FileReadStatus read = room::ReloadStateList(s.Located.MdbStatePath, p.room.MDBStates, p.room.MDBStatesStamp);
-    if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
-      s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, read));
-      s.log.LogLine("Skrees Up 2px: nothing was moved");
-      return;
-    }
-    r = tools::SkreesUp(s, p.romInfo.RoomList, p.room.MDBStates);
-  }
+  const SkreesUpResult r = SkreesUp2px(p, w.seams());
   if (!r.Ran) {
     s.log.LogLine("Skrees Up 2px: the image cannot be written; nothing was moved");
     return;
   }
   std::string line = "Skrees Up 2px: " + std::to_string(r.Enemies) + " enemies in " + std::to_string(r.Populations) +
                      " populations of " + std::to_string(r.Rooms) + " rooms moved up 2 pixels";
-  if (!r.FailedRooms.empty()) line += ", " + std::to_string(r.FailedRooms.size()) + " rooms left out";
+  if (r.FailedLoads > 0) line += ", " + std::to_string(r.FailedLoads) + " rooms or states could not be read";
   s.log.LogLine(line);
-  // The room on screen keeps its unsaved edits; its population takes the same move when the image's
-  // copy of it was moved, so a later Save Room does not move the enemies back.
-  if (p.room.EnemyLabel != 0 && r.MovedPopulations.count(p.room.EnemyLabel) > 0 &&
-      tools::MoveSkreesUp(p.room.EnemyPopulation) > 0) {
-    ReplaceEnemyMarkers(w);
-  }
+  if (r.RoomOnScreenMoved) ReplaceEnemyMarkers(w);
 }
 
 void CountAllDoors(shell::MainWindow& w) {

@@ -12,11 +12,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/level_editor_fixture.h"
 #include "fixtures/DataFiles.h"
+#include "room/RoomStateData.h"
+#include "room/StateWalk.h"
 #include "shell/HexText.h"
 #include "tileset/TileDefaults.h"
 #include "tools/DebugCommands.h"
@@ -201,10 +204,21 @@ TEST_F(HiddenPage, TheCommandsOfTheSection) {
   const tileset::TileDefaultsBytes expected = tools::TileDefaultsFromRoom(room);
   EXPECT_EQ(written, std::vector<uint8_t>(expected.begin(), expected.end()));
 
-  // Skrees Up 2px: an enemy of that kind in the room's population moves up in the image and on screen.
+  // Skrees Up 2px: an enemy of that kind in the room's population moves up in the image and on screen,
+  // once, though both states of the room share that population.
   ASSERT_NE(room.EnemyLabel, 0);
   std::vector<uint8_t> bytes = ImageBytes();
-  const size_t entry = static_cast<size_t>(program().shell.RomBase - 1 + room.EnemyLabel);
+  const size_t base = static_cast<size_t>(program().shell.RomBase - 1);
+  const std::span<uint8_t> image = std::span<uint8_t>(bytes).subspan(base);
+  const room::StateWalkResult walk = room::WalkStates(image, p.demo.Rooms[0].HeaderPc, room.MDBStates);
+  ASSERT_EQ(walk.States.size(), 2u);
+  for (const room::WalkedState& st : walk.States) {
+    const auto at = image.subspan(static_cast<size_t>(st.StateDataPc), room::RoomStateData::kSize);
+    room::RoomStateData data = room::RoomStateData::Read(at);
+    data.EnemyPopulationPtr = room.CurrentStateData.EnemyPopulationPtr;
+    ASSERT_TRUE(data.Write(at));
+  }
+  const size_t entry = base + static_cast<size_t>(room.EnemyLabel);
   bytes[entry] = 0x7F;
   bytes[entry + 1] = 0xDB;
   const uint16_t y = static_cast<uint16_t>(bytes[entry + 4] | bytes[entry + 5] << 8);
