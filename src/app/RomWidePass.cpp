@@ -7,11 +7,14 @@
 #include "app/StateSelection.h"
 #include "shell/HexText.h"
 #include "shell/Addresses.h"
+#include "shell/Alerts.h"
 #include "shell/Seams.h"
 
 namespace app {
 
 namespace {
+
+constexpr int32_t kAlertCorruptedRoomHeader = 5;
 
 // What the scan-only loads replace in the working set. The reload of the user's room puts it back
 // from the image; when that reload fails, these go back instead so the records still match the
@@ -74,9 +77,16 @@ class PassScope {
     try {
       Finish();
     } catch (...) {
-      // A destructor must not throw; the flags and windows below are put back regardless.
+      // A destructor must not throw; the snapshot, flags and windows below are put back regardless.
+    }
+    if (stash_ && !stashBack_) {
+      try {
+        room::StashRoom(program_, 0);
+      } catch (...) {
+      }
     }
     SetFlag(false);
+    if (silenced_) program_.shell.alerts.AlertSuppressMask &= ~shell::AlertBitFor(kAlertCorruptedRoomHeader);
     program_.mainForm.TestCodeList1Tag = 0;
     seams_.EnableForms("");
   }
@@ -84,6 +94,16 @@ class PassScope {
   PassScope& operator=(const PassScope&) = delete;
 
   bool UserRoomBack() const { return userRoomBack_; }
+
+  // A room that does not load shows the loader's alert once; for the rest of the pass the others are
+  // counted only (a hack with many such rooms would otherwise ask once a room, windows disabled).
+  void LoadFailed() {
+    shell::Alerts& a = program_.shell.alerts;
+    const uint32_t bit = shell::AlertBitFor(kAlertCorruptedRoomHeader);
+    if (silenced_ || (a.AlertSuppressMask & bit) != 0) return;
+    a.AlertSuppressMask |= bit;
+    silenced_ = true;
+  }
 
   // The user's room and state again (still in the pass's mode), then the snapshot.
   void Finish() {
@@ -96,7 +116,8 @@ class PassScope {
       // by its handler.
       program_.mainForm.TestCodeList1Tag = 1;
       userRoomBack_ = seams_.LoadRoom(kept_.LoadedHeaderPc, code, static_cast<int16_t>(kept_.LoadedOccurrence)) &&
-                      w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedOccurrence == kept_.LoadedOccurrence;
+                      w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedStateCode == kept_.LoadedStateCode &&
+                      w.LoadedOccurrence == kept_.LoadedOccurrence;
       program_.mainForm.TestCodeList1Tag = 0;
       if (userRoomBack_) {
         // Pointer-panel values not saved yet are the user's, not the image's.
@@ -105,7 +126,10 @@ class PassScope {
         kept_.PutBack(w);
       }
     }
-    if (stash_) room::StashRoom(program_, 0);
+    if (stash_) {
+      stashBack_ = true;
+      room::StashRoom(program_, 0);
+    }
   }
 
  private:
@@ -118,6 +142,8 @@ class PassScope {
   KeptRoomRecords kept_;
   bool finished_ = false;
   bool userRoomBack_ = false;
+  bool silenced_ = false;  // alert 5 silenced by the pass, not by the user
+  bool stashBack_ = false;
 };
 
 }  // namespace
@@ -145,6 +171,7 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
     v.Loaded = seams.LoadRoom(v.HeaderPc, "", 1) && w.LoadedHeaderPc == v.HeaderPc;
     if (!v.Loaded) {
       ++result.FailedLoads;
+      scope.LoadFailed();
       if (visit) visit(v);
       continue;
     }
@@ -169,6 +196,7 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
         ++result.States;
       } else {
         ++result.FailedLoads;
+        scope.LoadFailed();
       }
       if (visit) visit(v);
     }

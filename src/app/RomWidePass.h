@@ -45,8 +45,8 @@ struct RomWidePassResult {
   bool UserRoomBack = false; // the room and state on screen before the pass were loaded again
 };
 
-// Loads go through seams.LoadRoom; DisableForms and EnableForms through the seams too. Without an
-// open image nothing happens.
+// Loads go through seams.LoadRoom; DisableForms and EnableForms through the seams too. A room that
+// does not load shows the loader's alert once a pass. Without an open image nothing happens.
 RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
                                  const std::function<void(const PassStateVisit&)>& visit,
                                  const RomWidePassOptions& options = {});

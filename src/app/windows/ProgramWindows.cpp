@@ -6,6 +6,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/RomReports.h"
 #include "app/windows/RoomTools.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "editing/windows/ClipboardSection.h"
@@ -49,6 +50,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   if (main_->TileTableExists()) main_->TileTable().FileDialogs = &romOpen_->Dialogs();
   // Header, checksum, expansion, compare, the raw chunks and the data watcher.
   tools::WireRomTools(*main_, romOpen_->Dialogs());
+  // The room details report, the room-header search, the PLM index tools and Save Bitmap.
+  app::WireRomReports(*main_);
   // The enemy editor's graphics set, palette import and export.
   objects::WireEnemyEditor(*main_, romOpen_->Dialogs());
 }

@@ -20,6 +20,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
+#include "tileset/GraphicSheet.h"
 
 namespace tileset {
 
@@ -229,6 +230,11 @@ void WireBgViewer(shell::MainWindow& w) {
     // The box as shown: a typed but unsaved pointer is the one used.
     QLineEdit* box = w.PointerPanel().PointerText1[room::kBackgroundBox];
     const std::string text = box ? box->text().toStdString() : std::string();
+    // The temp sheets on disk follow the image as it is now, as the tileset editor's do.
+    const shell::ShellState& s = w.program().shell;
+    if (!s.ProgramFolder.empty())
+      WriteTempGraphicFiles(s, tileset, w.program().tileset.CreGraphicsPc,
+                            shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
     BgViewer viewer(w.program(), tileset, text, &w);
     viewer.exec();
   };

@@ -79,6 +79,8 @@ TEST_F(BgViewerWindowTest, TheMapShowsTheSheetsTilesWithTheirPaletteRowsAndFlips
   put(1, 0xC805);
   put(2, 0x02BC);
   WriteImage(kDataPc, words);
+  std::filesystem::remove(p.dir / "Files" / "temp" / "cre.gfx");
+  std::filesystem::remove(p.dir / "Files" / "temp" / "ure.gfx");
 
   Open("F000", [&](tileset::BgViewer& v) {
     EXPECT_EQ(v.Tilemap().Words.size(), 0x400u);
@@ -96,6 +98,9 @@ TEST_F(BgViewerWindowTest, TheMapShowsTheSheetsTilesWithTheirPaletteRowsAndFlips
     EXPECT_EQ(Cell(map, 32, 0), Cell(sheet0, 12 * 16, (39 - 35) * 16));
   });
   EXPECT_EQ(std::filesystem::file_size(BackgroundBin()), 0x800u);
+  // Opening it wrote the temp sheets of the image as it is: the common graphics are $3000 bytes.
+  EXPECT_EQ(std::filesystem::file_size(p.dir / "Files" / "temp" / "cre.gfx"), 0x3000u);
+  EXPECT_GT(std::filesystem::file_size(p.dir / "Files" / "temp" / "ure.gfx"), 0u);
 }
 
 TEST_F(BgViewerWindowTest, AHostileSizeReadsOnlyToTheImagesEndAndAnUnknownOpDrawsNothing) {

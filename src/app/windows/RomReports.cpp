@@ -1,0 +1,303 @@
+#include "app/windows/RomReports.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+
+#include "app/ProgramDrawing.h"
+#include "app/RomWidePass.h"
+#include "app/windows/MainWindow.h"
+#include "room/Populations.h"
+#include "room/RoomHeader.h"
+#include "shell/Addresses.h"
+#include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+#include "shell/RomFile.h"
+#include "tables/windows/MapEditor1.h"
+#include "tileset/windows/PictureBox.h"
+#include "tools/Bitmaps.h"
+#include "tools/PlmIndex.h"
+#include "tools/RoomHeaderSearch.h"
+#include "tools/RoomReport.h"
+
+namespace app {
+
+namespace {
+
+// Controls are placed at the designed spots, but never narrower than their text needs at the
+// desktop's font: a column starts after the widest control of the one before it.
+int Fit(QWidget* w, int x, int y, int minWidth, int height) {
+  w->setGeometry(x, y, std::max(minWidth, w->sizeHint().width()), height);
+  return x + w->width();
+}
+
+QLabel* Description(QWidget* parent, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setFrameShape(QFrame::Box);
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+// A pair of boxes of which exactly one is checked: clicking the checked one keeps it checked.
+std::array<QCheckBox*, 2> OptionPair(QWidget* parent, const QString& name, const char* first, const char* second,
+                                     int x, int y) {
+  std::array<QCheckBox*, 2> boxes{};
+  auto* group = new QButtonGroup(parent);
+  group->setExclusive(true);
+  const char* captions[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    QCheckBox* box = new QCheckBox(captions[i], parent);
+    box->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
+    x = Fit(box, x, y, 50, 20) + 4;
+    group->addButton(box, i);
+    boxes[static_cast<size_t>(i)] = box;
+  }
+  boxes[0]->setChecked(true);
+  return boxes;
+}
+
+std::string RomText(const shell::ShellState& s) { return s.RomPath.string(); }
+
+constexpr int kSectionTwips = 1620;  // 108 pixels
+
+}  // namespace
+
+RomReports::RomReports(shell::MainWindow& window) : QObject(&window), w_(window) {
+  BuildMdbTools();
+  BuildPlmIndexTools();
+  BuildBitmapMenu();
+  // Both sections hold a row more than their designed height: their full height grows to it.
+  for (QFrame* f : {w_.ROMFrame[1], w_.ROMFrame[2]}) {
+    const bool full = f->height() >= f->property("Tag").toInt() / 15;
+    f->setProperty("Tag", kSectionTwips);
+    if (full) f->resize(f->width(), kSectionTwips / 15);
+  }
+  w_.FitPages();
+}
+
+void RomReports::BuildMdbTools() {
+  QFrame* f = w_.ROMFrame[2];
+  cmdScanRooms = Button(f, "cmdScanRooms", "Export Room Details");
+  MakeMDB = Button(f, "MakeMDB", "Search MDB Entries");
+  const int column = std::max({118, cmdScanRooms->sizeHint().width(), MakeMDB->sizeHint().width()});
+  Fit(cmdScanRooms, 6, 22, column, 22);
+  Fit(Description(f, "Compile all Room \ndata and Pointers"), 12 + column, 18, 112, 30);
+  Fit(MakeMDB, 6, 54, column, 22);
+  Fit(Description(f, "Search for linked \nRoom MDBs"), 12 + column, 50, 112, 30);
+  FindMDBOption = OptionPair(f, "FindMDBOption", "Append", "New", 6, 82);
+  connect(cmdScanRooms, &QPushButton::clicked, this, [this] { cmdScanRooms_Click(); });
+  connect(MakeMDB, &QPushButton::clicked, this, [this] { MakeMDB_Click(); });
+}
+
+void RomReports::BuildPlmIndexTools() {
+  QFrame* f = w_.ROMFrame[1];
+  FindIndex[0] = Button(f, "FindIndex(0)", "Find Index");
+  int x = Fit(FindIndex[0], 6, 22, 84, 22) + 4;
+  x = Fit(new QLabel("$", f), x, 22, 10, 20);
+  IndexSearch = new QLineEdit("000", f);
+  IndexSearch->setObjectName("IndexSearch");
+  IndexSearch->setMaxLength(3);
+  IndexSearch->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), IndexSearch));
+  QFont mono("Courier New");
+  mono.setStyleHint(QFont::Monospace);
+  IndexSearch->setFont(mono);
+  IndexSearch->setGeometry(x, 22, std::max(36, IndexSearch->fontMetrics().horizontalAdvance("000") + 14), 20);
+  x += IndexSearch->width() + 6;
+  // Hex letters are kept upper case, as the log lines write them.
+  connect(IndexSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (t != t.toUpper()) IndexSearch->setText(t.toUpper());
+  });
+  FindIndexOption = OptionPair(f, "FindIndexOption", "Door", "Item", x, 22);
+  FindIndex[1] = Button(f, "FindIndex(1)", "Show All Indexes");
+  const int column = Fit(FindIndex[1], 6, 54, 118, 22) + 6;
+  Fit(Description(f, "Search for specific \nPLM Indexes"), column, 50, 112, 30);
+  Fit(Description(f, "Results in Log"), column, 84, 112, 20);
+  for (int i = 0; i < 2; ++i)
+    connect(FindIndex[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { FindIndex_Click(i); });
+}
+
+void RomReports::BuildBitmapMenu() {
+  w_.mnuMainTools->addSeparator();
+  QMenu* menu = w_.mnuMainTools->addMenu("Save Bitmap");
+  menu->setObjectName("mnuSaveBitmap");
+  const char* captions[4] = {"Room", "Area (Small)", "Area (Large)", "Map"};
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = menu->addAction(captions[i]);
+    a->setObjectName(QStringLiteral("mnuLevelToBitmap(%1)").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { mnuLevelToBitmap_Click(i); });
+    mnuLevelToBitmap[static_cast<size_t>(i)] = a;
+  }
+}
+
+void RomReports::cmdScanRooms_Click() {
+  Program& p = w_.program();
+  if (p.shell.RomPath.empty()) return;
+  const std::filesystem::path file = tools::RoomDetailsReportPath(p.shell.RomPath);
+  shell::DeleteFile(file);  // no report of an earlier pass stays behind as if it were this one's
+  tools::RoomDetailsReport report(RomText(p.shell));
+  RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
+    if (v.Loaded) {
+      report.AddState(v.RoomText, p.room.CurrentRoomHeader, v.StateItem, p.room.CurrentStateData, v.FirstOfRoom);
+    } else {
+      report.AddUnreadable(v.RoomText, v.StateItem, v.FirstOfRoom);
+    }
+  });
+  if (!shell::WriteFileWhole(file, report.Text())) {
+    p.shell.log.LogLine("Room details could not be written to " +
+                        shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString());
+  }
+}
+
+void RomReports::MakeMDB_Click() {
+  Program& p = w_.program();
+  if (p.shell.RomPath.empty()) return;
+  const std::string current = w_.MDBCombo->currentText().toStdString();
+  const std::set<uint32_t> start =
+      tools::RoomListOffsets(FindMDBOption[0]->isChecked() ? p.romInfo.RoomList : std::vector<std::string>{current});
+  if (start.empty()) return;
+  std::set<uint32_t> found;
+  {
+    auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
+    if (!rom) {
+      p.shell.log.LogLine("Search MDB Entries: the image cannot be read");
+      return;
+    }
+    found = tools::SearchLinkedRooms(*rom, start);
+  }
+  const std::vector<std::string> entries = tools::RoomListEntries(found);
+  const std::filesystem::path file = tools::RoomHeaderListPath(p.shell.RomPath);
+  if (!shell::WriteFileWhole(file, tools::RoomHeaderListText(entries))) {
+    p.shell.log.LogLine("Search MDB Entries: " +
+                        shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
+                        " could not be written");
+  }
+  // The result is the room list; filling it is a change by code.
+  p.romInfo.RoomList = entries;
+  p.mainForm.MDBComboTag = 1;
+  w_.MDBCombo->clear();
+  for (const auto& e : entries) w_.MDBCombo->addItem(QString::fromStdString(e));
+  w_.MDBCombo->setCurrentIndex(-1);
+  p.mainForm.MDBComboTag = 0;
+  // Selecting the room shown before loads it as any room pick does (asking about unsaved changes).
+  std::string again = current;
+  if (const auto pc = shell::ParseHex(current)) again = shell::HexPad(*pc, 5);
+  w_.SetRoomListText(again);
+}
+
+void RomReports::FindIndex_Click(int index) {
+  Program& p = w_.program();
+  if (p.shell.RomPath.empty()) return;
+  const bool showAll = index == 1;
+  const tools::PlmIndexKind kind =
+      FindIndexOption[1]->isChecked() ? tools::PlmIndexKind::Item : tools::PlmIndexKind::Door;
+  const std::string text = IndexSearch->text().toStdString();
+  tools::PlmIndexSearch search(kind, showAll, tools::ParseIndexSearch(text), text);
+  {
+    auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
+    // Each state's PLMs are read into a scratch set: the room on screen keeps its own populations.
+    room::RoomWorkingSet scratch;
+    scratch.PlmSearchPass = true;
+    RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
+      if (!v.Loaded || !rom) return;
+      scratch.PLMLabel = p.room.PLMLabel;
+      room::LoadPLMPopulation(*rom, scratch, room::MarkerContext{});
+      const auto n = static_cast<size_t>(std::clamp<int>(scratch.EnemyPLMScroll1[1], 0,
+                                                         static_cast<int>(scratch.PlmPopulation.size())));
+      search.AddState(v.RoomText, v.StateItem, std::span(scratch.PlmPopulation).first(n));
+    });
+  }
+  std::string shortPath = shell::ShortenText(QString::fromStdString(RomText(p.shell)), 34, 13, 17).toStdString();
+  bool written = true;
+  if (showAll) {
+    written = shell::WriteFileWhole(tools::PlmIndexFilePath(p.shell.RomPath, kind), search.FileText(RomText(p.shell)));
+  }
+  if (written) {
+    for (const std::string& line : search.LogLines(shortPath)) p.shell.log.LogLine(line);
+  } else {
+    p.shell.log.LogLine(std::string(kind == tools::PlmIndexKind::Door ? "Door" : "Item") +
+                        " PLM Indexes could not be saved beside " + shortPath);
+  }
+  if (search.Found() || !written) w_.seams().OpenWindows(shell::kTaskLog, -1);
+}
+
+void RomReports::mnuLevelToBitmap_Click(int index) {
+  Program& p = w_.program();
+  if (p.shell.RomPath.empty()) return;
+  if (index == 1 || index == 2) {
+    SaveAreaBitmap(index);
+    return;
+  }
+  std::filesystem::path file;
+  QImage picture;
+  if (index == 0) {
+    if (p.room.LoadedHeaderPc < 0) return;
+    file = tools::RoomBitmapPath(p.shell.RomPath, w_.MDBCombo->currentText().toStdString());
+    picture = tools::RoomBitmap(render::DrawWholeRoomPicture(p, p.levelView.LevelTileSize).Image());
+  } else {
+    file = tools::AreaBitmapPath(p.shell.RomPath, w_.RegionCombo1->currentText().toStdString(), "_Map.bmp");
+    picture = w_.MapEditor1().MapPicture2->Image();
+  }
+  if (!tools::WriteBmp(file, picture)) {
+    p.shell.log.LogLine("Save Bitmap: " +
+                        shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
+                        " could not be written");
+  }
+}
+
+void RomReports::SaveAreaBitmap(int scale) {
+  Program& p = w_.program();
+  if (p.shell.alerts.ShowMessage(14 + scale, shell::kAlertMaySuppress) != shell::kAlertOK) return;
+  const int area = w_.RegionCombo1->currentIndex();
+  if (area < 0) return;
+  const std::filesystem::path file = tools::AreaBitmapPath(
+      p.shell.RomPath, w_.RegionCombo1->currentText().toStdString(), scale == 1 ? "_Area_Small.bmp" : "_Area_Large.bmp");
+  QImage picture = tools::AreaBitmap(scale);
+  if (picture.isNull()) {
+    p.shell.log.LogLine("Save Bitmap: not enough memory for the area picture");
+    return;
+  }
+  auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
+  if (!rom) return;
+  RomWidePassOptions options;
+  options.Bitmap = true;
+  // Rooms of other areas are read (header only), not loaded.
+  options.VisitRoom = [&](int32_t headerPc) {
+    return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
+  };
+  // 8 x scale pixels a block (128 x scale a map square), whatever the canvas's zoom. Each room is drawn
+  // at 16 and halved for the small picture: at 8 the renderer draws the scroll editor's overlay.
+  RunRomWidePass(
+      p, w_.seams(),
+      [&](const PassStateVisit& v) {
+        if (!v.Loaded) return;
+        const room::RoomHeader& h = p.room.CurrentRoomHeader;
+        const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
+        tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
+                      h.MapY * 128 * scale);
+      },
+      options);
+  rom.reset();
+  if (!tools::WriteBmp(file, picture)) {
+    p.shell.log.LogLine("Save Bitmap: " +
+                        shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
+                        " could not be written");
+  }
+}
+
+void WireRomReports(shell::MainWindow& window) { new RomReports(window); }
+
+}  // namespace app
