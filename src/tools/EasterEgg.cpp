@@ -21,12 +21,12 @@ int16_t IntOf(double v) {
   return static_cast<int16_t>(std::floor(v));
 }
 
-// The sequences are kept scrambled so that they cannot be read from the program's text.
+// The sequences are kept scrambled so that they cannot be read from the program's text. They use no
+// hex digit (the room view types BTS values with those) and not Q (the creature's key).
 constexpr int16_t kKey = 0x3C;
-constexpr std::array<int16_t, 5> kSequence1 = {'D' ^ kKey, 'E' ^ kKey, 'B' ^ kKey, 'U' ^ kKey, 'G' ^ kKey};
-constexpr std::array<int16_t, 7> kSequence2 = {'R' ^ kKey, 'U' ^ kKey, 'N' ^ kKey, 0 ^ kKey,
-                                               'N' ^ kKey, 'E' ^ kKey, 'R' ^ kKey};
-constexpr std::array<int16_t, 5> kSequence3 = {'V' ^ kKey, 'A' ^ kKey, 'N' ^ kKey, 'T' ^ kKey, 'O' ^ kKey};
+constexpr std::array<int16_t, 6> kSequence1 = {'S' ^ kKey, 'N' ^ kKey, 'O' ^ kKey, 0 ^ kKey, 'O' ^ kKey, 'P' ^ kKey};
+constexpr std::array<int16_t, 4> kSequence2 = {'T' ^ kKey, 'R' ^ kKey, 'O' ^ kKey, 'T' ^ kKey};
+constexpr std::array<int16_t, 4> kSequence3 = {'H' ^ kKey, 'U' ^ kKey, 'S' ^ kKey, 'H' ^ kKey};
 
 template <size_t N>
 std::vector<int16_t> Decode(const std::array<int16_t, N>& encoded) {
@@ -158,7 +158,8 @@ void EasterEggCreatureBehaviour(HiddenAnimationState& s, const EasterEggView& vi
       const int last = view.LastEnemyIndex();
       if (view.EnemyMarkersShown() && last >= 0) {
         auto pick = [&] {
-          return static_cast<uint8_t>(std::clamp<int>(IntOf(Rnd(view) * last + 1), 0, last));
+          // Every marker of the population is a candidate, marker 0 too.
+          return static_cast<uint8_t>(std::clamp<int>(IntOf(Rnd(view) * (last + 1)), 0, last));
         };
         if (s.HiddenCreatureTarget == 255) {
           s.HiddenCreatureTarget = pick();

@@ -57,8 +57,8 @@ struct EasterEggView {
   std::function<bool()> EnemyMarkersShown = [] { return false; };
   std::function<int()> LastEnemyIndex = [] { return -1; };
   std::function<PicturePos(int)> EnemyMarkerCentreTop = [](int) { return PicturePos{}; };
-  // Block type (high four bits of the layer-1 word) and BTS at canvas position (x, y) with 16 pixels a
-  // block; nothing (type 0) outside the room.
+  // Block type (high four bits of the layer-1 word) and BTS at canvas position (x, y) at the view's
+  // zoom; nothing (type 0) outside the room.
   std::function<uint8_t(int x, int y)> BlockTypeAt = [](int, int) { return uint8_t{0}; };
   std::function<uint8_t(int x, int y)> BtsAt = [](int, int) { return uint8_t{0}; };
   // Key state by virtual-key code.

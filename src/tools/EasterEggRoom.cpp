@@ -6,7 +6,7 @@
 namespace tools {
 
 EasterEggView RoomEasterEggView(const render::LevelView& view, const room::RoomWorkingSet& w,
-                                const platform::win::KeyStateTracker& keys) {
+                                platform::win::KeyStateTracker& keys) {
   EasterEggView v;
   v.CanvasWidth = view.RoomWidthBlocks * view.LevelTileSize;
   v.CanvasHeight = view.RoomHeightBlocks * view.LevelTileSize;
@@ -21,11 +21,13 @@ EasterEggView RoomEasterEggView(const render::LevelView& view, const room::RoomW
     const room::Marker& m = w.Markers.EnemyBox[static_cast<size_t>(i)];
     return PicturePos{static_cast<float>(m.Left + m.Width / 2), static_cast<float>(m.Top)};
   };
-  // 16 canvas pixels a block, whatever the zoom.
+  // The probe points are canvas pixels, so a block is LevelTileSize of them at every zoom.
   const int32_t stride = view.RoomWidthBlocks;
-  auto index = [&w, stride, &view](int x, int y) -> std::optional<size_t> {
-    if (x < 0 || y < 0 || x / 16 >= stride || y / 16 >= view.RoomHeightBlocks) return std::nullopt;
-    const size_t i = static_cast<size_t>(x / 16 + stride * (y / 16));
+  const int32_t rows = view.RoomHeightBlocks;
+  const int tile = std::max<int>(1, view.LevelTileSize);
+  auto index = [&w, stride, rows, tile](int x, int y) -> std::optional<size_t> {
+    if (x < 0 || y < 0 || x / tile >= stride || y / tile >= rows) return std::nullopt;
+    const size_t i = static_cast<size_t>(x / tile) + static_cast<size_t>(stride) * static_cast<size_t>(y / tile);
     if (i >= w.Layer1.size()) return std::nullopt;
     return i;
   };
@@ -37,7 +39,8 @@ EasterEggView RoomEasterEggView(const render::LevelView& view, const room::RoomW
     const auto i = index(x, y);
     return i && *i < w.Bts.size() ? w.Bts[*i] : uint8_t{0};
   };
-  v.KeyDown = [&keys](int vk) { return keys.IsDown(vk); };
+  // As the keyboard is polled: a key tapped between two ticks still counts once.
+  v.KeyDown = [&keys](int vk) { return keys.AsyncKeyDown(vk); };
   v.Random = UniformRandom;
   return v;
 }

@@ -8,6 +8,6 @@
 namespace tools {
 
 EasterEggView RoomEasterEggView(const render::LevelView& view, const room::RoomWorkingSet& w,
-                                const platform::win::KeyStateTracker& keys);
+                                platform::win::KeyStateTracker& keys);
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tools/EasterEgg.h"
+#include "tools/EasterEggRoom.h"
 
 namespace {
 
@@ -131,6 +132,41 @@ TEST(EasterEgg, BehaviourByMode) {
     EXPECT_EQ(s.HiddenCreatureTarget, 3);
     EXPECT_EQ(s.CreatureTargetX, 43);
     EXPECT_EQ(s.CreatureTargetY, 80);
+  }
+  {
+    HiddenAnimationState s;  // every enemy marker can be hunted, the first one too
+    s.HiddenCreatureState = 4;
+    view.random = 0.1;
+    view.v.EnemyMarkersShown = [] { return true; };
+    view.v.LastEnemyIndex = [] { return 2; };
+    tools::EasterEggCreatureBehaviour(s, view.v, 0, 0, 0);
+    EXPECT_EQ(s.HiddenCreatureTarget, 0);
+    EXPECT_EQ(s.CreatureTargetX, 40);
+  }
+}
+
+// The collision probe reads the block under a canvas point at the view's zoom, and nothing outside
+// the room (no wrap into the next row).
+TEST(EasterEgg, TheProbeFollowsTheZoom) {
+  room::RoomWorkingSet w;
+  render::LevelView lv;
+  lv.RoomWidthBlocks = 16;
+  lv.RoomHeightBlocks = 16;
+  w.Layer1.assign(256, 0);
+  w.Bts.assign(256, 0);
+  w.Layer1[1] = 0x8000;       // column 1, row 0: a wall
+  w.Layer1[16 + 2] = 0x2000;  // column 2, row 1
+  w.Bts[16 + 2] = 0x90;
+  platform::win::KeyStateTracker keys;
+  for (int zoom : {16, 24, 32, 48}) {
+    lv.LevelTileSize = static_cast<int16_t>(zoom);
+    const tools::EasterEggView v = tools::RoomEasterEggView(lv, w, keys);
+    EXPECT_EQ(v.BlockTypeAt(zoom + zoom / 2, zoom / 2), 8) << zoom;
+    EXPECT_EQ(v.BlockTypeAt(2 * zoom + 1, zoom + 1), 2) << zoom;
+    EXPECT_EQ(v.BtsAt(2 * zoom + 1, zoom + 1), 0x90) << zoom;
+    EXPECT_EQ(v.BlockTypeAt(zoom / 2, zoom / 2), 0) << zoom;
+    EXPECT_EQ(v.BlockTypeAt(16 * zoom + zoom, zoom / 2), 0) << zoom;  // right of the room
+    EXPECT_EQ(v.BlockTypeAt(-1, zoom / 2), 0) << zoom;
   }
 }
 

@@ -155,6 +155,7 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   seams_.EasterEggTick = [this] {
     const auto r = tools::EasterEggTick(program_.tools.EasterEgg, tools::RoomEasterEggView(program_.levelView, program_.room, program_.keys));
     if (r.RevealDebugSection) RevealDebugSection();
+    if (toolWindows().Exists(kLevelEditor)) toolWindows().LevelEditor().RoomArea->RoomLevel->AnimationsTicked();
   };
   // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
   room::WireSaveRoom(*this);

@@ -1,5 +1,6 @@
 #include "app/windows/ProgramWindows.h"
 
+#include "app/windows/DebugPageWiring.h"
 #include "app/windows/EnemyEditorWiring.h"
 #include "app/windows/LevelPointerWindows.h"
 #include "app/windows/MainWindow.h"
@@ -28,6 +29,8 @@ ProgramWindows::ProgramWindows(app::Program& program, std::shared_ptr<IDialogPro
   romOpen_->ShowRoomLevel = [this](bool on) { main_->RoomLoad().Hooks().ShowRoomLevel(on); };
   // Scrambled level pointers: the table, the loader's and saver's steps, the debug section's passes.
   room::WireLevelPointers(*main_, *romOpen_);
+  // The debug section's own commands.
+  app::WireDebugPage(*main_);
   // The brush's section of the main window.
   clipboard_ = std::make_unique<editing::ClipboardSection>(*main_, romOpen_->Dialogs());
   // The whole-room tools (a child of the main window).

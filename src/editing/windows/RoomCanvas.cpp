@@ -23,6 +23,7 @@
 #include "platform/win/VirtualKeys.h"
 #include "render/LevelRenderer.h"
 #include "room/Markers.h"
+#include "tools/windows/HiddenAnimationLayer.h"
 
 namespace editing {
 
@@ -40,7 +41,8 @@ int ShiftCode(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-RoomCanvas::RoomCanvas(app::Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+RoomCanvas::RoomCanvas(app::Program& program, QWidget* parent)
+    : QWidget(parent), program_(program), animations_(std::make_unique<tools::HiddenAnimationLayer>(program)) {
   setObjectName("RoomLevel");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -120,6 +122,11 @@ void RoomCanvas::RedrawAll() {
   render::DrawRoomLevel(program_.levelView, program_.room, -1, 0, 0, false);
 }
 
+void RoomCanvas::AnimationsTicked() {
+  const QRegion moved = animations_->Moved();
+  if (!moved.isEmpty()) update(moved.translated(-CanvasOrigin()));
+}
+
 void RoomCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const render::PixelBuffer& image = program_.levelView.RoomLevel.Image;
@@ -131,6 +138,7 @@ void RoomCanvas::paintEvent(QPaintEvent* event) {
   if (image.Width() < width() || image.Height() < height()) painter.fillRect(event->rect(), Qt::black);
   painter.drawImage(event->rect().topLeft(), image.Image(), event->rect());
   PaintMarkers(painter);
+  animations_->Paint(painter, CanvasOrigin());
 }
 
 // Markers sit at canvas pixels; PLMs first so that enemies stand in front of them.
@@ -173,6 +181,7 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
 void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int shift = ShiftCode(event->modifiers());
+  animations_->PointerMoved(p.x(), p.y());
   if (MarkerHeld(program_.Editing())) {
     if (event->buttons() & Qt::LeftButton) {
       MarkerDragMove(program_.Editing(), shift, p.x(), p.y(), program_.canvas.SnapEnemies);
@@ -196,6 +205,9 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   if (MarkerHeld(program_.Editing())) {
     if (event->button() == Qt::LeftButton) {
+      const std::optional<MarkerDrag>& held = program_.canvas.HeldMarker;
+      if (held && held->Kind == MarkerKind::Enemy && !program_.canvas.LiquidLineShown)
+        animations_->EnemyMarkerReleased(held->Index);
       MarkerRelease(program_.Editing(), ShiftCode(event->modifiers()));
       update();
     }

@@ -4,6 +4,7 @@
 // pixels to canvas pixels, so a room of 50 screens at 48 pixels per block costs what the window shows.
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,10 @@ class QPushButton;
 class QScrollBar;
 
 class QPainter;
+
+namespace tools {
+class HiddenAnimationLayer;
+}
 
 namespace editing {
 
@@ -45,6 +50,8 @@ class RoomCanvas : public QWidget {
 
   // Draws the whole view again.
   void RedrawAll();
+  // A heartbeat tick moved the hidden creature or runner: draws where they were and are.
+  void AnimationsTicked();
 
  signals:
   // Mouse events in canvas pixels: button 1 left, 2 right, 4 middle (a move: the held buttons);
@@ -80,6 +87,7 @@ class RoomCanvas : public QWidget {
   };
   std::vector<Placed> placed_;
   bool markerRightPress_ = false;  // a right press opened a marker's editor; its release goes nowhere
+  std::unique_ptr<tools::HiddenAnimationLayer> animations_;
 };
 
 // RoomLevel with the bars MapHScroll1 (bottom) and MapVScroll1 (right) and the corner button
