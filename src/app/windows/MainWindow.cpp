@@ -56,6 +56,7 @@
 #include "tileset/windows/TilesetEditor.h"
 #include "tools/DataWatch.h"
 #include "tools/EasterEggRoom.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace shell {
 
@@ -448,11 +449,7 @@ void MainWindow::BuildPages() {
   Slopes1->setObjectName("Slopes1");
   Slopes1->setGeometry(0, 0, 128, 128);
   Slopes1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Target2 = new QFrame(Slopes1);
-  Target2->setObjectName("Target(2)");
-  Target2->setGeometry(0, 0, 16, 16);
-  Target2->setStyleSheet("QFrame { border: 1px solid rgb(255, 255, 255); background: transparent; }");
-  Target2->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target2 = shell::MakeTargetFrame(Slopes1, "Target(2)");
   Special1 = new QLabel(TileFrame[1]);
   Special1->setObjectName("Special1");
   Special1->setGeometry(4, 92, 224, 16);

@@ -14,6 +14,7 @@
 #include "editing/windows/RoomCanvas.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/ViewGeometry.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace editing {
 
@@ -34,11 +35,7 @@ Mode7Level::Mode7Level(app::Program& program, RoomCanvasArea& area)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  Target0 = new QFrame(this);
-  Target0->setObjectName("Target(0)");
-  Target0->setFrameShape(QFrame::Box);
-  Target0->setStyleSheet("border: 1px solid white;");
-  Target0->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target0 = shell::MakeTargetFrame(this, "Target(0)");
   hide();
   setEnabled(false);
   // The bars scroll this canvas as they do the room's.

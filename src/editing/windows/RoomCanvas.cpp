@@ -24,6 +24,7 @@
 #include "render/LevelRenderer.h"
 #include "room/Markers.h"
 #include "tools/windows/HiddenAnimationLayer.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace editing {
 
@@ -358,12 +359,7 @@ RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
     MapVScroll1->setValue(MapVScroll1->maximum());
     MapHScroll1->setValue(MapHScroll1->maximum());
   });
-  Target1 = new QFrame(RoomLevel);
-  Target1->setObjectName("Target(1)");
-  Target1->setFrameShape(QFrame::Box);
-  Target1->setLineWidth(1);
-  Target1->setStyleSheet("QFrame { border: 1px solid rgb(128, 255, 128); background: transparent; }");
-  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target1 = shell::MakeTargetFrame(RoomLevel, "Target(1)", QColor(128, 255, 128));
   WireGestures();
 }
 

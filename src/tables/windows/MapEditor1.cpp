@@ -18,6 +18,7 @@
 #include "tables/AreaMap.h"
 
 #include "app/windows/MainWindow.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace tables {
 
@@ -104,11 +105,7 @@ MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* 
   setFixedSize(512 + 200, 440);
   MapPicture2 = new MapCanvas(*this, this);
   MapPicture2->Image().fill(QColor(0, 0, 128));
-  Target3 = new QFrame(MapPicture2);
-  Target3->setObjectName("Target(3)");
-  Target3->setFrameShape(QFrame::Box);
-  Target3->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
-  Target3->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Target3 = shell::MakeTargetFrame(MapPicture2, "Target(3)");
   Target3->hide();
 
   auto* options = new QFrame(this);

@@ -21,6 +21,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
 #include "tileset/GraphicSheet.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace tileset {
 
@@ -55,11 +56,7 @@ BgViewer::BgViewer(app::Program& program, int tileset, const std::string& pointe
   GraphicSheetPicture->move(right, 8);
   GraphicSheetPicture->setMouseTracking(true);
   GraphicSheetPicture->installEventFilter(this);
-  Target = new QFrame(GraphicSheetPicture);
-  Target->setObjectName("Target");
-  Target->setFrameShape(QFrame::Box);
-  Target->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Target->setGeometry(0, 0, 16, 16);
+  Target = shell::MakeTargetFrame(GraphicSheetPicture, "Target");
   MenuVScroll1 = new QScrollBar(Qt::Vertical, this);
   MenuVScroll1->setObjectName("MenuVScroll1");
   MenuVScroll1->setGeometry(right + kSheetViewWidth, 8, 18, 16 * kSheetViewRows);

@@ -25,6 +25,7 @@
 #include "tileset/Mode7Tiles.h"
 #include "tileset/TileDefaults.h"
 #include "tileset/windows/TileDefaultsForm.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace tileset {
 
@@ -95,11 +96,7 @@ TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget
   Mode7Picture = new PictureBox("Mode7Picture", 256, 256, Mode7Tiles);
   Mode7Picture->setMouseTracking(true);
   Mode7Picture->installEventFilter(this);
-  Target1 = new QFrame(Mode7Picture);
-  Target1->setObjectName("Target(1)");
-  Target1->setFrameShape(QFrame::Box);
-  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Target1->setGeometry(0, 0, 16, 16);
+  Target1 = shell::MakeTargetFrame(Mode7Picture, "Target(1)");
 
   Mode7TableFrame = new QGroupBox(QStringLiteral("Custom Tile Table"), Mode7Tiles);
   Mode7TableFrame->setObjectName("Mode7TableFrame");
@@ -111,11 +108,7 @@ TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget
   Mode7Table->setMouseTracking(true);
   Mode7Table->installEventFilter(this);
   Mode7Table->Image().fill(Qt::black);
-  Target2 = new QFrame(Mode7Table);
-  Target2->setObjectName("Target(2)");
-  Target2->setFrameShape(QFrame::Box);
-  Target2->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Target2->setGeometry(0, 0, 16, 16);
+  Target2 = shell::MakeTargetFrame(Mode7Table, "Target(2)");
   Mode7TilePreview = new PictureBox("Mode7TilePreview", kMode7PreviewSide, kMode7PreviewSide, Mode7TableFrame);
   Mode7TilePreview->move(4, 152);
   Mode7TilePreview->Image().fill(Qt::black);

@@ -25,6 +25,7 @@
 #include "shell/DragSource.h"
 #include "shell/HexText.h"
 #include "tileset/windows/TileTable.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace tileset {
 
@@ -138,12 +139,7 @@ TilesetEditor::TilesetEditor(app::Program& program, shell::MainWindow& main, QWi
   TileTableScroll1->hide();
   TileTableScroll1->setRange(0, SelectionCount(program_.tileset.Sheets.Area6Shift) - 1);
   connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { TileTableScroll1_Change(); });
-  Target1 = new QFrame(GraphicsMenuPreview);
-  Target1->setObjectName("Target(1)");
-  Target1->setFrameShape(QFrame::Box);
-  Target1->setStyleSheet("color: white");
-  Target1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Target1->setGeometry(0, 0, 16, 16);
+  Target1 = shell::MakeTargetFrame(GraphicsMenuPreview, "Target(1)");
   TileTableLabel1 = new QLabel("$000", this);
   TileTableLabel1->setObjectName("TileTableLabel1");
   TileTableLabel1->setGeometry(540, 244, 60, 18);

@@ -26,6 +26,7 @@
 #include "shell/RuntimeFolders.h"
 #include "shell/windows/OpenSave.h"
 #include "tileset/windows/TilesetEditor.h"
+#include "shell/windows/TargetFrame.h"
 
 namespace tileset {
 
@@ -86,12 +87,7 @@ void TilesetEditor::BuildGraphicsControls() {
   Menu8x8VScroll1->setRange(0, SheetScrollMax(false));
   Menu8x8VScroll1->setPageStep(16);
   connect(Menu8x8VScroll1, &QScrollBar::valueChanged, this, [this] { Menu8x8VScroll1_Change(); });
-  Target0 = new QFrame(GraphicSheetPicture);
-  Target0->setObjectName("Target(0)");
-  Target0->setFrameShape(QFrame::Box);
-  Target0->setStyleSheet("color: white");
-  Target0->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Target0->setGeometry(0, 0, 16, 16);
+  Target0 = shell::MakeTargetFrame(GraphicSheetPicture, "Target(0)");
   GraphicSheetPicture->Ends.ItemAt = [this](QPoint p) -> std::optional<shell::DragItem> {
     const SheetPoint at = SheetPointAt(p.x(), p.y(), kSheetWidth, kSheetHeight, Menu8x8VScroll1->value(),
                                        TileDragCheck[0]->isChecked(), IsTileset1A());
