@@ -6,14 +6,10 @@
 
 #include "editing/ClipboardFile.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/DataFiles.h"
 
 namespace editing {
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Bytes of a file with the given sizes and a recognisable cell 0.
 std::vector<uint8_t> FileWithSizes(int16_t w, int16_t h, size_t length = kClipboardFileSize) {
@@ -79,7 +75,7 @@ TEST(ClipboardFile, ASaveReplacesALongerFileWholeAndLeavesNoTemporaryFile) {
   const auto path = dir.Write("Files/clipboard/old.CLP", std::vector<uint8_t>(2000, 0xAA));
   TileClipboard c;  // an empty brush is saved too
   ASSERT_TRUE(WriteClipboardFile(path, c));
-  const auto bytes = ReadAll(path);
+  const auto bytes = fixtures::ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), kClipboardFileSize);
   EXPECT_EQ(bytes[771], 0);
   size_t files = 0;

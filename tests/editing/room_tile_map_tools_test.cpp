@@ -6,6 +6,7 @@
 #include "editing/RoomTileMapTools.h"
 #include "fixtures/TempDir.h"
 #include "room/UndoRedo.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ room::RoomWorkingSet Room(size_t blocks, bool layer2) {
   ws.Layer2 = layer2 ? std::vector<uint16_t>(blocks, 0x0042) : std::vector<uint16_t>(1, 0);
   ws.UndoBuffer.Reset(ws.Layer1, ws.Bts, ws.Layer2);
   return ws;
-}
-
-void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(RoomTileMapTools, ClearKeepsAMissingLayer2MissingAndUndoes) {
@@ -50,7 +41,7 @@ TEST(RoomTileMapTools, DefaultTypesMirrorASlopeToTheBlocksFlips) {
   val[5] = 0x01, val[1024 + 5] = 0x05;  // block 5: slope, BTS $05
   val[6] = 0x1A, val[1024 + 6] = 0x05;  // block 6: type $A (only the low nibble counts), BTS kept
   const auto file = dir.Path() / "00.val";
-  WriteFile(file, val);
+  fixtures::WriteFileBytes(file, val);
 
   struct Case { uint16_t word; uint16_t want; uint8_t bts; };
   const Case cases[] = {
@@ -75,7 +66,7 @@ TEST(RoomTileMapTools, DefaultTypesRefuseAMissingOrShortFileAndCreateNone) {
   fixtures::TempDir dir;
   const auto missing = dir.Path() / "01.val";
   const auto shortFile = dir.Path() / "02.val";
-  WriteFile(shortFile, std::vector<uint8_t>(2047, 1));
+  fixtures::WriteFileBytes(shortFile, std::vector<uint8_t>(2047, 1));
   for (const auto& file : {missing, shortFile}) {
     room::RoomWorkingSet ws = Room(8, false);
     EXPECT_EQ(editing::ApplyDefaultTileTypes(ws, file), editing::DefaultsOutcome::FileUnusable);
@@ -121,9 +112,9 @@ TEST(RoomTileMapTools, ExportLaysOutTheRoomAndCutsALongerFile) {
   fixtures::TempDir dir;
   const auto file = editing::RoomExportPath(dir.Path() / "hack.sfc", 0x791F8);
   EXPECT_EQ(file.filename(), "hack_Room $791F8.RTM");
-  WriteFile(file, std::vector<uint8_t>(500, 0xEE));
+  fixtures::WriteFileBytes(file, std::vector<uint8_t>(500, 0xEE));
   ASSERT_TRUE(editing::WriteRoomExport(file, bytes));
-  EXPECT_EQ(ReadFile(file), bytes);
+  EXPECT_EQ(fixtures::ReadFileBytes(file), bytes);
 }
 
 }  // namespace

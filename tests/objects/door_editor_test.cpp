@@ -12,6 +12,7 @@
 #include "room/Doors.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/ShellState.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ using objects::DoorFieldTexts;
 std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Byte positions where the two files differ.
@@ -281,7 +278,7 @@ TEST(DoorStore, RecordsOutsideBank83OrTheFileAreRefused) {
     SCOPED_TRACE(c.name);
     const auto path = dir.Path() / "small.sfc";
     const std::vector<uint8_t> image(c.fileSize, 0x55);
-    WriteFile(path, image);
+    fixtures::WriteFileBytes(path, image);
     shell::ShellState s;
     s.RomPath = path;
     s.RomBase = 1;

@@ -10,17 +10,13 @@
 #include "fixtures/TempDir.h"
 #include "objects/EnemyGfxSet.h"
 #include "objects/EnemyPalette.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using objects::EnemyGfxRow;
 using objects::EnemyGfxRows;
-
-Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 int32_t B4Pc(uint16_t address) { return 0x1A0000 + address - 0x8000; }
 
@@ -34,7 +30,7 @@ struct Image {
     shell.RomBase = 1;
   }
   Bytes At(int32_t pc, size_t n) const {
-    const Bytes f = ReadFile(shell.RomPath);
+    const Bytes f = fixtures::ReadFileBytes(shell.RomPath);
     return Bytes(f.begin() + pc, f.begin() + pc + static_cast<long>(n));
   }
 };
@@ -125,7 +121,7 @@ TEST(EnemyPalette, ExportsReplaceTheFileAndImportBackForEveryType) {
     // A longer file of that name leaves no tail behind.
     { std::ofstream(path, std::ios::binary) << std::string(2000, 'x'); }
     ASSERT_TRUE(objects::ExportEnemyPalette(path, c.type, colors));
-    const Bytes file = ReadFile(path);
+    const Bytes file = fixtures::ReadFileBytes(path);
     EXPECT_EQ(file.size(), c.size) << c.name;
     const size_t header = c.size - 768;
     EXPECT_EQ(Bytes(file.begin() + static_cast<long>(header + 15), file.begin() + static_cast<long>(header + 18)),

@@ -9,16 +9,12 @@
 #include "fixtures/TempDir.h"
 #include "objects/EnemySpecies.h"
 #include "objects/InfoFiles.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using namespace enemy_test;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Image {
   fixtures::TempDir dir;
@@ -29,7 +25,7 @@ struct Image {
     shell.RomPath = rom.SaveIn(dir);
     shell.RomBase = static_cast<int16_t>(rom.RomBase());
   }
-  Bytes File() const { return ReadFile(shell.RomPath); }
+  Bytes File() const { return fixtures::ReadFileBytes(shell.RomPath); }
 };
 
 TEST(EnemySpeciesRecord, BoxTextsShowAndPadAsTheBoxesDo) {
@@ -185,9 +181,9 @@ TEST(EnemySpeciesFiles, InfoTextLoadSaveAndMissingFile) {
 
   // Each save adds a line break, so a load and save cycle grows the file by CR LF.
   ASSERT_TRUE(objects::SaveInfoText(path, "Ripper\r\nflies"));
-  EXPECT_EQ(ReadFile(path), (Bytes{'R', 'i', 'p', 'p', 'e', 'r', '\r', '\n', 'f', 'l', 'i', 'e', 's', '\r', '\n'}));
+  EXPECT_EQ(fixtures::ReadFileBytes(path), (Bytes{'R', 'i', 'p', 'p', 'e', 'r', '\r', '\n', 'f', 'l', 'i', 'e', 's', '\r', '\n'}));
   ASSERT_TRUE(objects::SaveInfoText(path, objects::LoadInfoText(path)));
-  EXPECT_EQ(ReadFile(path).size(), 17u);
+  EXPECT_EQ(fixtures::ReadFileBytes(path).size(), 17u);
   // A text of another case's file, and one that is not UTF-8, read as Latin-1.
   dir.Write("Files/Enemies/d63f.TXT", std::string("Caf\xE9"));
   EXPECT_EQ(objects::LoadInfoText(objects::InfoTextPath(folder, 0xD63F)), QString::fromUtf8("Caf\u00E9"));

@@ -8,6 +8,7 @@
 #include "fixtures/Format4.h"
 #include "shell/Addresses.h"
 #include "tileset_test_support.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ using fixtures::TilesetRomWriter;
 using render::TilesetLoadStatus;
 using tileset_test::Load;
 using tileset_test::SheetsMatch;
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // An image with the model as tileset t and the game-code CRE parts.
 RomBuilder ImageWith(const TilesetModel& m, int t, bool copierHeader = false) {
@@ -66,8 +62,8 @@ TEST(TilesetSheets, EveryPixelOfBothSheetsFollowsTheTilesAndPalette) {
     ASSERT_EQ(table.size(), 2048u + 768u * 8u);
     EXPECT_EQ(table[8 * 0x100] | table[8 * 0x100 + 1] << 8,
               fixtures::FixtureTileWord(m.SceTableSeed, 0x100, 0));
-    EXPECT_EQ(ReadAll(dir.TempFolder() / "ttable.bin"), table);
-    EXPECT_EQ(ReadAll(dir.TempFolder() / "var.bin"), fixtures::FixtureGraphics(m.SceSeed, m.SceTiles));
+    EXPECT_EQ(fixtures::ReadFileBytes(dir.TempFolder() / "ttable.bin"), table);
+    EXPECT_EQ(fixtures::ReadFileBytes(dir.TempFolder() / "var.bin"), fixtures::FixtureGraphics(m.SceSeed, m.SceTiles));
     EXPECT_EQ(state.Sheets.TilesetGraphics.size(), 0x8000u);
   }
 }

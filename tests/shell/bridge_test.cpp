@@ -8,6 +8,7 @@
 #include "platform/lunar/Lunar.h"
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ struct TempFolder {
     fs::remove_all(path, ec);
   }
 };
-
-void WriteFile(const fs::path& p, const Bytes& bytes) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
 
 void Put(Bytes& image, size_t offset, const Bytes& data) {
   std::copy(data.begin(), data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -62,11 +53,11 @@ TEST(CompressionBridge, PositionsWithAndWithoutCopierHeader) {
     Bytes image(at + 0x400, 0x00);
     Put(image, at, kStream);
     Put(image, at - 1, {0x00});  // direct copy of 1 byte: position instead of position - 1 differs
-    WriteFile(shell.RomPath, image);
+    fixtures::WriteFileBytes(shell.RomPath, image);
     if (romBase == 513) {
       EXPECT_EQ(at, 0x0793F8u);
       Put(image, static_cast<size_t>(pc), kDecoy);  // the place a header-blind offset would read
-      WriteFile(shell.RomPath, image);
+      fixtures::WriteFileBytes(shell.RomPath, image);
     }
 
     {
@@ -83,11 +74,11 @@ TEST(CompressionBridge, PositionsWithAndWithoutCopierHeader) {
 
       // The temporary file: RomPath + suffix, exactly the decompressed bytes, replacing an older one.
       const fs::path bin = dir.path / "game.sfc.bin";
-      WriteFile(bin, Bytes(5000, 0xAB));
+      fixtures::WriteFileBytes(bin, Bytes(5000, 0xAB));
       EXPECT_TRUE(shell::DecompressToFile(shell, pc, ".bin")) << romBase;
       EXPECT_EQ(shell::DecompressedFilePath(shell.RomPath, ".bin"), bin);
       EXPECT_EQ(fs::file_size(bin), kPlain.size()) << romBase;
-      EXPECT_EQ(ReadFile(bin), kPlain) << romBase;
+      EXPECT_EQ(fixtures::ReadFileBytes(bin), kPlain) << romBase;
 
       // The caller's open image is still open afterwards.
       EXPECT_EQ(shell::GetDecompressedSize(position), 14) << romBase;
@@ -105,7 +96,7 @@ TEST(CompressionBridge, CompressedSizeIsEndMinusStart) {
   ASSERT_EQ(stream.size(), 0x100u);
   Bytes image(0x2000, 0x00);
   Put(image, 0x1000, stream);
-  WriteFile(rom, image);
+  fixtures::WriteFileBytes(rom, image);
 
   shell::LunarFileScope scope(rom);
   EXPECT_EQ(shell::GetCompressedSize(0x1001), 0x100);
@@ -120,9 +111,9 @@ TEST(CompressionBridge, NothingDecompressedLeavesEverythingAsItWas) {
   // 65 long byte fills of 1024: more than 64 KB, not game data.
   for (int i = 0; i < 65; ++i) Put(image, 0x100 + 3 * static_cast<size_t>(i), {0xE7, 0xFF, 0x11});
   image[0x100 + 3 * 65] = 0xFF;
-  WriteFile(shell.RomPath, image);
+  fixtures::WriteFileBytes(shell.RomPath, image);
   const fs::path bin = dir.path / "bad.sfc.bin";
-  WriteFile(bin, {9, 9, 9});
+  fixtures::WriteFileBytes(bin, {9, 9, 9});
 
   shell::LunarFileScope scope(shell.RomPath);
   for (int64_t position : {int64_t{0x401}, int64_t{0x101}, int64_t{0}, int64_t{-7}, int64_t{0x7FFFFFFF}}) {
@@ -132,7 +123,7 @@ TEST(CompressionBridge, NothingDecompressedLeavesEverythingAsItWas) {
     EXPECT_EQ(size, 0) << position;
     EXPECT_EQ(out, (Bytes{1, 2, 3})) << position;
     EXPECT_FALSE(shell::DecompressToFile(shell, position - 1, ".bin")) << position;
-    EXPECT_EQ(ReadFile(bin), (Bytes{9, 9, 9})) << position;
+    EXPECT_EQ(fixtures::ReadFileBytes(bin), (Bytes{9, 9, 9})) << position;
   }
   EXPECT_EQ(shell::GetDecompressedSize(0x401), 0);
   EXPECT_EQ(shell::GetCompressedSize(0x401), 0);
@@ -145,10 +136,10 @@ TEST(CompressionBridge, DecompressToFileRefusesSuffixesThatLeaveTheImage) {
   shell.RomPath = dir.path / "game.sfc";
   Bytes image(0x100, 0x00);
   Put(image, 0x10, kStream);
-  WriteFile(shell.RomPath, image);
+  fixtures::WriteFileBytes(shell.RomPath, image);
   EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ""));  // would overwrite the image itself
   EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, "/../x.bin"));
-  EXPECT_EQ(ReadFile(shell.RomPath), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(shell.RomPath), image);
   EXPECT_TRUE(shell::DecompressToFile(shell, 0x10, ".bin"));
   shell.RomPath = dir.path / "missing.sfc";
   EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ".bin"));
@@ -184,11 +175,11 @@ TEST(CompressionBridge, DecompressFromImageGivesTheTemporaryFilesBytes) {
     Bytes image(at, 0x00);
     image.insert(image.end(), c.stream.begin(), c.stream.end());
     if (!c.atEnd) image.resize(image.size() + 0x800, 0x00);
-    WriteFile(shell.RomPath, image);
+    fixtures::WriteFileBytes(shell.RomPath, image);
     const int64_t pc = static_cast<int64_t>(at) - (c.romBase - 1);
 
     const bool written = shell::DecompressToFile(shell, pc, ".bin");
-    const Bytes expected = written ? ReadFile(dir.path / "game.sfc.bin") : Bytes{};
+    const Bytes expected = written ? fixtures::ReadFileBytes(dir.path / "game.sfc.bin") : Bytes{};
     EXPECT_EQ(expected.size(), c.size) << c.name;
     auto rom = shell::RomFile::Open(shell.RomPath, c.romBase);
     ASSERT_TRUE(rom) << c.name;

@@ -10,17 +10,13 @@
 
 #include "fixtures/TempDir.h"
 #include "tables/Palette.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using tables::PaletteColors;
 using tables::PaletteGeometry;
 using tables::PaletteRgb;
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Image {
   fixtures::TempDir dir;
@@ -50,11 +46,11 @@ TEST(PaletteImage, HeatLinesReadAcrossTheGapAndSaveKeepsGapBytesAndBit15) {
   EXPECT_EQ(colors[255], PaletteRgb(31 * 8, 7 * 8, 0));
   // Unchanged colours write back the very same bytes.
   ASSERT_EQ(tables::SavePaletteColors(rom, g, colors, 0x8D7A2), tables::PaletteSaveResult::Saved);
-  EXPECT_EQ(ReadAll(img.path), bytes);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), bytes);
   colors[17] = PaletteRgb(255, 255, 255);  // not a multiple of 8: stored as 31 each
   colors[16] = PaletteRgb(8, 16, 24);
   ASSERT_EQ(tables::SavePaletteColors(rom, g, colors, 0x8D7A2), tables::PaletteSaveResult::Saved);
-  const std::vector<uint8_t> after = ReadAll(img.path);
+  const std::vector<uint8_t> after = fixtures::ReadFileBytes(img.path);
   EXPECT_EQ(after[g.ColorAddress(17)] | after[g.ColorAddress(17) + 1] << 8, 0xFFFF);  // bit 15 kept
   EXPECT_EQ(after[g.ColorAddress(16)] | after[g.ColorAddress(16) + 1] << 8, 1 | 2 << 5 | 3 << 10);
   for (int line = 0; line < 16; ++line) {
@@ -75,7 +71,7 @@ TEST(PaletteImage, ChargeReleaseIsWrittenOnlyAfterItsGuardByte) {
     colors[0] = PaletteRgb(248, 0, 0);
     const auto result = tables::SavePaletteColors(rom, g, colors, 0x8D7A2);
     EXPECT_EQ(result, guard == 0xA9 ? tables::PaletteSaveResult::Saved : tables::PaletteSaveResult::ChargeReleaseGuard);
-    EXPECT_EQ(ReadAll(img.path)[0x8D7A2], guard == 0xA9 ? 31 : 0);
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x8D7A2], guard == 0xA9 ? 31 : 0);
   }
 }
 
@@ -103,7 +99,7 @@ TEST(PaletteImage, APaletteReachingPastTheEndIsNeitherReadThereNorSaved) {
     EXPECT_EQ(result == tables::PaletteSaveResult::OutsideImage, !c.inside) << c.g.base;
   }
   // Only the palette that fits was written; the file never grew.
-  const std::vector<uint8_t> after = ReadAll(img.path);
+  const std::vector<uint8_t> after = fixtures::ReadFileBytes(img.path);
   ASSERT_EQ(after.size(), bytes.size());
   EXPECT_TRUE(std::all_of(after.begin(), after.begin() + 0x0FE0, [](uint8_t b) { return b == 0x11; }));
 }

@@ -16,15 +16,11 @@
 #include "tileset/GraphicSheet.h"
 #include "tileset/TileTables.h"
 #include "tileset/TilesetPalette.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using namespace tileset;
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(GraphicSheet, SheetIndexesMapToTileNumbersAndBlocksAcrossTheCreBoundary) {
   EXPECT_EQ(SheetIndexToTile(575, false), 575);
@@ -126,17 +122,17 @@ TEST(SpecialGfxImport, NeverWritesMoreThanTheBlockItReplacesHolds) {
   shell::ShellState s;
   s.RomPath = rom.SaveIn(dir);
   s.RomBase = 1;
-  const auto image = ReadAll(s.RomPath);
+  const auto image = fixtures::ReadFileBytes(s.RomPath);
 
   std::vector<uint8_t> larger(4096);
   for (size_t i = 0; i < larger.size(); ++i) larger[i] = static_cast<uint8_t>((i * 131) ^ (i >> 2));
   std::string message;
   EXPECT_EQ(ImportSpecialGraphics(s, larger, kAt, message), ImportOutcome::Refused);
   EXPECT_NE(message.find("Not Imported"), std::string::npos) << message;
-  EXPECT_EQ(ReadAll(s.RomPath), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(s.RomPath), image);
   EXPECT_EQ(ImportSpecialGraphics(s, std::vector<uint8_t>(0x10001, 0), kAt, message), ImportOutcome::TooLarge);
   EXPECT_EQ(ImportSpecialGraphics(s, old, 0x1F0000, message), ImportOutcome::Refused);  // no block there
-  EXPECT_EQ(ReadAll(s.RomPath), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(s.RomPath), image);
 
   const std::vector<uint8_t> zeros(1024, 0);
   EXPECT_EQ(ImportSpecialGraphics(s, zeros, kAt, message), ImportOutcome::Written) << message;

@@ -8,13 +8,9 @@
 
 #include "fixtures/TempDir.h"
 #include "tileset/Mode7Tiles.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Mode7TileTable, QxttRoundTripReplacesALongerFileWholeAndAShortOneKeepsFF) {
   fixtures::TempDir dir;
@@ -23,7 +19,7 @@ TEST(Mode7TileTable, QxttRoundTripReplacesALongerFileWholeAndAShortOneKeepsFF) {
   // An old, longer file: its tail must not survive the save.
   const std::filesystem::path file = dir.Write("Files/Menus/t.QXTT", std::vector<uint8_t>(900, 0xAB));
   ASSERT_TRUE(tileset::WriteQxttFile(file, table));
-  EXPECT_EQ(ReadAll(file), std::vector<uint8_t>(table.begin(), table.end()));
+  EXPECT_EQ(fixtures::ReadFileBytes(file), std::vector<uint8_t>(table.begin(), table.end()));
   const tileset::QxttRead back = tileset::ReadQxttFile(file);
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.table, table);

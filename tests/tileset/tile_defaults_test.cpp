@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tileset/TileDefaults.h"
+#include "fixtures/DataFiles.h"
 
 namespace tileset {
 namespace {
@@ -28,16 +29,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(TileDefaults, FileName) {
   EXPECT_EQ(TileDefaultsFileName(0x0A), "0A.val");
   EXPECT_EQ(TileDefaultsFileName(0), "00.val");
@@ -51,7 +42,7 @@ TEST(TileDefaults, MissingFileIsCreatedAsAirEverywhere) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->blockType, 0);
   EXPECT_EQ(d->bts, 0);
-  EXPECT_EQ(ReadAll(file), std::vector<uint8_t>(4096, 0));
+  EXPECT_EQ(fixtures::ReadFileBytes(file), std::vector<uint8_t>(4096, 0));
 }
 
 TEST(TileDefaults, ShortFilesAreCompleted) {
@@ -62,9 +53,9 @@ TEST(TileDefaults, ShortFilesAreCompleted) {
     const auto file = dir / "01.val";
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    WriteAll(file, bytes);
+    fixtures::WriteFileBytes(file, bytes);
     ASSERT_TRUE(CompleteTileDefaultsFile(file));
-    const auto whole = ReadAll(file);
+    const auto whole = fixtures::ReadFileBytes(file);
     ASSERT_EQ(whole.size(), 4096u) << size;
     for (size_t i = 0; i < 4096; ++i) {
       const size_t from = size <= 2048 && i >= 2048 ? i - 2048 : i;
@@ -79,7 +70,7 @@ TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
   const auto file = dir / "0A.val";
   std::vector<uint8_t> bytes(4096);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
-  WriteAll(file, bytes);
+  fixtures::WriteFileBytes(file, bytes);
   const TileDefaultPair pair{TileDefault{8, 0x07}, TileDefault{0x1F, 0xFF}};  // a type above 15 as given
   ASSERT_TRUE(SaveTileDefaultPair(file, 33, pair));
   auto expected = bytes;
@@ -87,13 +78,13 @@ TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
   expected[1057] = 0x07;
   expected[2081] = 0x1F;
   expected[3105] = 0xFF;
-  EXPECT_EQ(ReadAll(file), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(file), expected);
   EXPECT_EQ(ReadTileDefaultPair(file, 33), pair);
   EXPECT_EQ(ReadTileDefault(file, 2, 33), (TileDefault{0x1F, 0xFF}));
 
   // Saving does not complete a short file: it grows with zeros up to the bytes written.
   const auto shortFile = dir / "0B.val";
-  WriteAll(shortFile, std::vector<uint8_t>(10, 0x33));
+  fixtures::WriteFileBytes(shortFile, std::vector<uint8_t>(10, 0x33));
   ASSERT_TRUE(SaveTileDefaultPair(shortFile, 0, TileDefaultPair{TileDefault{1, 2}, TileDefault{3, 4}}));
   std::vector<uint8_t> grown(3073, 0);
   std::fill_n(grown.begin(), 10, 0x33);
@@ -101,11 +92,11 @@ TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
   grown[1024] = 2;
   grown[2048] = 3;
   grown[3072] = 4;
-  EXPECT_EQ(ReadAll(shortFile), grown);
+  EXPECT_EQ(fixtures::ReadFileBytes(shortFile), grown);
 
   EXPECT_FALSE(SaveTileDefaultPair(file, 1024, pair));
   EXPECT_FALSE(SaveTileDefaultPair(file, -1, pair));
-  EXPECT_EQ(ReadAll(file), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(file), expected);
 }
 
 TEST(TileDefaults, LoadedOnceForABrush) {
@@ -114,14 +105,14 @@ TEST(TileDefaults, LoadedOnceForABrush) {
   std::vector<uint8_t> bytes(2048, 0);
   bytes[1023] = 0x0D;
   bytes[2047] = 0x44;
-  WriteAll(file, bytes);
+  fixtures::WriteFileBytes(file, bytes);
   const auto loaded = LoadTileDefaults(file);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(TileDefaultOf(*loaded, 1, 1023), (TileDefault{0x0D, 0x44}));
   EXPECT_EQ(TileDefaultOf(*loaded, 2, 1023), (TileDefault{0x0D, 0x44}));  // completed from the left half
   EXPECT_FALSE(TileDefaultOf(*loaded, 4, 0));
   EXPECT_FALSE(TileDefaultOf(*loaded, 1, 1024));
-  EXPECT_EQ(ReadAll(file).size(), 4096u);
+  EXPECT_EQ(fixtures::ReadFileBytes(file).size(), 4096u);
 }
 
 TEST(TileDefaults, ReadsTheButtonsHalf) {
@@ -132,7 +123,7 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
   bytes[1024 + 33] = 0x41;  // left BTS
   bytes[2048 + 33] = 8;     // right type
   bytes[3072 + 33] = 0x07;
-  WriteAll(file, bytes);
+  fixtures::WriteFileBytes(file, bytes);
   auto left = ReadTileDefault(file, 1, 33);
   auto right = ReadTileDefault(file, 2, 33);
   ASSERT_TRUE(left && right);
@@ -140,7 +131,7 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
   EXPECT_EQ(left->bts, 0x41);
   EXPECT_EQ(right->blockType, 8);
   EXPECT_EQ(right->bts, 0x07);
-  EXPECT_EQ(ReadAll(file), bytes);             // a whole file is left as it was
+  EXPECT_EQ(fixtures::ReadFileBytes(file), bytes);             // a whole file is left as it was
   EXPECT_FALSE(ReadTileDefault(file, 4, 33));  // the middle button picks nothing
   EXPECT_FALSE(ReadTileDefault(file, 1, 1024));
   EXPECT_FALSE(ReadTileDefault(file, 1, -1));

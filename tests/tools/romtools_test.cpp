@@ -9,20 +9,12 @@
 #include "shell/DataLocator.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-void WriteAll(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // An image of `size` bytes with a pattern that makes every bank sum differently.
 Bytes Pattern(size_t size) {
@@ -36,12 +28,12 @@ struct Image {
   shell::ShellState s;
   explicit Image(const Bytes& bytes, int romBase = 1) {
     s.RomPath = dir.Path() / "hack_v2.sfc";
-    WriteAll(s.RomPath, bytes);
+    fixtures::WriteFileBytes(s.RomPath, bytes);
     s.RomBase = static_cast<int16_t>(romBase);
     shell::GetRomBaseName(s);
     shell::GetRomFolder(s);
   }
-  Bytes Now() const { return ReadAll(s.RomPath); }
+  Bytes Now() const { return fixtures::ReadFileBytes(s.RomPath); }
 };
 
 TEST(RomChecksum, BankTimesFollowTheMirrorRule) {
@@ -216,12 +208,12 @@ TEST(RomCompare, WritesTheReportBesideTheImage) {
   other[0x200] ^= 0xFF;
   other.push_back(0x42);
   const fs::path otherPath = img.dir.Path() / "other.sfc";
-  WriteAll(otherPath, other);
+  fixtures::WriteFileBytes(otherPath, other);
   std::vector<int> seen;
   EXPECT_EQ(tools::FileCompare(img.s, otherPath, [&seen](int p) { seen.push_back(p); }).rfind("ROM Compared with ", 0), 0u);
   char first[32];
   std::snprintf(first, sizeof first, "$000200: %02X %02X\r\n", mine[0x200], other[0x200]);
-  EXPECT_EQ(ReadAll(img.dir.Path() / "hack_v2_Changes.txt"),
+  EXPECT_EQ(fixtures::ReadFileBytes(img.dir.Path() / "hack_v2_Changes.txt"),
             [&] {
               const std::string t = std::string("Offset : #1 #2\r\n") + first + "$300000: -- 42\r\n";
               return Bytes(t.begin(), t.end());
@@ -243,7 +235,7 @@ TEST(RawChunks, ExportWritesTheTypedRangeBesideTheImage) {
     const tools::ChunkResult r = tools::ExportChunk(img.s, "8F8000", c.size);
     EXPECT_TRUE(r.Ok) << r.LogLine;
     const fs::path file = img.dir.Path() / ("hack Data $8F8000 (Size $" + c.size + ").bin");
-    EXPECT_EQ(ReadAll(file), Bytes(bytes.begin() + 0x78000, bytes.begin() + 0x78000 + static_cast<std::ptrdiff_t>(c.bytes)));
+    EXPECT_EQ(fixtures::ReadFileBytes(file), Bytes(bytes.begin() + 0x78000, bytes.begin() + 0x78000 + static_cast<std::ptrdiff_t>(c.bytes)));
     char want[32];
     std::snprintf(want, sizeof want, "Exported $078000 (Size $%04zX to ", c.bytes);
     EXPECT_EQ(r.LogLine.rfind(want, 0), 0u) << r.LogLine;
@@ -259,7 +251,7 @@ TEST(RawChunks, ImportWritesInsideTheImageOnly) {
   const fs::path chunk = img.dir.Path() / "chunk.bin";
   Bytes sixteen(16);
   for (size_t i = 0; i < 16; ++i) sixteen[i] = static_cast<uint8_t>(0xA0 + i);
-  WriteAll(chunk, sixteen);
+  fixtures::WriteFileBytes(chunk, sixteen);
   const tools::ChunkResult r = tools::ImportChunk(img.s, "8F8000", chunk);
   EXPECT_TRUE(r.Ok);
   EXPECT_EQ(r.LogLine.substr(r.LogLine.find(" to $")), " to $078000 (Size $0010)");
@@ -273,7 +265,7 @@ TEST(RawChunks, ImportWritesInsideTheImageOnly) {
     EXPECT_FALSE(past.Ok) << address;
     EXPECT_NE(past.LogLine.find("does not fit"), std::string::npos) << past.LogLine;
   }
-  WriteAll(chunk, {});
+  fixtures::WriteFileBytes(chunk, {});
   EXPECT_FALSE(tools::ImportChunk(img.s, "000000", chunk).Ok);
   EXPECT_EQ(img.Now(), expected);
 }

@@ -17,13 +17,9 @@
 #include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 uint16_t WordAt(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
@@ -50,7 +46,7 @@ TEST(TestRoomSettingsFile, WrittenWholeAndReadBackWithTheHiddenFields) {
   ASSERT_TRUE(tools::WriteTestRoomSettings(file, s));
   EXPECT_EQ(std::filesystem::file_size(file), 44u + 8u);
   EXPECT_EQ(tools::ReadTestRoomSettings(file), s);
-  EXPECT_EQ(ReadAll(file)[42], 0);
+  EXPECT_EQ(fixtures::ReadFileBytes(file)[42], 0);
   // The old file is replaced, never left empty: a folder in its place refuses the write and the
   // settings beside stay.
   const auto blocked = dir.Path() / "blocked";
@@ -172,7 +168,7 @@ TEST(TestRoomSaveFile, OptionPatches) {
 
 TEST(TestRoomShippedFiles, TheTemplateIsAValidSlotZeroAndTheSettingsAreDefaults) {
   const std::filesystem::path files = VANTO_BUILD_FILES;
-  const std::vector<uint8_t> srm = ReadAll(files / "testroom" / "QuickPlay.srm");
+  const std::vector<uint8_t> srm = fixtures::ReadFileBytes(files / "testroom" / "QuickPlay.srm");
   ASSERT_EQ(srm.size(), tools::kSaveRamSize);
   const uint16_t sum = tools::SlotChecksum(srm);
   EXPECT_EQ(WordAt(srm, 0x00), sum);
@@ -281,7 +277,7 @@ std::optional<int> InstructionLength(uint8_t op, bool m16, bool x16) {
 }
 
 TEST(TestRoomBlock, TheLauncherFieldsAre16BitImmediateOperands) {
-  const std::vector<uint8_t> block = ReadAll(std::filesystem::path(VANTO_BUILD_FILES) / "testroom" / "QuickPlay.bin");
+  const std::vector<uint8_t> block = fixtures::ReadFileBytes(std::filesystem::path(VANTO_BUILD_FILES) / "testroom" / "QuickPlay.bin");
   ASSERT_GE(block.size(), tools::kMinBlockSize);
   // It overwrites only title-sequence code ($8B:9A22-$9B19).
   EXPECT_LE(block.size(), 0xF8u);

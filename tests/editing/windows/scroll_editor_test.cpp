@@ -23,6 +23,7 @@
 #include "fixtures/DemoProgram.h"
 #include "level_editor_fixture.h"
 #include "room/ScrollPlmChanges.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -46,19 +47,10 @@ constexpr int64_t kBankEndListPc = 0x7FFFA;
 constexpr uint16_t kBankEndListAddress = 0xFFFA;
 const Bytes kBankEndList = {0x00, 0x01, 0x03, 0x02, 0x05, 0x00, 0x01, 0x02};
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class ScrollEditorTest : public ::testing::Test {
  protected:
   ScrollEditorTest() {
-    Bytes image = ReadFile(p.image);
+    Bytes image = fixtures::ReadFileBytes(p.image);
     auto place = [&](int64_t pc, const Bytes& bytes) {
       for (size_t i = 0; i < bytes.size(); ++i) {
         ASSERT_EQ(image.at(static_cast<size_t>(pc) + i), 0) << "the demo uses " << std::hex << pc + i;
@@ -74,7 +66,7 @@ class ScrollEditorTest : public ::testing::Test {
       image[pc + 4] = static_cast<uint8_t>(kListAddress);
       image[pc + 5] = static_cast<uint8_t>(kListAddress >> 8);
     }
-    WriteFile(p.image, image);
+    fixtures::WriteFileBytes(p.image, image);
     p.WriteFirstStartSettings();
     p.Start();
   }
@@ -87,7 +79,7 @@ class ScrollEditorTest : public ::testing::Test {
   shell::MainWindow& main() { return p.Main(); }
   editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
   editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
-  Bytes Image() { return ReadFile(p.image); }
+  Bytes Image() { return fixtures::ReadFileBytes(p.image); }
   int T() { return program().levelView.LevelTileSize; }
 
   void Zoom(int index) {

@@ -25,16 +25,12 @@
 #include "objects/InfoFiles.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using namespace enemy_test;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 QLineEdit* Box(QWidget& w, const char* name) {
   auto* e = w.findChild<QLineEdit*>(name);
@@ -83,7 +79,7 @@ class EnemyEditorTest : public ::testing::Test {
   }
   app::Program& program() { return p.program; }
   editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
-  Bytes Image() { return ReadFile(p.image); }
+  Bytes Image() { return fixtures::ReadFileBytes(p.image); }
 
   // Right-clicks enemy marker i and runs `act` on the editor once it is up; closes it if `act` did not.
   void OnEnemy(int i, std::function<void(QDialog&)> act) {
@@ -319,7 +315,7 @@ TEST_F(EnemyEditorTest, SpeciesBoxListDefaultAndPropertyBoxes) {
     QTest::keyClicks(info, "go");
     EXPECT_EQ(info->toPlainText(), "go");
     Press(f, "EnemyInfoCommand1(0)");
-    EXPECT_EQ(ReadFile(p.dir / "Files/Enemies/D63F.txt"), (Bytes{'g', 'o', '\r', '\n'}));
+    EXPECT_EQ(fixtures::ReadFileBytes(p.dir / "Files/Enemies/D63F.txt"), (Bytes{'g', 'o', '\r', '\n'}));
   }
 }
 
@@ -347,7 +343,7 @@ TEST(EnemyEditorWeapons, TheLongTableReadsMissilesAtRow22) {
   Press(f, "cmdSaveWeak");
   Bytes want = rom.FileBytes();
   want[static_cast<size_t>(B4Pc(kWeakA) + 12)] = 0x05;
-  EXPECT_EQ(ReadFile(program.shell.RomPath), want);
+  EXPECT_EQ(fixtures::ReadFileBytes(program.shell.RomPath), want);
 }
 
 }  // namespace

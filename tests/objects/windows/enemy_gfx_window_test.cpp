@@ -27,16 +27,12 @@
 #include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/DragSource.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 using namespace enemy_test;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 template <class T>
 T* Find(QWidget& w, const QString& name) {
@@ -79,7 +75,7 @@ class EnemyGfxWindowTest : public ::testing::Test {
   static constexpr int32_t kPalettePc = 0x118000, kGfxPc = 0x158000;
   app::Program& program() { return p.program; }
   editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
-  Bytes Image() { return ReadFile(p.image); }
+  Bytes Image() { return fixtures::ReadFileBytes(p.image); }
   Bytes At(int32_t pc, size_t n) {
     const Bytes f = Image();
     return Bytes(f.begin() + pc, f.begin() + pc + static_cast<long>(n));
@@ -240,7 +236,7 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
     Page(d, 1);
     Find<QPushButton>(d, "PaletteCommand1(2)")->click();
   });
-  const Bytes file = ReadFile(out);
+  const Bytes file = fixtures::ReadFileBytes(out);
   ASSERT_EQ(file.size(), 772u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), (Bytes{'T', 'P', 'L', 0, 0, 0, 0}));
   EXPECT_EQ(Bytes(file.begin() + 7, file.begin() + 10), (Bytes{0xF8, 0x80, 0x00}));

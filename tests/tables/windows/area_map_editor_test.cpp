@@ -17,13 +17,9 @@
 
 #include "fixtures/DemoProgram.h"
 #include "tables/windows/MapEditor1.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class AreaMapEditorTest : public ::testing::Test {
  protected:
@@ -72,10 +68,10 @@ TEST_F(AreaMapEditorTest, PaintSaveAndReload) {
   EXPECT_EQ(p.program.areaMap.AreaMapTiles[1023], 0x4003);
   EXPECT_EQ(p.program.areaMap.MapRevealFlags[1023], 0);
 
-  const std::vector<uint8_t> before = ReadAll(p.image);
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   me->findChild<QPushButton*>("SaveMap")->click();
   EXPECT_FALSE(p.program.areaMap.MapModified);
-  const std::vector<uint8_t> after = ReadAll(p.image);
+  const std::vector<uint8_t> after = fixtures::ReadFileBytes(p.image);
   EXPECT_EQ(after[0x1A9000 + 2048], 0x03);
   EXPECT_EQ(after[0x1A9000 + 2049], 0x40);
   EXPECT_EQ(after[0x11727 + 128], 0x7F);  // tile 1024 is bit 7 of byte 128
@@ -144,14 +140,14 @@ TEST_F(AreaMapEditorTest, AreaOutsideTheEightIsRefused) {
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   m.RegionCombo1->setCurrentIndex(-1);
-  const std::vector<uint8_t> before = ReadAll(p.image);
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   m.mnuWindows[shell::kMapEditor]->trigger();
   me = static_cast<tables::MapEditor1*>(p.Tool(shell::kMapEditor));
   ASSERT_TRUE(me);
   EXPECT_FALSE(me->SaveMap->isEnabled());
   EXPECT_FALSE(me->LoadMap_Click());
   EXPECT_FALSE(m.seams().SaveMap_Click());
-  EXPECT_EQ(ReadAll(p.image), before);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
 }  // namespace

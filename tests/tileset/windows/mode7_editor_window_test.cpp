@@ -23,16 +23,12 @@
 #include "shell/RomFile.h"
 #include "tileset/Mode7Scenes.h"
 #include "tileset/windows/Mode7Editor.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 const tileset::Mode7Scene& kTitle = tileset::kMode7Scenes[0];
 const tileset::Mode7Scene& kShip = tileset::kMode7Scenes[1];
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // 256 tiles, every pixel of tile i holding i with bit 7 set (not part of the colour) plus `shift`.
 std::vector<uint8_t> SceneGraphics(int shift) {
@@ -141,7 +137,7 @@ TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
 TEST_F(Mode7EditorWindowTest, ASaveThatOutgrowsItsSpaceIsRefusedWithTheImageUnchanged) {
   // The tilemap packs into a few bytes; one painted cell makes it larger than that.
   WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x1000, 0x00)));
-  const std::vector<uint8_t> before = ReadAll(p.program.shell.RomPath);
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.program.shell.RomPath);
   Open([&](tileset::Mode7Editor& e) {
     Click(e.Mode7GFX, TileInSheet(0x37), Qt::LeftButton);
     Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
@@ -153,7 +149,7 @@ TEST_F(Mode7EditorWindowTest, ASaveThatOutgrowsItsSpaceIsRefusedWithTheImageUnch
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(e.SceneTilemap()[130], 0x00);
   });
-  EXPECT_EQ(ReadAll(p.program.shell.RomPath), before);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.program.shell.RomPath), before);
 }
 
 TEST_F(Mode7EditorWindowTest, SceneGraphicsRoundTripThroughGfxFiles) {
@@ -168,13 +164,13 @@ TEST_F(Mode7EditorWindowTest, SceneGraphicsRoundTripThroughGfxFiles) {
     EXPECT_EQ(e.Mode7GFX->Image().pixel(TileInSheet(5)), PaletteColor(6, 1));
 
     QTest::mouseClick(e.ImportExportMode7[1], Qt::LeftButton);
-    EXPECT_EQ(ReadAll(exported), SceneGraphics(1));
+    EXPECT_EQ(fixtures::ReadFileBytes(exported), SceneGraphics(1));
 
     // A file one byte short is ignored.
-    const std::vector<uint8_t> image = ReadAll(p.program.shell.RomPath);
+    const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.program.shell.RomPath);
     p.dialogs->answers.push_back(QString::fromStdString(shortFile.string()));
     QTest::mouseClick(e.ImportExportMode7[0], Qt::LeftButton);
-    EXPECT_EQ(ReadAll(p.program.shell.RomPath), image);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.program.shell.RomPath), image);
 
     // A whole set goes into the image and is drawn with the ship's palette.
     p.dialogs->answers.push_back(QString::fromStdString(mineFile.string()));
@@ -184,7 +180,7 @@ TEST_F(Mode7EditorWindowTest, SceneGraphicsRoundTripThroughGfxFiles) {
     QTest::mouseClick(e.ImportExportMode7[1], Qt::LeftButton);
   });
   EXPECT_EQ(Decompressed(kShip.GraphicsPc), mine);
-  EXPECT_EQ(ReadAll(exported), mine);
+  EXPECT_EQ(fixtures::ReadFileBytes(exported), mine);
   // The title's graphics before it are untouched.
   EXPECT_EQ(Decompressed(kTitle.GraphicsPc), SceneGraphics(0));
 }

@@ -25,13 +25,9 @@
 #include "shell/DragSource.h"
 #include "tileset/windows/PictureBox.h"
 #include "tileset/windows/TileTable.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class Mode7TableWindowTest : public editing_test::LevelEditorTest {
  protected:
@@ -109,7 +105,7 @@ TEST_F(Mode7TableWindowTest, SaveAndLoadTableRoundTripThroughQxttFiles) {
   // Right after the graphics are read the table is empty.
   p.dialogs->answers.push_back(QString::fromStdString(saved.string()));
   QTest::mouseClick(table().cmdSaveLoadM7Table[0], Qt::LeftButton);
-  EXPECT_EQ(ReadAll(saved), std::vector<uint8_t>(512, 0xFF));
+  EXPECT_EQ(fixtures::ReadFileBytes(saved), std::vector<uint8_t>(512, 0xFF));
   ASSERT_FALSE(p.dialogs->asked.empty());
   EXPECT_TRUE(p.dialogs->asked.back().initDir.endsWith("Menus"));
 
@@ -128,7 +124,7 @@ TEST_F(Mode7TableWindowTest, SaveAndLoadTableRoundTripThroughQxttFiles) {
   const std::filesystem::path again = p.dir / "again.QXTT";
   p.dialogs->answers.push_back(QString::fromStdString(again.string()));
   QTest::mouseClick(table().cmdSaveLoadM7Table[0], Qt::LeftButton);
-  EXPECT_EQ(ReadAll(again), bytes);
+  EXPECT_EQ(fixtures::ReadFileBytes(again), bytes);
   QTest::mouseClick(table().cmdSaveLoadM7Table[1], Qt::LeftButton);
   EXPECT_EQ(std::vector<uint8_t>(Custom().begin(), Custom().end()), bytes);
 

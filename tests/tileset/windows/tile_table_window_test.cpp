@@ -23,19 +23,9 @@
 #include "tileset/TileDefaults.h"
 #include "tileset/windows/TileDefaultsForm.h"
 #include "tileset/windows/TileTable.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class TileTableWindowTest : public editing_test::LevelEditorTest {
  protected:
@@ -88,7 +78,7 @@ TEST_F(TileTableWindowTest, APickedRectanglePaintsItsDefaultsOnTheCanvas) {
     val[2048 + blocks[k]] = static_cast<uint8_t>(k == 0 ? 0x18 : 8 + k);  // 0x18 keeps its low four bits
     val[3072 + blocks[k]] = static_cast<uint8_t>(0x40 + k);
   }
-  WriteAll(ValFile(), val);
+  fixtures::WriteFileBytes(ValFile(), val);
 
   // From (5, 3) back to (4, 2) with the right button.
   Pick(QPoint(5 * 16 + 4, 3 * 16 + 4), QPoint(4 * 16 + 9, 2 * 16 + 9), Qt::RightButton);
@@ -199,13 +189,13 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   val[33] = 0x1A;
   val[1024 + 33] = 0x41;
   val[34] = 0x05;
-  WriteAll(ValFile(), val);
+  fixtures::WriteFileBytes(ValFile(), val);
 
   DoubleClick(QPoint(1 * 16 + 7, 1 * 16 + 7), [&](tileset::TileDefaultsForm& d) {
     EXPECT_EQ(d.windowTitle(), "Tile Table Defaults");
     EXPECT_EQ(d.Block(), 33);
     // Completed on opening: the right button starts with the left button's defaults.
-    EXPECT_EQ(ReadAll(ValFile()).size(), 4096u);
+    EXPECT_EQ(fixtures::ReadFileBytes(ValFile()).size(), 4096u);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(d.VScroll1[i]->value(), 10) << i;  // the low four bits of $1A
       EXPECT_EQ(d.PatternText[i]->text(), "Spike") << i;
@@ -228,7 +218,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   expected[1057] = 0x00;  // the empty box
   expected[2081] = 0x09;
   expected[3105] = 0x07;
-  EXPECT_EQ(ReadAll(ValFile()), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), expected);
 
   // Typed lower-case letters become upper case; Cancel writes nothing.
   DoubleClick(QPoint(2 * 16 + 1, 1 * 16 + 1), [&](tileset::TileDefaultsForm& d) {
@@ -240,7 +230,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
     d.VScroll1[0]->setValue(15);
     d.findChild<QPushButton*>("SaveCancel(1)")->click();
   });
-  EXPECT_EQ(ReadAll(ValFile()), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), expected);
 }
 
 TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile) {
@@ -259,7 +249,7 @@ TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile
       EXPECT_TRUE(d.PatternPreview[i]->pixmap().isNull());
     }
   });
-  EXPECT_EQ(ReadAll(ValFile()), std::vector<uint8_t>(4096, 0));
+  EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), std::vector<uint8_t>(4096, 0));
 }
 
 TEST(TileDefaultsForm, BtsBoxValueReadsLeadingHexDigits) {

@@ -20,13 +20,9 @@
 #include "shell/RomFile.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class TilesetEditorWindowTest : public editing_test::LevelEditorTest {
  protected:
@@ -114,14 +110,14 @@ TEST_F(TilesetEditorWindowTest, SaveOverItsSpaceRefusedLeavesTheImageByteIdentic
   std::snprintf(lines, sizeof lines, "%06X\r\n%06X\r\n%06X\r\n%06X\r\n", unsigned(t.CreTablePc), unsigned(t.CreTablePc + 1),
                 unsigned(t.SceTablePc), unsigned(t.SceTablePc + 1));
   std::ofstream(program().shell.Located.TilesetEntriesPath, std::ios::binary | std::ios::trunc) << lines;
-  const auto image = ReadAll(p.image);
+  const auto image = fixtures::ReadFileBytes(p.image);
   const auto sce = RomSce();
 
   PressCell(256 + 7);
   Child<QToolButton>("TileTableVFlip(3)")->click();
   Save();  // alert 4 twice, both cancelled
   EXPECT_EQ(p.alerts.asked, (std::vector<int32_t>{4, 4}));
-  EXPECT_EQ(ReadAll(p.image), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   EXPECT_EQ(program().tileset.Sheets.SceTileTable, sce);  // reloaded: the edit is gone
   const std::string title = editorWindow().windowTitle().toStdString();
   EXPECT_NE(title.find("CRE Table Not Saved"), std::string::npos) << title;

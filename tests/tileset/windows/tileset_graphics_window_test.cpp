@@ -29,17 +29,9 @@
 #include "tileset/GraphicFiles.h"
 #include "tileset/windows/DragPicture.h"
 #include "tileset/windows/TilesetEditor.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
-}
 
 class TilesetGraphicsWindowTest : public editing_test::LevelEditorTest {
  protected:
@@ -102,33 +94,33 @@ TEST_F(TilesetGraphicsWindowTest, GfxFilesRoundTripThroughTheMenus) {
 
   Menu("mnuIEGFX(2)");
   const auto exported = Beside("_$" + TilesetHex() + ".GFX");
-  EXPECT_EQ(ReadAll(exported), sce);
+  EXPECT_EQ(fixtures::ReadFileBytes(exported), sce);
   EXPECT_EQ(Title(), " Tileset Editor         SCE Graphic Sheet saved to " + exported.string());
 
   auto edited = sce;
   for (size_t i = 32; i < 64; ++i) edited[i] = static_cast<uint8_t>(0xA5 ^ i);  // tile 1
   const auto file = p.dir.Path() / "edited.GFX";
-  WriteAll(file, edited);
+  fixtures::WriteFileBytes(file, edited);
   p.dialogs->answers.push_back(QString::fromStdString(file.string()));
   Menu("mnuIEGFX(3)");
   EXPECT_EQ(RomBlock(t.SceGraphicsPc), edited);
   // The temp sheet and the sheet follow the image at once.
   EXPECT_EQ(editorWindow().TempGraphics().Ure, edited);
-  EXPECT_EQ(ReadAll(p.dir.Path() / "Files" / "temp" / "ure.gfx"), edited);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.dir.Path() / "Files" / "temp" / "ure.gfx"), edited);
 
   const auto cre = RomBlock(t.CreGraphicsPc);
   ASSERT_EQ(cre.size(), 0x3000u);
   Menu("mnuIEGFX(0)");
   const bool creSets = editorWindow().GraphicCRESetCombo1->isEnabled();
   const auto creFile = Beside(creSets ? " CRE $00.GFX" : " CRE.GFX");
-  EXPECT_EQ(ReadAll(creFile), cre);
-  const auto image = ReadAll(p.image);
+  EXPECT_EQ(fixtures::ReadFileBytes(creFile), cre);
+  const auto image = fixtures::ReadFileBytes(p.image);
   for (size_t size : {size_t{0x2FFF}, size_t{0x3001}}) {
-    WriteAll(file, std::vector<uint8_t>(size, 1));
+    fixtures::WriteFileBytes(file, std::vector<uint8_t>(size, 1));
     p.dialogs->answers.push_back(QString::fromStdString(file.string()));
     Menu("mnuIEGFX(1)");
     EXPECT_EQ(Title(), tileset::kInvalidCreSheet);
-    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   }
 }
 
@@ -139,13 +131,13 @@ TEST_F(TilesetGraphicsWindowTest, TtbFilesRoundTripAndTheImportedTableIsSaved) {
   ASSERT_GE(sce.size(), 16u);
   Menu("mnuIETileTables(2)");
   const auto exported = Beside(" SCE $" + TilesetHex() + ".TTB");
-  EXPECT_EQ(ReadAll(exported), sce);
+  EXPECT_EQ(fixtures::ReadFileBytes(exported), sce);
   EXPECT_EQ(Title(), " Tileset Editor         SCE Tile Table saved to \"" + exported.string() + "\"");
 
   auto edited = sce;
   edited[8] = 0x34;  // entry 1, top-left: tile $234, vertical flip
   edited[9] = 0x82;
-  WriteAll(exported, edited);
+  fixtures::WriteFileBytes(exported, edited);
   p.dialogs->answers.push_back(QString::fromStdString(exported.string()));
   Menu("mnuIETileTables(3)");
   EXPECT_EQ(RomBlock(t.SceTablePc), edited);
@@ -154,17 +146,17 @@ TEST_F(TilesetGraphicsWindowTest, TtbFilesRoundTripAndTheImportedTableIsSaved) {
   EXPECT_EQ(editorWindow().Quarters()[0].Tile, 0x234);
   EXPECT_TRUE(editorWindow().Quarters()[0].VFlip);
 
-  const auto image = ReadAll(p.image);
+  const auto image = fixtures::ReadFileBytes(p.image);
   const auto bad = p.dir.Path() / "bad.TTB";
-  WriteAll(bad, std::vector<uint8_t>(2048, 0));
+  fixtures::WriteFileBytes(bad, std::vector<uint8_t>(2048, 0));
   p.dialogs->answers.push_back(QString::fromStdString(bad.string()));
   Menu("mnuIETileTables(3)");
   EXPECT_EQ(Title(), tileset::kInvalidSceTable);
-  WriteAll(bad, std::vector<uint8_t>(2047, 0));
+  fixtures::WriteFileBytes(bad, std::vector<uint8_t>(2047, 0));
   p.dialogs->answers.push_back(QString::fromStdString(bad.string()));
   Menu("mnuIETileTables(1)");
   EXPECT_EQ(Title(), tileset::kInvalidCreTable);
-  EXPECT_EQ(ReadAll(p.image), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
 }
 
 TEST_F(TilesetGraphicsWindowTest, PaletteEditSavedAndRereadWithTheSheetsRedrawn) {
@@ -202,11 +194,11 @@ TEST_F(TilesetGraphicsWindowTest, PaletteEditSavedAndRereadWithTheSheetsRedrawn)
 
 TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingEdited) {
   const auto& t = program().tileset;
-  const auto image = ReadAll(p.image);
+  const auto image = fixtures::ReadFileBytes(p.image);
   main().mnuPaletteType[0]->setChecked(true);  // TPL
   Child<QPushButton>("SaveLoadPaletteFile1(0)")->click();
   const auto file = Beside(" $" + TilesetHex() + ".tpl");
-  auto bytes = ReadAll(file);
+  auto bytes = fixtures::ReadFileBytes(file);
   ASSERT_EQ(bytes.size(), 772u);
   EXPECT_EQ(Title(), " Tileset Editor         Palette saved to \"" + file.string() + "\"");
   EXPECT_EQ(bytes[4] << 16 | bytes[5] << 8 | bytes[6], int(t.Sheets.EditPalette[0]));
@@ -216,7 +208,7 @@ TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingE
   const uint8_t odd[] = {0x13, 0x27, 0x3B};
   std::copy(odd, odd + 3, bytes.begin() + 4);
   std::copy(odd, odd + 3, bytes.begin() + 4 + 3 * 5);
-  WriteAll(file, bytes);
+  fixtures::WriteFileBytes(file, bytes);
   p.dialogs->answers.push_back(QString::fromStdString(file.string()));
   Child<QPushButton>("SaveLoadPaletteFile1(1)")->click();
   EXPECT_EQ(t.Sheets.EditPalette[0], 0x102038u);
@@ -231,21 +223,21 @@ TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingE
   auto* holder8 = Child<tileset::DragButton>("TileTablePalette2(8)");
   Drop(Child<QWidget>("TileTablePalette2(5)"), QPoint(2, 2), holder8->Ends.MimeAt(QPoint(2, 2)));
   EXPECT_TRUE(std::equal(holder.begin(), holder.end(), t.Sheets.EditPalette.begin() + 80));
-  EXPECT_EQ(ReadAll(p.image), image);  // only "Save Palette" writes
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);  // only "Save Palette" writes
 }
 
 TEST_F(TilesetGraphicsWindowTest, ImportsOverTheirSpaceAreRefusedWithTheImageUnchanged) {
   const auto& t = program().tileset;
   ListOnly(t.SceGraphicsPc);
-  const auto image = ReadAll(p.image);
+  const auto image = fixtures::ReadFileBytes(p.image);
   std::vector<uint8_t> big(0x2000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>((i * 131) ^ (i >> 3));
   const auto file = p.dir.Path() / "big.GFX";
-  WriteAll(file, big);
+  fixtures::WriteFileBytes(file, big);
   p.dialogs->answers.push_back(QString::fromStdString(file.string()));
   Menu("mnuIEGFX(3)");  // alert 4, cancelled
   EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{4});
-  EXPECT_EQ(ReadAll(p.image), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   EXPECT_NE(Title().find("Not Saved"), std::string::npos) << Title();
 
   // Special graphics: the block at the typed offset sets the room, asked or not.
@@ -258,14 +250,14 @@ TEST_F(TilesetGraphicsWindowTest, ImportsOverTheirSpaceAreRefusedWithTheImageUnc
   Child<QLineEdit>("SpecialGFXAddress")->setText(offset);
   p.dialogs->answers.push_back(QString::fromStdString(file.string()));
   Child<QPushButton>("SpecialGFXRipSave1(1)")->click();
-  EXPECT_EQ(ReadAll(p.image), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   EXPECT_NE(Title().find("Special Graphics Not Imported"), std::string::npos) << Title();
 
   // Its export writes the block there.
   Child<QPushButton>("SpecialGFXRipSave1(0)")->click();
   std::string name = "_";
   name.append(offset).append(".GFX");
-  EXPECT_EQ(ReadAll(Beside(name)), RomBlock(t.SceGraphicsPc));
+  EXPECT_EQ(fixtures::ReadFileBytes(Beside(name)), RomBlock(t.SceGraphicsPc));
 }
 
 TEST_F(TilesetGraphicsWindowTest, TwoByTwoDragAcrossTheSceCreBoundaryTakesTheTilesShown) {

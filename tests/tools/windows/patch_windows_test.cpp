@@ -14,20 +14,13 @@
 
 #include "fixtures/DemoProgram.h"
 #include "tools/PatchBackup.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-void WriteAll(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class PatchTest : public ::testing::Test {
@@ -82,14 +75,14 @@ class PatchTest : public ::testing::Test {
 };
 
 TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackAndArmsReapply) {
-  const Bytes unchanged = ReadAll(p.image);
+  const Bytes unchanged = fixtures::ReadFileBytes(p.image);
   const fs::path unchangedCopy = Hack("unchanged.sfc");
-  WriteAll(unchangedCopy, unchanged);
+  fixtures::WriteFileBytes(unchangedCopy, unchanged);
   Bytes changed = unchanged;
   changed[0x100] ^= 0xFF;
   std::fill(changed.begin() + 0x2000, changed.begin() + 0x2040, 0x77);  // a run
   changed.insert(changed.end(), {1, 2, 3});                              // and a longer file
-  WriteAll(p.image, changed);
+  fixtures::WriteFileBytes(p.image, changed);
 
   p.dialogs->answers.push_back(QString::fromStdString(unchangedCopy.string()));
   AnswerMessageBox();
@@ -101,27 +94,27 @@ TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackA
   EXPECT_EQ(boxText_, "IPS saved as " + ips.string());
   ASSERT_TRUE(fs::exists(ips));
   EXPECT_TRUE(Backups().empty());  // creating makes no backup
-  EXPECT_EQ(ReadAll(p.image), changed);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), changed);
   EXPECT_FALSE(ReapplyShown());
 
-  WriteAll(p.image, unchanged);
+  fixtures::WriteFileBytes(p.image, unchanged);
   p.dialogs->answers.push_back(QString::fromStdString(ips.string()));
   main().mnuIPSPatcher[1]->trigger();
   EXPECT_EQ(p.dialogs->asked.back().title.toStdString(), "Choose IPS patch.");
-  EXPECT_EQ(ReadAll(p.image), changed);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), changed);
   EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(ips));
   const std::vector<fs::path> backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].filename().string().rfind("demo_Backup_", 0), 0u) << backups[0];
-  EXPECT_EQ(ReadAll(backups[0]), unchanged);
+  EXPECT_EQ(fixtures::ReadFileBytes(backups[0]), unchanged);
   EXPECT_TRUE(ReapplyShown());
   EXPECT_EQ(main().mnuApplyLastPatch->text().toStdString(), "Reapply demo.IPS");
   EXPECT_EQ(ReapplyTag(), "1");
 
   // Reapply: a backup of the second form, then the same patch again.
-  WriteAll(p.image, unchanged);
+  fixtures::WriteFileBytes(p.image, unchanged);
   main().mnuApplyLastPatch->trigger();
-  EXPECT_EQ(ReadAll(p.image), changed);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), changed);
   ASSERT_EQ(Backups().size(), 2u);
   EXPECT_EQ(Backups()[0].filename().string().size(), std::string("20261214_143005.SFC").size()) << Backups()[0];
 
@@ -142,11 +135,11 @@ TEST_F(PatchTest, AnIpsPatchThatCannotBeMadeIsNotReportedAsSaved) {
 }
 
 TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAndReportsNoSuccess) {
-  const Bytes image = ReadAll(p.image);
+  const Bytes image = fixtures::ReadFileBytes(p.image);
   // A valid patch changing one byte, then the same cut short inside its record.
   const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
-  WriteAll(Hack("good.ips"), good);
-  WriteAll(Hack("cut.ips"), Bytes(good.begin(), good.begin() + 10));
+  fixtures::WriteFileBytes(Hack("good.ips"), good);
+  fixtures::WriteFileBytes(Hack("cut.ips"), Bytes(good.begin(), good.begin() + 10));
   struct Case {
     const char* name;
     const char* patch;
@@ -161,7 +154,7 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     program().shell.log.Lines.clear();
     p.dialogs->answers.push_back(QString::fromStdString(Hack(c.patch).string()));
     main().mnuIPSPatcher[1]->trigger();
-    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged("Patch not applied")) << c.name;
     EXPECT_FALSE(Logged("Patched ROM with")) << c.name;
     EXPECT_FALSE(ReapplyShown());
@@ -171,7 +164,7 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
 
 TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt) {
   program().shell.Settings.AssemblerPath.reset();
-  const Bytes image = ReadAll(p.image);
+  const Bytes image = fixtures::ReadFileBytes(p.image);
   const fs::path asmFile = Hack("fix.asm");
   WriteText(asmFile, "org 200\ndb 11 22 33\n");
 
@@ -189,12 +182,12 @@ TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt)
   EXPECT_EQ(program().shell.Settings.AssemblerPath, std::string(VANTO_ASSEMBLER_STUB));
   EXPECT_EQ(AssemblerArgs(), (std::vector<std::string>{asmFile.string(), p.image.string()}));
   // The command returned after the assembler had written: the image holds its bytes.
-  const Bytes after = ReadAll(p.image);
+  const Bytes after = fixtures::ReadFileBytes(p.image);
   ASSERT_EQ(after.size(), image.size());
   EXPECT_EQ((Bytes{after[0x200], after[0x201], after[0x202]}), (Bytes{0x11, 0x22, 0x33}));
   EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(asmFile));
   ASSERT_EQ(Backups().size(), 1u);
-  EXPECT_EQ(ReadAll(Backups()[0]), image);
+  EXPECT_EQ(fixtures::ReadFileBytes(Backups()[0]), image);
   EXPECT_EQ(Backups()[0].filename().string().find("Backup"), std::string::npos);
   EXPECT_EQ(main().mnuApplyLastPatch->text().toStdString(), "Reapply fix.asm");
   EXPECT_EQ(ReapplyTag(), "2");
@@ -205,13 +198,13 @@ TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt)
   main().mnuApplyLastPatch->trigger();
   EXPECT_EQ(p.dialogs->asked.size(), 3u);
   EXPECT_EQ(AssemblerArgs().size(), 2u);
-  EXPECT_EQ(ReadAll(p.image)[0x200], 0x44);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image)[0x200], 0x44);
   EXPECT_EQ(Backups().size(), 2u);
 }
 
 TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
   program().shell.Settings.AssemblerPath = std::string(VANTO_ASSEMBLER_STUB);
-  const Bytes image = ReadAll(p.image);
+  const Bytes image = fixtures::ReadFileBytes(p.image);
   struct Case {
     const char* name;
     const char* source;
@@ -233,7 +226,7 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
       auto* wait = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
       if (!wait) return;  // the run ended before the dialog came up
       EXPECT_EQ(wait->objectName(), "AssemblerProgress");
-      sawWrite = QTest::qWaitFor([&] { return ReadAll(p.image)[0x300] == 0x99; }, 20000);
+      sawWrite = QTest::qWaitFor([&] { return fixtures::ReadFileBytes(p.image)[0x300] == 0x99; }, 20000);
       if (auto* cancel = wait->findChild<QPushButton*>("AssemblerCancel"); cancel && wait->isVisible())
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
@@ -243,7 +236,7 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     if (std::string(c.name) == "cancelled") {
       EXPECT_TRUE(sawWrite);
     }
-    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged(c.logged)) << c.name;
     EXPECT_TRUE(Logged("put back from its backup")) << c.name;
     EXPECT_FALSE(Logged("Patched ROM with")) << c.name;

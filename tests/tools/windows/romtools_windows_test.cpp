@@ -14,20 +14,12 @@
 
 #include "fixtures/DemoProgram.h"
 #include "shell/RomFile.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-void WriteAll(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 class RomToolsTest : public ::testing::Test {
  protected:
@@ -57,24 +49,24 @@ class RomToolsTest : public ::testing::Test {
 
 TEST_F(RomToolsTest, HeaderAddedAndRemovedKeepsTheRoomsAndGivesTheImageBack) {
   Start();
-  const Bytes original = ReadAll(p.image);
+  const Bytes original = fixtures::ReadFileBytes(p.image);
   main().mnuAddRemoveHeader[0]->trigger();
   EXPECT_EQ(LastLog().rfind("Added Header to ", 0), 0u);
   EXPECT_EQ(p.program.shell.RomBase, 513);
-  EXPECT_EQ(ReadAll(p.image).size(), original.size() + 512);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image).size(), original.size() + 512);
   ExpectRoomsLoad();
   main().mnuAddRemoveHeader[1]->trigger();
   EXPECT_EQ(LastLog().rfind("Removed Header from ", 0), 0u);
   EXPECT_EQ(p.program.shell.RomBase, 1);
-  EXPECT_EQ(ReadAll(p.image), original);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), original);
   ExpectRoomsLoad();
 }
 
 TEST_F(RomToolsTest, ChecksumIsWrittenWhereTheGameReadsIt) {
   Start();
-  const Bytes before = ReadAll(p.image);
+  const Bytes before = fixtures::ReadFileBytes(p.image);
   main().mnuCheckSum->trigger();
-  const Bytes after = ReadAll(p.image);
+  const Bytes after = fixtures::ReadFileBytes(p.image);
   const int sum = after[0x7FDE] | (after[0x7FDF] << 8);
   const int complement = after[0x7FDC] | (after[0x7FDD] << 8);
   EXPECT_EQ(sum ^ complement, 0xFFFF);
@@ -88,21 +80,21 @@ TEST_F(RomToolsTest, ChecksumIsWrittenWhereTheGameReadsIt) {
 
 TEST_F(RomToolsTest, ExpandAndTheExLoRomConversionKeepEveryRoomLoadable) {
   // The demo grown to 4 MB, so the next bank needs the conversion.
-  Bytes bytes = ReadAll(p.image);
+  Bytes bytes = fixtures::ReadFileBytes(p.image);
   bytes.resize(0x400000, 0xFF);
-  WriteAll(p.image, bytes);
+  fixtures::WriteFileBytes(p.image, bytes);
   Start();
   p.alerts.asked.clear();
   p.alerts.answers = {shell::kAlertCancel};
   main().mnuExpandRom->trigger();
   EXPECT_EQ(LastLog(), "ROM Size limit already reached - No banks added");
-  EXPECT_EQ(ReadAll(p.image), bytes);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), bytes);
 
   p.alerts.answers = {shell::kAlertOK};
   main().mnuExpandRom->trigger();
   EXPECT_EQ(p.alerts.asked, (std::vector<int32_t>{10, 10}));
   EXPECT_EQ(LastLog().rfind("Added Bank $00 to ", 0), 0u);
-  EXPECT_EQ(ReadAll(p.image).size(), 129u * 0x8000);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image).size(), 129u * 0x8000);
   ExpectRoomsLoad();
   // One more bank on the converted image.
   main().mnuExpandRom->trigger();
@@ -112,10 +104,10 @@ TEST_F(RomToolsTest, ExpandAndTheExLoRomConversionKeepEveryRoomLoadable) {
 
 TEST_F(RomToolsTest, FileCompareWritesTheReportBesideTheImageAndRestoresTheTitle) {
   Start();
-  Bytes other = ReadAll(p.image);
+  Bytes other = fixtures::ReadFileBytes(p.image);
   other[0x10] ^= 0x01;
   const fs::path otherPath = p.dir.Path() / "other.smc";
-  WriteAll(otherPath, other);
+  fixtures::WriteFileBytes(otherPath, other);
   const QString title = main().windowTitle();
   // The image itself is never compared.
   p.dialogs->answers = {QString::fromStdString(p.image.string()), QString::fromStdString(otherPath.string())};
@@ -127,7 +119,7 @@ TEST_F(RomToolsTest, FileCompareWritesTheReportBesideTheImageAndRestoresTheTitle
   EXPECT_TRUE(p.dialogs->asked.back().nameFilters[0].contains("*.SMC"));
   char line[32];
   std::snprintf(line, sizeof line, "$000010: %02X %02X\r\n", other[0x10] ^ 0x01, other[0x10]);
-  const Bytes report = ReadAll(p.dir.Path() / "demo" / "demo_Changes.txt");
+  const Bytes report = fixtures::ReadFileBytes(p.dir.Path() / "demo" / "demo_Changes.txt");
   EXPECT_EQ(std::string(report.begin(), report.end()), std::string("Offset : #1 #2\r\n") + line);
   EXPECT_EQ(main().windowTitle(), title);
 }
@@ -138,33 +130,33 @@ TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
   Child<QLineEdit>("ImportExportBinText(1)")->setText("0010");
   Child<QPushButton>("ImportExportBin(1)")->click();
   const fs::path chunk = p.dir.Path() / "demo" / "demo Data $8F8000 (Size $0010).bin";
-  const Bytes image = ReadAll(p.image);
-  EXPECT_EQ(ReadAll(chunk), Bytes(image.begin() + 0x78000, image.begin() + 0x78010));
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  EXPECT_EQ(fixtures::ReadFileBytes(chunk), Bytes(image.begin() + 0x78000, image.begin() + 0x78010));
   EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010 to ", 0), 0u);
 
   Bytes changed(16, 0x5A);
-  WriteAll(chunk, changed);
+  fixtures::WriteFileBytes(chunk, changed);
   Child<QLineEdit>("ImportExportBinText(0)")->setText("078000");
   p.dialogs->answers = {QString::fromStdString(chunk.string())};
   Child<QPushButton>("ImportExportBin(0)")->click();
   EXPECT_EQ(LastLog().substr(LastLog().find(" to $")), " to $078000 (Size $0010)");
   Bytes expected = image;
   std::fill(expected.begin() + 0x78000, expected.begin() + 0x78010, 0x5A);
-  EXPECT_EQ(ReadAll(p.image), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
 
   // At the last bytes of the image the file does not fit: nothing is written and the image keeps its size.
   Child<QLineEdit>("ImportExportBinText(0)")->setText("2FFFF8");
   p.dialogs->answers = {QString::fromStdString(chunk.string())};
   Child<QPushButton>("ImportExportBin(0)")->click();
   EXPECT_NE(LastLog().find("does not fit"), std::string::npos);
-  EXPECT_EQ(ReadAll(p.image), expected);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
 }
 
 TEST_F(RomToolsTest, TheWatcherReportsOneChangeOnceWithoutStackingBoxes) {
   Start();
   Child<QLineEdit>("ChangedDataChecker(0)")->setText("8F8000");
   Child<QLineEdit>("ChangedDataChecker(1)")->setText("02");
-  const uint8_t old = ReadAll(p.image)[0x78001];
+  const uint8_t old = fixtures::ReadFileBytes(p.image)[0x78001];
   const uint8_t now = static_cast<uint8_t>(old ^ 0x81);
   {
     auto rom = shell::RomFile::Open(p.image, 1, shell::RomFile::Mode::ReadWrite);

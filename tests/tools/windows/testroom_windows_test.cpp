@@ -21,15 +21,12 @@
 #include "shell/RomFile.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 uint16_t WordAt(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 class TestRoomTest : public editing_test::LevelEditorTest {
@@ -78,7 +75,7 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   program().room.Layer1[edited] = 0x8123;
   program().room.RoomChanged = true;
   const std::vector<uint16_t> layer1 = program().room.Layer1;
-  const std::vector<uint8_t> imageBefore = ReadAll(p.image);
+  const std::vector<uint8_t> imageBefore = fixtures::ReadFileBytes(p.image);
   // The settings as "SRM Settings" saves them: Morph Ball, invulnerable, events 0 and 9.
   tools::TestRoomSettings settings = tools::ReadTestRoomSettings(program().shell.Located.QuickPlayIniPath);
   settings.Fields[tools::kFieldEquippedItems] = 0x0004;
@@ -91,12 +88,12 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   ASSERT_EQ(args, std::vector<std::string>{Copy().string()});  // the copy alone, one argument
 
   // The user's image and the room's unsaved state are as they were.
-  EXPECT_EQ(ReadAll(p.image), imageBefore);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), imageBefore);
   EXPECT_TRUE(program().room.RoomChanged);
   EXPECT_EQ(program().room.Layer1, layer1);
   EXPECT_EQ(program().shell.RomPath, p.image);
 
-  const std::vector<uint8_t> copy = ReadAll(Copy());
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
   ASSERT_EQ(copy.size(), imageBefore.size());
   // The room with its edit went into the copy: its level data differs from the image's.
   const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.at(0));
@@ -106,7 +103,7 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(copy[0x102C4], 0x1E);
   EXPECT_EQ(copy[0x10366], 0x6B);
   EXPECT_EQ(WordAt(copy, 0x9154), 0xEAEA);
-  const std::vector<uint8_t> bin = ReadAll(Testroom() / "QuickPlay.bin");
+  const std::vector<uint8_t> bin = fixtures::ReadFileBytes(Testroom() / "QuickPlay.bin");
   EXPECT_TRUE(std::equal(bin.begin(), bin.begin() + 0x62, copy.begin() + 0x59A22));
   const int perRow = 16 * p.demo.Rooms[0].Width;
   const int bx = block % perRow, by = block / perRow;
@@ -122,9 +119,9 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(record.DestRoom, shell::PcToSnes(static_cast<uint32_t>(p.demo.Rooms[0].HeaderPc)) & 0xFFFF);
 
   // The save file, in the program's temp folder and the emulator's save folder, with valid checksums.
-  const std::vector<uint8_t> srm = ReadAll(p.dir.Path() / "Files" / "temp" / "QuickPlay.SRM");
+  const std::vector<uint8_t> srm = fixtures::ReadFileBytes(p.dir.Path() / "Files" / "temp" / "QuickPlay.SRM");
   ASSERT_EQ(srm.size(), tools::kSaveRamSize);
-  EXPECT_EQ(ReadAll(saves_ / "QuickPlay.SRM"), srm);
+  EXPECT_EQ(fixtures::ReadFileBytes(saves_ / "QuickPlay.SRM"), srm);
   EXPECT_EQ(WordAt(srm, 0), tools::SlotChecksum(srm));
   EXPECT_EQ(WordAt(srm, 0x1FF8), tools::SlotChecksum(srm) ^ 0xFFFF);
   EXPECT_EQ(WordAt(srm, 0x10), 0x0004);
@@ -137,7 +134,7 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
 TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
   QComboBox* music = main().MusicControl1;
   ASSERT_GT(music->count(), 6);
-  const std::vector<uint8_t> image = ReadAll(p.image);
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
   const auto record = program().room.CurrentStateData.Bytes();
   const auto found = std::search(image.begin(), image.end(), record.begin(), record.end());
   ASSERT_NE(found, image.end());
@@ -149,9 +146,9 @@ TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept
     Hover(40, 40);
     QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(EmulatorArgs().size(), 1u);
-    EXPECT_EQ(ReadAll(Copy())[trackAt], index == 0 ? 0x05 : 0x03);
+    EXPECT_EQ(fixtures::ReadFileBytes(Copy())[trackAt], index == 0 ? 0x05 : 0x03);
     EXPECT_EQ(music->currentIndex(), index);
-    EXPECT_EQ(ReadAll(p.image), image);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   }
 }
 
@@ -272,7 +269,7 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
 
 TEST_F(TestRoomSettingsDialogTest, RemovingEventsAndCancelWritesNothing) {
   const fs::path ini = program().shell.Located.QuickPlayIniPath;
-  const std::vector<uint8_t> before = ReadAll(ini);
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(ini);
   QTimer::singleShot(0, [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_TRUE(d);
@@ -287,7 +284,7 @@ TEST_F(TestRoomSettingsDialogTest, RemovingEventsAndCancelWritesNothing) {
     Child<QPushButton>(d, "CancelSRM")->click();
   });
   main().mnuTestRoomProperties->trigger();
-  EXPECT_EQ(ReadAll(ini), before);
+  EXPECT_EQ(fixtures::ReadFileBytes(ini), before);
 }
 
 }  // namespace
