@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/windows/MainWindow.h"
-#include "editing/windows/level_editor_fixture.h"
+#include "tileset_editor_fixture.h"
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
 #include "tileset/windows/TileTable.h"
@@ -24,19 +24,8 @@
 
 namespace {
 
-class TilesetEditorWindowTest : public editing_test::LevelEditorTest {
+class TilesetEditorWindowTest : public tileset_test::TilesetEditorTest {
  protected:
-  TilesetEditorWindowTest() {
-    editorWindow().show();
-    QApplication::processEvents();
-  }
-  tileset::TilesetEditor& editorWindow() { return main().TilesetEditor(); }
-  template <class T>
-  T* Child(const QString& name) {
-    T* w = editorWindow().findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-  }
   QWidget* picture() { return Child<QWidget>("GraphicsMenuPreview"); }
   void PressCell(int cell) {
     const QPointF at(16 * (cell % 32) + 3, 16 * (cell / 32) + 3);

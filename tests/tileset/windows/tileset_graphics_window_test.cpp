@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/windows/MainWindow.h"
-#include "editing/windows/level_editor_fixture.h"
+#include "tileset_editor_fixture.h"
 #include "render/SnesTile.h"
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
@@ -33,19 +33,8 @@
 
 namespace {
 
-class TilesetGraphicsWindowTest : public editing_test::LevelEditorTest {
+class TilesetGraphicsWindowTest : public tileset_test::TilesetEditorTest {
  protected:
-  TilesetGraphicsWindowTest() {
-    editorWindow().show();
-    QApplication::processEvents();
-  }
-  tileset::TilesetEditor& editorWindow() { return main().TilesetEditor(); }
-  template <class T>
-  T* Child(const QString& name) {
-    T* w = editorWindow().findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-  }
   void Menu(const QString& name) { Child<QAction>(name)->trigger(); }
   std::string Title() { return editorWindow().windowTitle().toStdString(); }
   std::vector<uint8_t> RomBlock(int32_t pc) {
