@@ -125,6 +125,10 @@ class PassScope {
       } else {
         kept_.PutBack(w);
       }
+    } else {
+      // No room was on screen: the last room the pass visited must not stay loaded, or a Save Room
+      // would write its scan-only records back.
+      kept_.PutBack(w);
     }
     if (stash_) {
       stashBack_ = true;

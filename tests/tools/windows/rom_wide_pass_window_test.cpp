@@ -160,4 +160,10 @@ TEST_F(RomWidePassTest, WithoutAnImageNothingRuns) {
   EXPECT_TRUE(main().isEnabled());
 }
 
+TEST_F(RomWidePassTest, WithNoRoomOnScreenNoneIsLeftLoaded) {
+  program().room.LoadedHeaderPc = -1;  // an image open, its room not loaded
+  EXPECT_FALSE(Run().empty());
+  EXPECT_EQ(program().room.LoadedHeaderPc, -1);
+}
+
 }  // namespace
