@@ -19,7 +19,7 @@
 #include <functional>
 #include <iterator>
 
-#include "editing/windows/level_editor_fixture.h"
+#include "enemy_window_fixture.h"
 #include "fixtures/Gif.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/InfoFiles.h"
@@ -66,37 +66,15 @@ QString Word(const objects::SpeciesHeaderBytes& h, int offset) {
 
 // The program on the demo image with three species planted, their pictures in the enemies folder and an
 // info text for the first.
-class EnemyEditorTest : public ::testing::Test {
+class EnemyEditorTest : public EnemyWindowTest {
  protected:
   EnemyEditorTest() {
     PlantSpecies(p.demo.Rom, false);
-    EXPECT_TRUE(p.demo.Rom.Save(p.image));
     for (const char* name : {"D3FF.gif", "D47F.gif", "D63F.gif", "unknown.gif"})
       p.dir.Write(std::filesystem::path("Files/Enemies") / name, fixtures::SolidGif(16, 16, qRgb(200, 40, 40)));
     p.dir.Write("Files/Enemies/D47F.txt", "Ripper: flies left and right.");
-    p.WriteFirstStartSettings();
-    p.Start();
+    Start();
   }
-  app::Program& program() { return p.program; }
-  editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
-  Bytes Image() { return fixtures::ReadFileBytes(p.image); }
-
-  // Right-clicks enemy marker i and runs `act` on the editor once it is up; closes it if `act` did not.
-  void OnEnemy(int i, std::function<void(QDialog&)> act) {
-    EXPECT_TRUE(editing_test::RightClickMarker(editor(), program().levelView.LevelTileSize,
-                                               program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect(),
-                                               std::move(act)));
-  }
-  void Reload() {
-    for (size_t room : {size_t{1}, size_t{0}}) {
-      const int i = p.Main().MDBCombo->findText(QString::fromStdString(p.RoomText(room)));
-      ASSERT_GE(i, 0);
-      p.Main().MDBCombo->setCurrentIndex(i);
-      QApplication::processEvents();
-    }
-  }
-
-  fixtures::DemoProgram p;
 };
 
 TEST_F(EnemyEditorTest, RightClickEditsTheEntryAndTheSpeciesAndSaveRoomKeepsTheEntry) {

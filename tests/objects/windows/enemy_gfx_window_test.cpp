@@ -23,7 +23,7 @@
 #include <functional>
 #include <iterator>
 
-#include "editing/windows/level_editor_fixture.h"
+#include "enemy_window_fixture.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/DragSource.h"
@@ -61,41 +61,20 @@ void DoubleClick(QListWidget* l, int row) {
 }
 void Page(QWidget& w, int n) { Find<QRadioButton>(w, QString("EnemyExtraPage(%1)").arg(n))->click(); }
 
-class EnemyGfxWindowTest : public ::testing::Test {
+class EnemyGfxWindowTest : public EnemyWindowTest {
  protected:
   EnemyGfxWindowTest() {
     PlantSpecies(p.demo.Rom, false);
     // Species A's palette at $A3:8000: colour 1 red; one tile of value 1 at its graphics $AB:8000.
     p.demo.Rom.WriteWordPc(kPalettePc + 2, 0x001F);
     for (int r = 0; r < 8; ++r) p.demo.Rom.WriteBytePc(kGfxPc + 2 * r, 0xFF);
-    EXPECT_TRUE(p.demo.Rom.Save(p.image));
-    p.WriteFirstStartSettings();
-    p.Start();
+    Start();
   }
   static constexpr int32_t kPalettePc = 0x118000, kGfxPc = 0x158000;
-  app::Program& program() { return p.program; }
-  editing::LevelEditor& editor() { return p.Main().toolWindows().LevelEditor(); }
-  Bytes Image() { return fixtures::ReadFileBytes(p.image); }
   Bytes At(int32_t pc, size_t n) {
     const Bytes f = Image();
     return Bytes(f.begin() + pc, f.begin() + pc + static_cast<long>(n));
   }
-
-  void OnEnemy(int i, std::function<void(QDialog&)> act) {
-    EXPECT_TRUE(editing_test::RightClickMarker(editor(), program().levelView.LevelTileSize,
-                                               program().room.Markers.EnemyBox[static_cast<size_t>(i)].Rect(),
-                                               std::move(act)));
-  }
-  void Reload() {
-    for (size_t room : {size_t{1}, size_t{0}}) {
-      const int i = p.Main().MDBCombo->findText(QString::fromStdString(p.RoomText(room)));
-      ASSERT_GE(i, 0);
-      p.Main().MDBCombo->setCurrentIndex(i);
-      QApplication::processEvents();
-    }
-  }
-
-  fixtures::DemoProgram p;
 };
 
 TEST_F(EnemyGfxWindowTest, SetEditedSavedAndReloaded) {
