@@ -175,10 +175,20 @@ void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
   if (!w) return;
   if (!w->isVisible() && !IsPlaced(*w)) {
-    // No stored place: beside the main window rather than over it.
+    // No stored place: where it hides neither the main window nor the room, nor, as far as the screen
+    // allows, the tool windows already shown.
     const QScreen* screen = main_.screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    w->move(PlaceBeside(main_.frameGeometry(), w->frameGeometry().size(), placedBeside_++, available));
+    // Not framed yet: its frame will be as much larger as the main window's is.
+    const QSize frame = w->size() + (main_.frameGeometry().size() - main_.size());
+    std::vector<QRect> keepClear = {main_.frameGeometry()};
+    std::vector<QRect> others;
+    for (int i = 0; i < kToolWindowCount; ++i) {
+      QWidget* o = windows_[i];
+      if (!o || o == w || !o->isVisible()) continue;
+      (i == kLevelEditor ? keepClear : others).push_back(o->frameGeometry());
+    }
+    w->move(PlaceInFreeSpace(frame, keepClear, others, available));
     MarkPlaced(*w);
   }
   w->show();
