@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +29,48 @@ QString Text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// What the user types stays in the window it is typed in. A Tab that moves the keyboard to the next
+// control of its window is that window's, not the hotkey that brings the next window to the front;
+// and a key or a click drops the auto-focus record of a window the mouse only passed over.
+class TypingFilter : public QObject {
+ public:
+  TypingFilter(platform::win::KeyStateTracker& keys, ToolWindowState& state, QObject* parent)
+      : QObject(parent), keys_(keys), state_(state) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (!tabPending_ || !old || !now || old->window() != now->window()) return;
+      keys_.KeyUp(platform::win::VK_TAB);
+      keys_.ForgetPress(platform::win::VK_TAB);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        tabPending_ = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        state_.HoverCount = 0;
+        break;
+      }
+      case QEvent::KeyRelease:
+        tabPending_ = false;
+        break;
+      case QEvent::MouseButtonPress:
+        state_.HoverCount = 0;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  platform::win::KeyStateTracker& keys_;
+  ToolWindowState& state_;
+  bool tabPending_ = false;  // a Tab press is being handled
+};
+
 }  // namespace
 
 ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
@@ -50,6 +93,7 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
 
   keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
   qApp->installEventFilter(keyFilter_);
+  qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
   WatchHoverFrames();
 
   SystemTimer1 = new QTimer(this);

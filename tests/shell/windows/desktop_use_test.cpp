@@ -78,4 +78,47 @@ TEST(WindowPlaces, FirstStartOpensEveryToolWindowWhereTheRoomStaysVisible) {
     for (size_t b = a + 1; b < shown.size(); ++b) EXPECT_NE(shown[a].topLeft(), shown[b].topLeft()) << a << " " << b;
 }
 
+// Brings `w` to the front with the keyboard, as a click on its title bar does.
+bool Activate(QWidget* w) {
+  w->raise();
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+
+TEST(Typing, TabMovesAlongTheFxEditorsBoxesAndNoOtherWindowComesToTheFront) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  shell::ToolWindowManager& tools = m.toolWindows();
+  for (int i : {shell::kFxEditor, shell::kTilesetEditor, shell::kPaletteEditor}) m.mnuWindows[i]->trigger();
+  QWidget* fx = p.Tool(shell::kFxEditor);
+  ASSERT_TRUE(Activate(fx));
+  auto* door = fx->findChild<QLineEdit*>("FXDoorSelect");
+  ASSERT_NE(door, nullptr);
+  door->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return door->hasFocus(); }));
+  door->selectAll();
+  QTest::keyClicks(door, "8000");
+  QTest::keyClick(door, Qt::Key_Tab);
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_NE(next, door);
+  ASSERT_EQ(next->window(), fx);
+  // The heartbeat looks at the keys on its ticks; the Tab was the box's.
+  for (int i = 0; i < 3; ++i) tools.SystemTimer1_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), fx);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+  EXPECT_EQ(door->text().toStdString(), "8000");
+
+  // With auto focus on, a window the mouse only passed over does not take the keyboard from typing.
+  m.mnuAutoFocus->setChecked(true);
+  p.program.toolWindows.HoverForm = shell::kMainWindowName;
+  p.program.toolWindows.HoverControl = " ";
+  p.program.toolWindows.HoverCount = 1;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+  for (int i = 0; i < 20; ++i) tools.SystemTimer1_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), fx);
+}
+
 }  // namespace
