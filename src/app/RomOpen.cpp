@@ -10,6 +10,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/Settings.h"
+#include "tools/DataWatch.h"
 
 namespace room {
 
@@ -170,6 +171,7 @@ void Commit(app::Program& program, RomOpenResult& r) {
   // The new image's level_entries.txt is read at its first lookup.
   program.roomSave.LevelEntries.Forget();
   program.roomSave.LevelEntryCacheValid = false;
+  tools::ChangedDataChecker_Change(s, program.tools.DataWatcher);
 }
 
 void Call(const std::function<void()>& f) {
