@@ -124,6 +124,11 @@ class RoomCanvasArea : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The wheel over the room (and over the Mode 7 canvas, which passes it on) moves MapVScroll1, with
+  // Shift MapHScroll1.
+  void wheelEvent(QWheelEvent* event) override;
+  // The canvases' wheel events, handled as the area's own.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // After a window resize: new ranges for the bars' lengths, the view where it was.
@@ -133,6 +138,7 @@ class RoomCanvasArea : public QWidget {
   void ShowCursorFrame();
 
   app::Program& program_;
+  int wheelRest_ = 0;  // wheel turn not yet a whole notch
 };
 
 }  // namespace editing

@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/windows/WindowPlacement.h"
 
@@ -119,6 +123,32 @@ TEST(Typing, TabMovesAlongTheFxEditorsBoxesAndNoOtherWindowComesToTheFront) {
   for (int i = 0; i < 20; ++i) tools.SystemTimer1_Timer();
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), fx);
+}
+
+void Wheel(QWidget* over, int notches, Qt::KeyboardModifiers mods) {
+  const QPointF at(over->width() / 2.0, over->height() / 2.0);
+  QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, mods,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(over, &e);
+}
+
+TEST(RoomWheel, TheWheelScrollsTheRoomDownAndWithShiftAcross) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  m.mnuLevelTileSize[3]->trigger();  // 48 pixels a block: the room is larger than the view
+  editing::RoomCanvasArea& area = *m.toolWindows().LevelEditor().RoomArea;
+  ASSERT_GT(area.MapVScroll1->maximum(), 0);
+  ASSERT_GT(area.MapHScroll1->maximum(), 0);
+  const int step = QApplication::wheelScrollLines();
+  Wheel(area.RoomLevel, 1, Qt::NoModifier);
+  EXPECT_EQ(area.MapVScroll1->value(), std::min(step, area.MapVScroll1->maximum()));
+  EXPECT_EQ(area.MapHScroll1->value(), 0);
+  EXPECT_EQ(area.RoomLevel->ScrollRow(), area.MapVScroll1->value());
+  Wheel(area.RoomLevel, 1, Qt::ShiftModifier);
+  EXPECT_EQ(area.MapHScroll1->value(), std::min(step, area.MapHScroll1->maximum()));
+  Wheel(area.RoomLevel, -5, Qt::NoModifier);  // back up, no further than the top
+  EXPECT_EQ(area.MapVScroll1->value(), 0);
 }
 
 }  // namespace
