@@ -11,6 +11,7 @@
 #include "app/windows/MainWindow.h"
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
+#include "shell/windows/FitTexts.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"
@@ -94,6 +95,7 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
+  FitEveryWindowOnShow(*this);
   WatchHoverFrames();
 
   SystemTimer1 = new QTimer(this);

@@ -5,6 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,7 +20,11 @@
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
+#include "editing/windows/level_editor_fixture.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/TextsFit.h"
+#include "shell/windows/AlertDialog.h"
+#include "tileset/windows/TileTable.h"
 #include "shell/windows/WindowPlacement.h"
 
 namespace {
@@ -149,6 +158,68 @@ TEST(RoomWheel, TheWheelScrollsTheRoomDownAndWithShiftAcross) {
   EXPECT_EQ(area.MapHScroll1->value(), std::min(step, area.MapHScroll1->maximum()));
   Wheel(area.RoomLevel, -5, Qt::NoModifier);  // back up, no further than the top
   EXPECT_EQ(area.MapVScroll1->value(), 0);
+}
+
+// Runs `open`; once a modal dialog is up, checks its texts and ends it.
+void ExpectModalFits(const std::string& what, const std::function<void()>& open) {
+  QObject scope;  // the polling timer dies with the check
+  bool seen = false;
+  std::function<void()> look = [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      QTimer::singleShot(5, &scope, look);
+      return;
+    }
+    seen = true;
+    fixtures::ExpectWindowFits(*d, what);
+    d->done(QDialog::Rejected);
+  };
+  QTimer::singleShot(0, &scope, look);
+  open();
+  EXPECT_TRUE(seen) << what;
+}
+
+TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  for (int i = 0; i <= shell::kPaletteEditor; ++i)
+    if (!m.mnuWindows[i]->isChecked()) m.mnuWindows[i]->trigger();
+  m.mnuLog->trigger();
+  for (int i = 0; i < shell::kToolWindowCount; ++i) {
+    QWidget* w = p.Tool(i);
+    ASSERT_TRUE(w && w->isVisible()) << i;
+    fixtures::ExpectWindowFits(*w, "");
+  }
+  fixtures::ExpectWindowFits(m, "");
+  if (auto* page = p.Tool(shell::kFxEditor)->findChild<QAbstractButton*>("FX1Page(1)")) {
+    page->click();
+    fixtures::ExpectWindowFits(*p.Tool(shell::kFxEditor), "on its second page");
+  }
+
+  // The dialogs, each opened as the user opens it.
+  for (QAction* a : {m.mnuMode7Editor, m.mnuMessageEditor, m.mnuSaveEditor, m.mnuTestRoomProperties, m.mnuAbout,
+                     m.mnuLevelSize[4]})
+    ExpectModalFits(a->text().toStdString(), [a] { a->trigger(); });
+  m.Layer2TypeCheck[1]->setChecked(true);
+  ExpectModalFits("Edit BG Data", [&m] { m.EditBGData->click(); });
+  ExpectModalFits("tile defaults", [&m] { m.TileTable().MenuPicture1_DblClick(); });
+  editing::LevelEditor& level = m.toolWindows().LevelEditor();
+  const int tile = p.program.levelView.LevelTileSize;
+  const auto& markers = p.program.room.Markers;
+  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.EnemyBox[0].Rect(),
+                                             [](QDialog& d) { fixtures::ExpectWindowFits(d, "enemy editor"); }));
+  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.PLMBox[0].Rect(),
+                                             [](QDialog& d) { fixtures::ExpectWindowFits(d, "PLM editor"); }));
+
+  // Every alert, with and without "Don't show this again".
+  for (int id = 1; id <= 32; ++id) {
+    for (bool suppress : {false, true}) {
+      shell::MsgboxForm form(shell::MakeAlertSpec(id, suppress), false, &m);
+      form.show();
+      fixtures::ExpectWindowFits(form, "alert " + std::to_string(id));
+    }
+  }
 }
 
 }  // namespace
