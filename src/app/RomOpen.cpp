@@ -249,7 +249,11 @@ OpenOutcome OpenRom(app::Program& program, const std::filesystem::path& path, Ro
     const auto report = ReportRefusal(refusal, path, roomList);
     if (!report) return OpenOutcome::NothingChosen;
     s.log.LogLine(report->line);
-    if (!report->alert7) return OpenOutcome::NothingChosen;
+    if (!report->alert7) {
+      // The file the user chose was not opened: say so where it can be seen, not only in the task log.
+      s.alerts.ShowNotice(" Open ROM", report->line);
+      return OpenOutcome::NothingChosen;
+    }
     s.alerts.ShowMessage(7, 0);
     return OpenOutcome::Refused;
   }

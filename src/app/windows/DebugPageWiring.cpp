@@ -107,6 +107,10 @@ void ToggleLayers(shell::MainWindow& w, QPushButton* button) {
 
 void Report(shell::MainWindow& w, const tools::DebugResult& r) {
   w.program().shell.log.LogLine(r.LogLine);
+  if (r.Ok) return;
+  // A refused command says why where it can be seen, under the command's name.
+  const std::string name = r.LogLine.substr(0, r.LogLine.find(':'));
+  w.program().shell.alerts.ShowNotice(" " + name, r.LogLine);
 }
 
 }  // namespace

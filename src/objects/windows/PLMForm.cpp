@@ -12,6 +12,7 @@
 #include "room/MarkerPictures.h"
 #include "room/PlmOffsets.h"
 #include "shell/Addresses.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
 
@@ -411,7 +412,7 @@ void PLMForm::EditPLMSave_Click() {
 }
 
 void PLMForm::ShowStatus(const QString& message) {
-  setWindowTitle(caption_ + QStringLiteral("       ") + message);
+  shell::ShowStatusCaption(*this, caption_, message, program_.shell.log);
 }
 
 void PLMForm::done(int r) {

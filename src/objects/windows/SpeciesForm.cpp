@@ -19,6 +19,7 @@
 #include "objects/InfoFiles.h"
 #include "objects/windows/DialogHelpers.h"
 #include "shell/FileHelpers.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "render/SnesColor.h"
 #include "shell/Addresses.h"
@@ -713,7 +714,7 @@ void SpeciesForm::TakeFocus() {
 }
 
 void SpeciesForm::Report(const QString& text) {
-  setWindowTitle(text.isEmpty() ? caption_ : caption_ + "       " + text);
+  shell::ShowStatusCaption(*this, caption_, text, program_.shell.log);
 }
 
 bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {

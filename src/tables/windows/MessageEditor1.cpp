@@ -14,6 +14,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/HexText.h"
+#include "shell/windows/StatusCaption.h"
 #include "tileset/windows/PictureBox.h"
 
 namespace tables {
@@ -112,7 +113,7 @@ MessageEditor1::MessageEditor1(app::Program& program, QWidget* parent) : QDialog
 }
 
 void MessageEditor1::ShowStatus(const QString& message) {
-  setWindowTitle(QString(kCaption) + "       " + message);
+  shell::ShowStatusCaption(*this, kCaption, message, program_.shell.log);
 }
 
 void MessageEditor1::LoadMessages() {

@@ -13,6 +13,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/Addresses.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
 #include "tables/SaveStation.h"
@@ -112,7 +113,7 @@ SaveEditor::SaveEditor(app::Program& program, const QStringList& areas, int area
 }
 
 void SaveEditor::ShowStatus(const QString& message) {
-  setWindowTitle(QString(kCaption) + "       " + message);
+  shell::ShowStatusCaption(*this, kCaption, message, program_.shell.log);
 }
 
 void SaveEditor::SaveArea_Click() {

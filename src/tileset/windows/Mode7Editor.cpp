@@ -16,6 +16,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/FileHelpers.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
@@ -110,7 +111,13 @@ Mode7Editor::Mode7Editor(app::Program& program, const shell::DialogServices& dia
 }
 
 void Mode7Editor::ShowStatus(const QString& message) {
-  setWindowTitle(QString::fromUtf8(kCaption) + (message.isEmpty() ? QString() : "       " + message));
+  shell::ShowStatusCaption(*this, QString::fromUtf8(kCaption), message, program_.shell.log);
+}
+
+void Mode7Editor::Refuse(const QString& message) {
+  ShowStatus(message);
+  // The edit stays unsaved: said in a box too, so no title bar can cut it.
+  program_.shell.alerts.ShowNotice(kCaption, message.toStdString());
 }
 
 void Mode7Editor::Mode7Type_Click(int index) {
@@ -233,8 +240,8 @@ void Mode7Editor::SaveMode7_Click() {
       ShowStatus(QStringLiteral("Tilemap Saved.   Compressed Size: $%1 / $%2").arg(Hex(w.NewSize), Hex(w.Space)));
       break;
     case SceneWriteStatus::TooLarge:
-      ShowStatus(QStringLiteral("Tilemap Not Saved: compressed size $%1 is larger than its space $%2")
-                     .arg(Hex(w.NewSize), Hex(w.Space)));
+      Refuse(QStringLiteral("Tilemap Not Saved: compressed size $%1 is larger than its space $%2")
+                 .arg(Hex(w.NewSize), Hex(w.Space)));
       break;
     default:
       ShowStatus(QStringLiteral("Tilemap Not Saved"));
@@ -283,8 +290,8 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   const SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
   rom.reset();
   if (w.Status == SceneWriteStatus::TooLarge) {
-    ShowStatus(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
-                   .arg(Hex(w.NewSize), Hex(w.Space)));
+    Refuse(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
+               .arg(Hex(w.NewSize), Hex(w.Space)));
     return;
   }
   if (w.Status != SceneWriteStatus::Written) {

@@ -114,6 +114,11 @@ QString RomToolCommands::AskOpen(const QString& filter) {
 
 void RomToolCommands::Log(const std::string& line) { w_.program().shell.log.LogLine(line); }
 
+void RomToolCommands::Report(const std::string& command, const ChunkResult& r) {
+  Log(r.LogLine);
+  if (!r.Ok) w_.program().shell.alerts.ShowNotice(command, r.LogLine);  // refused: said where it is seen
+}
+
 void RomToolCommands::AddRemoveHeader(int index) {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
@@ -154,7 +159,7 @@ void RomToolCommands::FileCompare() {
 void RomToolCommands::ExportChunk() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Log(tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])).LogLine);
+  Report(" Export", tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])));
 }
 
 void RomToolCommands::ImportChunk() {
@@ -162,7 +167,7 @@ void RomToolCommands::ImportChunk() {
   if (s.RomPath.empty()) return;
   const QString file = AskOpen("Bin|*.bin");
   if (file.isEmpty()) return;
-  Log(tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())).LogLine);
+  Report(" Import .BIN", tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())));
 }
 
 void WireRomTools(shell::MainWindow& w, const shell::DialogServices& dialogs) {

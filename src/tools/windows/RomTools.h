@@ -17,6 +17,8 @@ class MainWindow;
 
 namespace tools {
 
+struct ChunkResult;
+
 class RomToolCommands : public QObject {
  public:
   RomToolCommands(shell::MainWindow& window, const shell::DialogServices& dialogs);
@@ -41,6 +43,8 @@ class RomToolCommands : public QObject {
   void ChangedDataChecker_Change();
   QString AskOpen(const QString& filter);
   void Log(const std::string& line);
+  // The task-log line of a chunk command; a refusal also shows in a message box.
+  void Report(const std::string& command, const ChunkResult& r);
 
   shell::MainWindow& w_;
   shell::DialogServices dialogs_;

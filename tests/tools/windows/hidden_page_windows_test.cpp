@@ -154,8 +154,10 @@ TEST_F(HiddenPage, TheCommandsOfTheSection) {
   // Save Raw past the image's end writes nothing and never grows the image; inside it, the dump
   // goes there, and Load Raw brings the room back from it.
   address->setText("8F8000");
+  p.alerts.asked.clear();
   Command(0)->click();
   EXPECT_EQ(ImageBytes(), before);
+  EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{0});  // refused in a box, not only in the task log
   const int64_t offset = static_cast<int64_t>(p.demo.Rom.Size()) - dumpLength;
   ASSERT_GE(offset, std::max(p.demo.LevelDataEndPc, p.demo.TilesetDataEndPc)) << "the dump lands on unused bytes";
   address->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(offset), 6)));
