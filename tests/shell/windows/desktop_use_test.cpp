@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -23,7 +24,10 @@
 #include "editing/windows/level_editor_fixture.h"
 #include "fixtures/DemoProgram.h"
 #include "fixtures/TextsFit.h"
+#include "shell/RomFile.h"
 #include "shell/windows/AlertDialog.h"
+#include "tileset/Mode7Scenes.h"
+#include "tileset/windows/Mode7Editor.h"
 #include "tileset/windows/TileTable.h"
 #include "shell/windows/WindowPlacement.h"
 
@@ -220,6 +224,58 @@ TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
       fixtures::ExpectWindowFits(form, "alert " + std::to_string(id));
     }
   }
+}
+
+void Press(QWidget* w, QPoint at, Qt::MouseButton button) {
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button,
+                  type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+}
+
+TEST(DemoImage, ANewUsersFirstEditsSave) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  p.alerts.otherwise = shell::kAlertCancel;  // a "does not fit" question would keep the edit unsaved
+
+  // A few blocks painted over the room, then Save Room: no question, written.
+  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  for (QPoint at : {QPoint(20, 20), QPoint(90, 40), QPoint(150, 90), QPoint(60, 130), QPoint(200, 30)})
+    Press(canvas, at, Qt::LeftButton);
+  ASSERT_TRUE(p.program.room.RoomChanged);
+  m.mnuSaveRoom->trigger();
+  EXPECT_TRUE(p.alerts.asked.empty());
+  EXPECT_FALSE(p.program.room.RoomChanged);
+
+  // Two tiles painted into the title scene save, and the ship's scene after it stays as it was.
+  auto scene = [&p](int i) {
+    auto rom = shell::RomFile::Open(p.program.shell.RomPath, p.program.shell.RomBase);
+    return rom ? tileset::ReadCompressed(*rom, tileset::kMode7Scenes[static_cast<size_t>(i)].TilemapPc).Bytes
+               : std::vector<uint8_t>();
+  };
+  const std::vector<uint8_t> ship = scene(1);
+  std::vector<uint8_t> painted;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* e = qobject_cast<tileset::Mode7Editor*>(QApplication::activeModalWidget());
+    if (!e) return;
+    seen = true;
+    Press(e->Mode7GFX, QPoint(3 + 8 * 5, 3 + 8 * 2), Qt::LeftButton);
+    Press(e->Mode7Picture, QPoint(20, 9), Qt::LeftButton);
+    Press(e->Mode7Picture, QPoint(180, 200), Qt::LeftButton);
+    QTest::mouseClick(e->SaveMode7, Qt::LeftButton);
+    EXPECT_NE(e->windowTitle().indexOf("Tilemap Saved"), -1) << e->windowTitle().toStdString();
+    painted = e->SceneTilemap();
+    e->reject();
+  });
+  m.mnuMode7Editor->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(p.alerts.asked.empty());
+  EXPECT_EQ(scene(0), painted);
+  EXPECT_EQ(scene(1), ship);
 }
 
 }  // namespace

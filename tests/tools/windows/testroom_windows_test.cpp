@@ -95,8 +95,9 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
 
   const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
   ASSERT_EQ(copy.size(), imageBefore.size());
-  // The room with its edit went into the copy: its level data differs from the image's.
-  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.at(0));
+  // The room with its edit went into the copy: the level data of the state on screen (the default
+  // one, listed last) differs from the image's.
+  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back());
   EXPECT_FALSE(std::equal(copy.begin() + level, copy.begin() + level + 0x200, imageBefore.begin() + level));
 
   EXPECT_EQ(copy[0x102C3], 0x80);
