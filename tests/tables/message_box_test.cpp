@@ -146,8 +146,9 @@ TEST(MessageBox, SaveWritesBorderAndMapInPlace) {
   EXPECT_EQ(again.TileMap, box.TileMap);
 }
 
-// A type without a known border line is shown without borders and never saved: no byte changes.
-TEST(MessageBox, UnknownTypeIsRefusedWithTheImageUnchanged) {
+// A type without a known border line is shown without borders; a save writes its tile map and no
+// border line anywhere.
+TEST(MessageBox, UnknownTypeSavesOnlyItsTileMap) {
   auto messages = fixtures::DemoMessages();
   messages[0].Type = 0x1234;
   Image img(messages);
@@ -157,10 +158,13 @@ TEST(MessageBox, UnknownTypeIsRefusedWithTheImageUnchanged) {
   EXPECT_TRUE(box.Border.empty());
   box.TileMap[0] = 0x3D12;
   const auto before = rom.Read(0, fixtures::kLoRomSize);
-  const auto refused = tables::SaveMessageBox(rom, box);
-  ASSERT_TRUE(refused);
-  EXPECT_NE(refused->find("$1234"), std::string::npos) << *refused;
-  EXPECT_EQ(rom.Read(0, fixtures::kLoRomSize), before);
+  EXPECT_FALSE(tables::SaveMessageBox(rom, box));
+  const auto after = rom.Read(0, fixtures::kLoRomSize);
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != before[i]) changed.push_back(i);
+  const size_t map = static_cast<size_t>(img.built.MapPcs[0]);
+  EXPECT_EQ(changed, (std::vector<size_t>{map, map + 1}));
 }
 
 // Words are drawn from their palette's sheet, mirrored by their flip bits, 32 a row from the top
