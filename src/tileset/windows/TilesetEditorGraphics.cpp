@@ -276,8 +276,10 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
     const std::string what = cre ? "CRE Tile Table" : "SCE Tile Table";
     const std::filesystem::path path = BesideImage(s, suffix);
     const auto& table = cre ? sheets.CreTileTable : sheets.SceTileTable;
-    if (path.empty() || table.empty() || !shell::WriteFileWhole(path, std::span<const uint8_t>(table)))
-      return SetStatus(TilesetStatus(what + " Not Saved"));
+    if (path.empty()) return SetStatus(TilesetStatus(what + " Not Saved: no file name beside the image"));
+    if (table.empty()) return SetStatus(TilesetStatus(what + " Not Saved: no table is loaded"));
+    if (!shell::WriteFileWhole(path, std::span<const uint8_t>(table)))
+      return SetStatus(TilesetStatus(what + " Not Saved: \"" + path.string() + "\" could not be written"));
     return SetStatus(TilesetStatus(what + " saved to \"" + path.string() + "\""));
   }
   if (index != 1 && index != 3) return;
