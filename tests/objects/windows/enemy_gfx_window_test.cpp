@@ -203,6 +203,8 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
     std::ofstream(in, std::ios::binary) << bytes;
   }
   p.dialogs->answers.push_back(QString::fromStdString(in.string()));
+  const std::filesystem::path foreign = p.dir.Path() / "foreign.TPL";
+  { std::ofstream(foreign, std::ios::binary) << std::string("XPL\x07\xF8\x08\x10", 7) << std::string(45, '\0'); }
   const std::filesystem::path out = p.image.parent_path() / "D47F.tpl";
   { std::ofstream(out, std::ios::binary) << std::string(1000, 'x'); }
   OnEnemy(0, [&](QDialog& d) {
@@ -214,6 +216,14 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
     EXPECT_EQ(Find<QLabel>(d, "EnemyMenu1")->pixmap().toImage().pixel(0, 0) & 0xFFFFFF, 0xFF8007u);
     Page(d, 1);
     Find<QPushButton>(d, "PaletteCommand1(2)")->click();
+
+    // A .TPL whose header is another program's: skipped unread, its colours imported.
+    p.dialogs->answers.push_back(QString::fromStdString(foreign.string()));
+    Find<QPushButton>(d, "PaletteCommand1(1)")->click();
+    EXPECT_TRUE(d.windowTitle().endsWith("Palette imported")) << d.windowTitle().toStdString();
+    const int components[3] = {31, 1, 2};
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(Find<QScrollBar>(d, QString("ColorScroll(%1)").arg(c))->value(), components[c]) << c;
   });
   const Bytes file = fixtures::ReadFileBytes(out);
   ASSERT_EQ(file.size(), 772u);
