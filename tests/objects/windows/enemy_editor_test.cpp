@@ -13,12 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "app/windows/MainWindow.h"
 #include "enemy_window_fixture.h"
 #include "fixtures/Gif.h"
 #include "objects/enemy_species_fixture.h"
@@ -295,6 +297,30 @@ TEST_F(EnemyEditorTest, SpeciesBoxListDefaultAndPropertyBoxes) {
     Press(f, "EnemyInfoCommand1(0)");
     EXPECT_EQ(fixtures::ReadFileBytes(p.dir / "Files/Enemies/D63F.txt"), (Bytes{'g', 'o', '\r', '\n'}));
   }
+}
+
+// Choosing a species row six or more rows below the list's top visible row scrolls the list down by one
+// row, a higher row does not; the editor follows the main window's "Always On Top".
+TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
+  for (int k = 0; k < 30; ++k)
+    p.dir.Write(std::filesystem::path("Files/Enemies") / (shell::HexPad(0xE000 + k, 4) + ".gif"),
+                fixtures::SolidGif(16, 16, qRgb(40, 40, 200)));
+  p.Main().mnuAlwaysOnTop->trigger();
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* list = d.findChild<QListWidget*>("SpeciesList");
+    QScrollBar* bar = list->verticalScrollBar();
+    const int shownRows = list->viewport()->height() / list->sizeHintForRow(0);
+    ASSERT_GE(shownRows, 7);
+    bar->setValue(3);
+    list->setCurrentRow(3 + 5);
+    EXPECT_EQ(bar->value(), 3);
+    list->setCurrentRow(3 + 6);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E006");
+  });
+  p.Main().mnuAlwaysOnTop->trigger();
+  OnEnemy(0, [&](QDialog& d) { EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); });
 }
 
 TEST(EnemyEditorWeapons, TheLongTableReadsMissilesAtRow22) {
