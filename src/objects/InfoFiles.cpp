@@ -124,7 +124,7 @@ InfoTextSave SaveInfoText(const std::filesystem::path& path, const QString& text
 
 QString UnwritableCharacterText(char32_t c) {
   const QString shown = QString::fromUcs4(&c, 1);
-  return QStringLiteral("\"%1\" (U+%2) does not fit the file's Latin-1 text")
+  return QStringLiteral("\"%1\" (U+%2) is not Latin-1")
       .arg(shown, QStringLiteral("%1").arg(static_cast<uint32_t>(c), 4, 16, QChar('0')).toUpper());
 }
 

@@ -49,7 +49,7 @@ struct InfoTextSave {
 // line breaks in the file's style, followed by one more line break, written whole through a temporary
 // file. A text loaded with a final line break so gains one on every save.
 InfoTextSave SaveInfoText(const std::filesystem::path& path, const QString& text);
-// The caption part that names a character a Latin-1 file cannot hold.
+// The caption part that names a character a Latin-1 file cannot hold: "€" (U+20AC) is not Latin-1.
 QString UnwritableCharacterText(char32_t c);
 // Creates an empty info file when none is there, for a text editor to open; true when a regular file is
 // there afterwards.

@@ -66,7 +66,7 @@ TEST(InfoFiles, SavedInTheFilesOwnFormWithOneMoreLineBreak) {
   EXPECT_FALSE(refused.Saved);
   EXPECT_EQ(refused.Unwritable, U'\u20AC');
   EXPECT_EQ(ReadFile(path), "Caf\xE9\n");
-  EXPECT_EQ(objects::UnwritableCharacterText(U'\u20AC'), u8("\"\xE2\x82\xAC\" (U+20AC) does not fit the file's Latin-1 text"));
+  EXPECT_EQ(objects::UnwritableCharacterText(U'\u20AC'), u8("\"\xE2\x82\xAC\" (U+20AC) is not Latin-1"));
 
   // An empty file shows as none and stays; it saves in UTF-8 with CR LF, the same file on each save.
   WriteFile(path, "");

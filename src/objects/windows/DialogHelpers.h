@@ -68,12 +68,23 @@ inline void NoDefaultButtons(QWidget* dialog) {
 }
 
 // Choosing a row six or more rows below the list's top visible row scrolls the list down by one row.
+// The scroll waits until the list has handled the mouse press that chose the row: scrolled under the
+// pressed mouse, the list would select the row that moved there. One choice scrolls once, however many
+// handlers report it.
 inline void ScrollDownOneRowWhenLow(QListWidget* list, int row) {
   constexpr int kScrollRows = 6;
+  constexpr const char* kPending = "oneRowScrollPending";
   const int top = list->indexAt(QPoint(1, 1)).row();
-  if (top < 0 || row - top < kScrollRows) return;
-  QScrollBar* bar = list->verticalScrollBar();
-  bar->setValue(bar->value() + 1);
+  if (top < 0 || row - top < kScrollRows || list->property(kPending).toBool()) return;
+  list->setProperty(kPending, true);
+  QMetaObject::invokeMethod(
+      list,
+      [list] {
+        list->setProperty(kPending, false);
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->value() + 1);
+      },
+      Qt::QueuedConnection);
 }
 
 // The dialog stays over every other window while the main window's "Always On Top" is ticked.

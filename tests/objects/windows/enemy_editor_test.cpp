@@ -313,10 +313,17 @@ TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
     const int shownRows = list->viewport()->height() / list->sizeHintForRow(0);
     ASSERT_GE(shownRows, 7);
     bar->setValue(3);
-    list->setCurrentRow(3 + 5);
-    EXPECT_EQ(bar->value(), 3);
-    list->setCurrentRow(3 + 6);
+    auto click = [list](int row) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    };
+    click(3 + 5);
+    click(3 + 6);
+    // The one scroll of the lower click follows its press; the higher click made none.
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() != 3; }));
     EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(list->currentRow(), 9);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->item(9));
     EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E006");
   });
   p.Main().mnuAlwaysOnTop->trigger();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -320,6 +321,30 @@ TEST_F(PlmFormTest, AnyScrollKindTypeHandsItsListToTheScrollEditor) {
   EXPECT_EQ(program().room.ScrollPlmData, (std::vector<uint8_t>{0, 1, 0, 0, 3, 0}));
   EXPECT_TRUE(program().toolWindows.LevelCaption.starts_with(" Level Editor - Editing Scroll PLM"))
       << program().toolWindows.LevelCaption;
+}
+
+// A click on the seventh visible row scrolls the list down by one row and that row stays the chosen one,
+// its type shown; a click higher up does not scroll.
+TEST_F(PlmFormTest, AClickLowInTheListScrollsItByOneRow) {
+  for (int k = 0; k < 30; ++k) Picture(folder / (shell::HexPad(0xC000 + 4 * k, 4) + ".gif"), Qt::green);
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    auto* list = Find<QListWidget>(d, "PLMList");
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GE(list->viewport()->height() / list->sizeHintForRow(0), 7);
+    bar->setValue(2);
+    auto click = [list](int row) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    };
+    click(2 + 5);
+    click(2 + 6);
+    // The one scroll of the lower click follows its press; the higher click made none.
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() != 2; }));
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(list->currentRow(), 8);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->item(8));
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(8)->text().right(4));
+  }));
 }
 
 // "Save Offset" rewrites every line of the type in plm_offset.txt, in memory too; the marker moves when
