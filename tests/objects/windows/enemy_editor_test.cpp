@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -22,6 +21,7 @@
 
 #include "app/windows/MainWindow.h"
 #include "enemy_window_fixture.h"
+#include "list_scroll_check.h"
 #include "fixtures/Gif.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/InfoFiles.h"
@@ -308,22 +308,7 @@ TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
   p.Main().mnuAlwaysOnTop->trigger();
   OnEnemy(0, [&](QDialog& d) {
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    auto* list = d.findChild<QListWidget*>("SpeciesList");
-    QScrollBar* bar = list->verticalScrollBar();
-    const int shownRows = list->viewport()->height() / list->sizeHintForRow(0);
-    ASSERT_GE(shownRows, 7);
-    bar->setValue(3);
-    auto click = [list](int row) {
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
-    };
-    click(3 + 5);
-    click(3 + 6);
-    // The one scroll of the lower click follows its press; the higher click made none.
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() != 3; }));
-    EXPECT_EQ(bar->value(), 4);
-    EXPECT_EQ(list->currentRow(), 9);
-    ASSERT_EQ(list->selectedItems().size(), 1);
-    EXPECT_EQ(list->selectedItems()[0], list->item(9));
+    objects_test::ExpectALowClickScrollsByOneRow(d.findChild<QListWidget*>("SpeciesList"), 3);
     EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E006");
   });
   p.Main().mnuAlwaysOnTop->trigger();

@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -18,6 +17,7 @@
 
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/windows/MainWindow.h"
+#include "list_scroll_check.h"
 #include "objects/PlmKinds.h"
 #include "objects/windows/PLMForm.h"
 #include "room/PlmOffsets.h"
@@ -329,20 +329,7 @@ TEST_F(PlmFormTest, AClickLowInTheListScrollsItByOneRow) {
   for (int k = 0; k < 30; ++k) Picture(folder / (shell::HexPad(0xC000 + 4 * k, 4) + ".gif"), Qt::green);
   ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
     auto* list = Find<QListWidget>(d, "PLMList");
-    QScrollBar* bar = list->verticalScrollBar();
-    ASSERT_GE(list->viewport()->height() / list->sizeHintForRow(0), 7);
-    bar->setValue(2);
-    auto click = [list](int row) {
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
-    };
-    click(2 + 5);
-    click(2 + 6);
-    // The one scroll of the lower click follows its press; the higher click made none.
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() != 2; }));
-    EXPECT_EQ(bar->value(), 3);
-    EXPECT_EQ(list->currentRow(), 8);
-    ASSERT_EQ(list->selectedItems().size(), 1);
-    EXPECT_EQ(list->selectedItems()[0], list->item(8));
+    objects_test::ExpectALowClickScrollsByOneRow(list, 2);
     EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(8)->text().right(4));
   }));
 }
