@@ -87,6 +87,19 @@ inline void ScrollDownOneRowWhenLow(QListWidget* list, int row) {
       Qt::QueuedConnection);
 }
 
+// A mouse press selects the row it chose after the handlers of that choice ran: when one of them chose
+// another row (the blank last row chooses the one above), that row is selected again once the press is
+// handled, so the highlight shows the row in use.
+inline void ReselectCurrentAfterPress(QListWidget* list) {
+  QMetaObject::invokeMethod(
+      list,
+      [list] {
+        QListWidgetItem* item = list->currentItem();
+        if (item && !item->isSelected()) list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+      },
+      Qt::QueuedConnection);
+}
+
 // The dialog stays over every other window while the main window's "Always On Top" is ticked.
 inline void FollowAlwaysOnTop(QWidget* dialog, const std::function<bool()>& ticked) {
   if (ticked && ticked()) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);

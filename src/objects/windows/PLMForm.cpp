@@ -250,6 +250,7 @@ void PLMForm::PLMList_Click(int row) {
     listGuard_ = true;
     PLMList->setCurrentRow(row - 1);
     listGuard_ = false;
+    ReselectCurrentAfterPress(PLMList);
   }
 }
 

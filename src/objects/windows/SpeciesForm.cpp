@@ -431,6 +431,7 @@ void SpeciesForm::SpeciesList_Click() {
     speciesPickSuppressed_ = true;
     SpeciesList->setCurrentRow(row - 1);
     speciesPickSuppressed_ = false;
+    ReselectCurrentAfterPress(SpeciesList);
   }
   if (speciesPickSuppressed_) return;
   const QString id = SpeciesList->currentItem()->text().right(4);

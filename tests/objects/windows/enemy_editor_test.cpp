@@ -300,7 +300,8 @@ TEST_F(EnemyEditorTest, SpeciesBoxListDefaultAndPropertyBoxes) {
 }
 
 // Choosing a species row six or more rows below the list's top visible row scrolls the list down by one
-// row, a higher row does not; the editor follows the main window's "Always On Top".
+// row, a higher row does not, the blank row chooses the one above; the editor follows the main window's
+// "Always On Top".
 TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
   for (int k = 0; k < 30; ++k)
     p.dir.Write(std::filesystem::path("Files/Enemies") / (shell::HexPad(0xE000 + k, 4) + ".gif"),
@@ -308,8 +309,11 @@ TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
   p.Main().mnuAlwaysOnTop->trigger();
   OnEnemy(0, [&](QDialog& d) {
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    objects_test::ExpectALowClickScrollsByOneRow(d.findChild<QListWidget*>("SpeciesList"), 3);
+    auto* list = d.findChild<QListWidget*>("SpeciesList");
+    objects_test::ExpectALowClickScrollsByOneRow(list, 3);
     EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E006");
+    objects_test::ExpectAClickOnTheBlankRowChoosesTheOneAbove(list);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E01D");
   });
   p.Main().mnuAlwaysOnTop->trigger();
   OnEnemy(0, [&](QDialog& d) { EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); });

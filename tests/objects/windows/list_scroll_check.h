@@ -1,6 +1,7 @@
 #pragma once
 // The PLM and enemy editors' type lists: a click on the seventh visible row scrolls the list down by one
-// row once, and the clicked row stays the chosen one; a click on the sixth does not scroll.
+// row once, and the clicked row stays the chosen one; a click on the sixth does not scroll. A click on
+// the blank last row chooses and shows the row above.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -22,6 +23,16 @@ inline void ExpectALowClickScrollsByOneRow(QListWidget* list, int top) {
   EXPECT_EQ(list->currentRow(), top + 6);
   ASSERT_EQ(list->selectedItems().size(), 1);
   EXPECT_EQ(list->selectedItems()[0], list->item(top + 6));
+}
+
+// Clicks the blank last row: the row above is chosen, and it is the row shown selected.
+inline void ExpectAClickOnTheBlankRowChoosesTheOneAbove(QListWidget* list) {
+  list->scrollToBottom();
+  const int blank = list->count() - 1;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(blank)).center());
+  EXPECT_EQ(list->currentRow(), blank - 1);
+  EXPECT_TRUE(QTest::qWaitFor([list, blank] { return list->item(blank - 1)->isSelected(); }));
+  EXPECT_EQ(list->selectedItems().size(), 1);
 }
 
 }  // namespace objects_test

@@ -324,13 +324,15 @@ TEST_F(PlmFormTest, AnyScrollKindTypeHandsItsListToTheScrollEditor) {
 }
 
 // A click on the seventh visible row scrolls the list down by one row and that row stays the chosen one,
-// its type shown; a click higher up does not scroll.
-TEST_F(PlmFormTest, AClickLowInTheListScrollsItByOneRow) {
+// its type shown; a click higher up does not scroll; a click on the blank row chooses the one above.
+TEST_F(PlmFormTest, ClicksInTheListScrollByOneRowAndTheBlankRowChoosesTheOneAbove) {
   for (int k = 0; k < 30; ++k) Picture(folder / (shell::HexPad(0xC000 + 4 * k, 4) + ".gif"), Qt::green);
   ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
     auto* list = Find<QListWidget>(d, "PLMList");
     objects_test::ExpectALowClickScrollsByOneRow(list, 2);
     EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(8)->text().right(4));
+    objects_test::ExpectAClickOnTheBlankRowChoosesTheOneAbove(list);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(list->count() - 2)->text().right(4));
   }));
 }
 
