@@ -76,14 +76,15 @@ QString DecodeInfoText(std::string_view bytes, const InfoTextForm& form) {
 InfoTextForm InfoTextFormOf(std::string_view bytes) {
   InfoTextForm form;
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString probe = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QString probe = utf8.decode(  // decoding is what sets hasError()
+      QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   form.Latin1 = utf8.hasError();
   form.Bom = !form.Latin1 && bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
   const size_t brk = bytes.find_first_of("\r\n");
   if (brk != std::string_view::npos) {
-    form.LineEnd = bytes[brk] == '\n'                                          ? QStringLiteral("\n")
+    form.LineEnd = bytes[brk] == '\n'                                 ? QStringLiteral("\n")
                    : brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? QStringLiteral("\r\n")
-                                                                              : QStringLiteral("\r");
+                                                                      : QStringLiteral("\r");
   }
   return form;
 }
@@ -118,7 +119,8 @@ InfoTextSave SaveInfoText(const std::filesystem::path& path, const QString& text
     if (form.Bom) bytes.append(kUtf8Bom.data(), static_cast<qsizetype>(kUtf8Bom.size()));
     bytes.append(own.toUtf8());
   }
-  result.Saved = shell::WriteFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  result.Saved =
+      shell::WriteFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   return result;
 }
 

@@ -26,8 +26,9 @@ std::filesystem::path FolderPicturePath(const std::filesystem::path& folder, uin
 std::filesystem::path InfoTextPath(const std::filesystem::path& folder, uint16_t id);
 
 // How an info text file is written, so a save gives it back in its own form: Latin-1 when its bytes
-// are not UTF-8, its first line break (CR LF, LF or CR; CR LF for a file without one), and a UTF-8
-// byte-order mark when it began with one.
+// are not UTF-8 (a file of ASCII alone counts as UTF-8), its first line break (CR LF, LF or CR; CR LF
+// for a file without one; every break is written in that style), and a UTF-8 byte-order mark when it
+// began with one.
 struct InfoTextForm {
   bool Latin1 = false;
   QString LineEnd = QStringLiteral("\r\n");

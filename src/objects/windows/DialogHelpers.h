@@ -1,11 +1,12 @@
 #pragma once
-// Small pieces the object editors' dialogs share: their hex boxes and bringing the owner to the front.
+// Small pieces the object editors' dialogs share: their hex boxes, buttons that Enter does not press,
+// the type lists' scroll rule, "Always On Top", the info box's text and bringing the owner to the front.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QValidator>
 #include <QWidget>
 #include <cstdint>
