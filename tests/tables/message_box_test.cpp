@@ -13,6 +13,14 @@ namespace {
 using tables::MessageBox;
 using tables::MessageCell;
 
+// The offsets at which two reads of the image differ.
+std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+    if (after[i] != before[i]) changed.push_back(i);
+  return changed;
+}
+
 struct Image {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom;
@@ -136,9 +144,7 @@ TEST(MessageBox, SaveWritesBorderAndMapInPlace) {
   box.TileMap[40] = 0x3D12;
   ASSERT_FALSE(tables::SaveMessageBox(rom, box));
   const auto after = rom.Read(0, fixtures::kLoRomSize);
-  std::vector<size_t> changed;
-  for (size_t i = 0; i < after.size(); ++i)
-    if (after[i] != before[i]) changed.push_back(i);
+  const std::vector<size_t> changed = ChangedOffsets(before, after);
   const size_t map = static_cast<size_t>(img.built.MapPcs[0]);
   EXPECT_EQ(changed, (std::vector<size_t>{0x2800A, 0x2800B, map + 80, map + 81}));
   const MessageBox again = *tables::LoadMessageBox(rom, 0).Box;
@@ -160,9 +166,7 @@ TEST(MessageBox, UnknownTypeSavesOnlyItsTileMap) {
   const auto before = rom.Read(0, fixtures::kLoRomSize);
   EXPECT_FALSE(tables::SaveMessageBox(rom, box));
   const auto after = rom.Read(0, fixtures::kLoRomSize);
-  std::vector<size_t> changed;
-  for (size_t i = 0; i < after.size(); ++i)
-    if (after[i] != before[i]) changed.push_back(i);
+  const std::vector<size_t> changed = ChangedOffsets(before, after);
   const size_t map = static_cast<size_t>(img.built.MapPcs[0]);
   EXPECT_EQ(changed, (std::vector<size_t>{map, map + 1}));
 }
