@@ -266,6 +266,7 @@ bool MapEditor1::LoadMap_Click() {
     return false;
   }
   SaveMap->setEnabled(true);
+  setWindowTitle(kMapCaption);  // a refusal of an earlier save no longer stands
   DrawAreaMap();
   PlaceRoomOnMap();
   UpdateMapScreensCounter();

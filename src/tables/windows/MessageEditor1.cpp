@@ -145,7 +145,7 @@ void MessageEditor1::LoadMessage() {
       box_ = std::move(load.Box);
       setWindowTitle(kCaption);
       if (!box_->KnownType())
-        ShowStatus("Unknown box type $" + shell::HexPadText(box_->Type, 4) + ": no border line, cannot be saved");
+        ShowStatus("Unknown box type $" + shell::HexPadText(box_->Type, 4) + ": no border line, only the tile map is saved");
     } else {
       ShowStatus("Message " + shell::HexPadText(n, 2) + " not loaded: " + QString::fromStdString(load.Error));
     }
