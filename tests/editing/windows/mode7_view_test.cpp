@@ -24,6 +24,7 @@
 #include "level_editor_fixture.h"
 #include "render/TilesetLoader.h"
 #include "render/windows/TilesetRoadWindows.h"
+#include "room/UndoRedo.h"
 #include "tileset/windows/TileTable.h"
 
 namespace {
@@ -196,14 +197,28 @@ TEST_F(Mode7View, PickThenPaintChangesFourMapBytesAndSaveKeepsThem) {
 }
 
 TEST_F(Mode7View, ItsKeysLeaveTheRoomsBlocksAlone) {
+  // An edit of the room to undo, and one undone to redo.
+  for (uint16_t word : {0x0011, 0x0022}) {
+    program().room.Layer1[0] = word;
+    room::RecordUndoStep(program().room, 1);
+  }
+  room::UndoRedo(program().room, 0);
   main().mnuEnableMode7->trigger();
   QTest::mouseClick(&m7(), Qt::RightButton, {}, CellPoint(1, 0));
   ASSERT_EQ(program().canvas.CursorBlockIndex, 1);
   const auto layer1 = program().room.Layer1;
   const auto bts = program().room.Bts;
+  const int32_t undoPos = program().room.UndoBuffer.UndoPos;
   for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Equal, Qt::Key_1}) QTest::keyClick(&m7(), static_cast<Qt::Key>(key));
-  EXPECT_EQ(program().room.Layer1, layer1);
-  EXPECT_EQ(program().room.Bts, bts);
+  // Undo and redo are the room canvas's keys, not this canvas's, with its window in front too.
+  editor().activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&editor()));
+  for (Qt::Key key : {Qt::Key_Z, Qt::Key_Y}) {
+    QTest::keyClick(&m7(), key, Qt::ControlModifier);
+    EXPECT_EQ(program().room.Layer1, layer1);
+    EXPECT_EQ(program().room.Bts, bts);
+    EXPECT_EQ(program().room.UndoBuffer.UndoPos, undoPos);
+  }
 }
 
 TEST_F(Mode7View, MiddleButtonDragsTheMap) {
