@@ -152,15 +152,20 @@ void RoomCanvas::paintEvent(QPaintEvent* event) {
   animations_->Paint(painter, CanvasOrigin());
 }
 
-// Markers sit at canvas pixels; PLMs first so that enemies stand in front of them.
+// Markers sit at canvas pixels; PLMs first so that enemies stand in front of them. They show on the
+// room only, where they can be pressed.
 void RoomCanvas::PaintMarkers(QPainter& painter) {
   const QPoint origin = CanvasOrigin();
+  painter.save();
+  painter.setClipRect(QRectF(
+      QPointF(-origin), QSizeF(static_cast<double>(CanvasWidth()), static_cast<double>(CanvasHeight()))));
   auto paint = [&](const room::Marker& m) {
     if (!m.Shown() || m.Picture.isNull()) return;
     painter.drawImage(m.Rect().translated(-origin), m.Picture);
   };
   for (const room::Marker& m : program_.room.Markers.PLMBox) paint(m);
   for (const room::Marker& m : program_.room.Markers.EnemyBox) paint(m);
+  painter.restore();
 }
 
 void RoomCanvas::resizeEvent(QResizeEvent* event) {
