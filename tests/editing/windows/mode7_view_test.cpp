@@ -196,6 +196,31 @@ TEST_F(Mode7View, PickThenPaintChangesFourMapBytesAndSaveKeepsThem) {
   EXPECT_EQ(map, edited);
 }
 
+TEST_F(Mode7View, PressesBesideTheMapChangeNothing) {
+  main().mnuEnableMode7->trigger();
+  QTest::mouseClick(&m7(), Qt::RightButton, {}, CellPoint(3, 2));  // an entry unlike cell (10, 5)
+  main().mnuLevelTileSize[5]->trigger();                           // 8 x 8: the map is 512 pixels
+  editor().SetRoomAreaSize(768, 512);
+  QApplication::processEvents();
+  ASSERT_EQ(program().levelView.LevelTileSize, 8);
+  ASSERT_GT(m7().width(), 512 + 40);
+  SendMove(Qt::NoButton, CellPoint(10, 5));
+  const QPoint beside(512 + 40, 40);
+  SendMove(Qt::NoButton, beside);
+  const auto before = program().tileset.Mode7Map;
+  program().room.RoomChanged = false;
+  QTest::mouseClick(&m7(), Qt::LeftButton, {}, beside);
+  // A drag begun beside the map paints nothing on the way in.
+  QTest::mousePress(&m7(), Qt::LeftButton, {}, beside);
+  SendMove(Qt::LeftButton, CellPoint(20, 20));
+  QTest::mouseRelease(&m7(), Qt::LeftButton, {}, CellPoint(20, 20));
+  EXPECT_EQ(program().tileset.Mode7Map, before);
+  EXPECT_FALSE(program().room.RoomChanged);
+  // On the map a click paints its cell.
+  QTest::mouseClick(&m7(), Qt::LeftButton, {}, CellPoint(10, 5));
+  EXPECT_NE(program().tileset.Mode7Map, before);
+}
+
 TEST_F(Mode7View, ItsKeysLeaveTheRoomsBlocksAlone) {
   // An edit of the room to undo, and one undone to redo.
   for (uint16_t word : {0x0011, 0x0022}) {
