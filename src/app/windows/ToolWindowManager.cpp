@@ -220,6 +220,12 @@ bool ToolWindowManager::IsToolWindowVisible(int index) {
 void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
   if (!w) return;
+  // Sized and fitted to its texts before it is placed: a resize while it is being shown would let the
+  // window manager take the place for the window's inside, its title bar above it.
+  if (!w->isVisible()) {
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+    FitWindow(*w);
+  }
   if (!w->isVisible() && !IsPlaced(*w)) {
     // No stored place: where it hides neither the main window nor the room, nor, as far as the screen
     // allows, the tool windows already shown.

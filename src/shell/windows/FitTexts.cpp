@@ -92,9 +92,20 @@ QSize GrowToFit(QWidget& container) {
   for (size_t i = 0; i < kids.size(); ++i) {
     need[i] = IsHolder(*kids[i]) ? GrowToFit(*kids[i]) : TextNeed(*kids[i]);
   }
+  std::vector<QRect> before;
+  for (QWidget* k : kids) before.push_back(k->geometry());
   // Widths first, so that a text that then fits on one line needs no more height.
   GrowAlong(kids, need, Qt::Horizontal);
   GrowAlong(kids, need, Qt::Vertical);
+  // Controls stacked at one place (pages of which one is raised) stay one size, so none shows past the
+  // one in front.
+  for (size_t i = 0; i < kids.size(); ++i) {
+    QSize stack = kids[i]->size();
+    for (size_t j = 0; j < kids.size(); ++j)
+      if (before[j] == before[i]) stack = stack.expandedTo(kids[j]->size());
+    for (size_t j = 0; j < kids.size(); ++j)
+      if (before[j] == before[i] && kids[j]->pos() == kids[i]->pos()) kids[j]->resize(stack);
+  }
 
   QSize holds = container.size();
   for (QWidget* k : kids) {
@@ -119,7 +130,8 @@ class FitOnShow : public QObject {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       const Qt::WindowType type = w->windowType();
-      if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+      // The main window (the one without a parent) fits its own texts and keeps its stored place.
+      if (w->isWindow() && w->parentWidget() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
           type != Qt::Desktop)
         FitWindow(*w);
     }

@@ -25,7 +25,9 @@ int TitleNeed(const QWidget& window);
 // of fixed size keeps a fixed size.
 void FitWindow(QWidget& window);
 
-// From now on every window of the program is fitted each time it is shown, so no window needs its own
+// From now on every window of the program is fitted each time it is shown (a window placed at a
+// given frame position should be fitted before it is placed: a resize while it is being shown may
+// let the window manager take that position for its inside), so no window needs its own
 // sizes checked against this desktop's font. The filter lives as long as `owner`.
 void FitEveryWindowOnShow(QObject& owner);
 

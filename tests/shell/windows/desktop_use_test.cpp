@@ -3,6 +3,8 @@
 // the wheel over the room, and every text of every window at the desktop's font.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -181,6 +185,22 @@ void ExpectModalFits(const std::string& what, const std::function<void()>& open)
   QTimer::singleShot(0, &scope, look);
   open();
   EXPECT_TRUE(seen) << what;
+}
+
+TEST(TextsFit, PagesStackedAtOnePlaceGrowTogether) {
+  QWidget holder;
+  holder.resize(120, 30);
+  std::array<QFrame*, 2> pages{};
+  const char* texts[] = {" A text far too long for the place the design gave it", "Short"};
+  for (int i = 0; i < 2; ++i) {
+    pages[i] = new QFrame(&holder);
+    pages[i]->setGeometry(10, 4, 60, 20);
+    auto* label = new QLabel(texts[i], pages[i]);
+    label->setGeometry(0, 0, 60, 20);
+  }
+  shell::GrowToFit(holder);
+  EXPECT_EQ(pages[0]->geometry(), pages[1]->geometry());
+  EXPECT_GE(pages[1]->width(), pages[0]->findChild<QLabel*>()->sizeHint().width());
 }
 
 TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
