@@ -17,6 +17,7 @@ namespace tools {
 namespace {
 
 constexpr size_t kBlocks = kRawRoomBlocks;
+constexpr size_t kLastFilledBlock = 767;
 
 std::string Hex6(int64_t v) { return shell::HexPad(static_cast<uint32_t>(v), 6); }
 
@@ -113,6 +114,8 @@ tileset::TileDefaultsBytes TileDefaultsFromRoom(const room::RoomWorkingSet& w) {
   for (size_t i = 0; i < w.Layer1.size(); ++i) {
     const uint8_t h = static_cast<uint8_t>(w.Layer1[i] >> 8), l = static_cast<uint8_t>(w.Layer1[i]);
     const size_t block = size_t{h & 3u} * 256 + l;
+    // Numbers from 768 on are left at 0: the tables those blocks come from are shared by every tileset.
+    if (block > kLastFilledBlock) continue;
     const auto type = static_cast<uint8_t>(h >> 4);
     const auto flips = static_cast<uint8_t>((h & 0x0C) << 4);
     uint8_t bts = i < w.Bts.size() ? w.Bts[i] : 0;

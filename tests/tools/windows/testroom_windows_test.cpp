@@ -214,6 +214,9 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   const fs::path ini = program().shell.Located.QuickPlayIniPath;
   tools::TestRoomSettings before = tools::ReadTestRoomSettings(ini);
   for (size_t f = 10; f <= 14; ++f) before.Fields[f] = static_cast<int16_t>(f * 100);  // not shown
+  // Values no four-digit box could show go back as they were read.
+  before.Fields[2] = 12000;
+  before.Fields[8] = -5;
   ASSERT_TRUE(tools::WriteTestRoomSettings(ini, before));
 
   bool acted = false;
@@ -224,6 +227,9 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
     EXPECT_EQ(d->objectName().toStdString(), "QuickPlay1");
     EXPECT_EQ(d->windowTitle().toStdString(), "QuickPlay Settings");
     EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(0)")->text().toStdString(), "0099");
+    EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(2)")->text().toStdString(), "12000");
+    EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(8)")->text().toStdString(), "-0005");
+    Type(Child<QLineEdit>(d, "SRMVariable(1)"), "150");
 
     Child<QPushButton>(d, "ItemPage(1)")->click();
     QLineEdit* equipped = Child<QLineEdit>(d, "SRMVariable(15)");
@@ -250,9 +256,16 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
     EXPECT_EQ(list->currentText().toStdString(), "$0012");
     Type(event, "0012");
     add->click();
-    Type(event, "8000");  // no bit in the save for it
-    add->click();
+    for (const char* outside : {"3000", "8000"}) {  // no bit in the save slot for them
+      Type(event, outside);
+      add->click();
+      EXPECT_NE(d->windowTitle().indexOf(QStringLiteral("$") + outside), -1) << d->windowTitle().toStdString();
+    }
     EXPECT_EQ(list->count(), 2);
+    Type(event, "2FDF");  // the last event with a bit
+    add->click();
+    EXPECT_EQ(d->windowTitle().toStdString(), "QuickPlay Settings");
+    EXPECT_EQ(list->count(), 3);
     Child<QCheckBox>(d, "SRMVariableCheck(1)")->click();
     Child<QPushButton>(d, "SaveSRM")->click();
   });
@@ -262,8 +275,11 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   const tools::TestRoomSettings after = tools::ReadTestRoomSettings(ini);
   EXPECT_EQ(static_cast<uint16_t>(after.Fields[15]), 0x8000);
   EXPECT_EQ(after.Fields[0], 99);
+  EXPECT_EQ(after.Fields[1], 150);
+  EXPECT_EQ(after.Fields[2], 12000);
+  EXPECT_EQ(after.Fields[8], -5);
   EXPECT_EQ(after.Fields[20], 1);
-  EXPECT_EQ(after.Events, (std::vector<int16_t>{0, 0x12}));
+  EXPECT_EQ(after.Events, (std::vector<int16_t>{0, 0x12, 0x2FDF}));
   for (size_t f = 10; f <= 14; ++f) EXPECT_EQ(after.Fields[f], before.Fields[f]) << f;
 }
 
