@@ -149,13 +149,17 @@ void RomReports::cmdScanRooms_Click() {
   const std::filesystem::path file = tools::RoomDetailsReportPath(p.shell.RomPath);
   shell::DeleteFile(file);  // no report of an earlier pass stays behind as if it were this one's
   tools::RoomDetailsReport report(RomText(p.shell));
+  RomWidePassOptions options;
+  options.Command = "Export Room Details";
   RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
-    if (v.Loaded) {
+    if (v.NotAnAddress) {
+      report.AddSkipped(v.RoomText);
+    } else if (v.Loaded) {
       report.AddState(v.RoomText, p.room.CurrentRoomHeader, v.StateItem, p.room.CurrentStateData, v.FirstOfRoom);
     } else {
       report.AddUnreadable(v.RoomText, v.StateItem, v.FirstOfRoom);
     }
-  });
+  }, options);
   if (!shell::WriteFileWhole(file, report.Text())) {
     p.shell.log.LogLine("Room details could not be written to " +
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString());
@@ -166,8 +170,12 @@ void RomReports::MakeMDB_Click() {
   Program& p = w_.program();
   if (p.shell.RomPath.empty()) return;
   const std::string current = w_.MDBCombo->currentText().toStdString();
-  const std::set<uint32_t> start =
-      tools::RoomListOffsets(FindMDBOption[0]->isChecked() ? p.romInfo.RoomList : std::vector<std::string>{current});
+  const bool append = FindMDBOption[0]->isChecked();
+  const std::vector<std::string> starting = append ? p.romInfo.RoomList : std::vector<std::string>{current};
+  const std::set<uint32_t> start = tools::RoomListOffsets(starting);
+  // Entries that name no header are not searched from, but "Append" keeps them in the list.
+  const std::vector<std::string> unreadable = tools::UnreadableRoomListEntries(starting);
+  for (const std::string& e : unreadable) p.shell.log.LogLine(SkippedEntryLine("Search MDB Entries", e));
   if (start.empty()) return;
   std::set<uint32_t> found;
   {
@@ -178,7 +186,8 @@ void RomReports::MakeMDB_Click() {
     }
     found = tools::SearchLinkedRooms(*rom, start);
   }
-  const std::vector<std::string> entries = tools::RoomListEntries(found);
+  std::vector<std::string> entries = tools::RoomListEntries(found);
+  if (append) entries.insert(entries.end(), unreadable.begin(), unreadable.end());
   const std::filesystem::path file = tools::RoomHeaderListPath(p.shell.RomPath);
   if (!shell::WriteFileWhole(file, tools::RoomHeaderListText(entries))) {
     p.shell.log.LogLine("Search MDB Entries: " +
@@ -211,6 +220,8 @@ void RomReports::FindIndex_Click(int index) {
     // Each state's PLMs are read into a scratch set: the room on screen keeps its own populations.
     room::RoomWorkingSet scratch;
     scratch.PlmSearchPass = true;
+    RomWidePassOptions options;
+    options.Command = showAll ? "Show All Indexes" : "Find Index";
     RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
       if (!v.Loaded || !rom) return;
       scratch.PLMLabel = p.room.PLMLabel;
@@ -218,7 +229,7 @@ void RomReports::FindIndex_Click(int index) {
       const auto n = static_cast<size_t>(std::clamp<int>(scratch.EnemyPLMScroll1[1], 0,
                                                          static_cast<int>(scratch.PlmPopulation.size())));
       search.AddState(v.RoomText, v.StateItem, std::span(scratch.PlmPopulation).first(n));
-    });
+    }, options);
   }
   std::string shortPath = shell::ShortenText(QString::fromStdString(RomText(p.shell)), 34, 13, 17).toStdString();
   bool written = true;
@@ -274,6 +285,7 @@ void RomReports::SaveAreaBitmap(int scale) {
   if (!rom) return;
   RomWidePassOptions options;
   options.Bitmap = true;
+  options.Command = "Save Bitmap";
   // Rooms of other areas are read (header only), not loaded.
   options.VisitRoom = [&](int32_t headerPc) {
     return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;

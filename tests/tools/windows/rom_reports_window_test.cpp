@@ -214,6 +214,32 @@ TEST_F(RomReportsTest, SearchFindsLinkedRoomsAndLeavesTheCurrentRoomsDoors) {
   EXPECT_EQ(w.CurrentRoomHeader.MapX, 0x13);
 }
 
+TEST_F(RomReportsTest, AnEntryThatNamesNoHeaderIsNamedByTheReportAndKeptByAppend) {
+  // A room list as a hand-made data file may hold it: an entry that is not hex, between the rooms.
+  program().romInfo.RoomList = {p.RoomText(0), "G1234", p.RoomText(1)};
+  program().shell.log.Lines.clear();
+  auto logged = [this](const std::string& command) {
+    const std::string line = command + ": room list entry \"G1234\" is not a room header's PC offset in hex; skipped";
+    const auto& log = program().shell.log.Lines;
+    return std::find(log.begin(), log.end(), line) != log.end();
+  };
+
+  Click("cmdScanRooms");
+  const auto lines = Lines(ReadText(fs::path(p.image.string() + "_Room_Details.txt")));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[7], "$G1234\t(not a room header's PC offset in hex: skipped)");
+  EXPECT_EQ(lines[8], std::string(18, '\t'));
+  EXPECT_EQ(lines[9].substr(0, 6), "$" + p.RoomText(1));
+  EXPECT_TRUE(logged("Export Room Details"));
+
+  // "Append" searches from the rooms it can read and keeps the entry in the rebuilt list and file.
+  Click("MakeMDB");
+  EXPECT_TRUE(logged("Search MDB Entries"));
+  EXPECT_EQ(program().romInfo.RoomList, (std::vector<std::string>{p.RoomText(0), p.RoomText(1), "G1234"}));
+  EXPECT_EQ(ReadText(Beside("_MDB.txt")), p.RoomText(0) + "\r\n" + p.RoomText(1) + "\r\nG1234\r\n");
+  EXPECT_EQ(main().MDBCombo->count(), 3);
+}
+
 TEST_F(RomReportsTest, PlmIndexToolsListDoorIndexesAndKeepThePopulations) {
   room::RoomWorkingSet& w = program().room;
   ASSERT_GE(w.PlmPopulation.size(), 2u);
