@@ -167,6 +167,7 @@ void Commit(app::Program& program, RomOpenResult& r) {
   s.RomFolder = r.RomFolder;
   s.Located = r.Located;
   program.romInfo = r.info;
+  program.room.SaveRefusedUntilReopen = false;
   // The new image's level_entries.txt is read at its first lookup.
   program.roomSave.LevelEntries.Forget();
   program.roomSave.LevelEntryCacheValid = false;

@@ -353,6 +353,14 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form,
   RoomSaveState& save = program.roomSave;
   SaveRoomResult result;
 
+  if (ws.SaveRefusedUntilReopen) {
+    s.log.LogLine("Save Room refused: the room on screen could not be read after its level pointers were "
+                  "converted; open the image again first");
+    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
+    result.Outcome = SaveRoomOutcome::RefusedUntilReopen;
+    return result;
+  }
+
   if (s.ScrollPlmMode) {
     if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     result.Outcome = SaveRoomOutcome::ScrollPlmOnly;

@@ -124,6 +124,7 @@ enum class SaveRoomOutcome {
   PopulationTooLong,  // a population would run past the end of its bank
   LevelDataRefused,   // alert 1 answered Cancel, or the data would not compress
   WriteFailed,        // the image could not be written
+  RefusedUntilReopen, // the room's records are stale after a level-pointer conversion
 };
 
 struct SaveRoomResult {

@@ -109,6 +109,15 @@ void Report(shell::MainWindow& w, const tools::DebugResult& r) {
   w.program().shell.log.LogLine(r.LogLine);
 }
 
+// The raw dump's refusals (nothing written or read) are shown as well as logged.
+void ReportRaw(shell::MainWindow& w, const tools::DebugResult& r, const char* command) {
+  Report(w, r);
+  if (r.Ok) return;
+  QMessageBox box(QMessageBox::Warning, command, QString::fromStdString(r.LogLine), QMessageBox::Ok, &w);
+  box.setObjectName("RawRoomRefusal");
+  box.exec();
+}
+
 }  // namespace
 
 void WireDebugPage(shell::MainWindow& w) {
@@ -144,12 +153,12 @@ void WireDebugPage(shell::MainWindow& w) {
   Program& p = w.program();
   auto typed = [address] { return address->text().toUpper().toStdString(); };
   QObject::connect(buttons[0], &QPushButton::clicked, &w, [&w, &p, typed] {
-    Report(w, tools::SaveRawRoom(p.shell, p.room, typed()));
+    ReportRaw(w, tools::SaveRawRoom(p.shell, p.room, typed()), " Save Raw");
   });
   QObject::connect(buttons[1], &QPushButton::clicked, &w, [&w, &p, typed] {
     const tools::DebugResult r = tools::LoadRawRoom(p.shell, p.room, typed());
-    Report(w, r);
     if (r.Ok) RedrawRoom(w);
+    ReportRaw(w, r, " Load Raw");
   });
   QObject::connect(buttons[2], &QPushButton::clicked, &w, [&w] { SkreesUp(w); });
   QObject::connect(buttons[3], &QPushButton::clicked, &w, [&w] { CountAllDoors(w); });
