@@ -19,6 +19,8 @@
 #include "room/DoorRecord.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"
+#include "shell/HexText.h"
+#include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
 #include "fixtures/DataFiles.h"
@@ -129,6 +131,47 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(srm[0x71] & 2, 2);
   for (size_t pc : {0x85DF1, 0x86889, 0x86AEA, 0x875F3}) EXPECT_EQ(copy[pc], 0xA9) << pc;
   EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
+}
+
+TEST_F(TestRoomTest, ARoomNoDoorLeadsIntoStartsThroughADoorOfTheCopyMadeToLeadThere) {
+  // Every door into the hall is pointed elsewhere, as in a new room that is not linked yet.
+  const int32_t hall = p.demo.Rooms[0].HeaderPc;
+  const std::vector<int32_t> rooms = {hall, p.demo.Rooms[1].HeaderPc};
+  {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    for (int guard = 0; guard < 16; ++guard) {
+      const auto in = tools::FindDoorInto(*rom, hall, rooms, false);
+      if (!in) break;
+      ASSERT_TRUE(rom->WriteWord(shell::PointerToPc(*in & 0xFF, *in >> 8, 0x83, false), 0xFFFF));
+    }
+    ASSERT_FALSE(tools::FindDoorInto(*rom, hall, rooms, false));
+  }
+  const std::vector<uint8_t> imageBefore = fixtures::ReadFileBytes(p.image);
+  const int32_t firstDoorPc = program().room.DoorPc[0];
+  ASSERT_GT(program().room.RoomDoorCount, 0);
+  Hover(40, 40);
+
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), imageBefore);
+
+  // The first record of the hall's own door list leads into the hall in the copy, and the block
+  // starts through it; the rest of the record is as it was.
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
+  const uint16_t door = WordAt(copy, 0x59AD4);
+  const int32_t doorPc = shell::PointerToPc(door & 0xFF, door >> 8, 0x83, false);
+  EXPECT_EQ(doorPc, firstDoorPc);
+  auto record = [](const std::vector<uint8_t>& b, int32_t pc) {
+    return room::DoorRecord::Read(std::span<const uint8_t>(b).subspan(static_cast<size_t>(pc), 12));
+  };
+  room::DoorRecord expected = record(imageBefore, doorPc);
+  expected.DestRoom = static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(hall)) & 0xFFFF);
+  expected.Flags = 0;
+  expected.DoorAsm = 0;
+  EXPECT_EQ(record(copy, doorPc), expected);
+  EXPECT_TRUE(Logged("the door record at $83:" + shell::HexPad(door, 4) + " (PC $" +
+                     shell::HexPad(static_cast<uint32_t>(doorPc), 6) + ") now leads into it"));
 }
 
 TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
