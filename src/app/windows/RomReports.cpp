@@ -9,13 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/ProgramDrawing.h"
 #include "app/RomWidePass.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "room/Populations.h"
 #include "room/RoomHeader.h"
 #include "shell/Addresses.h"
@@ -283,23 +288,57 @@ void RomReports::SaveAreaBitmap(int scale) {
   }
   auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
   if (!rom) return;
+  auto inArea = [&](int32_t headerPc) {
+    return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
+  };
+  int roomsInArea = 0;
+  for (const std::string& entry : p.romInfo.RoomList) {
+    if (const auto pc = shell::ParseHex(entry); pc && *pc <= 0xFFFFFF && inArea(static_cast<int32_t>(*pc))) ++roomsInArea;
+  }
+
+  // Queued events run once a room, so the program keeps painting; the windows stay disabled, the
+  // progress box (a window of its own, so it is not disabled with them) says how far the pass is,
+  // the heartbeat's work and a close of the main window wait until the pass has ended.
+  QProgressDialog progress(QStringLiteral("Drawing the rooms of the area..."), QString(), 0, roomsInArea);
+  progress.setObjectName("AreaBitmapProgress");
+  progress.setWindowTitle(QStringLiteral(" Create Area Screenshot"));
+  progress.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  progress.setMinimumDuration(0);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setLabelText(QStringLiteral("Rooms drawn: 0 of %1").arg(roomsInArea));
+  progress.move(w_.geometry().center() - progress.rect().center());
+  progress.show();
+  QTimer* heartbeat = w_.toolWindows().SystemTimer1;
+  const bool beating = heartbeat && heartbeat->isActive();
+  if (beating) heartbeat->stop();
+  PassCloseGuard closeGuard(w_);
+  int drawn = 0;
+
   RomWidePassOptions options;
   options.Bitmap = true;
   options.Command = "Save Bitmap";
   // Rooms of other areas are read (header only), not loaded.
   options.VisitRoom = [&](int32_t headerPc) {
-    return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
+    if (!progress.isEnabled()) progress.setEnabled(true);  // not one of the windows the pass disables
+    QCoreApplication::processEvents();
+    return inArea(headerPc);
   };
   // 8 x scale pixels a block (128 x scale a map square), whatever the canvas's zoom. Each room is drawn
   // at 16 and halved for the small picture: at 8 the renderer draws the scroll editor's overlay.
   RunRomWidePass(
       p, w_.seams(),
       [&](const PassStateVisit& v) {
-        if (!v.Loaded) return;
-        const room::RoomHeader& h = p.room.CurrentRoomHeader;
-        const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
-        tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
-                      h.MapY * 128 * scale);
+        if (v.NotAnAddress) return;
+        if (v.Loaded) {
+          const room::RoomHeader& h = p.room.CurrentRoomHeader;
+          const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
+          tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
+                        h.MapY * 128 * scale);
+        }
+        ++drawn;
+        progress.setValue(drawn);
+        progress.setLabelText(QStringLiteral("Rooms drawn: %1 of %2").arg(drawn).arg(roomsInArea));
       },
       options);
   rom.reset();
@@ -308,6 +347,24 @@ void RomReports::SaveAreaBitmap(int scale) {
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
                         " could not be written");
   }
+  progress.hide();
+  if (beating) heartbeat->start();
+}
+
+RomReports::PassCloseGuard::PassCloseGuard(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+
+RomReports::PassCloseGuard::~PassCloseGuard() {
+  window_.removeEventFilter(this);
+  if (closeAsked_) QMetaObject::invokeMethod(&window_, [w = &window_] { w->close(); }, Qt::QueuedConnection);
+}
+
+bool RomReports::PassCloseGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close) {
+    event->ignore();
+    closeAsked_ = true;
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void WireRomReports(shell::MainWindow& window) { new RomReports(window); }
