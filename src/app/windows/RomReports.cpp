@@ -307,6 +307,8 @@ void RomReports::SaveAreaBitmap(int scale) {
   progress.setAutoClose(false);
   progress.setAutoReset(false);
   progress.setLabelText(QStringLiteral("Rooms drawn: 0 of %1").arg(roomsInArea));
+  // Wide enough for its title.
+  progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + 160);
   progress.move(w_.geometry().center() - progress.rect().center());
   progress.show();
   QTimer* heartbeat = w_.toolWindows().SystemTimer1;
@@ -342,6 +344,8 @@ void RomReports::SaveAreaBitmap(int scale) {
       },
       options);
   rom.reset();
+  progress.setLabelText(QStringLiteral("Rooms drawn: %1 of %2. Writing the picture...").arg(drawn).arg(roomsInArea));
+  progress.repaint();
   if (!tools::WriteBmp(file, picture)) {
     p.shell.log.LogLine("Save Bitmap: " +
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
