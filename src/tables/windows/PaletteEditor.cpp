@@ -414,8 +414,7 @@ void PaletteEditor::LoadSamusPalette() {
 }
 
 void PaletteEditor::SetFixedShapeControls() {
-  const QSignalBlocker block(PaletteSize);
-  PaletteSize->setValue(16);
+  // The line size is 16 here; the bar keeps the free palette's value for its return.
   PaletteSize->setEnabled(false);
   geo_.lineSize = 16;
   PaletteSizeVal->setText(QStringLiteral("10"));
@@ -698,9 +697,6 @@ void PaletteEditor::ImportPalette() {
       break;
     case PaletteFileStatus::Unreadable:
       SetStatus("Palette not imported: \"" + path.string() + "\" could not be read");
-      return;
-    case PaletteFileStatus::WrongHeader:
-      SetStatus("Palette not imported: \"" + path.string() + "\" does not begin with its type's header");
       return;
     case PaletteFileStatus::NoColors:
       SetStatus("Palette not imported: \"" + path.string() + "\" holds no whole colour");

@@ -133,15 +133,19 @@ TEST_F(PaletteEditorTest, ExportAndImportInTheMarkedFormat) {
     EXPECT_EQ(W<QScrollBar>("ColorScroll(1)")->value(), 16);
   }
 
-  // A file it cannot use is refused and says so; the colours stay.
-  const auto bad = p.dir.Write("bad.tpl", std::string("XPL\0\xF8\xF8\xF8", 7));
+  // Another program's header is skipped unread, its colours imported.
+  const auto foreign = p.dir.Write("foreign.TPL", std::string("XPL\x07\xF8\x08\x10", 7));
+  p.dialogs->answers.push_back(QString::fromStdString(foreign.string()));
+  Button("ImportExportPalette(0)")->click();
+  EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 8, 16));
+  EXPECT_EQ(Title().find("Palette not imported"), std::string::npos);
+
+  // A file without one whole colour is refused and says so; the colours stay.
   const auto tiny = p.dir.Write("tiny.pal", std::string("\x01\x02", 2));
-  for (const auto& file : {bad, tiny}) {
-    p.dialogs->answers.push_back(QString::fromStdString(file.string()));
-    Button("ImportExportPalette(0)")->click();
-    EXPECT_NE(Title().find("Palette not imported"), std::string::npos) << file;
-    EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 128, 0));
-  }
+  p.dialogs->answers.push_back(QString::fromStdString(tiny.string()));
+  Button("ImportExportPalette(0)")->click();
+  EXPECT_NE(Title().find("Palette not imported"), std::string::npos);
+  EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 8, 16));
 }
 
 TEST_F(PaletteEditorTest, AHostileNameExportsBesideTheImage) {
@@ -217,6 +221,29 @@ TEST_F(PaletteEditorTest, TheFreePalettesBoxesAndLineSizeShapeTheGrid) {
 }  // namespace
 
 namespace {
+
+// A suit palette shows 16 colours a line with the bar disabled, but the bar keeps the free palette's
+// line size, which the free palette has again when it is picked back.
+TEST_F(PaletteEditorTest, TheFreePalettesLineSizeOutlastsASuitPalette) {
+  auto* bar = W<QScrollBar>("PaletteSize");
+  auto* caption = W<QLabel>("PaletteSizeVal");
+  W<QLineEdit>("MaxColText1")->setText("3F");
+  bar->setValue(4);
+  ASSERT_EQ(pe->Geometry().lineSize, 4);
+  for (int suit : {1, 2}) {
+    Combo(0)->setCurrentIndex(suit);
+    EXPECT_EQ(pe->Geometry().lineSize, 16);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(caption->text().toStdString(), "10");
+    EXPECT_EQ(bar->value(), 4);
+  }
+  Combo(2)->activated(0);
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->value(), 4);
+  EXPECT_EQ(caption->text().toStdString(), "04");
+  EXPECT_EQ(pe->Geometry().lineSize, 4);
+  EXPECT_TRUE(W<QRadioButton>("Option1(15)")->isVisibleTo(pe));  // 64 colours in 16 rows of 4
+}
 
 TEST_F(PaletteEditorTest, ThePreviewAndTheAnimationFollowTheSelectedLine) {
   Combo(2)->setCurrentIndex(4);  // two lines of 16
