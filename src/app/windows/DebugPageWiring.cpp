@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <array>
 
+#include "app/RomWidePass.h"
 #include "app/SkreesUp.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
@@ -19,6 +20,7 @@
 #include "room/Markers.h"
 #include "shell/HexText.h"
 #include "tools/DebugCommands.h"
+#include "tools/RoomHeaderSearch.h"
 
 namespace app {
 
@@ -84,6 +86,8 @@ void CountAllDoors(shell::MainWindow& w) {
     p.shell.log.LogLine("Count All Doors: the image could not be read");
     return;
   }
+  for (const std::string& e : tools::UnreadableRoomListEntries(p.romInfo.RoomList))
+    p.shell.log.LogLine(SkippedEntryLine("Count All Doors", e));
   QMessageBox box(QMessageBox::NoIcon, "VANTO", QString::number(total), QMessageBox::Ok, &w);
   box.setObjectName("DoorCountBox");
   box.exec();
