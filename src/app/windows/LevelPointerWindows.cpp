@@ -30,16 +30,17 @@ constexpr int32_t kAlertCorruptedRoomHeader = 5;
 
 // After a pass whose records bit 2 at PC 0 does not describe: what the bit must be, and that the
 // room on screen cannot be saved until the image is opened again.
-void ShowFlagDisagrees(shell::MainWindow& w, bool scramble, uint8_t flags) {
+void ShowFlagDisagrees(shell::MainWindow& w, bool scramble, uint8_t flags, bool saveRefused) {
   const auto needed = static_cast<uint8_t>(scramble ? (flags | kScrambledPointersFlag) : (flags & ~kScrambledPointersFlag));
   const QString title = scramble ? QStringLiteral(" Encrypt Room Data") : QStringLiteral(" Decrypt Room Data");
   const QString text =
       QStringLiteral("Every level pointer is now stored %1, but bit 2 of the byte at PC 0 is %2, so rooms read "
                      "them as %3.\n\nBit 2 at PC 0 must be %4: set the byte from $%5 to $%6, then open the image "
-                     "again. Until then Save Room is refused for the room on screen.")
+                     "again.%7")
           .arg(scramble ? "scrambled" : "plain", scramble ? "0" : "1", scramble ? "plain" : "scrambled",
                scramble ? "1" : "0", QString::fromStdString(shell::HexPad(flags, 2)),
-               QString::fromStdString(shell::HexPad(needed, 2)));
+               QString::fromStdString(shell::HexPad(needed, 2)),
+               saveRefused ? QStringLiteral(" Until then Save Room is refused for the room on screen.") : QString());
   w.program().shell.log.LogLine(text.section(QChar('\n'), 0, 0).toStdString() + " " +
                                 text.section(QChar('\n'), 2).toStdString());
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &w);
@@ -94,7 +95,7 @@ void EncryptLevels_Click(shell::MainWindow& w, int index) {
   }
   StashRoom(program, 0);
   w.seams().EnableForms("");
-  if (disagrees) ShowFlagDisagrees(w, scramble, flags);
+  if (disagrees) ShowFlagDisagrees(w, scramble, flags, program.room.SaveRefusedUntilReopen);
 }
 
 void WireLevelPointers(shell::MainWindow& w, RomOpenController& opener) {
