@@ -21,7 +21,6 @@ namespace room {
 namespace {
 
 constexpr int32_t kAlertCorruptedRoomHeader = 5;
-constexpr const char* kLevelDataSuffix = ".bin";
 
 template <class F, class... A>
 void Call(const F& f, A&&... args) {
@@ -250,14 +249,11 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
     rom->Read(scrollPc, std::span<uint8_t>(scroll.Screens).first(scroll.TableScreens));
   }
 
-  // Level data, decompressed from the image already open: the bytes the temporary file beside the
-  // image would hold, without writing and reading back a file on every switch. An old temporary file
-  // (a save writes one) goes, so none is left behind with another room's data.
+  // Level data, decompressed from the image already open: no file beside the image is written or
+  // read, so a user's file of any name there is left alone.
   const int32_t levelPc = shell::PointerToPc(s, data.LevelDataLo(), data.LevelDataHi(), data.LevelDataBank());
   std::vector<uint8_t> levelBytes = shell::DecompressFromImage(*rom, levelPc);
   rom.reset();
-  std::error_code ec;
-  std::filesystem::remove(shell::DecompressedFilePath(s.RomPath, kLevelDataSuffix), ec);
   CheckedLevelData level = CheckLevelData(levelBytes, header.Width, header.Height);
   if (!level.Data) {
     s.log.LogLine("Room " + RoomText(headerPc) + ": level data at " + shell::HexPad(levelPc, 6) + " " +

@@ -616,16 +616,16 @@ TEST(RoomLoader, Layer2ControlsFromTheScrollWord) {
 
 namespace {
 
-// A loaded room leaves no temporary level-data file beside the image, and the state list is read
-// again once its file changes (also when the edit keeps the file's size).
-TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndNoTemporaryFileStays) {
+// A loaded room writes no file beside the image and deletes none of the user's there, and the state
+// list is read again once its file changes (also when the edit keeps the file's size).
+TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndTheUsersFilesStay) {
   LoaderFixture f;
   FourStateRoom r;
   f.Open(r.rom);
   const auto bin = std::filesystem::path(f.program.shell.RomPath.native() + ".bin");
-  std::ofstream(bin) << "old level data";
+  std::ofstream(bin) << "a file of the user's";
   ASSERT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
-  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_TRUE(std::filesystem::exists(bin));
   EXPECT_EQ(f.program.room.TestCodeList1.Items.size(), 4u);
 
   const auto path = f.program.shell.Located.MdbStatePath;
@@ -647,7 +647,7 @@ TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndNoTemporaryFileStays) {
 
   rewrite(fixtures::GameStateCodes());
   EXPECT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
-  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_TRUE(std::filesystem::exists(bin));
 }
 
 }  // namespace
