@@ -17,7 +17,6 @@ namespace room {
 namespace {
 
 constexpr int64_t kEnemySize = EnemyPopulationEntry::kSize;
-constexpr int64_t kPlmSize = PLMPopulationEntry::kSize;
 
 void SetCount(RoomWorkingSet& ws, int which, int n) {
   ws.EnemyPLMScroll1[which] = static_cast<int16_t>(n);
@@ -72,32 +71,36 @@ int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank
   return shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
 }
 
-std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
-  std::vector<EnemyPopulationEntry> list;
+namespace {
+
+// Entries from `p` up to the first that ends the list, at most `max` and never past the bank's end.
+template <class Entry, class Ends>
+std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) {
+  std::vector<Entry> list;
   if (p <= 0) return list;
-  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kEnemySize);
-  const int limit = static_cast<int>(std::min<int64_t>(kMaxEnemies, fit));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kEnemySize));
+  constexpr int64_t size = Entry::kSize;
+  const int limit = static_cast<int>(std::min<int64_t>(max, std::max<int64_t>(0, (BankEndPc(p) - p) / size)));
+  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * size));
   for (int n = 0; n < limit; ++n) {
-    const auto e = EnemyPopulationEntry::Read(std::span(bytes).subspan(n * kEnemySize, kEnemySize));
-    if (e.Species == EnemyPopulationEntry::kEndOfList) break;
+    const Entry e = Entry::Read(std::span(bytes).subspan(n * size, size));
+    if (ends(e)) break;
     list.push_back(e);
   }
   return list;
 }
 
+}  // namespace
+
+std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
+  return ReadList<EnemyPopulationEntry>(rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) {
+    return e.Species == EnemyPopulationEntry::kEndOfList;
+  });
+}
+
 std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
-  std::vector<PLMPopulationEntry> list;
-  if (p <= 0) return list;
-  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kPlmSize);
-  const int limit = static_cast<int>(std::min<int64_t>(kMaxPlms, fit));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kPlmSize));
-  for (int n = 0; n < limit; ++n) {
-    const auto e = PLMPopulationEntry::Read(std::span(bytes).subspan(n * kPlmSize, kPlmSize));
-    if (e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList) break;
-    list.push_back(e);
-  }
-  return list;
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, [](const PLMPopulationEntry& e) {
+    return e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList;
+  });
 }
 
 int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared) {
