@@ -398,6 +398,7 @@ class SaveRun {
   void Report();
   void RebuildStateList();
   void ReloadAndPlace();
+  std::string WrittenSummary() const;
 
   bool StateFound() const { return state_ != nullptr; }
   SaveRoomResult Finish();
@@ -758,6 +759,8 @@ void SaveRun::Report() {
   if (!plan_.LogLine.empty() && (plan_.LevelDataPlanned || plan_.Mode7Planned)) s_.log.LogLine(plan_.LogLine);
   if (!plan_.ScrollLogLine.empty()) s_.log.LogLine(plan_.ScrollLogLine);
   for (const std::string& line : plan_.NoteLogLines) s_.log.LogLine(line);
+  const std::string summary = WrittenSummary();
+  if (!summary.empty()) s_.log.LogLine(summary);
   std::string caption = plan_.LevelCaption + plan_.ScrollCaption;
   for (const std::string& note : plan_.NoteCaptions) caption += note;
   if (!caption.empty()) SetLevelCaptionMessage(p_, caption);
@@ -781,6 +784,32 @@ void SaveRun::RebuildStateList() {
   std::vector<std::string> items;
   for (const auto& st : rewalk.States) items.push_back(st.ItemText());
   hooks_.RebuildStateList(items);
+}
+
+// A save that left a part out: which parts it wrote and which not, in one log line (empty otherwise).
+std::string SaveRun::WrittenSummary() const {
+  std::vector<std::string> saved, left;
+  auto part = [&](bool written, bool expected, const char* name) {
+    if (written)
+      saved.push_back(name);
+    else if (expected)
+      left.push_back(name);
+  };
+  const bool full = state_ && !save_.SavePointersOnly;
+  part(true, true, plan_.SizeWritten || !result_.SizeChanged ? "header" : "header (at its old size)");
+  part(plan_.EntryWrite.has_value(), true, "state entry");
+  part(plan_.RecordWrite.has_value(), true, "state record");
+  part(plan_.ScrollWrite.has_value(), full && plan_.NoScrollTable == 0, "scroll table");
+  part(plan_.LevelWrite.has_value(), full, form_.Mode7 ? "Mode 7 data" : "level data");
+  part(plan_.WriteEnemies, plan_.EnemiesDeclined, "enemies");
+  part(plan_.WritePlms, plan_.PlmsDeclined, "PLMs");
+  if (left.empty()) return {};
+  auto join = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& x : v) out += (out.empty() ? "" : ", ") + x;
+    return out;
+  };
+  return RoomAndState() + ": saved " + join(saved) + "; not saved: " + join(left);
 }
 
 // A room written at a new size is loaded again at it; the room is placed on the area map.

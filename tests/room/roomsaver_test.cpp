@@ -175,11 +175,17 @@ TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
                   std::to_string(r.NewCompressedSize) + " / " + space +
                   "   Old Size: " + std::to_string(f.oldCompressedSize) + " / " + space +
                   (resized ? "       Room Size Not Saved" : ""));
-    if (resized) {
-      ASSERT_FALSE(f.program.shell.log.Lines.empty());
-      EXPECT_NE(f.program.shell.log.Lines.back().find("the new size 3 x 1 was not saved"), std::string::npos)
-          << f.program.shell.log.Lines.back();
-    }
+    // The task log says what was written and what was not.
+    const auto& log = f.program.shell.log.Lines;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(),
+              "Room $" + form.MDBComboText + "  State $E5E6: saved " +
+                  (resized ? "header (at its old size)" : "header") +
+                  ", state entry, state record, scroll table, enemies, PLMs; not saved: level data");
+    EXPECT_EQ(std::any_of(
+                  log.begin(), log.end(),
+                  [](const std::string& l) { return l.find("the new size 3 x 1 was not saved") != l.npos; }),
+              resized);
     // While the countdown from the declined question is 50 or more, the next save writes without asking.
     f.alerts.asked.clear();
     const auto again = Save(f, form, hooks);
