@@ -120,17 +120,34 @@ bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOpt
 
 namespace {
 
+// A table that was not written says so and why in its own place of the caption (the CRE table's
+// report begins it, the SCE table's follows), in place of any size report the check put there.
+TableSaveOutcome NotSaved(std::string& caption, size_t before, uint8_t kind, TableSaveOutcome outcome,
+                          const char* why) {
+  const char* text = kind == kCreTilesetTable ? " Tileset Editor       CRE Table Not Saved: " : "   SCE Table Not Saved: ";
+  if (kind == kCreTilesetTable) {
+    caption = text;
+  } else {
+    caption.resize(std::min(caption.size(), before));
+    caption += text;
+  }
+  caption += why;
+  return outcome;
+}
+
 TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, const std::vector<uint8_t>& table,
                          int32_t pc, uint8_t kind, std::string& caption) {
   if (table.empty()) return TableSaveOutcome::NoTable;
+  const size_t before = caption.size();
   std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
   const int32_t size = shell::CompressData(table, compressed);
   // Past the compressor's limit nothing valid exists to write; the check is not even asked.
-  if (size <= 0) return TableSaveOutcome::TooLarge;
+  if (size <= 0)
+    return NotSaved(caption, before, kind, TableSaveOutcome::TooLarge, "it does not compress into one block");
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom || !rom->Write(pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))))
-    return TableSaveOutcome::WriteFailed;
+    return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, "the image could not be written");
   return TableSaveOutcome::Written;
 }
 

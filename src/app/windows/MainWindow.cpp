@@ -140,7 +140,8 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   // The slope picker, the quick slots and the BTS view's overlay.
   render::WireBtsPickers(*this);
   seams_.GraphicSetCombo1_Click = [this] { tilesetRoad_->GraphicSetCombo1_Click(); };
-  seams_.SaveMap_Click = [this] { return MapEditor1().SaveMap_Click(); };
+  // Only the unsaved-changes questions save the map through the seams: a refusal is explained there.
+  seams_.SaveMap_Click = [this] { return MapEditor1().SaveMapAnswered(); };
   seams_.ResetSavedDoors = [this] { room::ResetSavedDoors(program_.room); };
   // exit(), not quit(): quit() asks every window to close first, and the tool windows refuse (they only
   // hide), which would cancel the quit and leave the program running with nothing on screen.
@@ -158,7 +159,7 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
     if (r.RevealDebugSection) RevealDebugSection();
     if (toolWindows().Exists(kLevelEditor)) toolWindows().LevelEditor().RoomArea->RoomLevel->AnimationsTicked();
   };
-  // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
+  // Save Room: the menu item (Ctrl+S and the forced Ctrl+Shift+S are the level editor's keys).
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);

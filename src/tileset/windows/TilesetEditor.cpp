@@ -448,10 +448,13 @@ void TilesetEditor::TileTableSave1_Click() {
   if (!tileset.TilesetBusy) TileTableSaveArray();
   tileset.TilesetBusy = false;
   std::string caption = windowTitle().toStdString();
-  SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets, tileset.CreTablePc, tileset.SceTablePc,
-                 caption);
-  setWindowTitle(QString::fromStdString(caption));
-  // Whatever was written, the tables return to what the image now holds, and every view with them.
+  const TileTablesSaveResult saved = SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets,
+                                                    tileset.CreTablePc, tileset.SceTablePc, caption);
+  SetStatus(caption);
+  // A table left unwritten keeps its edits here for another try: reloading would put the image's old
+  // table in their place.
+  if (!saved.AllWritten()) return;
+  // The tables return to what the image now holds, and every view with them.
   main_.TilesetRoad().StateGraphicSetCombo1_Click();
   TileTableScroll1_Change();
 }

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 
 #include "app/windows/MainWindow.h"
@@ -316,8 +318,18 @@ TEST(MapEditorWindow, RoomFrameAndLoadQuestion) {
   w.alerts.answers = {kAlertCancel};
   EXPECT_FALSE(map.LoadMap_Click());
   EXPECT_TRUE(w.program.areaMap.MapModified);
-  w.alerts.answers = {kAlertYes};  // no map was loaded from an image: the save is refused, the changes stay
+  // No map was loaded from an image: the save is refused with a message box that says why, and the
+  // changes stay.
+  w.alerts.answers = {kAlertYes};
+  QString told;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->accept();
+    }
+  });
   EXPECT_FALSE(map.LoadMap_Click());
+  EXPECT_NE(told.indexOf("no area map of this image is loaded"), -1) << told.toStdString();
   EXPECT_TRUE(w.program.areaMap.MapModified);
   w.alerts.answers = {kAlertNo};
   EXPECT_FALSE(map.LoadMap_Click());  // no image open: nothing to read

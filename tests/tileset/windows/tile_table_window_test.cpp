@@ -183,6 +183,27 @@ TEST_F(TileTableWindowTest, KeysScrollMaximaAndMiddleButtonPanning) {
   EXPECT_EQ(table().PictureVScroll->value(), 0);
 }
 
+// Scrolled sideways at 32 pixels a block, back at 16 (by the menu or End) the picture stands at the
+// view's left edge, even scrolled all the way; at 16 the bar moves nothing.
+TEST_F(TileTableWindowTest, BackAt16PixelsThePictureStandsAtTheLeftEdge) {
+  for (bool byKey : {false, true}) {
+    for (int v : {8, 16}) {
+      main().mnuTableTileSize[1]->trigger();
+      table().PictureHScroll->setValue(v);
+      ASSERT_EQ(picture()->x(), -32 * v);
+      if (byKey) {
+        Key(Qt::Key_End);
+      } else {
+        main().mnuTableTileSize[0]->trigger();
+      }
+      ASSERT_EQ(program().levelView.TableTileSize, 16);
+      EXPECT_EQ(picture()->x(), 0) << "End " << byKey << ", bar at " << v;
+      table().PictureHScroll->setValue(4);
+      EXPECT_EQ(picture()->x(), 0);
+    }
+  }
+}
+
 TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   // An old file of left-button defaults only, block 33 with a type above 15.
   std::vector<uint8_t> val(2048, 0);
