@@ -353,7 +353,17 @@ std::string GetLevelDataSizeText(app::Program& program, int16_t force) {
   RoomSaveState& save = program.roomSave;
   const RoomStateData& d = ws.CurrentStateData;
   const int32_t x = shell::PointerToPc(program.shell, d.LevelDataLo(), d.LevelDataHi(), d.LevelDataBank());
-  const std::vector<uint8_t> data = BuildLevelDataBytes(ws.Layer1, ws.Bts, ws.Layer2);
+  // Measured as a save writes it: at the header's size.
+  const size_t blocks = size_t{ws.CurrentRoomHeader.Width} * ws.CurrentRoomHeader.Height * 256;
+  std::vector<uint8_t> data;
+  if (blocks > 0 && ws.Layer1.size() != blocks) {
+    std::vector<uint16_t> layer1 = ws.Layer1, layer2 = ws.Layer2;
+    std::vector<uint8_t> bts = ws.Bts;
+    FitLevelArrays(layer1, bts, layer2, blocks);
+    data = BuildLevelDataBytes(layer1, bts, layer2);
+  } else {
+    data = BuildLevelDataBytes(ws.Layer1, ws.Bts, ws.Layer2);
+  }
   std::vector<uint8_t> buffer(shell::kDecompressBufferSize);
   const int32_t n = data.empty() ? 0 : shell::CompressData(data, buffer);
   save.NewCompressedSize = n;

@@ -758,8 +758,10 @@ TEST(RoomSaver, AStateOpensAfterItsRoomWasResizedThroughAnother) {
   ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
   EXPECT_EQ(ws.Layer1.size(), 3u * 256);
   f.program.mainForm.NewStateText1 = "E612 Event Set 1";
+  const std::string sizeText = room::GetLevelDataSizeText(f.program, -1);  // measured as it is saved
   ASSERT_TRUE(Save(f).Ok());
   EXPECT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc2)).Layer1.size(), 2u * 256);
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), sizeText);
 }
 
 // A tileset byte the tileset list does not have is saved back as it is.
