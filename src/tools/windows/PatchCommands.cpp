@@ -64,19 +64,16 @@ void PatchCommands::Failed(const std::string& what) {
   w_.program().shell.log.LogLine(lastFailure_);
 }
 
-fs::path PatchCommands::Backup(bool ipsForm) {
+PatchBackup PatchCommands::Backup(bool ipsForm) {
   shell::ShellState& s = w_.program().shell;
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
-    return {};
+    return {{}, 0, "no temp folder"};
   }
   const fs::path temp = shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp);
   const PatchBackup b = MakePatchBackup(s.RomPath, temp, PatchBackupName(ipsForm, s.RomBaseName, QDateTime::currentDateTime()));
-  if (!b.Ok()) {
-    Failed("no backup of the image could be made (" + b.Problem + ")");
-    return {};
-  }
-  return b.File;
+  if (!b.Ok()) Failed("no backup of the image could be made (" + b.Problem + ")");
+  return b;
 }
 
 void PatchCommands::Applied(const fs::path& patch, PatchKind kind) {
@@ -125,13 +122,13 @@ bool PatchCommands::ApplyIpsPatch() {
   if (w_.program().shell.RomPath.empty()) return false;
   const QString patch = AskOpen("Choose IPS patch.", "IPS Patches|*.IPS");
   if (patch.isEmpty()) return false;
-  if (Backup(true).empty()) return false;
+  if (!Backup(true).Ok()) return false;
   if (!ApplyIps(PathOf(patch))) return false;
   Applied(PathOf(patch), PatchKind::Ips);
   return true;
 }
 
-bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const fs::path& backup,
+bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const PatchBackup& backup,
                                  const QString& command) {
   const fs::path rom = w_.program().shell.RomPath;
   QProcess process;
@@ -214,11 +211,11 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   std::string outcome;
   if (!groupEnded) {
     outcome = "; processes it started are still running, so the image was not put back: its backup is " +
-              backup.string();
-  } else if (RestoreFromBackup(backup, rom)) {
+              backup.File.string();
+  } else if (const std::string notRestored = RestoreFromBackup(backup, rom); notRestored.empty()) {
     outcome = "; every process it started has ended and the image was put back from its backup";
   } else {
-    outcome = "; the image could not be put back, its backup is " + backup.string();
+    outcome = "; the image was not put back: " + notRestored + "; its backup is " + backup.File.string();
   }
   Failed(problem + outcome);
   ShowOutcome(command, QString::fromStdString("Patch not applied: " + problem + outcome + "."), true);
@@ -253,8 +250,8 @@ bool PatchCommands::ApplyAsmPatch() {
   }
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
-  const fs::path backup = Backup(false);
-  if (backup.empty()) {
+  const PatchBackup backup = Backup(false);
+  if (!backup.Ok()) {
     ShowOutcome("Apply ASM Patch", QString::fromStdString(lastFailure_), true);
     return false;
   }
@@ -271,8 +268,8 @@ bool PatchCommands::ReapplyLastPatch() {
     HideReapply();
     return false;
   }
-  const fs::path backup = Backup(false);
-  if (backup.empty()) {
+  const PatchBackup backup = Backup(false);
+  if (!backup.Ok()) {
     if (kind == static_cast<int>(PatchKind::Assembly))
       ShowOutcome(w_.mnuApplyLastPatch->text(), QString::fromStdString(lastFailure_), true);
     return false;
