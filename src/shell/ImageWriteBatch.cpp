@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/RomFile.h"
+
 namespace shell {
 
 namespace {
@@ -77,6 +79,17 @@ bool ImageWriteBatch::Finish() {
     }
   }
   return !failed_;
+}
+
+bool WriteImageRanges(const std::filesystem::path& image, int romBase, std::initializer_list<ImageRange> ranges) {
+  ImageWriteBatch batch(image);
+  bool ok = false;
+  if (auto rom = RomFile::Open(image, romBase, RomFile::Mode::ReadWrite)) {
+    ok = true;
+    for (const ImageRange& r : ranges) ok = ok && rom->Write(r.pc, r.bytes);
+    ok = rom->Flush() && ok;
+  }
+  return batch.Finish() && ok;
 }
 
 }  // namespace shell

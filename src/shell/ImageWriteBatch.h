@@ -11,7 +11,9 @@
 // A batch begun while another is alive on the same image joins it; only the outermost one puts back.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace shell {
@@ -46,5 +48,13 @@ class ImageWriteBatch {
   bool finished_ = false;
   bool failed_ = false;
 };
+
+// A list of ranges written together, for a save that has its bytes at hand: every range is written or
+// none is. False when the image cannot be opened for writing, a range lies outside it or a write fails.
+struct ImageRange {
+  int64_t pc;
+  std::span<const uint8_t> bytes;
+};
+bool WriteImageRanges(const std::filesystem::path& image, int romBase, std::initializer_list<ImageRange> ranges);
 
 }  // namespace shell

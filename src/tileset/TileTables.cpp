@@ -1,5 +1,6 @@
 #include "tileset/TileTables.h"
 
+#include "shell/ImageWriteBatch.h"
 #include "tileset/GraphicSheet.h"
 
 #include <algorithm>
@@ -128,8 +129,8 @@ TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, 
   // Past the compressor's limit nothing valid exists to write; the check is not even asked.
   if (size <= 0) return TableSaveOutcome::TooLarge;
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))))
+  if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
+                               {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
     return TableSaveOutcome::WriteFailed;
   return TableSaveOutcome::Written;
 }
@@ -140,8 +141,13 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
                                     std::string& caption) {
   TileTablesSaveResult r;
+  shell::ImageWriteBatch batch(s.RomPath);  // a failed write puts the other table back too
   r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
   r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
+  if (!batch.Finish()) {
+    for (TableSaveOutcome* o : {&r.Cre, &r.Sce})
+      if (*o == TableSaveOutcome::Written) *o = TableSaveOutcome::WriteFailed;
+  }
   return r;
 }
 

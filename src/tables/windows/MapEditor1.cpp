@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "tables/AreaMap.h"
 
 #include "app/windows/MainWindow.h"
@@ -276,10 +277,11 @@ bool MapEditor1::SaveMap_Click() {
   const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
   // A map read from an image opened before the current one is never written into it.
   if (!word || !map.MapLoaded || !map.MapPalettesLoaded) return false;
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return false;
   // The room whose header was loaded, not whatever text the room list shows.
-  return SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word) == MapSaveResult::Saved;
+  return SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word) == MapSaveResult::Saved && batch.Finish();
 }
 
 void MapEditor1::PlaceRoomOnMap() {
