@@ -85,6 +85,27 @@ TEST(Doors, ReadAndWrittenBackByteExact) {
   }
 }
 
+TEST(Doors, AFailedWriteLeavesEveryDoorAsItWas) {
+  fixtures::TempDir dir;
+  RomBuilder rom(fixtures::kLoRomSize, true);
+  const int32_t headerPc = AddRoomWithList(rom, 0xA000);
+  rom.AddDoorList(0xA000, {0x8000, 0x8A0C, 0x8018});
+  rom.AddDoor(0x8000, Door(1)).AddDoor(0x8A0C, Door(2)).AddDoor(0x8018, Door(3));
+  const auto path = rom.SaveIn(dir);
+  const auto before = FileBytes(path);
+  const auto s = StateFor(path, rom);
+  room::RoomWorkingSet ws;
+  ASSERT_TRUE(room::LoadRoomHeaderAndDoors(s, ws, headerPc));
+  for (auto& d : ws.RoomDoors) d.DoorAsm = 0x1234;
+
+  shell::RomFile::FailNthWriteForTests(2);  // the second door's record
+  const auto saved = room::SaveDoors(s, ws, headerPc);
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_FALSE(saved.Ok);
+  EXPECT_EQ(saved.Written, 0);
+  EXPECT_EQ(FileBytes(path), before);
+}
+
 TEST(Doors, ListEnds) {
   // Each case: the list's address, its words (written as they are, no end word added) and the doors
   // read. Records all lie at distinct places in bank $83.
