@@ -113,6 +113,21 @@ TEST_F(TilesetEditorWindowTest, SaveOverItsSpaceRefusedLeavesTheImageByteIdentic
   EXPECT_NE(title.find("SCE Table Not Saved"), std::string::npos) << title;
 }
 
+TEST_F(TilesetEditorWindowTest, ASaveWhoseSceWriteFailsPutsTheCreTableBackAndSaysSo) {
+  p.alerts.otherwise = shell::kAlertOK;
+  const auto image = fixtures::ReadFileBytes(p.image);
+  const auto cre = RomCre();
+  PressCell(3);
+  Child<QToolButton>("TileTableHFlip(0)")->click();
+  shell::RomFile::FailNthWriteForTests(2);  // the SCE table, after the edited CRE table landed
+  Save();
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_EQ(program().tileset.Sheets.CreTileTable, cre);  // reloaded from the image
+  const std::string title = editorWindow().windowTitle().toStdString();
+  EXPECT_NE(title.find("Tile Tables Not Saved: the image could not be written"), std::string::npos) << title;
+}
+
 TEST_F(TilesetEditorWindowTest, SavedEditRedrawsTheSheetsAndTheLevelEditor) {
   p.alerts.otherwise = shell::kAlertOK;
   ASSERT_FALSE(program().room.Layer1.empty());
