@@ -1,6 +1,7 @@
 #include "shell/RomFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,17 @@ thread_local int failingWriteCountdown = 0;
 
 // True when the test seam picks this write to fail.
 bool SeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWriteCountdown == 0; }
+
+bool ReadWhole(int fd, int64_t off, std::span<uint8_t> out) {
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(off + int64_t(got)));
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 void RomFile::FailNthWriteForTests(int n) { failingWriteCountdown = std::max(n, 0); }
@@ -60,9 +72,9 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_);
   if (batch) {
     if (batch->failed) return false;  // nothing lands after a failed write of the same save
+    // Read from the file itself, past this stream's buffer, which another open may have outdated.
     std::vector<uint8_t> before(data.size());
-    if (std::fseek(f, static_cast<long>(off), SEEK_SET) != 0 ||
-        std::fread(before.data(), 1, before.size(), f) != before.size()) {
+    if (std::fflush(f) != 0 || !ReadWhole(fileno(f), off, before)) {
       batch->failed = true;
       return false;
     }

@@ -82,6 +82,24 @@ TEST(ImageWriteBatch, AfterAFailureNothingMoreIsWrittenAndANestedSaveJoinsTheOut
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
 }
 
+TEST(ImageWriteBatch, ThePutBackBytesAreTheFilesNotAnOlderOpensBuffer) {
+  BatchImage img;
+  auto early = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+  ASSERT_TRUE(early);
+  early->Read(0x100, 16);  // its buffer now holds the bytes around 0x100
+  const std::vector<uint8_t> other(16, 0x11);
+  ASSERT_TRUE(shell::WriteImageRanges(img.path, 1, {{0x100, other}}));  // an earlier save, through another open
+  const std::vector<uint8_t> saved = fixtures::ReadFileBytes(img.path);
+
+  shell::ImageWriteBatch batch(img.path);
+  const std::vector<uint8_t> mine(16, 0x22);
+  EXPECT_TRUE(early->Write(0x100, mine));
+  shell::RomFile::FailNthWriteForTests(1);
+  EXPECT_FALSE(early->Write(0x4000, mine));
+  EXPECT_FALSE(batch.Finish());
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), saved);
+}
+
 TEST(ImageWriteBatch, ALinkToTheImageWritesIntoTheSameBatch) {
   BatchImage img;
   const std::filesystem::path link = img.dir / "link.sfc";
