@@ -1,7 +1,7 @@
 // Open, load, draw and save over an image whose room records, pointers, level data, doors and
 // populations come from the fuzzer's bytes. A sound room is built first; the input patches it:
 // repeated [area][offset lo][offset hi][length][bytes]. Every listed state of every listed room is
-// loaded with the steps the windows take (tileset, drawing, populations, doors), and each room's first
+// loaded with the steps the windows take (tileset choice, drawing, populations, doors), and each room's first
 // loaded state is saved into a copy of the image, which must keep its length.
 #include <unistd.h>
 
@@ -19,7 +19,6 @@
 #include "app/RoomSaver.h"
 #include "platform/lunar/Lunar.h"
 #include "render/LevelRenderer.h"
-#include "render/TilesetRoad.h"
 #include "room/DoorRecord.h"
 #include "room/Doors.h"
 #include "room/EnemyPopulationEntry.h"
@@ -137,22 +136,6 @@ std::vector<uint8_t> SoundImage() {
   return image;
 }
 
-// Loads the tileset the room load selects, as the main window's tileset list does.
-struct Road : render::TilesetRoadHost {
-  app::Program& program;
-  int tileset = 0;
-  explicit Road(app::Program& p) : program(p) {}
-  int TilesetListIndex() override { return tileset; }
-  int CreSetListIndex() override { return 0; }
-  void SelectTilesetListIndex(int index) override { tileset = index; }
-  void SelectCreSetListIndex(int) override {}
-  bool IsArea6() override { return false; }
-  bool IsShiftHeld() override { return false; }
-  render::TilesetLoadHooks LoadHooks() override { return {}; }
-  void SyncTilesetWindows() override {}
-  void DrawRoomLevel() override { render::DrawRoomLevel(program, -1, 0, 0, false); }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -203,16 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.roomSave.OverwriteData = overwrite;
   shell::LocateMdbStateFile(program.shell);  // as the room load does
 
-  Road road(program);
   room::LoadRoomHooks hooks;
-  // The list's Click runs only when its selection changes, as a combo box's does.
-  bool tilesetLoaded = false;
-  hooks.SelectTileset = [&](int index) {
-    if (tilesetLoaded && index == road.tileset) return;
-    tilesetLoaded = true;
-    road.tileset = index;
-    render::StateGraphicSetCombo1_Click(program.tileset, program.shell, road);
-  };
+  // The tileset's index only: decoding a tileset and drawing its two 512 x 512 sheets was most of every
+  // run, and depends on no room record; tileset_fuzz covers it.
+  int tileset = -1;
+  hooks.SelectTileset = [&](int index) { tileset = index; };
   hooks.DrawRoomLevel = [&] { render::DrawRoomLevel(program, -1, 0, 0, false); };
   const room::MarkerContext markers = room::MarkerContextFor(program.shell, 16, true, true);
   hooks.LoadEnemyPopulation = [&] { room::LoadEnemyPopulation(program.shell, program.room, markers); };
