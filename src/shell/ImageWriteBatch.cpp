@@ -44,8 +44,7 @@ ImageWriteBatch::ImageWriteBatch(const std::filesystem::path& image) {
   if (image.empty() || ::stat(image.c_str(), &st) != 0) return;  // no image: nothing to keep
   for (auto& j : activeJournals) {
     if (j->device == uint64_t(st.st_dev) && j->inode == uint64_t(st.st_ino)) {
-      journal_ = j;
-      ++j->depth;
+      journal_ = j;  // joins the save already writing this image
       return;
     }
   }
@@ -68,7 +67,6 @@ bool ImageWriteBatch::Finish() {
   }
   finished_ = true;
   failed_ = journal_->failed;
-  --journal_->depth;
   const std::shared_ptr<Journal> j = std::move(journal_);
   if (!owner_) return !failed_;
   if (failed_) PutBack(*j);

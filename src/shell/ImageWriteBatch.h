@@ -38,7 +38,6 @@ class ImageWriteBatch {
     std::filesystem::path path;
     std::vector<std::pair<int64_t, std::vector<uint8_t>>> before;  // file offset, bytes it held
     bool failed = false;
-    int depth = 1;
   };
   static Journal* ActiveFor(uint64_t device, uint64_t inode);
 
