@@ -19,9 +19,11 @@ struct ListPlace {
   int64_t Pc = 0;
 };
 
-std::optional<ListPlace> PlaceOf(const Program& program, int plmIndex) {
+// kindShown: the PLM editor found the entry's type to be of the scroll kind, whatever its number.
+std::optional<ListPlace> PlaceOf(const Program& program, int plmIndex, bool kindShown = false) {
   const room::RoomWorkingSet& ws = program.room;
-  if (!room::IsScrollPLM(ws.PlmPopulation, plmIndex)) return std::nullopt;
+  if (plmIndex < 0 || static_cast<size_t>(plmIndex) >= ws.PlmPopulation.size()) return std::nullopt;
+  if (!kindShown && !room::IsScrollPLM(ws.PlmPopulation, plmIndex)) return std::nullopt;
   const uint16_t variable = ws.PlmPopulation[static_cast<size_t>(plmIndex)].Variable;
   if (variable < 0x8000) return std::nullopt;
   ListPlace p{static_cast<uint8_t>(variable), static_cast<uint8_t>(variable >> 8), program.romInfo.ScrollPlmBank};
@@ -58,7 +60,7 @@ std::optional<std::vector<uint8_t>> ReadScrollPlmMarks(Program& program, int plm
 }
 
 bool BeginScrollPlmEdit(Program& program, int plmIndex) {
-  const std::optional<ListPlace> place = PlaceOf(program, plmIndex);
+  const std::optional<ListPlace> place = PlaceOf(program, plmIndex, true);
   if (!place) return false;
   std::optional<room::ScrollPlmList> list = ReadList(program, *place);
   if (!list) return false;

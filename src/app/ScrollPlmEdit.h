@@ -13,9 +13,11 @@ struct Program;
 // not a scroll PLM, its variable is below $8000, no image is open or the address is outside it.
 std::optional<std::vector<uint8_t>> ReadScrollPlmMarks(Program& program, int plmIndex);
 
-// "Edit PLM Scroll Data": reads the list of scroll PLM `plmIndex` into the room's ScrollPlmData and
-// remembers where it lies and how long it is. The caller then enters the mode with the scroll editor's
-// zoom (SetLevelTileSize 5 with the flag). False, with nothing changed, when there is no list to read.
+// "Edit PLM Scroll Data": reads the list of PLM `plmIndex`, whose type the PLM editor showed as a
+// scroll PLM, into the room's ScrollPlmData and remembers where it lies and how long it is. The caller
+// then enters the mode with the scroll editor's zoom (SetLevelTileSize 5 with the flag). False, with
+// nothing changed, when there is no list to read (a variable below $8000, no image, an address outside
+// it).
 bool BeginScrollPlmEdit(Program& program, int plmIndex);
 
 enum class ScrollPlmSaveOutcome {

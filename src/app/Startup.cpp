@@ -120,12 +120,8 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
   if (!pc || *pc > 0xFFFFFF) return RoomPick::NotLoaded;
   form.NewMDBText1Visible = false;
   form.TestCodeList1Tag = 1;
-  // A room picked from the list was not entered through a door; a followed door has set its own.
-  const int32_t enteredBefore = program.canvas.EntryDoorPc;
-  if (!s.FollowingDoor) program.canvas.EntryDoorPc = 0;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), "", 1);
   if (!loaded || s.RoomLoadFailed) {
-    program.canvas.EntryDoorPc = enteredBefore;
     // Nothing was loaded, so nothing will count the state list's guard down.
     form.TestCodeList1Tag = 0;
     // The room list goes back to the room on screen, so that a save cannot write that room's

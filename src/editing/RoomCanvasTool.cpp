@@ -302,6 +302,31 @@ void ResetRoomCanvas(RoomCanvasState& state) {
   state.MarkerDragging = 0;
 }
 
+void ScaleCursorFrame(const RoomEditing& p, int oldZoom, int newZoom) {
+  if (oldZoom <= 0 || newZoom <= 0 || oldZoom == newZoom) return;
+  RoomCanvasState& s = p.canvas;
+  auto scale = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * newZoom / oldZoom); };
+  CursorFrame& f = s.Target1;
+  f = {scale(f.Left), scale(f.Top), scale(f.Width), scale(f.Height), newZoom != render::kScrollEditorZoom};
+  s.CursorCellPos[4] = scale(s.CursorCellPos[4]);
+  s.CursorCellPos[5] = scale(s.CursorCellPos[5]);
+  FrameChanged(p);
+}
+
+void MarkerHoverFrame(const RoomEditing& p, double x, double y) {
+  RoomCanvasState& s = p.canvas;
+  const int t = Zoom(p);
+  const int32_t left = static_cast<int32_t>(t * (RoundPx(x) / t));
+  const int32_t top = static_cast<int32_t>(t * (RoundPx(y) / t));
+  const CursorFrame moved{left, top, t * std::clamp(p.clipboard.Clip.Columns(), 0, kClipSide),
+                          t * std::clamp(p.clipboard.Clip.Rows(), 0, kClipSide), s.Target1.Visible};
+  s.CursorCellPos[4] = left;
+  s.CursorCellPos[5] = top;
+  if (moved == s.Target1) return;
+  s.Target1 = moved;
+  FrameChanged(p);
+}
+
 void RoomLevel_MouseMove(const RoomEditing& p, int button, int shift, double x, double y) {
   RoomCanvasState& s = p.canvas;
   if (s.Hooks.RememberHoverFocus) s.Hooks.RememberHoverFocus("LevelEditor", "RoomLevel");

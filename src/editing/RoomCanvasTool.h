@@ -145,4 +145,11 @@ void DrawCanvasBlocks(const RoomEditing& program, int32_t start, int w, int h, b
 // A room load or resize: the cursor and the anchor go back to the first block, runs end.
 void ResetRoomCanvas(RoomCanvasState& state);
 
+// A zoom change: the cursor frame keeps its block and its size in blocks.
+void ScaleCursorFrame(const RoomEditing& program, int oldZoom, int newZoom);
+
+// The pointer resting on a marker (no button held): the frame moves to the block under (x, y) with
+// the brush's size, empty for an empty brush; the cursor block stays the one last chosen on the canvas.
+void MarkerHoverFrame(const RoomEditing& program, double x, double y);
+
 }  // namespace editing

@@ -108,7 +108,7 @@ bool IsRoomDoor(const RoomEditing& p, uint8_t bts) {
 
 bool PickDoor(const RoomEditing& p, uint8_t index) {
   if (!IsRoomDoor(p, index)) return false;
-  p.canvas.SelectedDoorPc = p.room.DoorPc[index];
+  p.canvas.SelectedDoorPc = p.canvas.EntryDoorPc = p.room.DoorPc[index];
   return true;
 }
 

@@ -44,7 +44,7 @@ std::optional<uint8_t> DoorBlockBts(const RoomEditing& program, int32_t block);
 // The BTS names one of the doors read for this room.
 bool IsRoomDoor(const RoomEditing& program, uint8_t bts);
 
-// Ctrl+L: door `index` becomes the picked door (a followed door also becomes the entry door).
+// Ctrl+L: door `index` becomes the picked door and the door the next room is entered by.
 bool PickDoor(const RoomEditing& program, uint8_t index);
 
 // Where following door `index` goes: the room list's text of the destination and the view's saved

@@ -1,5 +1,6 @@
 #include "objects/InfoFiles.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <algorithm>
 #include <system_error>
@@ -54,25 +55,79 @@ std::filesystem::path InfoTextPath(const std::filesystem::path& folder, uint16_t
   return shell::FindCaseInsensitive(folder, shell::HexPad(id, 4) + ".txt");
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Bom("\xEF\xBB\xBF", 3);
+
+// The text of bytes of a known form, its line breaks made "\n".
+QString DecodeInfoText(std::string_view bytes, const InfoTextForm& form) {
+  QString text;
+  if (form.Latin1) {
+    text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } else {
+    if (form.Bom) bytes.remove_prefix(kUtf8Bom.size());
+    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+}
+
+}  // namespace
+
+InfoTextForm InfoTextFormOf(std::string_view bytes) {
+  InfoTextForm form;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString probe = utf8.decode(  // decoding is what sets hasError()
+      QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  form.Latin1 = utf8.hasError();
+  form.Bom = !form.Latin1 && bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  const size_t brk = bytes.find_first_of("\r\n");
+  if (brk != std::string_view::npos) {
+    form.LineEnd = bytes[brk] == '\n'                                 ? QStringLiteral("\n")
+                   : brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? QStringLiteral("\r\n")
+                                                                      : QStringLiteral("\r");
+  }
+  return form;
+}
+
 QString LoadInfoText(const std::filesystem::path& path) {
   if (path.empty()) return kNoInfoFileText;
   const shell::FileBytes f = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
-  if (f.ok() && !f.bytes.empty()) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(QByteArrayView(f.bytes.data(), static_cast<qsizetype>(f.bytes.size())));
-    if (utf8.hasError()) text = QString::fromLatin1(f.bytes.data(), static_cast<qsizetype>(f.bytes.size()));
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  }
-  if (f.ok()) shell::DeleteFile(path);
-  return kNoInfoFileText;
+  if (!f.ok() || f.bytes.empty()) return kNoInfoFileText;
+  return DecodeInfoText(f.bytes, InfoTextFormOf(f.bytes));
 }
 
-bool SaveInfoText(const std::filesystem::path& path, const QString& text) {
-  if (path.empty()) return false;
-  QString crlf = text;
-  crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  const QByteArray bytes = (crlf + QStringLiteral("\r\n")).toUtf8();
-  return shell::WriteFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+InfoTextSave SaveInfoText(const std::filesystem::path& path, const QString& text) {
+  InfoTextSave result;
+  if (path.empty()) return result;
+  // The form of the file as it is now: what it was loaded with, unless another program changed it since.
+  const shell::FileBytes old = shell::ReadFileBounded(path, shell::kTextFileMaxBytes);
+  const InfoTextForm form = old.ok() && !old.bytes.empty() ? InfoTextFormOf(old.bytes) : InfoTextForm{};
+  QString own = text;
+  own.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  own.replace(QChar('\n'), form.LineEnd);
+  own += form.LineEnd;
+  QByteArray bytes;
+  if (form.Latin1) {
+    for (const char32_t c : own.toUcs4()) {
+      if (c > 0xFF) {
+        result.Unwritable = c;
+        return result;
+      }
+    }
+    bytes = own.toLatin1();
+  } else {
+    if (form.Bom) bytes.append(kUtf8Bom.data(), static_cast<qsizetype>(kUtf8Bom.size()));
+    bytes.append(own.toUtf8());
+  }
+  result.Saved =
+      shell::WriteFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return result;
+}
+
+QString UnwritableCharacterText(char32_t c) {
+  const QString shown = QString::fromUcs4(&c, 1);
+  return QStringLiteral("\"%1\" (U+%2) is not Latin-1")
+      .arg(shown, QStringLiteral("%1").arg(static_cast<uint32_t>(c), 4, 16, QChar('0')).toUpper());
 }
 
 bool EnsureInfoFile(const std::filesystem::path& path) {

@@ -33,6 +33,8 @@ struct ObjectEditorState {
   // The liquid bars as the FX editor last placed them; the level editor shows or hides them.
   LiquidBars liquidBars;
   EnemyEditorHooks enemyHooks;
+  // The main window's "Always On Top" mark, which the PLM and enemy editors follow when they open.
+  std::function<bool()> AlwaysOnTop;
 };
 
 }  // namespace objects

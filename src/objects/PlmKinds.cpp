@@ -132,6 +132,7 @@ void ShowPLMKind(PLMKindFrameState& frames, shell::RomFile& rom, uint16_t plmTyp
 std::optional<uint16_t> PLMArgumentFromText(PLMKind kind, std::string_view text) {
   const int bytes = PLMArgumentBytes(kind);
   if (bytes == 0 || text.size() > static_cast<size_t>(bytes * 2)) return std::nullopt;
+  if (text.empty()) return uint16_t{0};  // an emptied box writes 0, as an empty hex value reads
   const auto v = shell::ParseHex(text);
   if (!v) return std::nullopt;
   return static_cast<uint16_t>(*v);

@@ -51,7 +51,8 @@ struct PLMKindFrameState {
 // Detects the type's kind and fills the frame state from it.
 void ShowPLMKind(PLMKindFrameState& frames, shell::RomFile& rom, uint16_t plmType);
 
-// The value typed in the argument box of `kind`: hex, at most 2 digits for the door, 4 otherwise.
+// The value typed in the argument box of `kind`: hex, at most 2 digits for the door, 4 otherwise; an
+// empty box is 0.
 std::optional<uint16_t> PLMArgumentFromText(PLMKind kind, std::string_view text);
 
 enum class PLMPatchStatus {

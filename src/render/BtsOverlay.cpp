@@ -105,15 +105,22 @@ BtsSpecialMark BtsSpecialMarkOf(int blockType, uint8_t bts) {
   return {};
 }
 
+// A special slot's Tag gives its cell in two decimal digits, and the stored word takes the Tag's
+// digits as hex: cell 12 is stored as $12. Its digits read back as decimal, up to the first that is not.
 QuickBtsSlot QuickBtsSlot::FromWord(int16_t word) {
   if (word == 0) return {};
   const auto w = static_cast<uint16_t>(word);
-  return {false, static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8)};
+  const auto low = static_cast<uint8_t>(w & 0xFF), kind = static_cast<uint8_t>(w >> 8);
+  if (kind == kSlopeKind) return Slope(low);
+  const int tens = low >> 4, ones = low & 15;
+  const int cell = tens > 9 ? 0 : ones > 9 ? tens : tens * 10 + ones;
+  return Special(static_cast<uint8_t>(cell), kind);
 }
 
 int16_t QuickBtsSlot::Word() const {
   if (Empty) return 0;
-  return static_cast<int16_t>(Value | (Kind << 8));
+  const int low = IsSlope() ? Value : (Value / 10 % 10) * 16 + Value % 10;
+  return static_cast<int16_t>(low | (Kind << 8));
 }
 
 QuickBtsSlot QuickBtsSlot::FromTag(std::string_view tag) {

@@ -55,12 +55,7 @@ size_t PaletteFileHeaderSize(std::string_view fileName) {
 
 PaletteFileRead ParsePaletteFile(std::string_view fileName, std::string_view bytes) {
   PaletteFileRead r;
-  const std::string tail = UpperTail(fileName);
-  const std::string_view header = tail == ".TPL" ? kTplHeader : tail == ".FPL" ? kFplHeader : std::string_view{};
-  if (!header.empty() && bytes.substr(0, header.size()) != header) {
-    r.status = PaletteFileStatus::WrongHeader;
-    return r;
-  }
+  // The header is skipped unread: other tile editors write their own bytes there.
   const size_t skip = PaletteFileHeaderSize(fileName);
   const size_t count = bytes.size() > skip ? std::min<size_t>((bytes.size() - skip) / 3, kPaletteFileMaxColors) : 0;
   if (count == 0) {

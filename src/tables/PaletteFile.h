@@ -25,13 +25,13 @@ std::string BuildPaletteFile(int type, std::span<const uint32_t> colors);
 // Bytes skipped before the triples, by the name's last four characters in upper case.
 size_t PaletteFileHeaderSize(std::string_view fileName);
 
-enum class PaletteFileStatus { Ok, Unreadable, WrongHeader, NoColors };
+enum class PaletteFileStatus { Ok, Unreadable, NoColors };
 struct PaletteFileRead {
   PaletteFileStatus status = PaletteFileStatus::Unreadable;
   std::vector<uint32_t> colors;  // the triples as read, at most 256; a trailing part triple is left out
 };
-// Reads the triples of the file's bytes; a .tpl or .fpl whose header is not the one their type writes
-// is refused, as is a file without one whole colour after its header.
+// Reads the triples after the header's bytes (4 for a .tpl, 7 for a .fpl, whatever they hold); a file
+// without one whole colour after them is refused.
 PaletteFileRead ParsePaletteFile(std::string_view fileName, std::string_view bytes);
 PaletteFileRead ReadPaletteFile(const std::filesystem::path& path);
 

@@ -117,9 +117,6 @@ bool ReadTilesetPaletteFile(const std::filesystem::path& path, EditColors& color
     case tables::PaletteFileStatus::Unreadable:
       error = "could not be read";
       return false;
-    case tables::PaletteFileStatus::WrongHeader:
-      error = "does not begin with its type's header";
-      return false;
     case tables::PaletteFileStatus::NoColors:
       error = "holds no whole colour";
       return false;

@@ -177,12 +177,12 @@ TEST(EnemySpeciesFiles, InfoTextLoadSaveAndMissingFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
   dir.Write("Files/Enemies/D47F.txt", "");
   EXPECT_EQ(objects::LoadInfoText(path), objects::kNoInfoFileText);
-  EXPECT_FALSE(std::filesystem::exists(path));  // an empty one is removed
+  EXPECT_TRUE(std::filesystem::exists(path));  // an empty one stays for the text editor
 
   // Each save adds a line break, so a load and save cycle grows the file by CR LF.
-  ASSERT_TRUE(objects::SaveInfoText(path, "Ripper\r\nflies"));
+  ASSERT_TRUE(objects::SaveInfoText(path, "Ripper\r\nflies").Saved);
   EXPECT_EQ(fixtures::ReadFileBytes(path), (Bytes{'R', 'i', 'p', 'p', 'e', 'r', '\r', '\n', 'f', 'l', 'i', 'e', 's', '\r', '\n'}));
-  ASSERT_TRUE(objects::SaveInfoText(path, objects::LoadInfoText(path)));
+  ASSERT_TRUE(objects::SaveInfoText(path, objects::LoadInfoText(path)).Saved);
   EXPECT_EQ(fixtures::ReadFileBytes(path).size(), 17u);
   // A text of another case's file, and one that is not UTF-8, read as Latin-1.
   dir.Write("Files/Enemies/d63f.TXT", std::string("Caf\xE9"));

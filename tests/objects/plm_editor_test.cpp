@@ -31,20 +31,51 @@ TEST(FolderPictureIds, PicturesOfStorableIdsInNameOrder) {
   EXPECT_EQ(objects::FolderPictureIds(dir.Path()), (std::vector<uint16_t>{0xB633, 0xB637, 0xEED7}));
 }
 
-// An info text that was loaded shows plain line ends and saves with CR LF ones, one more at its end.
-TEST(InfoFiles, LoadedTextSavesWithCrLfEnds) {
+// An info text comes back in its file's own form: its encoding, its line break style (typed breaks
+// too), a byte-order mark; each save adds one line break of that style at the end.
+TEST(InfoFiles, SavedInTheFilesOwnFormWithOneMoreLineBreak) {
   fixtures::TempDir dir;
   const fs::path path = objects::InfoTextPath(dir.Path(), 0xEED7);
   EXPECT_EQ(path, dir.Path() / "EED7.txt");
-  WriteFile(path, "Energy tank\r\nworth 100\r\n");
-  const QString box = objects::LoadInfoText(path);
-  EXPECT_EQ(box, "Energy tank\nworth 100\n");
-  ASSERT_TRUE(objects::SaveInfoText(path, box));
-  EXPECT_EQ(ReadFile(path), "Energy tank\r\nworth 100\r\n\r\n");
-  ASSERT_TRUE(objects::SaveInfoText(path, "one"));
-  ASSERT_TRUE(objects::SaveInfoText(path, "one"));
-  EXPECT_EQ(ReadFile(path), "one\r\n");
-  EXPECT_FALSE(objects::SaveInfoText({}, "x"));
+  const auto u8 = [](const char* s) { return QString::fromUtf8(s); };
+  struct Case {
+    std::string file;
+    QString shown, typed;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"Energy tank\r\nworth 100\r\n", "Energy tank\nworth 100\n", "Energy tank\nworth 100\n",
+       "Energy tank\r\nworth 100\r\n\r\n"},
+      {"Caf\xE9\xA0\nbar\n", u8("Caf\xC3\xA9\xC2\xA0\nbar\n"), u8("Caf\xC3\xA9\xC2\xA0\nbar\n\xC3\xBF"),
+       "Caf\xE9\xA0\nbar\n\xFF\n"},  // Latin-1 and LF
+      {"one\rtwo", "one\ntwo", "one\ntwo\nthree", "one\rtwo\rthree\r"},
+      {"\xEF\xBB\xBFSch\xC3\xB6n\n", u8("Sch\xC3\xB6n\n"), u8("Sch\xC3\xB6n \xE2\x82\xAC"),
+       "\xEF\xBB\xBFSch\xC3\xB6n \xE2\x82\xAC\n"},
+      {"plain", "plain", "plain\nmore", "plain\r\nmore\r\n"},  // no line break yet: CR LF
+  };
+  for (const Case& c : cases) {
+    WriteFile(path, c.file);
+    EXPECT_EQ(objects::LoadInfoText(path), c.shown) << c.file;
+    EXPECT_TRUE(objects::SaveInfoText(path, c.typed).Saved) << c.file;
+    EXPECT_EQ(ReadFile(path), c.saved) << c.file;
+  }
+
+  // A character a Latin-1 file cannot hold refuses the save and leaves the file as it was.
+  WriteFile(path, "Caf\xE9\n");
+  const objects::InfoTextSave refused = objects::SaveInfoText(path, u8("Caf\xC3\xA9 \xE2\x82\xAC"));
+  EXPECT_FALSE(refused.Saved);
+  EXPECT_EQ(refused.Unwritable, U'\u20AC');
+  EXPECT_EQ(ReadFile(path), "Caf\xE9\n");
+  EXPECT_EQ(objects::UnwritableCharacterText(U'\u20AC'), u8("\"\xE2\x82\xAC\" (U+20AC) is not Latin-1"));
+
+  // An empty file shows as none and stays; it saves in UTF-8 with CR LF, the same file on each save.
+  WriteFile(path, "");
+  EXPECT_EQ(objects::LoadInfoText(path), objects::kNoInfoFileText);
+  EXPECT_TRUE(fs::exists(path));
+  ASSERT_TRUE(objects::SaveInfoText(path, u8("\xC3\xA9")).Saved);
+  ASSERT_TRUE(objects::SaveInfoText(path, u8("\xC3\xA9")).Saved);
+  EXPECT_EQ(ReadFile(path), "\xC3\xA9\r\n");
+  EXPECT_FALSE(objects::SaveInfoText({}, "x").Saved);
   EXPECT_FALSE(objects::EnsureInfoFile({}));
   EXPECT_EQ(objects::LoadInfoText({}), objects::kNoInfoFileText);
 }

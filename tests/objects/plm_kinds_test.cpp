@@ -233,7 +233,8 @@ TEST(PlmKinds, ArgumentBoxText) {
   EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Door, "0A"), 0x0A);
   EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Door, "100"), std::nullopt);
   EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Upgrade, "ffff"), 0xFFFF);
-  EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Expansion, ""), std::nullopt);
+  EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Expansion, ""), 0);
+  EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Door, ""), 0);
   EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Expansion, "1."), std::nullopt);
   EXPECT_EQ(objects::PLMArgumentFromText(PLMKind::Scroll, "01"), std::nullopt);
 }

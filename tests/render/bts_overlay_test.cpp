@@ -355,6 +355,12 @@ TEST(SlopePalette, QuickSlotTagsAndWords) {
   EXPECT_EQ(QuickBtsSlot{}.Tag(), "No");
   EXPECT_EQ(QuickBtsSlot::Slope(0x0A).Word(), 0x030A);
   EXPECT_EQ(QuickBtsSlot::FromWord(0x0105), QuickBtsSlot::Special(5, 1));
+  // A special cell is two decimal digits in the Tag, stored as the word's hex digits.
+  EXPECT_EQ(QuickBtsSlot::Special(12, 2).Tag(), "12  02");
+  EXPECT_EQ(QuickBtsSlot::Special(12, 2).Word(), 0x0212);
+  EXPECT_EQ(QuickBtsSlot::FromTag("12  02"), QuickBtsSlot::Special(12, 2));
+  EXPECT_EQ(QuickBtsSlot::FromWord(0x021A), QuickBtsSlot::Special(1, 2));  // decimal digits up to the "A"
+  EXPECT_EQ(QuickBtsSlot::FromWord(0x03CA), QuickBtsSlot::Slope(0xCA));
   EXPECT_TRUE(QuickBtsSlot::FromWord(0).Empty);
   EXPECT_TRUE(QuickBtsSlot::Slope(0x00).IsSlope());
   EXPECT_TRUE(QuickBtsSlot::Special(0, 1).IsSpecial());

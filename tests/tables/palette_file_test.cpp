@@ -67,8 +67,10 @@ TEST(PaletteFile, ImportTakesExactBytesAndRefusesWhatItCannotUse) {
       {"x.PAL", std::string(3 * 300, '\x10'), tables::PaletteFileStatus::Ok, 256},
       {"x.pal", std::string(7, '\x10'), tables::PaletteFileStatus::Ok, 2},  // a part triple left out
       {"x.tpl", tpl + std::string(6, '\x20'), tables::PaletteFileStatus::Ok, 2},
-      {"x.tpl", std::string("TPL\x02", 4) + std::string(6, '\x20'), tables::PaletteFileStatus::WrongHeader, 0},
-      {"x.tpl", "TP", tables::PaletteFileStatus::WrongHeader, 0},
+      {"x.tpl", std::string("TPL\x02", 4) + std::string(6, '\x20'), tables::PaletteFileStatus::Ok, 2},
+      {"x.TPL", "JASC" + std::string(3, '\x20'), tables::PaletteFileStatus::Ok, 1},  // another program's header
+      {"x.fpl", std::string(7, '\xAA') + "\x01\x02\x03", tables::PaletteFileStatus::Ok, 1},
+      {"x.tpl", "TP", tables::PaletteFileStatus::NoColors, 0},
       {"x.fpl", fpl + "\x01\x02", tables::PaletteFileStatus::NoColors, 0},
       {"x.Fpl", fpl + "\x01\x02\x03", tables::PaletteFileStatus::Ok, 1},
       {"x.pal", "", tables::PaletteFileStatus::NoColors, 0},

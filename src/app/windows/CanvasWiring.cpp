@@ -21,7 +21,15 @@ namespace editing {
 void WireRoomCanvas(shell::MainWindow& w) {
   app::Program& program = w.program();
   RoomCanvasHooks& hooks = program.canvas.Hooks;
-  hooks.mnuSaveRoom_Click = [&w] { w.seams().mnuSaveRoom_Click(); };
+  // Ctrl+S and Ctrl+Shift+S save while an image is open; a forced save that did not run forces no
+  // later one.
+  hooks.mnuSaveRoom_Click = [&w] {
+    if (w.mnuSaveRoom && w.mnuSaveRoom->isEnabled()) {
+      w.seams().mnuSaveRoom_Click();
+    } else {
+      w.program().toolWindows.ForceSaveCountdown = 0;
+    }
+  };
   hooks.RoomKeyCommand = [&w](int16_t key, int16_t shift, int16_t recordAndRedraw, int16_t tileTableKeys) {
     w.seams().RoomKeyCommand(key, shift, recordAndRedraw, tileTableKeys);
   };

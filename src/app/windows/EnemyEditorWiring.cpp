@@ -11,6 +11,7 @@
 namespace objects {
 
 void WireEnemyEditor(shell::MainWindow& w, const shell::DialogServices& dialogs) {
+  w.program().objects.AlwaysOnTop = [&w] { return w.mnuAlwaysOnTop != nullptr && w.mnuAlwaysOnTop->isChecked(); };
   EnemyEditorHooks& hooks = w.program().objects.enemyHooks;
   hooks.SetEnemyGfxPointer = [&w](const std::string& text) {
     if (QLineEdit* box = w.PointerPanel().PointerText1[room::kEnemyGfxBox]) box->setText(QString::fromStdString(text));

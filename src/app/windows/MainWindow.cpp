@@ -158,7 +158,7 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
     if (r.RevealDebugSection) RevealDebugSection();
     if (toolWindows().Exists(kLevelEditor)) toolWindows().LevelEditor().RoomArea->RoomLevel->AnimationsTicked();
   };
-  // Save Room: the menu item, Ctrl+S and the forced save Ctrl+Shift+S.
+  // Save Room: the menu item (Ctrl+S and the forced Ctrl+Shift+S are the level editor's keys).
   room::WireSaveRoom(*this);
   // Undo and Redo, and the room snapshot kept around ROM-wide passes.
   room::WireUndoRedo(*this);

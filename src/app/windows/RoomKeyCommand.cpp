@@ -90,25 +90,24 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
     p.mainForm.MDBComboTag = 0;
     index = w.MDBCombo->findText(text);
   }
-  // The door is picked (also in the scroll editor's zoom) and becomes the door the next room is
-  // entered by: the FX editor preselects its entry on this load and on every later load of that room.
-  const int32_t enteredBefore = p.canvas.EntryDoorPc;
+  // The door is picked (also in the scroll editor's zoom) and becomes the door the room is entered
+  // by, for this load only: the FX editor preselects its entry while the room loads.
   PickDoor(p.Editing(), bts);
-  p.canvas.EntryDoorPc = p.canvas.SelectedDoorPc;
   p.shell.FollowingDoor = true;
   if (w.MDBCombo->currentIndex() == index) {
     w.MDBCombo_Click();  // a door into the room on screen loads it again
   } else {
     w.MDBCombo->setCurrentIndex(index);  // its Click loads the room
   }
-  // A load that did not happen leaves the room on screen as it was entered.
-  if (w.MDBCombo->currentIndex() != index) p.canvas.EntryDoorPc = enteredBefore;
+  p.canvas.EntryDoorPc = 0;
   p.shell.FollowingDoor = false;
 }
 
+// Every window made so far, shown or hidden (a hidden tool window comes back at the corner).
 void MoveWindowsToCorner() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!top->isVisible() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip) continue;
+    const Qt::WindowType type = top->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
     top->move(kWindowCornerPx, kWindowCornerPx);
   }
 }

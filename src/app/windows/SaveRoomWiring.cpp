@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <limits>
 
 #include "app/StateSelection.h"
@@ -21,8 +20,6 @@
 namespace room {
 
 namespace {
-
-constexpr int16_t kForcedSaveTicks = 100;
 
 std::string Text(const QLineEdit* box) {
   return box->text().toStdString();
@@ -136,27 +133,9 @@ bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomF
   return r.Ok();
 }
 
-bool ForcedSaveFromWindow(shell::MainWindow& w) {
-  w.program().toolWindows.ForceSaveCountdown = kForcedSaveTicks;
-  return w.seams().mnuSaveRoom_Click();
-}
-
 void WireSaveRoom(shell::MainWindow& w) {
   w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
   w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
-
-  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &w);
-  save->setObjectName("SaveRoomKey");
-  save->setContext(Qt::ApplicationShortcut);
-  QObject::connect(save, &QShortcut::activated, &w, [&w] {
-    if (w.mnuSaveRoom->isEnabled()) w.seams().mnuSaveRoom_Click();
-  });
-  auto* forced = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &w);
-  forced->setObjectName("ForcedSaveRoomKey");
-  forced->setContext(Qt::ApplicationShortcut);
-  QObject::connect(forced, &QShortcut::activated, &w, [&w] {
-    if (w.mnuSaveRoom->isEnabled()) ForcedSaveFromWindow(w);
-  });
 }
 
 }  // namespace room

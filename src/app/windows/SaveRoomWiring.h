@@ -1,6 +1,6 @@
 #pragma once
 // The main window's side of Save Room: the form read from its boxes, the hooks into its lists and the
-// map editor, the menu item and the keys Ctrl+S and Ctrl+Shift+S (the forced save).
+// map editor and the menu item.
 #include <functional>
 
 #include "app/RoomSaver.h"
@@ -19,11 +19,8 @@ bool SaveRoomFromWindow(shell::MainWindow& window);
 // The same with the form changed before the save (Save Pointers puts the typed pointers in).
 bool SaveRoomFromWindow(shell::MainWindow& window, const std::function<void(SaveRoomForm&)>& adjust);
 
-// Ctrl+Shift+S: the next save writes level data that does not fit without asking.
-bool ForcedSaveFromWindow(shell::MainWindow& window);
-
-// Assigns the seams mnuSaveRoom_Click and GetLevelDataSizeText and adds the two keys, which act while
-// the menu item is enabled (an image is open).
+// Assigns the seams mnuSaveRoom_Click and GetLevelDataSizeText. The keys Ctrl+S and Ctrl+Shift+S are
+// the level editor's own (its canvas, its Mode 7 canvas and the window itself).
 void WireSaveRoom(shell::MainWindow& window);
 
 }  // namespace room

@@ -1,13 +1,8 @@
 #include "editing/windows/LevelEditor.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QPalette>
-#include <QShortcut>
 #include <QVBoxLayout>
-#include <array>
-#include <utility>
 
 #include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
@@ -39,21 +34,6 @@ LevelEditor::LevelEditor(app::Program& program, shell::ToolWindowHost& host, QWi
   BTSTimer->setInterval(shell::kHeartbeatIntervalMs);
   connect(BTSTimer, &QTimer::timeout, this, [this] { BTSTimer_Timer(program_.canvas); });
   BTSTimer->start();
-
-  // Ctrl+Z and Ctrl+Y while this window is in front: the main window's "Undo" and "Redo" items, which
-  // do nothing while disabled.
-  const std::array<std::pair<const char*, QKeySequence>, 2> keys = {
-      {{"UndoKey", QKeySequence(Qt::CTRL | Qt::Key_Z)}, {"RedoKey", QKeySequence(Qt::CTRL | Qt::Key_Y)}}};
-  for (int i = 0; i < 2; ++i) {
-    auto* key = new QShortcut(keys[i].second, this);
-    key->setObjectName(keys[i].first);
-    key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, [this, i] {
-      QWidget* main = parentWidget();
-      auto* item = main ? main->findChild<QAction*>(QStringLiteral("mnuUndoRedo(%1)").arg(i)) : nullptr;
-      if (item) item->trigger();
-    });
-  }
 }
 
 void LevelEditor::keyPressEvent(QKeyEvent* event) {

@@ -202,6 +202,10 @@ void Mode7Level::paintEvent(QPaintEvent* event) {
 
 void Mode7Level::mousePressEvent(QMouseEvent* event) {
   const QPointF c = ToCanvas(event->position());
+  // Beside a map smaller than the view lies the window's frame: a press there changes nothing.
+  mapButtons_ &= ButtonCode(event->buttons());
+  if (!OnMap(c)) return;
+  mapButtons_ |= ButtonCode(event->button());
   // The pointer arrives before a button goes down: the frame is there first, the press acts on it.
   Mode7Level_MouseMove(0, c.x(), c.y());
   Mode7Level_MouseDown(ButtonCode(event->button()));
@@ -209,7 +213,20 @@ void Mode7Level::mousePressEvent(QMouseEvent* event) {
 
 void Mode7Level::mouseMoveEvent(QMouseEvent* event) {
   const QPointF c = ToCanvas(event->position());
-  Mode7Level_MouseMove(ButtonCode(event->buttons()), c.x(), c.y());
+  const int held = ButtonCode(event->buttons());
+  mapButtons_ &= held;
+  // A move beside the map, or a drag begun there, is the window frame's.
+  if ((held != 0 && mapButtons_ == 0) || (held == 0 && !OnMap(c))) {
+    if (program_.canvas.Hooks.RememberHoverFocus)
+      program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "FakeFrame1");
+    return;
+  }
+  Mode7Level_MouseMove(held, c.x(), c.y());
+}
+
+bool Mode7Level::OnMap(const QPointF& c) const {
+  const int zoom = std::max<int>(program_.levelView.LevelTileSize, 1);
+  return Mode7CellAt(std::floor(c.x()), std::floor(c.y()), zoom).has_value();
 }
 
 void Mode7Level::keyPressEvent(QKeyEvent* event) {

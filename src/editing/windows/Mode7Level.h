@@ -55,6 +55,8 @@ class Mode7Level : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The picture point lies on the 64 x 64 cells of the map.
+  bool OnMap(const QPointF& canvasPoint) const;
   void EnsureDrawn();
   void PlaceTarget();
   // The frame's top-left in picture pixels (CursorCellPos entries 0 and 1) at the current zoom.
@@ -66,6 +68,7 @@ class Mode7Level : public QWidget {
   QImage picture_;
   int drawnZoom_ = 0;
   int frameZoom_ = 0;  // the zoom CursorCellPos was set at
+  int mapButtons_ = 0;  // the buttons pressed on the map, not beside it
   uint32_t drawnSerial_ = 0;
   bool drawn_ = false;
   int sheetsListener_ = 0;

@@ -94,6 +94,16 @@ QPointF RoomCanvas::ToCanvas(const QPointF& widgetPos) const {
   return widgetPos + QPointF(CanvasOrigin());
 }
 
+bool RoomCanvas::OnRoom(const QPointF& c) const {
+  return c.x() >= 0 && c.y() >= 0 && c.x() < static_cast<double>(CanvasWidth()) &&
+         c.y() < static_cast<double>(CanvasHeight());
+}
+
+void RoomCanvas::ReportFrameHover() {
+  if (program_.canvas.Hooks.RememberHoverFocus)
+    program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "FakeFrame1");
+}
+
 void RoomCanvas::PlaceOnCanvas(QWidget* child, const QRect& canvasRect) {
   if (!child) return;
   auto it = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.Child == child; });
@@ -142,15 +152,20 @@ void RoomCanvas::paintEvent(QPaintEvent* event) {
   animations_->Paint(painter, CanvasOrigin());
 }
 
-// Markers sit at canvas pixels; PLMs first so that enemies stand in front of them.
+// Markers sit at canvas pixels; PLMs first so that enemies stand in front of them. They show on the
+// room only, where they can be pressed.
 void RoomCanvas::PaintMarkers(QPainter& painter) {
   const QPoint origin = CanvasOrigin();
+  painter.save();
+  painter.setClipRect(QRectF(
+      QPointF(-origin), QSizeF(static_cast<double>(CanvasWidth()), static_cast<double>(CanvasHeight()))));
   auto paint = [&](const room::Marker& m) {
     if (!m.Shown() || m.Picture.isNull()) return;
     painter.drawImage(m.Rect().translated(-origin), m.Picture);
   };
   for (const room::Marker& m : program_.room.Markers.PLMBox) paint(m);
   for (const room::Marker& m : program_.room.Markers.EnemyBox) paint(m);
+  painter.restore();
 }
 
 void RoomCanvas::resizeEvent(QResizeEvent* event) {
@@ -164,24 +179,26 @@ void RoomCanvas::resizeEvent(QResizeEvent* event) {
 void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int button = ButtonCode(event->button()), shift = ShiftCode(event->modifiers());
+  // Buttons no longer held end their gestures, whatever became of their releases.
+  canvasButtons_ &= ButtonCode(event->buttons());
   if (MarkerHeld(program_.Editing())) return;
+  if (!OnRoom(p)) return;
   // While the liquid line shows, a press on a marker moves the line, so it can cross the markers.
   const bool markersGrabbable = !program_.canvas.LiquidLineShown;
   if (const std::optional<MarkerHit> hit =
           markersGrabbable ? MarkerAt(program_.Editing(), p.x(), p.y()) : std::nullopt) {
     if (MarkerPress(program_.Editing(), *hit, button, shift, p.x(), p.y())) return;
-    if (button == kRightButton && program_.canvas.MarkerDragging == 0) {
-      // The release of that press belongs to the marker too: the canvas never saw its press.
-      markerRightPress_ = true;
-      return OpenMarkerEditor(*hit);
-    }
+    if (button == kRightButton && program_.canvas.MarkerDragging == 0) return OpenMarkerEditor(*hit);
   }
+  canvasButtons_ |= button;
   emit MouseDown(button, shift, p.x(), p.y());
 }
 
 void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   const int shift = ShiftCode(event->modifiers());
+  const int held = ButtonCode(event->buttons());
+  canvasButtons_ &= held;
   animations_->PointerMoved(p.x(), p.y());
   if (MarkerHeld(program_.Editing())) {
     if (event->buttons() & Qt::LeftButton) {
@@ -192,14 +209,20 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
     }
     return;
   }
-  emit MouseMove(ButtonCode(event->buttons()), shift, p.x(), p.y());
-  // Resting on a scroll PLM's marker arms the preview of its change list (the canvas's move above
-  // ended any earlier hover).
-  if (event->buttons() == Qt::NoButton) {
-    const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y());
-    if (hit && hit->Kind == MarkerKind::Plm)
-      HoverPlmMarker(program_.scrollEditor, program_.canvas.ScrollPlmHover, program_.room.PlmPopulation, hit->Index);
+  // A drag that began beside the room, or on a marker, belongs to that place; so does a move there.
+  if ((held != 0 && canvasButtons_ == 0) || (held == 0 && !OnRoom(p))) return ReportFrameHover();
+  if (held == 0 && !program_.canvas.LiquidLineShown) {
+    if (const std::optional<MarkerHit> hit = MarkerAt(program_.Editing(), p.x(), p.y())) {
+      // Resting on a marker moves the frame there; a scroll PLM's marker arms the preview of its
+      // change list.
+      MarkerHoverFrame(program_.Editing(), p.x(), p.y());
+      if (hit->Kind == MarkerKind::Plm)
+        HoverPlmMarker(program_.scrollEditor, program_.canvas.ScrollPlmHover, program_.room.PlmPopulation,
+                       hit->Index);
+      return;
+    }
   }
+  emit MouseMove(held, shift, p.x(), p.y());
 }
 
 void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -214,11 +237,10 @@ void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     return;
   }
-  if (event->button() == Qt::RightButton && markerRightPress_) {
-    markerRightPress_ = false;
-    return;
-  }
-  emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), p.x(), p.y());
+  const int button = ButtonCode(event->button());
+  if ((canvasButtons_ & button) == 0) return;
+  canvasButtons_ &= ~button;
+  emit MouseUp(button, ShiftCode(event->modifiers()), p.x(), p.y());
 }
 
 // The enemy or PLM editor on the marker's entry, modal over the level editor; the marker is placed
@@ -318,8 +340,11 @@ void RoomCanvas::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void RoomCanvas::dragMoveEvent(QDragMoveEvent* event) {
-  if (program_.canvas.Hooks.RememberHoverFocus)
+  if (!OnRoom(ToCanvas(event->position()))) {
+    ReportFrameHover();
+  } else if (program_.canvas.Hooks.RememberHoverFocus) {
     program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "RoomLevel");
+  }
   if (event->mimeData()->hasFormat(kControlMimeType)) event->acceptProposedAction();
 }
 
@@ -360,7 +385,19 @@ RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
     MapHScroll1->setValue(MapHScroll1->maximum());
   });
   Target1 = shell::MakeTargetFrame(RoomLevel, "Target(1)", QColor(128, 255, 128));
+  for (QWidget* part : std::initializer_list<QWidget*>{this, MapHScroll1, MapVScroll1, MapClicker}) {
+    part->setMouseTracking(true);
+    part->installEventFilter(this);
+  }
   WireGestures();
+}
+
+bool RoomCanvasArea::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::DragMove) {
+    if (program_.canvas.Hooks.RememberHoverFocus)
+      program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "FakeFrame1");
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 RoomCanvasArea::~RoomCanvasArea() {
@@ -434,6 +471,8 @@ std::optional<render::ZoomChange> RoomCanvasArea::SetLevelTileSize(int index, bo
   const render::LevelView& v = program_.levelView;
   ApplyRoomViewSize(change->NewZoom, v.RoomWidthBlocks / 16, v.RoomHeightBlocks / 16);
   RoomLevel->RedrawAll();
+  // The key commands read the frame: it stays on its block.
+  ScaleCursorFrame(program_.Editing(), change->OldZoom, change->NewZoom);
   return change;
 }
 

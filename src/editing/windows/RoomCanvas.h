@@ -44,6 +44,9 @@ class RoomCanvas : public QWidget {
   int64_t CanvasHeight() const;
 
   QPointF ToCanvas(const QPointF& widgetPos) const;
+  // The canvas point lies on one of the room's blocks; the rest of the view beside and below a room
+  // smaller than it is the window's own black frame.
+  bool OnRoom(const QPointF& canvasPoint) const;
   // Keeps a child (a marker, a frame) at a rectangle of canvas pixels while the view scrolls.
   void PlaceOnCanvas(QWidget* child, const QRect& canvasRect);
   QRect CanvasRectOf(const QWidget* child) const;
@@ -78,6 +81,7 @@ class RoomCanvas : public QWidget {
   void OpenMarkerEditor(const MarkerHit& hit);
   void PaintMarkers(QPainter& painter);
   void PlaceChildren();
+  void ReportFrameHover();
 
   app::Program& program_;
   int32_t scrollCol_ = 0, scrollRow_ = 0;
@@ -86,7 +90,10 @@ class RoomCanvas : public QWidget {
     QRect CanvasRect;
   };
   std::vector<Placed> placed_;
-  bool markerRightPress_ = false;  // a right press opened a marker's editor; its release goes nowhere
+  // The buttons (1 left, 2 right, 4 middle) whose press the canvas's gestures took: a press beside the
+  // room or on a marker is no canvas gesture, and its moves and release go nowhere, however the
+  // platform delivers them (or drops them while a marker's modal editor is open).
+  int canvasButtons_ = 0;
   std::unique_ptr<tools::HiddenAnimationLayer> animations_;
 };
 
@@ -124,6 +131,8 @@ class RoomCanvasArea : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The window's frame FakeFrame1 around the canvas (the bars, the corner button) reports the hover.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // After a window resize: new ranges for the bars' lengths, the view where it was.

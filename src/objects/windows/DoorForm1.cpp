@@ -122,6 +122,7 @@ DoorForm1::DoorForm1(app::Program& program, int cursorBlockIndex, QWidget* level
   top->addWidget(DoorList1);
   top->addWidget(doorFrame);
   top->addWidget(cloneFrame);
+  NoDefaultButtons(this);
 
   // Load: the rows, the saved doors (the last one shown), then the door under the cursor.
   const room::RoomWorkingSet& ws = program_.room;

@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "objects/InfoFiles.h"
@@ -19,8 +18,6 @@
 namespace objects {
 
 namespace {
-
-constexpr int kScrollRows = 6;  // choosing a row this far below the top one scrolls the list by one
 
 QString Last4(const QString& s) {
   return s.right(4);
@@ -44,6 +41,7 @@ PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> populat
   setObjectName("PLMForm");
   setModal(true);
   if (levelEditor) setWindowIcon(levelEditor->windowIcon());
+  FollowAlwaysOnTop(this, program_.objects.AlwaysOnTop);
   OpenTextFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildControls();
 
@@ -215,7 +213,6 @@ void PLMForm::BuildControls() {
   DefaultCheck->setObjectName("DefaultCheck");
   SavePLM = new QPushButton("Save", this);
   SavePLM->setObjectName("SavePLM");
-  SavePLM->setDefault(true);
   CancelPLM = new QPushButton("Cancel", this);
   CancelPLM->setObjectName("CancelPLM");
 
@@ -241,22 +238,20 @@ void PLMForm::BuildControls() {
   all->addWidget(PLMInfoText1);
   all->addLayout(infoButtons);
   all->addLayout(buttons);
+  NoDefaultButtons(this);
 }
 
 void PLMForm::PLMList_Click(int row) {
   if (row < 0 || row >= PLMList->count()) return;
   PLMType->setText(Last4(PLMList->item(row)->text()));
   if (listGuard_) return;
-  const int top = PLMList->indexAt(QPoint(1, 1)).row();
-  if (top >= 0 && row - top >= kScrollRows) {
-    QScrollBar* bar = PLMList->verticalScrollBar();
-    bar->setValue(bar->value() + 1);
-  }
+  ScrollDownOneRowWhenLow(PLMList, row);
   // The blank last row chooses the row above; its type goes into the box without being shown.
   if (row == PLMList->count() - 1 && row > 0) {
     listGuard_ = true;
     PLMList->setCurrentRow(row - 1);
     listGuard_ = false;
+    ReselectCurrentAfterPress(PLMList);
   }
 }
 
@@ -323,10 +318,16 @@ void PLMForm::InfoCommand(int index) {
   const std::filesystem::path path = InfoPath();
   if (path.empty()) return;
   switch (index) {
-    case 0:
-      if (!SaveInfoText(path, PLMInfoText1->toPlainText()))
+    case 0: {
+      const InfoTextSave saved = SaveInfoText(path, TypedText(PLMInfoText1));
+      if (saved.Unwritable)
+        ShowStatus(QStringLiteral("PLM Info Not Saved - ") + UnwritableCharacterText(saved.Unwritable));
+      else if (!saved.Saved)
         ShowStatus(QStringLiteral("PLM Info Not Saved"));
+      else
+        setWindowTitle(caption_);
       break;
+    }
     case 1: LoadInfo(); break;
     default:
       if (!EnsureInfoFile(path) || !OpenTextFile || !OpenTextFile(QUrl::fromLocalFile(QString::fromStdString(path.string()))))

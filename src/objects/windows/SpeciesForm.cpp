@@ -83,6 +83,7 @@ SpeciesForm::SpeciesForm(app::Program& program, PopulationAccess<EnemyEntryField
   setObjectName("SpeciesForm");
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  FollowAlwaysOnTop(this, program_.objects.AlwaysOnTop);
   BuildWindow();
 
   // Window Load. The busy flag is restored, not cleared: the editor may open while something else
@@ -140,6 +141,8 @@ void SpeciesForm::BuildWindow() {
   auto* sel = new QVBoxLayout(selector);
   SpeciesList = new QListWidget(selector);
   SpeciesList->setObjectName("SpeciesList");
+  // Seven rows at least: choosing the seventh visible row scrolls the list by one.
+  SpeciesList->setMinimumHeight(7 * (SpeciesList->fontMetrics().height() + 4) + 2 * SpeciesList->frameWidth());
   SpeciesPreview = new QLabel(selector);
   SpeciesPreview->setObjectName("SpeciesPreview");
   SpeciesPreview->setMinimumSize(64, 64);
@@ -352,11 +355,7 @@ void SpeciesForm::BuildWindow() {
   FocusTaker->setGeometry(-100, -100, 10, 10);
   setMinimumSize(6870 / 15, 7845 / 15);
 
-  // Enter in a box must never press a button: every save here writes the image.
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  NoDefaultButtons(this);
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
 
   connect(SpeciesList, &QListWidget::currentRowChanged, this, [this] { SpeciesList_Click(); });
@@ -425,6 +424,7 @@ void SpeciesForm::FillSpeciesList() {
 void SpeciesForm::SpeciesList_Click() {
   const int row = SpeciesList->currentRow();
   if (row < 0) return;
+  if (!speciesPickSuppressed_) ScrollDownOneRowWhenLow(SpeciesList, row);
   bool blankRow = row == SpeciesList->count() - 1;
   if (blankRow) {
     // The blank last row stands for no species: the one above it is chosen instead.
@@ -432,9 +432,9 @@ void SpeciesForm::SpeciesList_Click() {
     speciesPickSuppressed_ = true;
     SpeciesList->setCurrentRow(row - 1);
     speciesPickSuppressed_ = false;
+    ReselectCurrentAfterPress(SpeciesList);
   }
   if (speciesPickSuppressed_) return;
-  SpeciesList->scrollToItem(SpeciesList->currentItem());
   const QString id = SpeciesList->currentItem()->text().right(4);
   if (blankRow && EnemySpecies->text() == id) {
     // The box already holds that id, so setting it would not load it.
@@ -617,10 +617,13 @@ void SpeciesForm::EnemyInfoCommand1_Click(int i) {
     return;
   }
   switch (i) {
-    case 0:
-      Report(SaveInfoText(path, EnemyInfoText1->toPlainText()) ? QString("Enemy info saved")
-                                                                  : QString("Enemy info not saved"));
+    case 0: {
+      const InfoTextSave saved = SaveInfoText(path, TypedText(EnemyInfoText1));
+      Report(saved.Saved         ? QString("Enemy info saved")
+             : saved.Unwritable ? "Enemy info not saved: " + UnwritableCharacterText(saved.Unwritable)
+                                : QString("Enemy info not saved"));
       break;
+    }
     case 1:
       EnemyInfoText1->setPlainText(LoadInfoText(path));
       break;
@@ -659,6 +662,8 @@ void SpeciesForm::PasteDNA() {
   for (int k = 0; k < kHeaderBoxCount; ++k)
     HeaderBox(kDnaOrder[static_cast<size_t>(k)])
         ->setText(QString::fromStdString(program_.objects.dna.texts[static_cast<size_t>(k)]));
+  // Read at the pasted pointer and bank, also when the pointer's text did not change.
+  LoadEnemyPalette();
 }
 
 void SpeciesForm::LoadDNA() {
@@ -1063,7 +1068,7 @@ void SpeciesForm::PaletteCommand1_Click(int i) {
         case EnemyPaletteImport::Unreadable:
           return Report("Palette not imported: the file could not be read");
         case EnemyPaletteImport::NotAPalette:
-          return Report("Palette not imported: the file holds no palette of its type");
+          return Report("Palette not imported: the file holds no whole colour");
       }
       SelectColor(0);
       DrawEnemyGraphicsPage();

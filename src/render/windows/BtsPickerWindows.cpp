@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +21,23 @@
 #include "editing/windows/RoomCanvas.h"
 #include "render/BtsOverlay.h"
 #include "render/LevelRenderer.h"
+#include "shell/HexText.h"
 #include "shell/ToolWindows.h"
 
 namespace render {
 
 namespace {
+
+// The BTS box's keys pass the hex key filter: digits, A-F (a-f typed as A-F) and "."; typed or pasted.
+class HexKeyValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    pos = static_cast<int>(shell::FilterHexText(input.left(pos).toStdString(), false).size());
+    input = QString::fromStdString(shell::FilterHexText(input.toStdString(), false));
+    return Acceptable;
+  }
+};
 
 QPixmap PixmapOf(const PixelBuffer& picture) {
   if (picture.IsEmpty()) return {};
@@ -220,7 +232,7 @@ void WireBtsPickers(shell::MainWindow& w) {
   }
   // "Set Slope" and the BTS box as the canvas's drops read them; the box takes hex digits only.
   QObject::connect(w.SetSlope1, &QCheckBox::toggled, &w, [&program](bool on) { program.canvas.SetSlope1 = on; });
-  w.BTS_List1->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,2}"), w.BTS_List1));
+  w.BTS_List1->setValidator(new HexKeyValidator(w.BTS_List1));
   program.canvas.BTS_List1 = w.BTS_List1->text().toStdString();
   QObject::connect(w.BTS_List1, &QLineEdit::textChanged, &w,
                    [&program](const QString& text) { program.canvas.BTS_List1 = text.toStdString(); });

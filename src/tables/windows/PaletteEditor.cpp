@@ -703,9 +703,6 @@ void PaletteEditor::ImportPalette() {
     case PaletteFileStatus::Unreadable:
       SetStatus("Palette not imported: \"" + path.string() + "\" could not be read");
       return;
-    case PaletteFileStatus::WrongHeader:
-      SetStatus("Palette not imported: \"" + path.string() + "\" does not begin with its type's header");
-      return;
     case PaletteFileStatus::NoColors:
       SetStatus("Palette not imported: \"" + path.string() + "\" holds no whole colour");
       return;

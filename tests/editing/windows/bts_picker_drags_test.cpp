@@ -188,6 +188,15 @@ TEST_F(BtsPickerDragsTest, AQuickSlotStoresTheDroppedCellAndF11AndF12ApplyIt) {
   QTest::keyClick(canvas(), Qt::Key_F12);
   EXPECT_EQ(Word(block), 0xC523);
   EXPECT_EQ(Bts(block), 0x0A);
+
+  // A special cell's Tag names it in decimal; past the presets it makes the block air.
+  std::unique_ptr<QMimeData> twelfth = Press(Label("Special1"), QPoint(12 * 16 + 2, 8));
+  ASSERT_TRUE(Drop(slot1, *twelfth, QPoint(5, 5)));
+  EXPECT_EQ(slot1->property("Tag").toString(), "12  02");
+  EXPECT_EQ(program().btsPickers.QuickBtsSlots[1].Word(), 0x0212);  // the Tag's digits, as stored
+  QTest::keyClick(canvas(), Qt::Key_F12);
+  EXPECT_EQ(Word(block), 0x0523);
+  EXPECT_EQ(Bts(block), 0x0A);
 }
 
 TEST_F(BtsPickerDragsTest, TheTileTableAndTilesetEditorHandTheirPageKeysOn) {

@@ -24,6 +24,7 @@
 #include "level_editor_fixture.h"
 #include "render/TilesetLoader.h"
 #include "render/windows/TilesetRoadWindows.h"
+#include "room/UndoRedo.h"
 #include "tileset/windows/TileTable.h"
 
 namespace {
@@ -195,15 +196,54 @@ TEST_F(Mode7View, PickThenPaintChangesFourMapBytesAndSaveKeepsThem) {
   EXPECT_EQ(map, edited);
 }
 
+TEST_F(Mode7View, PressesBesideTheMapChangeNothing) {
+  main().mnuEnableMode7->trigger();
+  QTest::mouseClick(&m7(), Qt::RightButton, {}, CellPoint(3, 2));  // an entry unlike cell (10, 5)
+  main().mnuLevelTileSize[5]->trigger();                           // 8 x 8: the map is 512 pixels
+  editor().SetRoomAreaSize(768, 512);
+  QApplication::processEvents();
+  ASSERT_EQ(program().levelView.LevelTileSize, 8);
+  ASSERT_GT(m7().width(), 512 + 40);
+  SendMove(Qt::NoButton, CellPoint(10, 5));
+  const QPoint beside(512 + 40, 40);
+  SendMove(Qt::NoButton, beside);
+  const auto before = program().tileset.Mode7Map;
+  program().room.RoomChanged = false;
+  QTest::mouseClick(&m7(), Qt::LeftButton, {}, beside);
+  // A drag begun beside the map paints nothing on the way in.
+  QTest::mousePress(&m7(), Qt::LeftButton, {}, beside);
+  SendMove(Qt::LeftButton, CellPoint(20, 20));
+  QTest::mouseRelease(&m7(), Qt::LeftButton, {}, CellPoint(20, 20));
+  EXPECT_EQ(program().tileset.Mode7Map, before);
+  EXPECT_FALSE(program().room.RoomChanged);
+  // On the map a click paints its cell.
+  QTest::mouseClick(&m7(), Qt::LeftButton, {}, CellPoint(10, 5));
+  EXPECT_NE(program().tileset.Mode7Map, before);
+}
+
 TEST_F(Mode7View, ItsKeysLeaveTheRoomsBlocksAlone) {
+  // An edit of the room to undo, and one undone to redo.
+  for (uint16_t word : {0x0011, 0x0022}) {
+    program().room.Layer1[0] = word;
+    room::RecordUndoStep(program().room, 1);
+  }
+  room::UndoRedo(program().room, 0);
   main().mnuEnableMode7->trigger();
   QTest::mouseClick(&m7(), Qt::RightButton, {}, CellPoint(1, 0));
   ASSERT_EQ(program().canvas.CursorBlockIndex, 1);
   const auto layer1 = program().room.Layer1;
   const auto bts = program().room.Bts;
+  const int32_t undoPos = program().room.UndoBuffer.UndoPos;
   for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Equal, Qt::Key_1}) QTest::keyClick(&m7(), static_cast<Qt::Key>(key));
-  EXPECT_EQ(program().room.Layer1, layer1);
-  EXPECT_EQ(program().room.Bts, bts);
+  // Undo and redo are the room canvas's keys, not this canvas's, with its window in front too.
+  editor().activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&editor()));
+  for (Qt::Key key : {Qt::Key_Z, Qt::Key_Y}) {
+    QTest::keyClick(&m7(), key, Qt::ControlModifier);
+    EXPECT_EQ(program().room.Layer1, layer1);
+    EXPECT_EQ(program().room.Bts, bts);
+    EXPECT_EQ(program().room.UndoBuffer.UndoPos, undoPos);
+  }
 }
 
 TEST_F(Mode7View, MiddleButtonDragsTheMap) {

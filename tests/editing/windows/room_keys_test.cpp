@@ -16,6 +16,7 @@
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "level_editor_fixture.h"
+#include "tileset/windows/TileTable.h"
 
 namespace {
 
@@ -169,12 +170,12 @@ TEST_F(RoomKeysTest, DoorKeysCheckTheDoorAndCtrlEFollowsIt) {
   const int32_t doorPc = program().room.DoorPc[0];
   QTest::keyClick(canvas(), Qt::Key_L, Qt::ControlModifier);
   EXPECT_EQ(program().canvas.SelectedDoorPc, doorPc);
-  EXPECT_EQ(program().canvas.EntryDoorPc, 0);  // picking a door enters nothing
+  EXPECT_EQ(program().canvas.EntryDoorPc, doorPc);  // the next room is entered by it
 
   QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(main().MDBCombo->currentText().toStdString(), p.RoomText(1));
   EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
-  EXPECT_EQ(program().canvas.EntryDoorPc, doorPc);  // the door the room on screen was entered by
+  EXPECT_EQ(program().canvas.EntryDoorPc, 0);  // only the load through the door was entered by it
   EXPECT_FALSE(program().shell.FollowingDoor);
 }
 
@@ -190,6 +191,17 @@ TEST_F(RoomKeysTest, TileInformationWhileBackquoteIsHeld) {
   QTest::keyRelease(canvas(), Qt::Key_W);
   QTest::keyRelease(canvas(), Qt::Key_QuoteLeft);
   EXPECT_EQ(program().toolWindows.CaptionHeld, 0);
+}
+
+TEST_F(RoomKeysTest, ShiftEscapeBringsEveryWindowToTheCornerShownOrNot) {
+  QWidget& table = main().TileTable();
+  table.hide();
+  table.move(300, 200);
+  editor().move(400, 300);
+  QTest::keyClick(canvas(), Qt::Key_Escape, Qt::ShiftModifier);
+  EXPECT_EQ(table.pos(), QPoint(16, 16));  // 250 twips
+  EXPECT_EQ(editor().pos(), QPoint(16, 16));
+  EXPECT_TRUE(table.isHidden());
 }
 
 TEST_F(RoomKeysTest, TheWindowTakesTheKeysWhenTheCanvasHasNone) {
@@ -229,6 +241,7 @@ TEST_F(RoomKeysTest, TheBtsBoxesSettingsReachTheDropsOnTheCanvas) {
   QTest::keyClicks(value, "3g");  // the box takes hex digits only
   EXPECT_EQ(value->text(), "3");
   QTest::keyClicks(value, "c");
+  EXPECT_EQ(value->text(), "3C");  // typed as upper case
   drop("BTS_Image1");
   EXPECT_EQ(Bts(block), 0x3C);
 

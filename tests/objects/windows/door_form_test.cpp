@@ -128,6 +128,30 @@ TEST_F(DoorFormTest, CtrlDShowsTheDoorUnderTheCursorAndTheCloseBoxWritesNothing)
   EXPECT_EQ(program().room.SavedDoors.size(), 2u);
 }
 
+// Enter in any box presses no button: a typed edit is not written, a saved door not linked, and the
+// dialog stays open.
+TEST_F(DoorFormTest, EnterInABoxPressesNoButton) {
+  HoverBlock(kHallDoorColumn, kHallDoorRow);
+  const auto before = FileBytes(p.image);
+  program().room.SavedDoors.push_back(
+      {room::SavedDoorLabel("791F8", 1), {.DestRoom = 0x91F8, .Direction = 2, .CapX = 0x16, .CapY = 0x02, .ScreenX = 1}});
+  ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {
+    Type(f, 8, "BEEF");
+    const auto fields = Fields(f);
+    for (const char* name : {"DoorProp1", "CloneDoor1"}) {
+      for (int i = 0; i < 9; ++i) {
+        QLineEdit* box = Box(f, name, i);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter);
+        ASSERT_TRUE(f.isVisible()) << name << i;
+      }
+    }
+    EXPECT_EQ(Fields(f), fields);
+  }));
+  EXPECT_EQ(FileBytes(p.image), before);
+}
+
 TEST_F(DoorFormTest, AnEditSavedThroughTheDialogIsReadBackAfterAReload) {
   HoverBlock(kHallDoorColumn, kHallDoorRow);
   const auto before = FileBytes(p.image);

@@ -19,7 +19,9 @@
 #include <functional>
 #include <iterator>
 
+#include "app/windows/MainWindow.h"
 #include "enemy_window_fixture.h"
+#include "list_scroll_check.h"
 #include "fixtures/Gif.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/InfoFiles.h"
@@ -317,6 +319,26 @@ TEST_F(EnemyEditorTest, SpeciesBoxListDefaultAndPropertyBoxes) {
     Press(f, "EnemyInfoCommand1(0)");
     EXPECT_EQ(fixtures::ReadFileBytes(p.dir / "Files/Enemies/D63F.txt"), (Bytes{'g', 'o', '\r', '\n'}));
   }
+}
+
+// Choosing a species row six or more rows below the list's top visible row scrolls the list down by one
+// row, a higher row does not, the blank row chooses the one above; the editor follows the main window's
+// "Always On Top".
+TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
+  for (int k = 0; k < 30; ++k)
+    p.dir.Write(std::filesystem::path("Files/Enemies") / (shell::HexPad(0xE000 + k, 4) + ".gif"),
+                fixtures::SolidGif(16, 16, qRgb(40, 40, 200)));
+  p.Main().mnuAlwaysOnTop->trigger();
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* list = d.findChild<QListWidget*>("SpeciesList");
+    objects_test::ExpectALowClickScrollsByOneRow(list, 3);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E006");
+    objects_test::ExpectAClickOnTheBlankRowChoosesTheOneAbove(list);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "E01D");
+  });
+  p.Main().mnuAlwaysOnTop->trigger();
+  OnEnemy(0, [&](QDialog& d) { EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); });
 }
 
 TEST(EnemyEditorWeapons, TheLongTableReadsMissilesAtRow22) {

@@ -195,6 +195,41 @@ TEST_F(EnemyGfxWindowTest, PaletteEditedDroppedSavedAndPreviewDrawnInIt) {
   EXPECT_EQ(At(kPalettePc, 12), (Bytes{0, 0, 0x1F, 0x02, 0, 0, 0, 0, 0, 0, 0xFF, 0x03}));
 }
 
+// "Paste" reads the palette at the pasted pointer and bank also when the pointer's text is the one shown:
+// the squares show the pasted bank's colours, and "Save Palette" writes those same colours back there.
+TEST_F(EnemyGfxWindowTest, PasteWithTheSamePointerAndAnotherBankShowsThePastedPalette) {
+  constexpr int32_t kOtherPalettePc = 0x120000;  // $A4:8000: colour 2 green
+  {
+    Bytes image = Image();
+    for (int k = 0; k < 32; ++k) ASSERT_EQ(image.at(kOtherPalettePc + k), 0) << "the demo uses " << kOtherPalettePc + k;
+    image[kOtherPalettePc + 4] = 0xE0, image[kOtherPalettePc + 5] = 0x03;
+    fixtures::WriteFileBytes(p.image, image);
+  }
+  const Bytes before = Image();
+  auto component = [](QDialog& d, int square, int c) {
+    QTest::mouseClick(Find<QLabel>(d, QString("ColorLabel1(%1)").arg(square)), Qt::LeftButton);
+    return Find<QScrollBar>(d, QString("ColorScroll(%1)").arg(c))->value();
+  };
+  OnEnemy(0, [&](QDialog& d) {
+    Page(d, 1);
+    Box(d, "EnemyPalette1")->setText("8000");  // bank $A3
+    Find<QPushButton>(d, "cmdCopyDNA")->click();
+  });
+  OnEnemy(1, [&](QDialog& d) {
+    Page(d, 1);
+    Box(d, "EnemyBank1")->setText("A4");
+    Box(d, "EnemyPalette1")->setText("8000");
+    EXPECT_EQ(component(d, 2, 1), 31);
+    Find<QPushButton>(d, "cmdPasteDNA")->click();
+    EXPECT_EQ(Box(d, "EnemyBank1")->text(), "A3");
+    EXPECT_EQ(component(d, 2, 1), 0);
+    EXPECT_EQ(component(d, 1, 0), 31);  // species A's red
+    Find<QPushButton>(d, "PaletteCommand1(0)")->click();
+    EXPECT_TRUE(d.windowTitle().endsWith("Palette saved")) << d.windowTitle().toStdString();
+  });
+  EXPECT_EQ(Image(), before);
+}
+
 TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
   const std::filesystem::path in = p.dir.Path() / "in.PAL";
   {
@@ -203,6 +238,8 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
     std::ofstream(in, std::ios::binary) << bytes;
   }
   p.dialogs->answers.push_back(QString::fromStdString(in.string()));
+  const std::filesystem::path foreign = p.dir.Path() / "foreign.TPL";
+  { std::ofstream(foreign, std::ios::binary) << std::string("XPL\x07\xF8\x08\x10", 7) << std::string(45, '\0'); }
   const std::filesystem::path out = p.image.parent_path() / "D47F.tpl";
   { std::ofstream(out, std::ios::binary) << std::string(1000, 'x'); }
   OnEnemy(0, [&](QDialog& d) {
@@ -214,6 +251,14 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
     EXPECT_EQ(Find<QLabel>(d, "EnemyMenu1")->pixmap().toImage().pixel(0, 0) & 0xFFFFFF, 0xFF8007u);
     Page(d, 1);
     Find<QPushButton>(d, "PaletteCommand1(2)")->click();
+
+    // A .TPL whose header is another program's: skipped unread, its colours imported.
+    p.dialogs->answers.push_back(QString::fromStdString(foreign.string()));
+    Find<QPushButton>(d, "PaletteCommand1(1)")->click();
+    EXPECT_TRUE(d.windowTitle().endsWith("Palette imported")) << d.windowTitle().toStdString();
+    const int components[3] = {31, 1, 2};
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(Find<QScrollBar>(d, QString("ColorScroll(%1)").arg(c))->value(), components[c]) << c;
   });
   const Bytes file = fixtures::ReadFileBytes(out);
   ASSERT_EQ(file.size(), 772u);

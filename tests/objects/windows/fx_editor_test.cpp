@@ -1,7 +1,7 @@
 // The FX editor as main() builds the program on the demo image: entries added and removed with "+" and
 // "--", written with "Save FX Data" where the pointer panel's FX box points, read again on the next
 // state load; a list that grows past the one read asks first; the level editor's liquid line and the
-// editor's base height agree; the entry of the door the room was entered by stays chosen.
+// editor's base height agree; the entry of the door picked or followed is chosen.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -225,37 +225,41 @@ TEST_F(FxEditorTest, TheLiquidLineAndTheBaseHeightAgreeAfterADrag) {
   EXPECT_EQ(canvas->CanvasRectOf(bar).top(), surface * t / 16);
 }
 
-TEST_F(FxEditorTest, TheEntryDoorStaysChosenOnEveryLoadOfTheRoomItLedInto) {
+TEST_F(FxEditorTest, TheEntryOfTheDoorPickedOrFollowedIsChosen) {
   editing::LevelEditor& editor = p.Main().toolWindows().LevelEditor();
   editing::RoomCanvas* canvas = editor.RoomArea->RoomLevel;
-  // Ctrl+E on a block that is door 0 of the room on screen.
-  auto followDoor0 = [&] {
+  // A key on a block that is door 0 of the room on screen.
+  auto onDoor0 = [&](Qt::Key key) {
     QTest::mouseMove(canvas, QPoint(43, 43));
     QTest::mouseMove(canvas, QPoint(40, 40));
     const size_t block = static_cast<size_t>(p.program.canvas.CursorBlockIndex);
     p.program.room.Layer1[block] = 0x9000;
     p.program.room.Bts[block] = 0x00;
-    QTest::keyClick(canvas, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(canvas, key, Qt::ControlModifier);
   };
-  followDoor0();  // the hall into the store
+  onDoor0(Qt::Key_E);  // the hall into the store
   ASSERT_EQ(p.program.room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
   EXPECT_EQ(Doors()->currentText(), "$9000");
-  followDoor0();  // and back into the hall
+  onDoor0(Qt::Key_E);  // and back into the hall
   ASSERT_EQ(p.program.room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
   EXPECT_EQ(Doors()->currentText(), "$900C");
   EXPECT_EQ(fx->FXLiquidOption(0)->text(), "0050");
-  // Other states of the same room, and the reload after Save Room, keep that door's entry.
+  // The door followed counts for that load only.
+  EXPECT_EQ(p.program.canvas.EntryDoorPc, 0);
   LoadState(0);
-  EXPECT_EQ(Doors()->currentText(), "$900C");
-  LoadState(1);
-  EXPECT_EQ(Doors()->currentText(), "$900C");
-  p.Main().mnuSaveRoom->trigger();
-  EXPECT_EQ(Doors()->currentText(), "$900C");
-  // A room picked from the room list was entered by no door (unsaved changes are dropped).
+  EXPECT_EQ(Doors()->currentText(), "$0000");
+
+  // Ctrl+L picks the hall's door into the store: the store picked from the room list then opens on
+  // that door's entry, and so does every load until a door is followed (unsaved changes are dropped).
+  onDoor0(Qt::Key_L);
+  EXPECT_EQ(p.program.room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
   p.alerts.otherwise = shell::kAlertNo;
   p.Main().MDBCombo->setCurrentIndex(1);
-  p.Main().MDBCombo->setCurrentIndex(0);
-  EXPECT_EQ(Doors()->currentText(), "$0000");
+  ASSERT_EQ(p.program.room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_EQ(Doors()->currentText(), "$9000");
+  EXPECT_EQ(Box("FXDoorSelect")->text(), "9000");
+  LoadState(0);
+  EXPECT_EQ(Doors()->currentText(), "$9000");
 }
 
 // The fields of one entry with fx1_entries.txt present.

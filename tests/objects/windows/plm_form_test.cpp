@@ -10,15 +10,20 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
 
 #include "../../editing/windows/level_editor_fixture.h"
+#include "app/windows/MainWindow.h"
+#include "list_scroll_check.h"
 #include "objects/PlmKinds.h"
 #include "objects/windows/PLMForm.h"
 #include "room/PlmOffsets.h"
 #include "shell/FileHelpers.h"
+#include "shell/Addresses.h"
+#include "shell/HexText.h"
 #include "shell/RomFile.h"
 #include "tables/windows/SaveEditor.h"
 
@@ -27,6 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDoorPlm = 0, kMissilePlm = 1;  // the hall's grey door and missile tank
+
+// Typed key by key, characters beyond ASCII too.
+void TypeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 std::vector<uint8_t> ImageBytes(const fs::path& p) {
   const auto f = shell::ReadFileBounded(p, 64u << 20);
@@ -205,6 +215,125 @@ TEST_F(PlmFormTest, InfoTextsAreSavedLoadedAndOpened) {
   }));
   EXPECT_EQ(shell::ReadFileBounded(folder / "EEDB.txt", 1000).bytes, "Missile tank\r\nplus five\r\n");
   EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString((folder / "EEDB.txt").string())));
+}
+
+// An info text comes back as it was read: a Latin-1 file with LF line ends gains the user's edit and one
+// LF, nothing else; a character Latin-1 cannot hold refuses the save and the caption names it.
+TEST_F(PlmFormTest, ALatin1InfoTextKeepsItsEncodingAndLineEnds) {
+  const std::string original = "Missile tank\nworth f\xFCnf\n";
+  std::ofstream(folder / "EEDB.txt", std::ios::binary) << original;
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    auto* info = Find<QPlainTextEdit>(d, "PLMInfoText1");
+    EXPECT_EQ(info->toPlainText(), QString::fromUtf8("Missile tank\nworth f\xC3\xBCnf\n"));
+    info->moveCursor(QTextCursor::End);
+    QTest::keyClicks(info, "more");
+    QTest::keyClick(info, Qt::Key_Return);
+    TypeText(info, QString::fromUtf8("\xC3\xA0 la carte"));
+    Find<QPushButton>(d, "PLMInfoCommand1(0)")->click();
+    EXPECT_EQ(d.windowTitle(), " PLM Editor - PLM Index $01");
+
+    TypeText(info, QString::fromUtf8(" \xE2\x82\xAC"));
+    Find<QPushButton>(d, "PLMInfoCommand1(0)")->click();
+    EXPECT_TRUE(d.windowTitle().contains(QString::fromUtf8("\"\xE2\x82\xAC\" (U+20AC)"))) << d.windowTitle().toStdString();
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(shell::ReadFileBounded(folder / "EEDB.txt", 1000).bytes, original + "more\n\xE0 la carte\n");
+}
+
+// Reading an empty info text never deletes it: the file the text editor button made stays through every
+// row chosen and every "Load PLM Info".
+TEST_F(PlmFormTest, AnEmptyInfoTextStillThereAfterItsRowIsChosen) {
+  const fs::path file = folder / "EEDB.txt";
+  std::ofstream(folder / "C842.txt", std::ios::binary) << "";
+  ASSERT_TRUE(OpenOn(kMissilePlm, [&file](objects::PLMForm& d) {
+    d.OpenTextFile = [](const QUrl&) { return true; };
+    Find<QPushButton>(d, "PLMInfoCommand1(2)")->click();
+    EXPECT_TRUE(fs::exists(file));
+    auto* list = Find<QListWidget>(d, "PLMList");
+    for (int row : {1, 3, 1}) {  // $C842, $EEDB, $C842
+      list->setCurrentRow(row);
+      EXPECT_EQ(Find<QPlainTextEdit>(d, "PLMInfoText1")->toPlainText(), "[NO INFO FILE FOUND]");
+    }
+    Find<QPushButton>(d, "PLMInfoCommand1(1)")->click();
+    list->setCurrentRow(3);
+    Find<QPushButton>(d, "PLMInfoCommand1(1)")->click();
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(folder / "C842.txt"));
+}
+
+// Enter in any box presses no button: the entry and the image stay as they were and the editor stays
+// open; it follows the main window's "Always On Top".
+TEST_F(PlmFormTest, EnterPressesNoButtonAndAlwaysOnTopIsFollowed) {
+  const fs::path image = program().shell.RomPath;
+  const std::vector<uint8_t> before = ImageBytes(image);
+  const auto entry = program().room.PlmPopulation[kMissilePlm];
+  main().mnuAlwaysOnTop->trigger();
+  ASSERT_TRUE(main().mnuAlwaysOnTop->isChecked());
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Find<QLineEdit>(d, "PLMVariable1")->setText("8123");
+    Find<QLineEdit>(d, "PLMExpValue")->setText("0009");
+    for (QLineEdit* box : d.findChildren<QLineEdit*>()) {
+      if (!box->isVisible() || box->isReadOnly()) continue;
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClick(box, Qt::Key_Enter);
+      ASSERT_TRUE(d.isVisible()) << box->objectName().toStdString();
+    }
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm], entry);
+  EXPECT_EQ(ImageBytes(image), before);
+  main().mnuAlwaysOnTop->trigger();
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  }));
+}
+
+// "Edit PLM Scroll Data" hands any type of the scroll kind to the scroll editor, not only $B703: the
+// entry is saved and the level editor edits the list at the variable.
+TEST_F(PlmFormTest, AnyScrollKindTypeHandsItsListToTheScrollEditor) {
+  constexpr uint16_t kOtherScrollType = 0xB647, kListAddress = 0x9700;
+  {
+    auto rom = shell::RomFile::Open(program().shell.RomPath, program().shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    // Its header leads to the demo's scroll instruction list; its change list sets screen 4 and screen 1.
+    const int64_t header = shell::PointerToPc(program().shell, 0x47, 0xB6, 0x84);
+    const int64_t list = shell::PointerToPc(program().shell, 0x00, 0x97, program().romInfo.ScrollPlmBank);
+    for (int64_t at : {header, list})
+      for (int k = 0; k < 9; ++k) ASSERT_EQ(rom->ReadByte(at + k), 0) << "the demo uses " << std::hex << at + k;
+    ASSERT_TRUE(rom->Write(header, std::vector<uint8_t>{0x00, 0x00, 0x50, 0xFD}));
+    ASSERT_TRUE(rom->Write(list, std::vector<uint8_t>{0x04, 0x02, 0x01, 0x00, 0x80}));
+    ASSERT_TRUE(rom->Flush());
+  }
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    Find<QLineEdit>(d, "PLMType")->setText(shell::HexPadText(kOtherScrollType, 4));
+    ASSERT_EQ(ShownFrame(d), 4);
+    Find<QLineEdit>(d, "PLMVariable1")->setText(shell::HexPadText(kListAddress, 4));
+    Find<QPushButton>(d, "EditPLMScroll")->click();
+    EXPECT_FALSE(d.isVisible());
+  }));
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Plm, kOtherScrollType);
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Variable, kListAddress);
+  EXPECT_TRUE(program().shell.ScrollPlmMode);
+  EXPECT_EQ(program().room.ScrollPlmData, (std::vector<uint8_t>{0, 1, 0, 0, 3, 0}));
+  EXPECT_TRUE(program().toolWindows.LevelCaption.starts_with(" Level Editor - Editing Scroll PLM"))
+      << program().toolWindows.LevelCaption;
+}
+
+// A click on the seventh visible row scrolls the list down by one row and that row stays the chosen one,
+// its type shown; a click higher up does not scroll; a click on the blank row chooses the one above.
+TEST_F(PlmFormTest, ClicksInTheListScrollByOneRowAndTheBlankRowChoosesTheOneAbove) {
+  for (int k = 0; k < 30; ++k) Picture(folder / (shell::HexPad(0xC000 + 4 * k, 4) + ".gif"), Qt::green);
+  ASSERT_TRUE(OpenOn(kMissilePlm, [](objects::PLMForm& d) {
+    auto* list = Find<QListWidget>(d, "PLMList");
+    objects_test::ExpectALowClickScrollsByOneRow(list, 2);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(8)->text().right(4));
+    objects_test::ExpectAClickOnTheBlankRowChoosesTheOneAbove(list);
+    EXPECT_EQ(Find<QLineEdit>(d, "PLMType")->text(), list->item(list->count() - 2)->text().right(4));
+  }));
 }
 
 // "Save Offset" rewrites every line of the type in plm_offset.txt, in memory too; the marker moves when

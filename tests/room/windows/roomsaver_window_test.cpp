@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QTest>
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "room/StateTypes.h"
 #include "saved_room_window.h"
 
@@ -56,19 +59,14 @@ TEST(SaveRoomWindow, InvalidWidthBoxRefusesTheSave) {
 TEST(SaveRoomWindow, ForcedSaveKeyWritesDataThatDoesNotFit) {
   WindowOnRoom t;
   t.f.WriteLevelEntries(t.f.CompressedSizeNow() - 50);
-  auto* plain = t.window->findChild<QShortcut*>("SaveRoomKey");
-  auto* forced = t.window->findChild<QShortcut*>("ForcedSaveRoomKey");
-  ASSERT_NE(plain, nullptr);
-  ASSERT_NE(forced, nullptr);
-  EXPECT_EQ(plain->key(), QKeySequence(Qt::CTRL | Qt::Key_S));
-  EXPECT_EQ(forced->key(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  QWidget* canvas = t.window->toolWindows().LevelEditor().RoomArea->RoomLevel;
   const auto before = t.f.FileBytes();
-  QMetaObject::invokeMethod(plain, "activated");
+  QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{1});  // answered Cancel
   EXPECT_EQ(t.f.FileBytes(), before);
   t.f.program.toolWindows.ForceSaveCountdown = 0;
   t.f.alerts.asked.clear();
-  QMetaObject::invokeMethod(forced, "activated");
+  QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(t.f.alerts.asked.empty());
   EXPECT_NE(t.f.FileBytes(), before);
   EXPECT_EQ(t.f.program.toolWindows.ForceSaveCountdown, 0);

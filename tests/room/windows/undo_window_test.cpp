@@ -5,13 +5,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-#include <QShortcut>
+#include <QTest>
 
 #include "app/RoomSnapshot.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
@@ -106,27 +107,24 @@ TEST(UndoWindow, MenuItemsFollowTheRingAndRedrawTheRoom) {
   EXPECT_FALSE(w.Item(1)->isEnabled());
 }
 
-TEST(UndoWindow, LevelEditorKeysTriggerTheItems) {
+TEST(UndoWindow, LevelEditorKeysUndoAndRedo) {
   Window w;
   w.window->MDBCombo->setCurrentIndex(0);
   editing::LevelEditor& editor = w.window->toolWindows().LevelEditor();
-  auto* undo = editor.findChild<QShortcut*>("UndoKey");
-  auto* redo = editor.findChild<QShortcut*>("RedoKey");
-  ASSERT_NE(undo, nullptr);
-  ASSERT_NE(redo, nullptr);
-  EXPECT_EQ(undo->key(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  EXPECT_EQ(redo->key(), QKeySequence(Qt::CTRL | Qt::Key_Y));
-
-  QMetaObject::invokeMethod(undo, "activated");  // nothing to undo
+  QWidget* canvas = editor.RoomArea->RoomLevel;
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);  // nothing to undo
   EXPECT_EQ(w.draws, 0);
   w.Paint(0x0200);
   w.Paint(0x0201);
-  QMetaObject::invokeMethod(undo, "activated");
-  QMetaObject::invokeMethod(undo, "activated");
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(w.program.room.Layer1[0], 0x00FF);
-  QMetaObject::invokeMethod(redo, "activated");
+  EXPECT_FALSE(w.Item(0)->isEnabled());
+  // The window takes the keys while its canvas has none.
+  QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(w.program.room.Layer1[0], 0x0200);
   EXPECT_EQ(w.draws, 3);
+  EXPECT_TRUE(w.Item(0)->isEnabled());
 }
 
 TEST(UndoWindow, SnapshotUnticksTheCheckForThePassAndPutsItBack) {

@@ -133,15 +133,19 @@ TEST_F(PaletteEditorTest, ExportAndImportInTheMarkedFormat) {
     EXPECT_EQ(W<QScrollBar>("ColorScroll(1)")->value(), 16);
   }
 
-  // A file it cannot use is refused and says so; the colours stay.
-  const auto bad = p.dir.Write("bad.tpl", std::string("XPL\0\xF8\xF8\xF8", 7));
+  // Another program's header is skipped unread, its colours imported.
+  const auto foreign = p.dir.Write("foreign.TPL", std::string("XPL\x07\xF8\x08\x10", 7));
+  p.dialogs->answers.push_back(QString::fromStdString(foreign.string()));
+  Button("ImportExportPalette(0)")->click();
+  EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 8, 16));
+  EXPECT_EQ(Title().find("Palette not imported"), std::string::npos);
+
+  // A file without one whole colour is refused and says so; the colours stay.
   const auto tiny = p.dir.Write("tiny.pal", std::string("\x01\x02", 2));
-  for (const auto& file : {bad, tiny}) {
-    p.dialogs->answers.push_back(QString::fromStdString(file.string()));
-    Button("ImportExportPalette(0)")->click();
-    EXPECT_NE(Title().find("Palette not imported"), std::string::npos) << file;
-    EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 128, 0));
-  }
+  p.dialogs->answers.push_back(QString::fromStdString(tiny.string()));
+  Button("ImportExportPalette(0)")->click();
+  EXPECT_NE(Title().find("Palette not imported"), std::string::npos);
+  EXPECT_EQ(pe->Colors()[0], tables::PaletteRgb(248, 8, 16));
 }
 
 TEST_F(PaletteEditorTest, AHostileNameExportsBesideTheImage) {

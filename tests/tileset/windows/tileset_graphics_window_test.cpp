@@ -193,7 +193,9 @@ TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingE
   EXPECT_EQ(bytes[4] << 16 | bytes[5] << 8 | bytes[6], int(t.Sheets.EditPalette[0]));
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 384, bytes.end()), std::vector<uint8_t>(384, 0));
 
-  // Imported colours are taken as they are; colour 0 is then selected, which rounds it.
+  // Imported colours are taken as they are, after a header that may be another program's; colour 0 is
+  // then selected, which rounds it.
+  std::copy_n("XPL\x07", 4, bytes.begin());
   const uint8_t odd[] = {0x13, 0x27, 0x3B};
   std::copy(odd, odd + 3, bytes.begin() + 4);
   std::copy(odd, odd + 3, bytes.begin() + 4 + 3 * 5);
