@@ -274,7 +274,6 @@ OpenOutcome OpenRom(app::Program& program, const std::filesystem::path& path, Ro
     program.areaMap.MapModified = false;
   }
 
-  if (!s.RomPath.empty()) shell::DeleteFile(shell::LevelDataTempFile(s.RomPath));
   program.room.MDBStatesStamp.reset();  // another image may bring its own state list
   s.IsLoadingForm = true;
   if (hooks.showRoomLevel) hooks.showRoomLevel(false);

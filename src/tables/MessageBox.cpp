@@ -91,16 +91,16 @@ MessageLoad LoadMessageBox(shell::RomFile& rom, int n) {
 }
 
 std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox& box) {
-  // Without a border line address the box cannot be saved whole; nothing of it is written.
-  if (!box.BorderPc || box.Border.size() != static_cast<size_t>(kMsgBorderWords))
-    return "unknown box type $" + shell::HexPad(box.Type, 4);
+  // Without a border line address of its own the box's border is never written anywhere.
+  const bool border = box.BorderPc && box.Border.size() == static_cast<size_t>(kMsgBorderWords);
   if (!InBank85(box.TileMapPc, static_cast<int64_t>(box.TileMap.size()) * 2))
     return std::string("the tile map lies outside bank $85");
-  const std::vector<uint8_t> border = WordBytes(box.Border), map = WordBytes(box.TileMap);
-  if (!InFile(rom, *box.BorderPc, static_cast<int64_t>(border.size())) ||
+  const std::vector<uint8_t> borderBytes = border ? WordBytes(box.Border) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> map = WordBytes(box.TileMap);
+  if ((border && !InFile(rom, *box.BorderPc, static_cast<int64_t>(borderBytes.size()))) ||
       !InFile(rom, box.TileMapPc, static_cast<int64_t>(map.size())))
     return std::string("the image is too short");
-  if (!rom.Write(*box.BorderPc, border) || !rom.Write(box.TileMapPc, map) || !rom.Flush())
+  if ((border && !rom.Write(*box.BorderPc, borderBytes)) || !rom.Write(box.TileMapPc, map) || !rom.Flush())
     return std::string("the image could not be written");
   return std::nullopt;
 }

@@ -45,7 +45,8 @@ struct MessageLoad {
 };
 MessageLoad LoadMessageBox(shell::RomFile& rom, int n);
 
-// Writes the border line and the tile map. An unknown type writes nothing and says so.
+// Writes the border line and the tile map; a box of an unknown type has no border line, and only its
+// tile map is written. The reason when nothing was written.
 std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox& box);
 
 // The word under picture cell (column, row): a border word or a tile-map word; none elsewhere.

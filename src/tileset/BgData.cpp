@@ -72,26 +72,6 @@ BgSheetPoint BgSheetSource(int tile, bool ceres) {
   return p;
 }
 
-render::PixelBuffer BuildBgSheet(const render::TilesetSheets& sheets, int row, bool ceres) {
-  render::PixelBuffer sheet(kBgSheetWidth, kBgSheetHeight);
-  const int r = std::clamp(row, 0, 7);
-  const int places = 16 * BgSheetRows(ceres);
-  const auto& pixels = sheets.PixelMap;
-  for (int s = 0; s < places; ++s) {
-    // Without tileset $1A the sheet holds SCE tiles 0-575 and then the CRE tiles from number 640.
-    const int tile = ceres || s < 576 ? s : s + 64;
-    const size_t at = static_cast<size_t>(tile) * 64;
-    if (at + 64 > pixels.size()) continue;
-    const int x0 = (s % 16) * 8, y0 = (s / 16) * 8;
-    for (int k = 0; k < 64; ++k) {
-      const int index = 16 * r + (pixels[at + static_cast<size_t>(k)] & 15);
-      const uint32_t color = index < sheets.PaletteColors ? sheets.DisplayPalette[static_cast<size_t>(index)] : 0;
-      sheet.SetPixel(x0 + k % 8, y0 + k / 8, color);
-    }
-  }
-  return sheet;
-}
-
 render::PixelBuffer DrawBgMap(const std::vector<uint16_t>& words, const std::array<render::PixelBuffer, 8>& sheets,
                               bool ceres, uint32_t background) {
   render::PixelBuffer picture(kBgPicturePixels, kBgPicturePixels);

@@ -1,7 +1,8 @@
 #pragma once
 // The background viewer's data without a window: the first instruction of a room state's BG data, the
-// tilemap it loads (bounded by the image and by what a tilemap can hold), the tileset's 8x8 graphics
-// drawn in one palette row as the viewer's sheet, and the 32 x 32 map drawn from those sheets.
+// tilemap it loads (bounded by the image and by what a tilemap can hold), where a tile lies on the
+// viewer's sheets (the tileset editor's graphic sheet, one per palette row) and the 32 x 32 map drawn
+// from those sheets.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "render/PixelBuffer.h"
-#include "render/TilesetSheets.h"
 #include "shell/RomFile.h"
 
 namespace tileset {
@@ -58,9 +58,6 @@ BgSheetPoint BgSheetSource(int tile, bool ceres);
 constexpr int BgSheetRows(bool ceres) {
   return ceres ? 64 : 60;
 }
-
-// The sheet of palette row `row` (0-7): 128 x 1024 pixels, black where no tile is.
-render::PixelBuffer BuildBgSheet(const render::TilesetSheets& sheets, int row, bool ceres);
 
 // The 512 x 512 map picture: words 0-1023, each cell's 8x8 tile stretched to 16 x 16 and mirrored by
 // its flips; cells past the tilemap's end stay `background`.

@@ -6,6 +6,7 @@
 #include "render/SnesTile.h"
 #include "render/TilesetLoader.h"
 #include "shell/FileHelpers.h"
+#include "shell/RuntimeFolders.h"
 #include "shell/ShellState.h"
 
 namespace tileset {
@@ -117,6 +118,11 @@ TempSheets WriteTempGraphicFiles(const shell::ShellState& s, int tilesetIndex, i
   sheets.Written = shell::WriteFileWhole(tempFolder / kCreTempFile, std::span<const uint8_t>(sheets.Cre), true) &&
                    shell::WriteFileWhole(tempFolder / kUreTempFile, std::span<const uint8_t>(sheets.Ure), true);
   return sheets;
+}
+
+TempSheets RefreshTempGraphics(const shell::ShellState& s, int tilesetIndex, int32_t creGraphicsPc) {
+  if (s.ProgramFolder.empty() || !shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) return {};
+  return WriteTempGraphicFiles(s, tilesetIndex, creGraphicsPc, shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
 }
 
 }  // namespace tileset

@@ -85,5 +85,8 @@ struct TempSheets {
 // image or a tileset index outside the table.
 TempSheets WriteTempGraphicFiles(const shell::ShellState& s, int tilesetIndex, int32_t creGraphicsPc,
                                  const std::filesystem::path& tempFolder);
+// WriteTempGraphicFiles into the program's temp folder, made when missing: what the tileset editor's
+// sheet and the background viewer draw from.
+TempSheets RefreshTempGraphics(const shell::ShellState& s, int tilesetIndex, int32_t creGraphicsPc);
 
 }  // namespace tileset

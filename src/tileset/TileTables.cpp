@@ -121,17 +121,34 @@ bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOpt
 
 namespace {
 
+// A table that was not written says so and why in its own place of the caption (the CRE table's
+// report begins it, the SCE table's follows), in place of any size report the check put there.
+TableSaveOutcome NotSaved(std::string& caption, size_t before, uint8_t kind, TableSaveOutcome outcome,
+                          const char* why) {
+  const char* text = kind == kCreTilesetTable ? " Tileset Editor       CRE Table Not Saved: " : "   SCE Table Not Saved: ";
+  if (kind == kCreTilesetTable) {
+    caption = text;
+  } else {
+    caption.resize(std::min(caption.size(), before));
+    caption += text;
+  }
+  caption += why;
+  return outcome;
+}
+
 TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, const std::vector<uint8_t>& table,
                          int32_t pc, uint8_t kind, std::string& caption) {
   if (table.empty()) return TableSaveOutcome::NoTable;
+  const size_t before = caption.size();
   std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
   const int32_t size = shell::CompressData(table, compressed);
   // Past the compressor's limit nothing valid exists to write; the check is not even asked.
-  if (size <= 0) return TableSaveOutcome::TooLarge;
+  if (size <= 0)
+    return NotSaved(caption, before, kind, TableSaveOutcome::TooLarge, "it does not compress into one block");
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
   if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
                                {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
-    return TableSaveOutcome::WriteFailed;
+    return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, "the image could not be written");
   return TableSaveOutcome::Written;
 }
 
@@ -143,10 +160,13 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
   TileTablesSaveResult r;
   shell::ImageWriteBatch batch(s.RomPath);  // a failed write puts the other table back too
   r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
+  const size_t creReportEnd = caption.size();
   r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
-  if (!batch.Finish()) {
-    for (TableSaveOutcome* o : {&r.Cre, &r.Sce})
-      if (*o == TableSaveOutcome::Written) *o = TableSaveOutcome::WriteFailed;
+  if (!batch.Finish() && r.Cre == TableSaveOutcome::Written) {
+    // The CRE table went in before the SCE table's write failed, and was put back with it.
+    const std::string sceReport = caption.substr(std::min(creReportEnd, caption.size()));
+    r.Cre = NotSaved(caption, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, "the image could not be written");
+    caption += sceReport;
   }
   return r;
 }

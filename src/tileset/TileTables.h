@@ -72,11 +72,18 @@ enum class TableSaveOutcome { Written, Refused, TooLarge, WriteFailed, NoTable }
 struct TileTablesSaveResult {
   TableSaveOutcome Cre = TableSaveOutcome::NoTable;
   TableSaveOutcome Sce = TableSaveOutcome::NoTable;
+  // Every table there is went into the image.
+  bool AllWritten() const {
+    auto done = [](TableSaveOutcome o) { return o == TableSaveOutcome::Written || o == TableSaveOutcome::NoTable; };
+    return done(Cre) && done(Sce);
+  }
 };
 
 // Compresses each table, asks the space check (CRE kind 0, then SCE kind 1, the SCE report appended to
 // the caption) and writes it in place at its PC. Each table goes on its own: one refused or too large
-// writes nothing of itself and leaves the other's write alone. An empty table is not written.
+// writes nothing of itself and leaves the other's write alone. An empty table is not written. A table
+// that the compressor cannot take or the image does not take shows "Not Saved" and why in its part of
+// the caption, never a size report.
 TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState& windows,
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
                                     std::string& caption);

@@ -13,6 +13,14 @@ namespace {
 using tables::MessageBox;
 using tables::MessageCell;
 
+// The offsets at which two reads of the image differ.
+std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+    if (after[i] != before[i]) changed.push_back(i);
+  return changed;
+}
+
 struct Image {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom;
@@ -136,9 +144,7 @@ TEST(MessageBox, SaveWritesBorderAndMapInPlace) {
   box.TileMap[40] = 0x3D12;
   ASSERT_FALSE(tables::SaveMessageBox(rom, box));
   const auto after = rom.Read(0, fixtures::kLoRomSize);
-  std::vector<size_t> changed;
-  for (size_t i = 0; i < after.size(); ++i)
-    if (after[i] != before[i]) changed.push_back(i);
+  const std::vector<size_t> changed = ChangedOffsets(before, after);
   const size_t map = static_cast<size_t>(img.built.MapPcs[0]);
   EXPECT_EQ(changed, (std::vector<size_t>{0x2800A, 0x2800B, map + 80, map + 81}));
   const MessageBox again = *tables::LoadMessageBox(rom, 0).Box;
@@ -146,8 +152,9 @@ TEST(MessageBox, SaveWritesBorderAndMapInPlace) {
   EXPECT_EQ(again.TileMap, box.TileMap);
 }
 
-// A type without a known border line is shown without borders and never saved: no byte changes.
-TEST(MessageBox, UnknownTypeIsRefusedWithTheImageUnchanged) {
+// A type without a known border line is shown without borders; a save writes its tile map and no
+// border line anywhere.
+TEST(MessageBox, UnknownTypeSavesOnlyItsTileMap) {
   auto messages = fixtures::DemoMessages();
   messages[0].Type = 0x1234;
   Image img(messages);
@@ -157,10 +164,11 @@ TEST(MessageBox, UnknownTypeIsRefusedWithTheImageUnchanged) {
   EXPECT_TRUE(box.Border.empty());
   box.TileMap[0] = 0x3D12;
   const auto before = rom.Read(0, fixtures::kLoRomSize);
-  const auto refused = tables::SaveMessageBox(rom, box);
-  ASSERT_TRUE(refused);
-  EXPECT_NE(refused->find("$1234"), std::string::npos) << *refused;
-  EXPECT_EQ(rom.Read(0, fixtures::kLoRomSize), before);
+  EXPECT_FALSE(tables::SaveMessageBox(rom, box));
+  const auto after = rom.Read(0, fixtures::kLoRomSize);
+  const std::vector<size_t> changed = ChangedOffsets(before, after);
+  const size_t map = static_cast<size_t>(img.built.MapPcs[0]);
+  EXPECT_EQ(changed, (std::vector<size_t>{map, map + 1}));
 }
 
 // Words are drawn from their palette's sheet, mirrored by their flip bits, 32 a row from the top

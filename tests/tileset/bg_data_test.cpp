@@ -10,6 +10,7 @@
 #include "fixtures/TempDir.h"
 #include "shell/RomFile.h"
 #include "tileset/BgData.h"
+#include "tileset/GraphicSheet.h"
 
 namespace {
 
@@ -130,19 +131,32 @@ TEST(BgData, SheetPlacesAndTheMapDrawnMirroredWithCellsPastTheEndBlank) {
   EXPECT_EQ(map.Pixel(511, 511), 0xABCDEFu);
 }
 
-TEST(BgData, TheSheetSkipsTileNumbers576To639ExceptOnCeres) {
-  render::TilesetSheets t;
-  t.PixelMap.assign(64 * 1024, 0);
-  for (int tile = 0; tile < 1024; ++tile) t.PixelMap[static_cast<size_t>(tile) * 64] = static_cast<uint8_t>(tile % 16);
-  t.PaletteColors = 128;
-  for (int i = 0; i < 128; ++i) t.DisplayPalette[static_cast<size_t>(i)] = 0x010000u * static_cast<uint32_t>(i);
-  // Sheet slot 576 (row 36) holds tile 640, whose first pixel is 640 mod 16 = 0; slot 577 tile 641.
-  const render::PixelBuffer sheet = tileset::BuildBgSheet(t, 2, false);
-  EXPECT_EQ(sheet.Pixel(8, 36 * 8), 0x010000u * (32 + 1));
-  EXPECT_EQ(sheet.Pixel(8 * 5, 0), 0x010000u * (32 + 5));
+// The viewer's sheets are the graphic sheet drawn from the temp sheets: CRE tile 0 (number 640) follows
+// SCE tile 575, except on tileset $1A, whose own tiles fill all 64 rows.
+TEST(BgData, TheSheetSkipsTileNumbers576To639ExceptOnTileset1A) {
+  // Each tile's top-left pixel has colour (its tile number mod 16), in the four 4bpp planes.
+  auto tiles = [](int count, int firstNumber) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * 32, 0);
+    for (int k = 0; k < count; ++k) {
+      const int c = (firstNumber + k) % 16;
+      const size_t at = static_cast<size_t>(k) * 32;
+      bytes[at] = static_cast<uint8_t>((c & 1) << 7);
+      bytes[at + 1] = static_cast<uint8_t>(((c >> 1) & 1) << 7);
+      bytes[at + 16] = static_cast<uint8_t>(((c >> 2) & 1) << 7);
+      bytes[at + 17] = static_cast<uint8_t>(((c >> 3) & 1) << 7);
+    }
+    return bytes;
+  };
+  const std::vector<uint8_t> ure = tiles(1024, 0), cre = tiles(384, 640);
+  std::array<uint32_t, 16> row{};
+  for (size_t i = 0; i < 16; ++i) row[i] = 0x010000u * static_cast<uint32_t>(32 + i);
+  const render::PixelBuffer sheet = tileset::BuildGraphicSheet(ure, cre, row, false);
+  EXPECT_EQ(sheet.Pixel(8, 36 * 8), row[641 % 16]);  // slot 577: tile 641
+  EXPECT_EQ(sheet.Pixel(8 * 5, 0), row[5]);
   EXPECT_EQ(sheet.Pixel(0, 60 * 8), 0u);  // past the sheet's 60 rows
-  const render::PixelBuffer ceres = tileset::BuildBgSheet(t, 0, true);
-  EXPECT_EQ(ceres.Pixel(8 * 3, 63 * 8), 0x010000u * 3);
+  const render::PixelBuffer own = tileset::BuildGraphicSheet(ure, cre, row, true);
+  EXPECT_EQ(own.Pixel(8 * 3, 63 * 8), row[3]);
+  EXPECT_EQ(own.Pixel(8, 36 * 8), row[577 % 16]);
 }
 
 }  // namespace

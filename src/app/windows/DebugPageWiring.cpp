@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <array>
 
 #include "app/SkreesUp.h"
@@ -18,6 +17,7 @@
 #include "editing/windows/RoomCanvas.h"
 #include "room/Markers.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 #include "tools/DebugCommands.h"
 
 namespace app {
@@ -121,7 +121,7 @@ void WireDebugPage(shell::MainWindow& w) {
   auto* address = new QLineEdit("000000", f);
   address->setObjectName("RawRoomAddress");
   address->setMaxLength(6);
-  address->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), address));
+  shell::FilterHexKeys(address);
   address->setGeometry(14, kTop, 62, 20);
 
   std::array<QPushButton*, 6> buttons{};

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 
 #include "app/ProgramDrawing.h"
@@ -21,6 +20,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 #include "shell/RomFile.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/PictureBox.h"
@@ -111,7 +111,7 @@ void RomReports::BuildPlmIndexTools() {
   IndexSearch = new QLineEdit("000", f);
   IndexSearch->setObjectName("IndexSearch");
   IndexSearch->setMaxLength(3);
-  IndexSearch->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), IndexSearch));
+  shell::FilterHexKeys(IndexSearch);
   QFont mono("Courier New");
   mono.setStyleHint(QFont::Monospace);
   IndexSearch->setFont(mono);

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@
 namespace tables {
 
 namespace {
+
+constexpr const char* kMapCaption = " Map Editor";
 
 QLabel* FixedLabel(QWidget* parent, const QString& name, const QString& text, int y) {
   auto* l = new QLabel(text, parent);
@@ -102,7 +105,7 @@ QImage Magnify(const QImage& source, int left, int top) {
 }  // namespace
 
 MapEditor1::MapEditor1(app::Program& program, shell::MainWindow& main, QWidget* parent)
-    : shell::ToolWindow(main, 2, "MapEditor1", " Map Editor", parent), program_(program), main_(main) {
+    : shell::ToolWindow(main, 2, "MapEditor1", kMapCaption, parent), program_(program), main_(main) {
   setFixedSize(512 + 200, 440);
   MapPicture2 = new MapCanvas(*this, this);
   MapPicture2->Image().fill(QColor(0, 0, 128));
@@ -249,7 +252,7 @@ bool MapEditor1::LoadMap_Click() {
   if (map.MapModified && main_.mnuSaveWarning->isChecked()) {
     const int16_t answer = program_.shell.alerts.ShowMessage(8, shell::kAlertAlwaysShow);
     if (answer == shell::kAlertCancel) return false;
-    if (answer == shell::kAlertYes && !SaveMap_Click()) return false;  // a refused save keeps the map
+    if (answer == shell::kAlertYes && !SaveMapAnswered()) return false;  // a refused save keeps the map
     if (answer != shell::kAlertYes && answer != shell::kAlertNo) return false;
     map.MapModified = false;
   }
@@ -264,6 +267,7 @@ bool MapEditor1::LoadMap_Click() {
     return false;
   }
   SaveMap->setEnabled(true);
+  setWindowTitle(kMapCaption);  // a refusal of an earlier save no longer stands
   DrawAreaMap();
   PlaceRoomOnMap();
   UpdateMapScreensCounter();
@@ -273,15 +277,46 @@ bool MapEditor1::LoadMap_Click() {
 }
 
 bool MapEditor1::SaveMap_Click() {
+  const std::string refusal = SaveMapRefusal();
+  lastRefusal_ = QString::fromStdString(refusal);
+  // A refused save says why in the caption until the next save or load.
+  setWindowTitle(refusal.empty() ? QString(kMapCaption) : QString(kMapCaption) + "       Map Not Saved: " + lastRefusal_);
+  return refusal.empty();
+}
+
+std::string MapEditor1::SaveMapRefusal() {
   AreaMapState& map = program_.areaMap;
-  const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
   // A map read from an image opened before the current one is never written into it.
-  if (!word || !map.MapLoaded || !map.MapPalettesLoaded) return false;
+  if (!map.MapLoaded || !map.MapPalettesLoaded) return "no area map of this image is loaded";
+  const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
+  if (!word) return "the room's map X and Y boxes do not hold hex numbers";
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return false;
+  if (!rom) return "the image could not be opened for writing";
   // The room whose header was loaded, not whatever text the room list shows.
-  return SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word) == MapSaveResult::Saved && batch.Finish();
+  switch (SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word)) {
+    case MapSaveResult::Saved:
+      return {};
+    case MapSaveResult::NotLoaded:
+      return "no area map of this image is loaded";
+    case MapSaveResult::NoRoom:
+      return "no room is loaded";
+    case MapSaveResult::Refused:
+      break;
+  }
+  return "the map, its bits or the room's header lie outside the image, or the image could not be written";
+}
+
+bool MapEditor1::SaveMapAnswered() {
+  if (SaveMap_Click()) return true;
+  // Yes of an unsaved-changes question: the user learns why nothing was saved, and that No discards.
+  QMessageBox box(QMessageBox::Warning, " Map Not Saved",
+                  "The map changes were not saved: " + lastRefusal_ +
+                      ".\n\nNothing was done. Answer No to go on without the map changes.",
+                  QMessageBox::Ok, this);
+  box.setObjectName("MapNotSavedBox");
+  box.exec();
+  return false;
 }
 
 void MapEditor1::PlaceRoomOnMap() {

@@ -1,6 +1,9 @@
 #pragma once
 // The area map editor window.
 #include <array>
+#include <string>
+
+#include <QString>
 
 #include "app/Program.h"
 #include "render/PixelBuffer.h"
@@ -29,9 +32,13 @@ class MapEditor1 : public shell::ToolWindow {
   // ticked (Cancel ends here; Yes saves; after Yes or No MapModified is cleared), then frames the room.
   // Returns false when the question was cancelled or a Yes-save was refused (the map is kept).
   bool LoadMap_Click();
-  // "Save Map". Returns true when the map was written; refused with no map loaded, no room loaded or
-  // a range outside the image (nothing written then).
+  // "Save Map". Returns true when the map was written; refused with no map loaded, no room loaded,
+  // unreadable map position boxes, an image that cannot be written or a range outside the image
+  // (nothing written then, and the caption says why).
   bool SaveMap_Click();
+  // The Yes of an unsaved-changes question: Save Map, and when it is refused a message box with the
+  // reason before the question's command is cancelled.
+  bool SaveMapAnswered();
   // Moves and sizes the room frame Target(3) to the room in the main window's header boxes.
   void PlaceRoomOnMap();
   // Redraws MapPicture2 from AreaMapTiles.
@@ -78,6 +85,7 @@ class MapEditor1 : public shell::ToolWindow {
   void ShowPreview();
   void RefreshCanvas();
   bool BuildSheets();
+  std::string SaveMapRefusal();  // empty when the map was written
   void MapTileFlip_Click(int k);
   void ApplyPalette();
   void JumpToRoomUnderPointer();
@@ -91,6 +99,7 @@ class MapEditor1 : public shell::ToolWindow {
   uint8_t selectedTile_ = 0, selectedAttr_ = 0;
   int selectedSheetX_ = 0, selectedSheetY_ = 0;
   bool settingBoxes_ = false;
+  QString lastRefusal_;  // why the last Save Map wrote nothing
 
   app::Program& program_;
   shell::MainWindow& main_;

@@ -146,7 +146,7 @@ void MessageEditor1::LoadMessage() {
       box_ = std::move(load.Box);
       setWindowTitle(kCaption);
       if (!box_->KnownType())
-        ShowStatus("Unknown box type $" + shell::HexPadText(box_->Type, 4) + ": no border line, cannot be saved");
+        ShowStatus("Unknown box type $" + shell::HexPadText(box_->Type, 4) + ": no border line, only the tile map is saved");
     } else {
       ShowStatus("Message " + shell::HexPadText(n, 2) + " not loaded: " + QString::fromStdString(load.Error));
     }
@@ -173,6 +173,11 @@ void MessageEditor1::SaveMsg_Click() {
   if (!batch.Finish()) refused = "the image could not be written";
   if (refused) {
     ShowStatus("Not Saved: " + QString::fromStdString(*refused));
+    return;
+  }
+  // A box type without a border line of its own has only its tile map saved.
+  if (!box_->KnownType()) {
+    ShowStatus("Tile map saved; border line Not Saved: unknown box type $" + shell::HexPadText(box_->Type, 4));
     return;
   }
   setWindowTitle(kCaption);
@@ -232,10 +237,11 @@ void MessageEditor1::PicturePress(Qt::MouseButtons buttons, int x, int y) {
   const std::optional<MessageCell> cell = MessageCellAt(*box_, x / 8, y / 8);
   if (!cell) return;
   uint16_t& word = CellWord(*box_, *cell);
-  if (buttons & Qt::LeftButton) {
+  // Exactly one of the two buttons: with both held (or any other) nothing happens.
+  if (buttons == Qt::LeftButton) {
     word = static_cast<uint16_t>(currentAttr_ << 8 | currentTile_);
     Redraw(false);
-  } else if (buttons & Qt::RightButton) {
+  } else if (buttons == Qt::RightButton) {
     currentTile_ = static_cast<uint8_t>(word & 0xFF);
     currentAttr_ = static_cast<uint8_t>(word >> 8);
     StageTile((currentAttr_ >> 2) & 7, currentTile_);

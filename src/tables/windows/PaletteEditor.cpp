@@ -415,8 +415,7 @@ void PaletteEditor::LoadSamusPalette() {
 }
 
 void PaletteEditor::SetFixedShapeControls() {
-  const QSignalBlocker block(PaletteSize);
-  PaletteSize->setValue(16);
+  // The line size is 16 here; the bar keeps the free palette's value for its return.
   PaletteSize->setEnabled(false);
   geo_.lineSize = 16;
   PaletteSizeVal->setText(QStringLiteral("10"));

@@ -43,7 +43,7 @@ int Floor(double v, int lo, int hi) {
 }  // namespace
 
 BgViewer::BgViewer(app::Program& program, int tileset, const std::string& pointerText, QWidget* parent)
-    : QDialog(parent), program_(program), ceres_(tileset == kCeresTileset) {
+    : QDialog(parent), program_(program), tileset_(tileset), ceres_(tileset == kCeresTileset) {
   setObjectName("BGEditor");
   setWindowTitle(QStringLiteral(" Background Editor"));
 
@@ -107,7 +107,12 @@ std::filesystem::path BgViewer::BackgroundFile() const {
 }
 
 void BgViewer::BuildBGSheets() {
-  for (int p = 0; p < 8; ++p) sheets_[static_cast<size_t>(p)] = BuildBgSheet(program_.tileset.Sheets, p, ceres_);
+  // The temp sheets are written again from the image as it is now and the sheets drawn from them, so
+  // graphics imported since the last tileset load show here too.
+  const TempSheets temp = RefreshTempGraphics(program_.shell, tileset_, program_.tileset.CreGraphicsPc);
+  const auto& display = program_.tileset.Sheets.DisplayPalette;
+  for (size_t p = 0; p < 8; ++p)
+    sheets_[p] = BuildGraphicSheet(temp.Ure, temp.Cre, std::span<const uint32_t>(display.data() + 16 * p, 16), ceres_);
   MenuVScroll1->setRange(0, BgSheetRows(ceres_) - kSheetViewRows);
   DrawSheetView();
 }
@@ -168,11 +173,12 @@ void BgViewer::GraphicSheetPicture_MouseMove(int button, double x, double y) {
   const int py = Floor(y, 0, GraphicSheetPicture->height() - 1);
   Target->setGeometry(16 * (px / 16), 16 * (py / 16), 16, 16);
   if (button != 4) return;
-  // The middle button pulls the sheet along with the mouse.
+  // The middle button pulls the sheet along with the mouse, as on the other tile pickers: moved down,
+  // the sheet comes down and shows the rows above.
   const int row = py / 16;
-  if (row < pressedRow_) {
+  if (row > pressedRow_) {
     MenuVScroll1->setValue(std::max(MenuVScroll1->minimum(), MenuVScroll1->value() - 1));
-  } else if (row > pressedRow_) {
+  } else if (row < pressedRow_) {
     MenuVScroll1->setValue(std::min(MenuVScroll1->maximum(), MenuVScroll1->value() + 1));
   }
   pressedRow_ = row;
@@ -227,11 +233,6 @@ void WireBgViewer(shell::MainWindow& w) {
     // The box as shown: a typed but unsaved pointer is the one used.
     QLineEdit* box = w.PointerPanel().PointerText1[room::kBackgroundBox];
     const std::string text = box ? box->text().toStdString() : std::string();
-    // The temp sheets on disk follow the image as it is now, as the tileset editor's do.
-    const shell::ShellState& s = w.program().shell;
-    if (!s.ProgramFolder.empty())
-      WriteTempGraphicFiles(s, tileset, w.program().tileset.CreGraphicsPc,
-                            shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
     BgViewer viewer(w.program(), tileset, text, &w);
     viewer.exec();
   };

@@ -65,6 +65,7 @@ class BgViewer : public QDialog {
   int PaletteRow() const { return paletteRow_; }
 
   app::Program& program_;
+  int tileset_ = -1;
   bool ceres_ = false;
   std::array<render::PixelBuffer, 8> sheets_;  // Picture1(0..7)
   BgTilemap tilemap_;

@@ -212,9 +212,10 @@ void TileTable::SetPictureTileSize(int tableTileSize) {
 }
 
 void TileTable::PictureHScroll_Change() {
-  // The 16-pixel picture is exactly as wide as the view.
-  if (tableTileSize_ == 16) return;
-  MenuPicture1->move(-PictureHScroll->value() * tableTileSize_, MenuPicture1->y());
+  // The 16-pixel picture is exactly as wide as the view: it stands at the view's left edge whatever the
+  // bar says, also when it was scrolled at 32.
+  const int x = tableTileSize_ == 16 ? 0 : -PictureHScroll->value() * tableTileSize_;
+  MenuPicture1->move(x, MenuPicture1->y());
 }
 
 void TileTable::PictureVScroll_Change() {

@@ -24,7 +24,6 @@
 #include "render/windows/TilesetRoadWindows.h"
 #include "shell/DragSource.h"
 #include "shell/HexText.h"
-#include "tileset/GraphicFiles.h"
 #include "tileset/windows/TileTable.h"
 #include "shell/windows/TargetFrame.h"
 
@@ -451,11 +450,11 @@ void TilesetEditor::TileTableSave1_Click() {
   std::string caption = windowTitle().toStdString();
   const TileTablesSaveResult saved = SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets,
                                                     tileset.CreTablePc, tileset.SceTablePc, caption);
-  // The space check's caption names the sizes as saved; a failed write put both tables back.
-  if (saved.Cre == TableSaveOutcome::WriteFailed || saved.Sce == TableSaveOutcome::WriteFailed)
-    caption = TilesetStatus("Tile Tables Not Saved: the image could not be written");
-  setWindowTitle(QString::fromStdString(caption));
-  // Whatever was written, the tables return to what the image now holds, and every view with them.
+  SetStatus(caption);
+  // A table left unwritten keeps its edits here for another try: reloading would put the image's old
+  // table in their place.
+  if (!saved.AllWritten()) return;
+  // The tables return to what the image now holds, and every view with them.
   main_.TilesetRoad().StateGraphicSetCombo1_Click();
   TileTableScroll1_Change();
 }

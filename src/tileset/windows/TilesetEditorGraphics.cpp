@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -20,6 +19,7 @@
 #include <cmath>
 
 #include "app/windows/MainWindow.h"
+#include "objects/windows/DialogHelpers.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -119,9 +119,9 @@ void TilesetEditor::BuildGraphicsControls() {
   SpecialGFXAddress->setObjectName("SpecialGFXAddress");
   SpecialGFXAddress->setGeometry(264, 20, 80, 22);
   SpecialGFXAddress->setMaxLength(6);
-  // Hex digits only: the text becomes part of a file name.
-  SpecialGFXAddress->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,6}"), SpecialGFXAddress));
+  // Upper-case hex digits only, typed or pasted, as every hex box takes them: the text becomes part of
+  // a file name.
+  SpecialGFXAddress->setValidator(new objects::UpperHexValidator(SpecialGFXAddress));
   const std::array<const char*, 2> ripCaptions = {"Export Graphics", "Import Graphics"};
   for (int i = 0; i < 2; ++i) {
     auto* button = new QPushButton(ripCaptions[static_cast<size_t>(i)], special);
@@ -171,10 +171,9 @@ std::filesystem::path TilesetEditor::PickFile(const QString& title, const QStrin
 void TilesetEditor::RefreshTileTablePalette() {
   const shell::ShellState& s = program_.shell;
   const bool is1A = IsTileset1A();
-  if (!s.ProgramFolder.empty() && shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
+  if (!s.ProgramFolder.empty()) {
     const int index = main_.StateGraphicSetCombo1 ? main_.StateGraphicSetCombo1->currentIndex() : -1;
-    temp_ = WriteTempGraphicFiles(s, index, program_.tileset.CreGraphicsPc,
-                                  shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
+    temp_ = RefreshTempGraphics(s, index, program_.tileset.CreGraphicsPc);
   }
   const auto& display = program_.tileset.Sheets.DisplayPalette;
   const std::span<const uint32_t> row(display.data() + 16 * displayRow_, 16);
@@ -277,8 +276,10 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
     const std::string what = cre ? "CRE Tile Table" : "SCE Tile Table";
     const std::filesystem::path path = BesideImage(s, suffix);
     const auto& table = cre ? sheets.CreTileTable : sheets.SceTileTable;
-    if (path.empty() || table.empty() || !shell::WriteFileWhole(path, std::span<const uint8_t>(table)))
-      return SetStatus(TilesetStatus(what + " Not Saved"));
+    if (path.empty()) return SetStatus(TilesetStatus(what + " Not Saved: no file name beside the image"));
+    if (table.empty()) return SetStatus(TilesetStatus(what + " Not Saved: no table is loaded"));
+    if (!shell::WriteFileWhole(path, std::span<const uint8_t>(table)))
+      return SetStatus(TilesetStatus(what + " Not Saved: \"" + path.string() + "\" could not be written"));
     return SetStatus(TilesetStatus(what + " saved to \"" + path.string() + "\""));
   }
   if (index != 1 && index != 3) return;

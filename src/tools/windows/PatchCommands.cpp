@@ -56,19 +56,16 @@ QString PatchCommands::AskOpen(const QString& title, const QString& filter) {
 
 void PatchCommands::Failed(const std::string& what) { w_.program().shell.log.LogLine("Patch not applied: " + what); }
 
-fs::path PatchCommands::Backup(bool ipsForm) {
+PatchBackup PatchCommands::Backup(bool ipsForm) {
   shell::ShellState& s = w_.program().shell;
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
-    return {};
+    return {{}, 0, "no temp folder"};
   }
   const fs::path temp = shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp);
   const PatchBackup b = MakePatchBackup(s.RomPath, temp, PatchBackupName(ipsForm, s.RomBaseName, QDateTime::currentDateTime()));
-  if (!b.Ok()) {
-    Failed("no backup of the image could be made (" + b.Problem + ")");
-    return {};
-  }
-  return b.File;
+  if (!b.Ok()) Failed("no backup of the image could be made (" + b.Problem + ")");
+  return b;
 }
 
 void PatchCommands::Applied(const fs::path& patch, PatchKind kind) {
@@ -117,13 +114,13 @@ bool PatchCommands::ApplyIpsPatch() {
   if (w_.program().shell.RomPath.empty()) return false;
   const QString patch = AskOpen("Choose IPS patch.", "IPS Patches|*.IPS");
   if (patch.isEmpty()) return false;
-  if (Backup(true).empty()) return false;
+  if (!Backup(true).Ok()) return false;
   if (!ApplyIps(PathOf(patch))) return false;
   Applied(PathOf(patch), PatchKind::Ips);
   return true;
 }
 
-bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const fs::path& backup) {
+bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const PatchBackup& backup) {
   const fs::path rom = w_.program().shell.RomPath;
   QProcess process;
   process.setProgram(Text(assembler));
@@ -172,10 +169,11 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   output += process.readAll();
   const QString said = LastLine(output);
   if (!said.isEmpty()) problem += " (" + shell::ShortenText(said, 120, 60, 57).toStdString() + ")";
-  if (RestoreFromBackup(backup, rom))
+  const std::string notRestored = RestoreFromBackup(backup, rom);
+  if (notRestored.empty())
     Failed(problem + "; the image was put back from its backup");
   else
-    Failed(problem + "; the image could not be put back, its backup is " + backup.string());
+    Failed(problem + "; the image was not put back: " + notRestored + "; its backup is " + backup.File.string());
   return false;
 }
 
@@ -190,8 +188,8 @@ bool PatchCommands::ApplyAsmPatch() {
   }
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
-  const fs::path backup = Backup(false);
-  if (backup.empty()) return false;
+  const PatchBackup backup = Backup(false);
+  if (!backup.Ok()) return false;
   if (!RunAssembler(*s.Settings.AssemblerPath, PathOf(asmFile), backup)) return false;
   Applied(PathOf(asmFile), PatchKind::Assembly);
   return true;
@@ -205,8 +203,8 @@ bool PatchCommands::ReapplyLastPatch() {
     HideReapply();
     return false;
   }
-  const fs::path backup = Backup(false);
-  if (backup.empty()) return false;
+  const PatchBackup backup = Backup(false);
+  if (!backup.Ok()) return false;
   bool ok = false;
   if (kind == static_cast<int>(PatchKind::Ips))
     ok = ApplyIps(lastPatch_);

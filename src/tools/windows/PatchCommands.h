@@ -27,11 +27,11 @@ class PatchCommands : public QObject {
 
  private:
   QString AskOpen(const QString& title, const QString& filter);
-  // The backup before a patch; logs and gives an empty path when none could be made.
-  std::filesystem::path Backup(bool ipsForm);
+  // The backup before a patch; logs and gives one that is not Ok when none could be made.
+  PatchBackup Backup(bool ipsForm);
   bool ApplyIps(const std::filesystem::path& patch);
   bool RunAssembler(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
-                    const std::filesystem::path& backup);
+                    const PatchBackup& backup);
   void Failed(const std::string& what);
   void Applied(const std::filesystem::path& patch, PatchKind kind);
   void HideReapply();

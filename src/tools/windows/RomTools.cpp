@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "app/windows/MainWindow.h"
+#include "shell/windows/HexKeys.h"
 #include "tools/DataWatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
@@ -26,7 +26,7 @@ QLineEdit* HexBox(QWidget* parent, const QString& name, const QString& text, int
   box->setObjectName(name);
   box->setMaxLength(maxLength);
   box->setAlignment(Qt::AlignRight);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
+  shell::FilterHexKeys(box);
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);

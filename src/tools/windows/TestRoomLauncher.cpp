@@ -19,7 +19,6 @@
 #include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
-#include "tools/WholeFile.h"
 #include "tools/windows/QuickPlaySettingsDialog.h"
 
 namespace tools {
@@ -162,7 +161,7 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   if (!SaveRoomInto(w, copy))
     s.log.LogLine("Test room: the room was not saved into the copy; it starts as the image holds it");
 
-  if (!WriteWholeFile(saveFile, *srm)) return Refuse(w, LaunchOutcome::Refused, saveFile.string() + " could not be written");
+  if (!shell::WriteFileWhole(saveFile, *srm, true)) return Refuse(w, LaunchOutcome::Refused, saveFile.string() + " could not be written");
   {
     auto rom = shell::RomFile::Open(copy, s.RomBase, shell::RomFile::Mode::ReadWrite);
     bool ok = rom.has_value();
@@ -178,7 +177,7 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   // The emulator's own save folder, when one is set; a failure there does not stop the test.
   if (s.Settings.SrmFolder && shell::FolderExists(*s.Settings.SrmFolder)) {
     const std::filesystem::path target = std::filesystem::path(*s.Settings.SrmFolder) / "QuickPlay.SRM";
-    if (!WriteWholeFile(target, *srm)) s.log.LogLine("Test room: " + target.string() + " could not be written");
+    if (!shell::WriteFileWhole(target, *srm, true)) s.log.LogLine("Test room: " + target.string() + " could not be written");
   }
 
   const QString emulator = QString::fromStdString(*s.Settings.EmulatorPath);

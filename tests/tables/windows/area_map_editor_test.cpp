@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 
 #include "fixtures/DemoProgram.h"
 #include "tables/windows/MapEditor1.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 
 namespace {
 
@@ -153,8 +156,57 @@ TEST_F(AreaMapEditorTest, AreaOutsideTheEightIsRefused) {
   ASSERT_TRUE(me);
   EXPECT_FALSE(me->SaveMap->isEnabled());
   EXPECT_FALSE(me->LoadMap_Click());
-  EXPECT_FALSE(m.seams().SaveMap_Click());
+  EXPECT_FALSE(me->SaveMap_Click());
+  EXPECT_NE(me->windowTitle().indexOf("Map Not Saved: no area map of this image is loaded"), -1)
+      << me->windowTitle().toStdString();
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
+}
+
+// A Save Map that writes nothing says why in the caption; met by Yes in the question of a room pick,
+// a message box gives the reason and the pick is cancelled with the map changes kept.
+TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion) {
+  Open();
+  shell::MainWindow& m = p.Main();
+  const int hall = m.MDBCombo->currentIndex();
+  const int store = m.MDBCombo->findText(QString::fromStdString(p.RoomText(1)));
+  ASSERT_NE(store, hall);
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(3, 3));
+  ASSERT_TRUE(p.program.areaMap.MapModified);
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+
+  auto refusedEverywhere = [&](const QString& reason) {
+    me->SaveMap->click();
+    EXPECT_NE(me->windowTitle().indexOf("Map Not Saved: " + reason), -1) << me->windowTitle().toStdString();
+    p.alerts.asked.clear();
+    p.alerts.answers = {shell::kAlertYes};
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shown = box->text();
+      box->accept();
+    });
+    m.MDBCombo->setCurrentIndex(store);
+    EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{8});
+    EXPECT_NE(shown.indexOf(reason), -1) << shown.toStdString();
+    EXPECT_EQ(m.MDBCombo->currentIndex(), hall);
+    EXPECT_TRUE(p.program.areaMap.MapModified);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  };
+  const QString x = m.XText1->text();
+  m.XText1->setText("G1");  // as a typed but unreadable box
+  refusedEverywhere("the room's map X and Y boxes do not hold hex numbers");
+  m.XText1->setText(x);
+  {
+    fixtures::ReadOnlyFile locked(p.image);
+    if (locked.Locked()) refusedEverywhere("the image could not be opened for writing");
+  }
+  // Writable again: Yes saves and the pick goes ahead.
+  p.alerts.answers = {shell::kAlertYes};
+  m.MDBCombo->setCurrentIndex(store);
+  EXPECT_EQ(m.MDBCombo->currentIndex(), store);
+  EXPECT_FALSE(p.program.areaMap.MapModified);
+  EXPECT_EQ(me->windowTitle(), " Map Editor");
 }
 
 }  // namespace

@@ -222,6 +222,29 @@ TEST_F(PaletteEditorTest, TheFreePalettesBoxesAndLineSizeShapeTheGrid) {
 
 namespace {
 
+// A suit palette shows 16 colours a line with the bar disabled, but the bar keeps the free palette's
+// line size, which the free palette has again when it is picked back.
+TEST_F(PaletteEditorTest, TheFreePalettesLineSizeOutlastsASuitPalette) {
+  auto* bar = W<QScrollBar>("PaletteSize");
+  auto* caption = W<QLabel>("PaletteSizeVal");
+  W<QLineEdit>("MaxColText1")->setText("3F");
+  bar->setValue(4);
+  ASSERT_EQ(pe->Geometry().lineSize, 4);
+  for (int suit : {1, 2}) {
+    Combo(0)->setCurrentIndex(suit);
+    EXPECT_EQ(pe->Geometry().lineSize, 16);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(caption->text().toStdString(), "10");
+    EXPECT_EQ(bar->value(), 4);
+  }
+  Combo(2)->activated(0);
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->value(), 4);
+  EXPECT_EQ(caption->text().toStdString(), "04");
+  EXPECT_EQ(pe->Geometry().lineSize, 4);
+  EXPECT_TRUE(W<QRadioButton>("Option1(15)")->isVisibleTo(pe));  // 64 colours in 16 rows of 4
+}
+
 TEST_F(PaletteEditorTest, ThePreviewAndTheAnimationFollowTheSelectedLine) {
   Combo(2)->setCurrentIndex(4);  // two lines of 16
   ClickCell(16);

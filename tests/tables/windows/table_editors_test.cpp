@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -206,20 +207,54 @@ TEST_F(TableEditorsTest, MessageBoxEditRoundTrip) {
   ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) { EXPECT_EQ(d.LoadedBox()->Border[5], 0x7425); }));
 }
 
-// A box type without a border line: no border row to paint, and Save Msg refuses with the image unchanged.
-TEST_F(TableEditorsTest, UnknownMessageTypeIsRefused) {
+// A box type without a border line: no border row to paint, and Save Msg writes the tile map only and
+// says the border line was not saved.
+TEST_F(TableEditorsTest, UnknownMessageTypeSavesOnlyTheTileMap) {
   Start([](fixtures::RomBuilder& rom) { rom.WriteWordPc(0x28400, 0x1234); });
   const auto before = ImageBytes(p.image);
-  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
+  int32_t mapPc = 0;
+  ASSERT_TRUE(OnMessageEditor([&](tables::MessageEditor1& d) {
     EXPECT_NE(d.windowTitle().indexOf("$1234"), -1) << d.windowTitle().toStdString();
     QTest::mouseClick(d.MsgMenu1[0], Qt::LeftButton, {}, QPoint(9, 9));
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 8));  // where a top border would be
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 16));  // the map's first row
     EXPECT_EQ(d.LoadedBox()->TileMap[1], 0x2011);
+    mapPc = d.LoadedBox()->TileMapPc;
     d.SaveMsg->click();
-    EXPECT_NE(d.windowTitle().indexOf("Not Saved"), -1) << d.windowTitle().toStdString();
+    EXPECT_NE(d.windowTitle().indexOf("border line Not Saved: unknown box type $1234"), -1)
+        << d.windowTitle().toStdString();
   }));
-  EXPECT_EQ(ImageBytes(p.image), before);
+  auto want = before;
+  want[static_cast<size_t>(mapPc) + 2] = 0x11;
+  want[static_cast<size_t>(mapPc) + 3] = 0x20;
+  EXPECT_EQ(ImageBytes(p.image), want);
+}
+
+// A press or a drag with both buttons held neither paints nor picks.
+TEST_F(TableEditorsTest, BothMessageButtonsTogetherChangeNothing) {
+  Start();
+  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
+    ASSERT_TRUE(d.LoadedBox());
+    QTest::mouseClick(d.MsgMenu1[0], Qt::LeftButton, {}, QPoint(5 * 8 + 3, 2 * 8 + 1));
+    const tables::MessageBox box = *d.LoadedBox();
+    const uint8_t tile = d.CurrentMsgTile(), attr = d.CurrentMsgAttr();
+    const QImage picture = d.MsgPicture2->Image();
+    QWidget* w = d.MsgPicture2;
+    const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
+    for (QPoint at : {QPoint(3 * 8, 2 * 8), QPoint(5 * 8, 1 * 8)}) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::RightButton, both,
+                        Qt::NoModifier);
+      QApplication::sendEvent(w, &press);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(8, 0)), w->mapToGlobal(QPointF(at + QPoint(8, 0))),
+                       Qt::NoButton, both, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+    }
+    EXPECT_EQ(d.LoadedBox()->TileMap, box.TileMap);
+    EXPECT_EQ(d.LoadedBox()->Border, box.Border);
+    EXPECT_EQ(d.CurrentMsgTile(), tile);
+    EXPECT_EQ(d.CurrentMsgAttr(), attr);
+    EXPECT_EQ(d.MsgPicture2->Image(), picture);
+  }));
 }
 
 }  // namespace

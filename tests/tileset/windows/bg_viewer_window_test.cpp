@@ -1,6 +1,7 @@
 // The background viewer opened by "Edit BG Data" on the demo program, on BG data written into the demo
 // image: the map drawn as the sheet shows the tiles, a hostile raw size, an unknown op, and the
 // picked tile's preview with its flips.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,7 +22,10 @@
 #include "fixtures/DemoProgram.h"
 #include "room/PointerPanel.h"
 #include "shell/RomFile.h"
+#include "shell/CompressionBridge.h"
 #include "tileset/windows/BgViewer.h"
+#include "tileset/windows/TilesetEditor.h"
+#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -144,6 +148,64 @@ TEST_F(BgViewerWindowTest, PickingATileClearsTheFlipsAndVFlipTurnsThePreview) {
     v.BGTileFlip[1]->click();
     EXPECT_EQ(v.PickedAttribute(), 4 | 0x80);
     EXPECT_EQ(v.BGPicture3->Image(), upright.mirrored(false, true));
+  });
+}
+
+// The middle button pulls the sheet along with the mouse: moved down a row the sheet comes down (the
+// bar steps up), moved back up it goes up again.
+TEST_F(BgViewerWindowTest, MiddleButtonPanPullsTheSheetAlong) {
+  Open("0000", [&](tileset::BgViewer& v) {
+    QWidget* sheet = v.GraphicSheetPicture;
+    auto send = [&](QEvent::Type type, int row, Qt::MouseButton button, Qt::MouseButtons held) {
+      const QPointF at(20, row * 16 + 4);
+      QMouseEvent e(type, at, sheet->mapToGlobal(at), button, held, Qt::NoModifier);
+      QApplication::sendEvent(sheet, &e);
+    };
+    v.MenuVScroll1->setValue(10);
+    send(QEvent::MouseButtonPress, 5, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, 6, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(v.MenuVScroll1->value(), 9);
+    send(QEvent::MouseMove, 7, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(v.MenuVScroll1->value(), 8);
+    send(QEvent::MouseMove, 4, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(v.MenuVScroll1->value(), 9);
+    send(QEvent::MouseMove, 4, Qt::NoButton, Qt::NoButton);  // no button: only the frame follows
+    EXPECT_EQ(v.MenuVScroll1->value(), 9);
+  });
+}
+
+// "Import SCE Graphics" writes the image but loads no tileset; the viewer opened after it shows the
+// imported tiles, as the tileset editor's sheet does.
+TEST_F(BgViewerWindowTest, AfterAGraphicsImportTheSheetShowsTheImportedTiles) {
+  p.alerts.otherwise = shell::kAlertOK;
+  tileset::TilesetEditor& editor = p.Main().TilesetEditor();
+  const int32_t pc = p.program.tileset.SceGraphicsPc;
+  std::vector<uint8_t> graphics;
+  {
+    auto rom = shell::RomFile::Open(p.image, p.program.shell.RomBase);
+    ASSERT_TRUE(rom);
+    graphics = shell::DecompressFromImage(*rom, pc);
+  }
+  ASSERT_GE(graphics.size(), 64u);
+  constexpr int kRow = 5;  // a palette row with colours in the demo
+  const QRect tile1(16, 0, 16, 16);
+  QImage before;
+  Open("0000", [&](tileset::BgViewer& v) {
+    v.PaletteDisplay[kRow]->click();
+    before = v.GraphicSheetPicture->Image().copy(tile1);
+  });
+  for (size_t i = 32; i < 64; ++i) graphics[i] = static_cast<uint8_t>(0xA5 ^ i);  // tile 1
+  const auto file = p.dir.Path() / "edited.GFX";
+  fixtures::WriteFileBytes(file, graphics);
+  p.dialogs->answers.push_back(QString::fromStdString(file.string()));
+  editor.findChild<QAction*>("mnuIEGFX(3)")->trigger();
+  editor.PaletteDisplay_Click(kRow);
+  const QImage editorTile = editor.GraphicSheetPicture->Image().copy(tile1);
+  Open("0000", [&](tileset::BgViewer& v) {
+    v.PaletteDisplay[kRow]->click();
+    const QImage after = v.GraphicSheetPicture->Image().copy(tile1);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, editorTile);
   });
 }
 

@@ -183,6 +183,27 @@ TEST_F(TileTableWindowTest, KeysScrollMaximaAndMiddleButtonPanning) {
   EXPECT_EQ(table().PictureVScroll->value(), 0);
 }
 
+// Scrolled sideways at 32 pixels a block, back at 16 (by the menu or End) the picture stands at the
+// view's left edge, even scrolled all the way; at 16 the bar moves nothing.
+TEST_F(TileTableWindowTest, BackAt16PixelsThePictureStandsAtTheLeftEdge) {
+  for (bool byKey : {false, true}) {
+    for (int v : {8, 16}) {
+      main().mnuTableTileSize[1]->trigger();
+      table().PictureHScroll->setValue(v);
+      ASSERT_EQ(picture()->x(), -32 * v);
+      if (byKey) {
+        Key(Qt::Key_End);
+      } else {
+        main().mnuTableTileSize[0]->trigger();
+      }
+      ASSERT_EQ(program().levelView.TableTileSize, 16);
+      EXPECT_EQ(picture()->x(), 0) << "End " << byKey << ", bar at " << v;
+      table().PictureHScroll->setValue(4);
+      EXPECT_EQ(picture()->x(), 0);
+    }
+  }
+}
+
 TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   // An old file of left-button defaults only, block 33 with a type above 15.
   std::vector<uint8_t> val(2048, 0);
@@ -194,8 +215,8 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   DoubleClick(QPoint(1 * 16 + 7, 1 * 16 + 7), [&](tileset::TileDefaultsForm& d) {
     EXPECT_EQ(d.windowTitle(), "Tile Table Defaults");
     EXPECT_EQ(d.Block(), 33);
-    // Completed on opening: the right button starts with the left button's defaults.
-    EXPECT_EQ(fixtures::ReadFileBytes(ValFile()).size(), 4096u);
+    // Read completed, the file left as it is: the right button starts with the left button's defaults.
+    EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), val);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(d.VScroll1[i]->value(), 10) << i;  // the low four bits of $1A
       EXPECT_EQ(d.PatternText[i]->text(), "Spike") << i;
@@ -211,6 +232,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
     d.BTS_List1[0]->clear();
     d.findChild<QPushButton*>("SaveCancel(0)")->click();
   });
+  // Saving writes the file completed.
   std::vector<uint8_t> expected(4096, 0);
   std::copy(val.begin(), val.end(), expected.begin());
   std::copy(val.begin(), val.end(), expected.begin() + 2048);
@@ -233,7 +255,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), expected);
 }
 
-TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile) {
+TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndSavingMakesTheFile) {
   std::filesystem::remove(ValFile());
   // The pictures are looked for in the program's own images folder; one that is missing leaves the
   // preview blank.
@@ -249,6 +271,8 @@ TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile
       EXPECT_TRUE(d.PatternPreview[i]->pixmap().isNull());
     }
   });
+  EXPECT_FALSE(std::filesystem::exists(ValFile()));  // reading makes no file
+  DoubleClick(QPoint(0, 0), [&](tileset::TileDefaultsForm& d) { d.findChild<QPushButton*>("SaveCancel(0)")->click(); });
   EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), std::vector<uint8_t>(4096, 0));
 }
 

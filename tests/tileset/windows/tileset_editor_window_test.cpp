@@ -1,6 +1,7 @@
 // The tileset editor on the demo image: a quarter edit saved into the image changes exactly one tile
 // word, a save without edits gives the tables back unchanged, a save refused by the space check leaves
 // the image byte-identical, and a saved edit reaches the sheets and the level editor.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 
 namespace {
 
@@ -104,10 +106,13 @@ TEST_F(TilesetEditorWindowTest, SaveOverItsSpaceRefusedLeavesTheImageByteIdentic
 
   PressCell(256 + 7);
   Child<QToolButton>("TileTableVFlip(3)")->click();
+  const auto edited = editorWindow().Quarters();
   Save();  // alert 4 twice, both cancelled
   EXPECT_EQ(p.alerts.asked, (std::vector<int32_t>{4, 4}));
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
-  EXPECT_EQ(program().tileset.Sheets.SceTileTable, sce);  // reloaded: the edit is gone
+  // Not reloaded: the edit stays in the table and the quarters for another try.
+  EXPECT_NE(program().tileset.Sheets.SceTileTable, sce);
+  EXPECT_EQ(editorWindow().Quarters(), edited);
   const std::string title = editorWindow().windowTitle().toStdString();
   EXPECT_NE(title.find("CRE Table Not Saved"), std::string::npos) << title;
   EXPECT_NE(title.find("SCE Table Not Saved"), std::string::npos) << title;
@@ -123,9 +128,48 @@ TEST_F(TilesetEditorWindowTest, ASaveWhoseSceWriteFailsPutsTheCreTableBackAndSay
   Save();
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
-  EXPECT_EQ(program().tileset.Sheets.CreTileTable, cre);  // reloaded from the image
+  EXPECT_NE(program().tileset.Sheets.CreTileTable, cre);  // the edit stays for another try
   const std::string title = editorWindow().windowTitle().toStdString();
-  EXPECT_NE(title.find("Tile Tables Not Saved: the image could not be written"), std::string::npos) << title;
+  EXPECT_EQ(title.find("Compressed Size"), std::string::npos) << title;
+  EXPECT_NE(title.find("CRE Table Not Saved: the image could not be written"), std::string::npos) << title;
+  EXPECT_NE(title.find("SCE Table Not Saved: the image could not be written"), std::string::npos) << title;
+}
+
+// An image the program cannot write: Save and a tile-table import say "Not Saved" and why, with no size
+// report of a write that never happened, and what the user did stays in the window.
+TEST_F(TilesetEditorWindowTest, SaveAndImportIntoAReadOnlyImageSayWhyAndKeepTheEdit) {
+  p.alerts.otherwise = shell::kAlertOK;
+  const auto image = fixtures::ReadFileBytes(p.image);
+  const auto sce = RomSce();
+  PressCell(256 + 10);
+  Child<QToolButton>("TileTableHFlip(1)")->click();
+  const auto edited = editorWindow().Quarters();
+  fixtures::ReadOnlyFile locked(p.image);
+  if (!locked.Locked()) GTEST_SKIP() << "the image stayed writable";
+
+  auto expectNotSaved = [&] {
+    const std::string title = editorWindow().windowTitle().toStdString();
+    EXPECT_EQ(title.find("Compressed Size"), std::string::npos) << title;
+    EXPECT_NE(title.find("CRE Table Not Saved: the image could not be written"), std::string::npos) << title;
+    EXPECT_NE(title.find("SCE Table Not Saved: the image could not be written"), std::string::npos) << title;
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  };
+  Save();
+  expectNotSaved();
+  EXPECT_EQ(editorWindow().Quarters(), edited);
+  EXPECT_NE(program().tileset.Sheets.SceTileTable, sce);
+
+  auto imported = sce;
+  imported[8] = 0x34;  // entry 1, top-left: tile $234, vertical flip
+  imported[9] = 0x82;
+  const auto file = p.dir.Path() / "imported.TTB";
+  fixtures::WriteFileBytes(file, imported);
+  p.dialogs->answers.push_back(QString::fromStdString(file.string()));
+  Child<QAction>("mnuIETileTables(3)")->trigger();
+  expectNotSaved();
+  EXPECT_EQ(program().tileset.Sheets.SceTileTable, imported);
+  editorWindow().SelectCell(257);
+  EXPECT_EQ(editorWindow().Quarters()[0].Tile, 0x234);
 }
 
 TEST_F(TilesetEditorWindowTest, SavedEditRedrawsTheSheetsAndTheLevelEditor) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -249,6 +250,26 @@ TEST_F(TilesetGraphicsWindowTest, ImportsOverTheirSpaceAreRefusedWithTheImageUnc
   std::string name = "_";
   name.append(offset).append(".GFX");
   EXPECT_EQ(fixtures::ReadFileBytes(Beside(name)), RomBlock(t.SceGraphicsPc));
+}
+
+// Lower-case hex typed into the offset box shows, and names the export file, in upper case; other
+// characters are dropped.
+TEST_F(TilesetGraphicsWindowTest, TypedLowerCaseHexNamesTheSpecialExportInUpperCase) {
+  const auto& t = program().tileset;
+  auto* combo = Child<QComboBox>("SpecialGFXCombo");
+  combo->setCurrentIndex(combo->count() - 1);
+  auto* box = Child<QLineEdit>("SpecialGFXAddress");
+  char upper[8], lower[8];
+  std::snprintf(upper, sizeof upper, "%06X", unsigned(t.SceGraphicsPc));
+  std::snprintf(lower, sizeof lower, "%06x", unsigned(t.SceGraphicsPc));
+  ASSERT_STRNE(upper, lower) << "the offset needs a hex letter";
+  box->selectAll();
+  QTest::keyClicks(box, QString("zq") + lower);
+  EXPECT_EQ(box->text().toStdString(), upper);
+  Child<QPushButton>("SpecialGFXRipSave1(0)")->click();
+  const auto file = Beside(std::string("_") + upper + ".GFX");
+  EXPECT_EQ(fixtures::ReadFileBytes(file), RomBlock(t.SceGraphicsPc));
+  EXPECT_NE(Title().find(file.string()), std::string::npos) << Title();
 }
 
 TEST_F(TilesetGraphicsWindowTest, TwoByTwoDragAcrossTheSceCreBoundaryTakesTheTilesShown) {

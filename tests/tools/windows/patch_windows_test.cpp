@@ -144,9 +144,14 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     const char* name;
     const char* patch;
     bool tempIsAFile;
-  } cases[] = {{"truncated patch", "cut.ips", false}, {"temp folder unusable", "good.ips", true}};
+    bool readOnly;
+    const char* said;
+  } cases[] = {{"truncated patch", "cut.ips", false, false, "cut off"},
+               {"read-only image", "good.ips", false, true, "the file is read-only"},
+               {"temp folder unusable", "good.ips", true, false, "not backed up"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::permissions(p.image, c.readOnly ? fs::perms::owner_read | fs::perms::group_read : fs::perms::owner_all);
     if (c.tempIsAFile) {
       fs::remove_all(Temp());
       WriteText(Temp(), "not a folder");
@@ -156,10 +161,12 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     main().mnuIPSPatcher[1]->trigger();
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged("Patch not applied")) << c.name;
+    EXPECT_TRUE(Logged(c.said)) << c.name;
     EXPECT_FALSE(Logged("Patched ROM with")) << c.name;
     EXPECT_FALSE(ReapplyShown());
     EXPECT_EQ(ReapplyTag(), "0");
   }
+  fs::permissions(p.image, fs::perms::owner_all);
 }
 
 TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt) {
