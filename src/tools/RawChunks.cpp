@@ -5,6 +5,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace tools {
@@ -48,6 +49,7 @@ ChunkResult ExportChunk(shell::ShellState& s, const std::string& addressText, co
 ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, const fs::path& file) {
   const auto pc = shell::AddressTextToPc(s, addressText);
   if (!pc || *pc < 0) return Refused("Nothing imported - the address is not hex");
+  shell::ImageWriteBatch batch(s.RomPath);  // a chunk half written is put back
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return Refused("Nothing imported - the ROM could not be opened for writing");
   const int64_t imageBytes = rom->Length() - (s.RomBase - 1);
@@ -60,7 +62,7 @@ ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, co
   if (!in.ok()) return Refused("Nothing imported - " + file.string() + " " + shell::FileReadProblem(in.status, room));
   if (in.bytes.empty()) return Refused("Nothing imported - " + file.string() + " is empty");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(in.bytes.data()), in.bytes.size());
-  if (!rom->Write(*pc, bytes) || !rom->Flush())
+  if (!rom->Write(*pc, bytes) || !rom->Flush() || !batch.Finish())
     return Refused("Nothing imported - the ROM could not be written");
   return {true, "Imported " + Short(file) + " to $" + shell::HexPad(static_cast<uint32_t>(*pc), 6) + " (Size $" +
                     shell::HexPad(static_cast<uint32_t>(bytes.size()), 4) + ")"};
