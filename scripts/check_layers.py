@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Dependencies point one way: src/shell (the services every subsystem uses) includes nothing of ours
 but shell/ and platform/; no subsystem's core (a src/<subsystem> file outside windows/) includes app/,
-the top floor that knows every subsystem. Prints each include that breaks a rule and exits 1."""
+the top floor that knows every subsystem; no core at all (app/'s included) includes a windows/ header,
+so the cores build without QtWidgets. The windows/ folders may include app/: they are wired into the
+main window. Prints each include that breaks a rule and exits 1."""
 import argparse
 import os
 import re
@@ -39,6 +41,8 @@ def problems(repo):
                 found.append(f"src/{rel}:{line}: the services include {target}")
             elif top not in ("app", "shell", "platform") and not in_windows and target_top == "app":
                 found.append(f"src/{rel}:{line}: the core of {top}/ includes {target}")
+            elif not in_windows and "windows" in target.split("/")[:-1]:
+                found.append(f"src/{rel}:{line}: the core of {top}/ includes the window code {target}")
     return found
 
 

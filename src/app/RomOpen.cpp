@@ -168,6 +168,7 @@ void Commit(app::Program& program, RomOpenResult& r) {
   s.RomFolder = r.RomFolder;
   s.Located = r.Located;
   program.romInfo = r.info;
+  program.room.SaveRefusedUntilReopen = false;
   // The new image's level_entries.txt is read at its first lookup.
   program.roomSave.LevelEntries.Forget();
   program.roomSave.LevelEntryCacheValid = false;
@@ -280,7 +281,6 @@ OpenOutcome OpenRom(app::Program& program, const std::filesystem::path& path, Ro
     program.areaMap.MapModified = false;
   }
 
-  if (!s.RomPath.empty()) shell::DeleteFile(shell::LevelDataTempFile(s.RomPath));
   program.room.MDBStatesStamp.reset();  // another image may bring its own state list
   s.IsLoadingForm = true;
   if (hooks.showRoomLevel) hooks.showRoomLevel(false);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "render/TilesetLoader.h"
 #include "room/LittleEndian.h"
 #include "room/Populations.h"
+#include "room/RoomResize.h"
 #include "room/RoomStateData.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateTypes.h"
@@ -21,7 +23,6 @@ namespace room {
 namespace {
 
 constexpr int32_t kAlertCorruptedRoomHeader = 5;
-constexpr const char* kLevelDataSuffix = ".bin";
 
 template <class F, class... A>
 void Call(const F& f, A&&... args) {
@@ -36,10 +37,10 @@ const char* FaultText(LevelDataFault f) {
   switch (f) {
     case LevelDataFault::NotDecompressed:
       return "does not decompress";
-    case LevelDataFault::SizeMismatch:
-      return "does not match the room's size";
+    case LevelDataFault::NoScreens:
+      return "belongs to a room of no screens";
     case LevelDataFault::TooLarge:
-      return "holds more than 12800 blocks";
+      return "holds more than 12800 blocks, or its room does";
     case LevelDataFault::Truncated:
       return "ends before its blocks do";
     case LevelDataFault::None:
@@ -80,17 +81,18 @@ CheckedLevelData CheckLevelData(std::span<const uint8_t> bytes, uint8_t width, u
   }
   const size_t n = le::U16(bytes, 0) / 2;
   c.Blocks = n;
-  const size_t expected = size_t{width} * height * 256;
-  if (n > UndoRing::kMaxBlocks) {
+  c.RoomBlocks = size_t{width} * height * 256;
+  if (c.RoomBlocks == 0) {
+    c.Fault = LevelDataFault::NoScreens;
+  } else if (n > UndoRing::kMaxBlocks || c.RoomBlocks > UndoRing::kMaxBlocks) {
     c.Fault = LevelDataFault::TooLarge;
-  } else if (n != expected || n == 0) {
-    c.Fault = LevelDataFault::SizeMismatch;
   } else if (bytes.size() < 2 + 3 * n) {
     c.Fault = LevelDataFault::Truncated;
   }
   if (c.Fault != LevelDataFault::None) return c;
   // A short layer 2 reads as zeros past the data, as the data's own reader does.
   c.Data = LevelData::Read(bytes);
+  if (n < c.RoomBlocks) FitLevelArrays(c.Data->Layer1, c.Data->Bts, c.Data->Layer2, c.RoomBlocks);
   return c;
 }
 
@@ -131,202 +133,307 @@ int MusicItemIndex(std::vector<std::string>& items, uint8_t value) {
   return static_cast<int>(items.size() - 1);
 }
 
-LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode,
-                         uint16_t occurrence, const LoadRoomHooks& hooks) {
-  shell::ShellState& s = program.shell;
-  RoomWorkingSet& w = program.room;
-  tools::RomToolState& passes = program.tools;
-  shell::MainFormState& form = program.mainForm;
+namespace {
 
-  if (s.RomPath.empty()) return LoadRoomOutcome::NoImage;
-  if (stateCode.empty()) stateCode = "E5E6";
+// One load: what has been read so far, and the steps in the order the load takes them. Every step
+// that can stop the load returns the outcome it stops with; until CommitRecords the working set keeps
+// the room on screen.
+class RoomLoad {
+ public:
+  RoomLoad(app::Program& program, const LoadRoomHooks& hooks, int32_t headerPc, const std::string& stateCode,
+           uint16_t occurrence)
+      : p_(program),
+        s_(program.shell),
+        w_(program.room),
+        hooks_(hooks),
+        headerPc_(headerPc),
+        stateCode_(stateCode),
+        occurrence_(occurrence) {}
 
-  // The state list is located anew on every load and read again whenever its file changed, so edits
-  // to it count at once.
-  shell::LocateMdbStateFile(s);
-  const shell::FileReadStatus statesRead = ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
-  StateListView list;
-  if (statesRead != shell::FileReadStatus::Ok && statesRead != shell::FileReadStatus::Missing) {
-    // The list the room on screen was loaded with stays, so it can still be saved.
-    s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, statesRead));
-    return Fail(program, hooks, std::move(list), LoadRoomOutcome::StateFileBad);
+  std::optional<LoadRoomOutcome> ReadStateList();
+  std::optional<LoadRoomOutcome> WalkStates();
+  std::optional<LoadRoomOutcome> ReadStateRecord();
+  void ReadScrollTable();
+  std::optional<LoadRoomOutcome> ReadLevelData();
+  void CommitRecords();
+  void ShowHeaderAndScrolls();
+  void SelectTileset();
+  void TakeLevelArrays();
+  void DrawRoom();
+  void ShowPopulations();
+  void ResetUndo();
+  void ShowStateControls();
+  void FinishFullLoad();
+
+ private:
+  LoadRoomOutcome Stop(LoadRoomOutcome outcome, const std::string& unknownItem = {}) {
+    rom_.reset();
+    return Fail(p_, hooks_, std::move(list_), outcome, unknownItem);
   }
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase);
-  if (!rom) return Fail(program, hooks, std::move(list), LoadRoomOutcome::Unreadable);
 
-  // Everything is read and checked first; the working set changes only once the room is known good.
-  const RoomHeader header = RoomHeader::Read(rom->Read(headerPc, RoomHeader::kSize));
-  const StateWalkResult walk = WalkStates(*rom, headerPc, w.MDBStates);
-  for (const auto& st : walk.States) list.Items.push_back(st.ItemText());
+  app::Program& p_;
+  shell::ShellState& s_;
+  RoomWorkingSet& w_;
+  const LoadRoomHooks& hooks_;
+  const int32_t headerPc_;
+  const std::string stateCode_;
+  const uint16_t occurrence_;
 
-  int chosen = -1;
-  for (size_t i = 0; i < walk.States.size(); ++i) {
-    const auto& st = walk.States[i];
-    if (st.CodeText() == stateCode && st.Occurrence == occurrence) {
-      chosen = static_cast<int>(i);
+  std::optional<shell::RomFile> rom_;
+  StateListView list_;
+  RoomHeader header_;
+  StateWalkResult walk_;
+  const WalkedState* state_ = nullptr;
+  int32_t statePc_ = 0;
+  RoomStateData data_;
+  uint8_t flags_ = 0;
+  ::room::RoomPointers pointers_;
+  bool noScrollTable_ = false;
+  int32_t scrollPc_ = 0;
+  ::room::ScrollData scroll_;
+  CheckedLevelData level_;
+};
+
+// The state list is located anew on every load and read again whenever its file changed, so edits to
+// it count at once.
+std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
+  shell::LocateMdbStateFile(s_);
+  const shell::FileReadStatus read =
+      ReloadStateList(s_.Located.MdbStatePath, w_.MDBStates, w_.MDBStatesStamp);
+  if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
+    // The list the room on screen was loaded with stays, so it can still be saved.
+    s_.log.LogLine(shell::FileReadLogLine("State list", s_.Located.MdbStatePath, read));
+    return Stop(LoadRoomOutcome::StateFileBad);
+  }
+  rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase);
+  if (!rom_) return Stop(LoadRoomOutcome::Unreadable);
+  return std::nullopt;
+}
+
+std::optional<LoadRoomOutcome> RoomLoad::WalkStates() {
+  header_ = RoomHeader::Read(rom_->Read(headerPc_, RoomHeader::kSize));
+  walk_ = ::room::WalkStates(*rom_, headerPc_, w_.MDBStates);
+  for (const auto& st : walk_.States) list_.Items.push_back(st.ItemText());
+  shell::MainFormState& form = p_.mainForm;
+  for (size_t i = 0; i < walk_.States.size(); ++i) {
+    const auto& st = walk_.States[i];
+    if (st.CodeText() == stateCode_ && st.Occurrence == occurrence_) {
+      state_ = &st;
+      if (p_.tools.ScanOnly) form.TestCodeList1Tag = 1;
+      list_.Selected = static_cast<int>(i);
+      form.TestCodeList1Tag -= 1;
       break;
     }
   }
-  if (chosen >= 0) {
-    if (passes.ScanOnly) form.TestCodeList1Tag = 1;
-    list.Selected = chosen;
-    form.TestCodeList1Tag -= 1;
-  }
-
-  if (!walk.Ok()) {
-    const bool unknown = walk.Failure == StateWalkFailure::UnknownCode;
-    return Fail(program, hooks, std::move(list),
-                unknown ? LoadRoomOutcome::UnknownState : LoadRoomOutcome::BadStateList,
-                unknown ? StateCodeText(walk.FailureCode) + " = Unknown RoomState" : std::string());
+  if (!walk_.Ok()) {
+    const bool unknown = walk_.Failure == StateWalkFailure::UnknownCode;
+    return Stop(unknown ? LoadRoomOutcome::UnknownState : LoadRoomOutcome::BadStateList,
+                unknown ? StateCodeText(walk_.FailureCode) + " = Unknown RoomState" : std::string());
   }
   // A state the room does not have is not the default state's bytes read at the wrong place.
-  if (chosen < 0) return Fail(program, hooks, std::move(list), LoadRoomOutcome::NoSuchState);
-  const WalkedState& state = walk.States[static_cast<size_t>(chosen)];
+  if (!state_) return Stop(LoadRoomOutcome::NoSuchState);
+  return std::nullopt;
+}
 
-  const int32_t statePc = state.StateDataPc;
-  RoomStateData data = RoomStateData::Read(rom->Read(statePc, RoomStateData::kSize));
-  const uint8_t flags = rom->ReadByte(0);
-  if (flags & 4) {
-    const auto plain = hooks.UnscrambleLevelPointer ? hooks.UnscrambleLevelPointer(data.LevelDataPtr)
-                                                    : std::optional<uint32_t>();
+std::optional<LoadRoomOutcome> RoomLoad::ReadStateRecord() {
+  statePc_ = state_->StateDataPc;
+  data_ = RoomStateData::Read(rom_->Read(statePc_, RoomStateData::kSize));
+  flags_ = rom_->ReadByte(0);
+  if (flags_ & 4) {
+    const auto plain = hooks_.UnscrambleLevelPointer ? hooks_.UnscrambleLevelPointer(data_.LevelDataPtr)
+                                                     : std::optional<uint32_t>();
     if (!plain) {
-      s.log.LogLine("Room " + RoomText(headerPc) +
-                    ": its level pointer is stored scrambled and cannot be read");
-      return Fail(program, hooks, std::move(list), LoadRoomOutcome::ScrambledPointer);
+      s_.log.LogLine("Room " + RoomText(headerPc_) +
+                     ": its level pointer is stored scrambled and cannot be read");
+      return Stop(LoadRoomOutcome::ScrambledPointer);
     }
-    data.LevelDataPtr = *plain & 0xFFFFFF;
+    data_.LevelDataPtr = *plain & 0xFFFFFF;
   }
+  pointers_ = w_.RoomPointers;
+  pointers_.TakeStatePointers(data_);
+  return std::nullopt;
+}
 
-  ::room::RoomPointers pointers = w.RoomPointers;
-  pointers.TakeStatePointers(data);
-  const uint8_t enemyBank = EnemyPopulationBankFor(header.Index);
-  const uint8_t plmBank = program.romInfo.PlmSetBank;
+void RoomLoad::ReadScrollTable() {
+  noScrollTable_ = !data_.HasScrollTable();
+  scrollPc_ = w_.ScrollDataPc;
+  scroll_.Screens.assign(ScrollData::SizeFor(header_.Width, header_.Height), 0);
+  if (noScrollTable_) return;
+  RomOpenInfo& info = p_.romInfo;
+  scrollPc_ = shell::PointerToPc(s_, static_cast<uint8_t>(data_.ScrollPtr),
+                                 static_cast<uint8_t>(data_.ScrollPtr >> 8), info.ScrollBank);
+  // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
+  EnsureRecordStarts(info.RecordStarts, *rom_, s_, info.ScrollBank, info.RoomList, w_.MDBStates);
+  const size_t extent = ScrollTableExtent(info.RecordStarts, scrollPc_, rom_->Length() - (s_.RomBase - 1));
+  scroll_.TableScreens = std::min(scroll_.Screens.size(), extent);
+  rom_->Read(scrollPc_, std::span<uint8_t>(scroll_.Screens).first(scroll_.TableScreens));
+}
 
-  auto commitRecords = [&] {
-    w.CurrentRoomHeader = header;
-    w.CurrentStateData = data;
-    w.StateDataPos = s.RomBase + statePc;
-    program.romInfo.RomFeatureFlags = flags;
-    w.RoomPointers = pointers;
-    w.EnemyPopulationBank = enemyBank;
-    w.EnemyLabel = PopulationLabelPc(s, data.EnemyPopulationPtr, enemyBank);
-    w.PLMLabel = PopulationLabelPc(s, data.PlmSetPtr, plmBank);
-    s.RoomLoadFailed = false;
-    w.MDBComboBackColor = kListGreen;
-    if (list.Items.size() == 1) {
-      list.BackColor = kListGrey;
-      list.ForeColor = kListGreyText;
-    } else {
-      list.BackColor = kListGreen;
-      list.ForeColor = kListDarkText;
-    }
-    w.TestCodeList1 = list;
-    w.RoomStatesCombo = room::ShowRoomStateTypes(state.Entry.Condition, state.E);
-    w.LoadedHeaderPc = headerPc;
-    w.LoadedStateCode = stateCode;
-    w.LoadedOccurrence = occurrence;
-    Call(hooks.ShowStateList);
-    Call(hooks.ShowRoomStateTypes);
-  };
+// Level data, decompressed from the image already open: no file beside the image is written or read,
+// so a user's file of any name there is left alone.
+std::optional<LoadRoomOutcome> RoomLoad::ReadLevelData() {
+  const int32_t levelPc =
+      shell::PointerToPc(s_, data_.LevelDataLo(), data_.LevelDataHi(), data_.LevelDataBank());
+  const std::vector<uint8_t> bytes = shell::DecompressFromImage(*rom_, levelPc);
+  rom_.reset();
+  level_ = CheckLevelData(bytes, header_.Width, header_.Height);
+  const std::string where =
+      "Room " + RoomText(headerPc_) + ": level data at " + shell::HexPad(levelPc, 6) + " ";
+  if (!level_.Data) {
+    s_.log.LogLine(where + FaultText(level_.Fault) + "; the room is not opened");
+    return Stop(LoadRoomOutcome::BadLevelData);
+  }
+  const size_t n = level_.Blocks, room = level_.RoomBlocks;
+  if (n < room) {
+    s_.log.LogLine(where + "holds " + std::to_string(n) + " of the room's " + std::to_string(room) +
+                   " blocks; the missing blocks are empty, and a save writes all " + std::to_string(room));
+  } else if (n > room) {
+    s_.log.LogLine(where + "holds " + std::to_string(n) + " blocks, more than the room's " +
+                   std::to_string(room) + "; a save writes the room's " + std::to_string(room));
+  }
+  if (level_.Data->HasLayer2() && bytes.size() < 2 + 5 * n) {
+    s_.log.LogLine("Room " + RoomText(headerPc_) + ": layer 2 ends early; its missing blocks are empty");
+  }
+  return std::nullopt;
+}
 
-  if (passes.ScanOnly) {
-    commitRecords();
+// The room is good: the working set takes its records and the lists show it.
+void RoomLoad::CommitRecords() {
+  const uint8_t enemyBank = EnemyPopulationBankFor(header_.Index);
+  w_.CurrentRoomHeader = header_;
+  w_.CurrentStateData = data_;
+  w_.StateDataPos = s_.RomBase + statePc_;
+  p_.romInfo.RomFeatureFlags = flags_;
+  w_.RoomPointers = pointers_;
+  w_.EnemyPopulationBank = enemyBank;
+  w_.EnemyLabel = PopulationLabelPc(s_, data_.EnemyPopulationPtr, enemyBank);
+  w_.PLMLabel = PopulationLabelPc(s_, data_.PlmSetPtr, p_.romInfo.PlmSetBank);
+  s_.RoomLoadFailed = false;
+  w_.MDBComboBackColor = kListGreen;
+  const bool one = list_.Items.size() == 1;
+  list_.BackColor = one ? kListGrey : kListGreen;
+  list_.ForeColor = one ? kListGreyText : kListDarkText;
+  w_.TestCodeList1 = list_;
+  w_.RoomStatesCombo = room::ShowRoomStateTypes(state_->Entry.Condition, state_->E);
+  w_.LoadedHeaderPc = headerPc_;
+  w_.LoadedStateCode = stateCode_;
+  w_.LoadedOccurrence = occurrence_;
+  Call(hooks_.ShowStateList);
+  Call(hooks_.ShowRoomStateTypes);
+}
+
+void RoomLoad::ShowHeaderAndScrolls() {
+  Call(hooks_.ShowHeaderBoxes, HeaderBoxTexts(header_));
+  w_.RoomPointers.DoorListPtr = header_.DoorListPtr;
+  w_.NoScrollTable = noScrollTable_ ? -1 : 0;
+  w_.ScrollDataPc = scrollPc_;
+  w_.ScrollData = std::move(scroll_);
+  w_.ScrollPlmData.assign(ScrollData::SizeFor(header_.Width, header_.Height), 0);
+}
+
+void RoomLoad::SelectTileset() {
+  w_.RoomLoading = true;
+  p_.levelView.RoomLoading = true;
+  Call(hooks_.SelectTileset, static_cast<int>(data_.Tileset));
+  const bool listed = data_.Tileset < render::kTilesetCount;
+  if (!listed) {
+    // No tileset of the table: the last room's sheets must not stand in for it.
+    p_.tileset.Sheets = render::TilesetSheets{};
+    p_.tileset.Mode7Active = false;
+    p_.tileset.Sheets.NotifyChanged();
+    s_.log.LogLine(
+        "Room " + RoomText(headerPc_) + ": tileset $" + shell::HexPad(data_.Tileset, 2) +
+        " is not in the tileset table; the room is drawn without a tileset and saved with its own");
+  }
+  int creSet = -1;
+  if ((flags_ & 3) == 1) creSet = data_.SpecialPtr & 3;
+  if ((flags_ & 3) == 2) creSet = header_.Index & 3;
+  Call(hooks_.SelectCreSet, creSet);
+  if (s_.IsLoadingForm && listed) Call(hooks_.StateGraphicSetCombo1_Click);
+  w_.RoomLoading = false;
+  p_.levelView.RoomLoading = false;
+}
+
+void RoomLoad::TakeLevelArrays() {
+  LevelData& d = *level_.Data;
+  w_.Layer1Size = static_cast<uint16_t>(2 * d.Layer1.size());
+  w_.Layer1 = std::move(d.Layer1);
+  w_.Bts = std::move(d.Bts);
+  w_.Layer2 = std::move(d.Layer2);
+  if (w_.Layer2.size() <= 1 && hooks_.Layer1Ticked && !hooks_.Layer1Ticked()) {
+    Call(hooks_.TickLayer1);
+    const std::string base = hooks_.CaptionBase ? hooks_.CaptionBase() : std::string();
+    const std::string size = hooks_.RoomSizeText ? hooks_.RoomSizeText(-1) : std::string();
+    Call(hooks_.SetLevelEditorCaption, base + size + kLayer1ForcedCaption);
+  }
+}
+
+void RoomLoad::DrawRoom() {
+  Call(hooks_.SetMode7View);
+  Call(hooks_.ShowRoomLevel, false);
+  const int16_t tileSize = hooks_.LevelTileSize ? hooks_.LevelTileSize() : int16_t{16};
+  Call(hooks_.SetRoomViewSize, tileSize, header_.Width, header_.Height);
+  Call(hooks_.DrawRoomLevel);
+}
+
+void RoomLoad::ShowPopulations() {
+  Call(hooks_.LoadEnemyPopulation);
+  Call(hooks_.LoadPLMPopulation);
+  Call(hooks_.ShowRoomLevel, true);
+  Call(hooks_.UpdateRoomSizeCaption, int16_t{-1});
+}
+
+void RoomLoad::ResetUndo() {
+  w_.UndoBuffer.Reset(w_.Layer1, w_.Bts, w_.Layer2);
+  Call(hooks_.DisableUndoRedo);
+}
+
+void RoomLoad::ShowStateControls() {
+  Call(hooks_.ShowMusic, data_.MusicData, data_.MusicTrack);
+  Call(hooks_.ShowLayer2, Layer2SettingsFor(data_.Layer2Scroll));
+  Call(hooks_.ReloadFX1Data);
+  Call(hooks_.ReloadRoomPointers, headerPc_);
+  Call(hooks_.LoadRoomHeaderAndDoors, headerPc_);
+}
+
+// A new room (not another state of the same room) reloads the area map; the runner stops.
+void RoomLoad::FinishFullLoad() {
+  shell::MainFormState& form = p_.mainForm;
+  if (form.TestCodeList1Tag == 0) Call(hooks_.LoadMap_Click);
+  form.TestCodeList1Tag = 0;
+  tools::StopRunner(p_.tools.EasterEgg);
+  Call(hooks_.StopRunner);
+}
+
+}  // namespace
+
+LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
+                         const LoadRoomHooks& hooks) {
+  if (program.shell.RomPath.empty()) return LoadRoomOutcome::NoImage;
+  if (stateCode.empty()) stateCode = "E5E6";
+
+  // Everything is read and checked first; the working set changes only once the room is known good.
+  RoomLoad load(program, hooks, headerPc, stateCode, occurrence);
+  if (auto stop = load.ReadStateList()) return *stop;
+  if (auto stop = load.WalkStates()) return *stop;
+  if (auto stop = load.ReadStateRecord()) return *stop;
+  if (program.tools.ScanOnly) {
+    load.CommitRecords();
     return LoadRoomOutcome::ScanOnlyExit;
   }
+  load.ReadScrollTable();
+  if (auto stop = load.ReadLevelData()) return *stop;
 
-  // Scroll table.
-  const bool noScrollTable = !data.HasScrollTable();
-  int32_t scrollPc = w.ScrollDataPc;
-  ::room::ScrollData scroll;
-  scroll.Screens.assign(ScrollData::SizeFor(header.Width, header.Height), 0);
-  if (!noScrollTable) {
-    scrollPc = shell::PointerToPc(s, static_cast<uint8_t>(data.ScrollPtr),
-                                  static_cast<uint8_t>(data.ScrollPtr >> 8), program.romInfo.ScrollBank);
-    // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
-    EnsureRecordStarts(program.romInfo.RecordStarts, *rom, s, program.romInfo.ScrollBank,
-                       program.romInfo.RoomList, w.MDBStates);
-    const size_t extent = ScrollTableExtent(program.romInfo.RecordStarts, scrollPc, rom->Length() - (s.RomBase - 1));
-    scroll.TableScreens = std::min(scroll.Screens.size(), extent);
-    rom->Read(scrollPc, std::span<uint8_t>(scroll.Screens).first(scroll.TableScreens));
-  }
-
-  // Level data, decompressed from the image already open: the bytes the temporary file beside the
-  // image would hold, without writing and reading back a file on every switch. An old temporary file
-  // (a save writes one) goes, so none is left behind with another room's data.
-  const int32_t levelPc = shell::PointerToPc(s, data.LevelDataLo(), data.LevelDataHi(), data.LevelDataBank());
-  std::vector<uint8_t> levelBytes = shell::DecompressFromImage(*rom, levelPc);
-  rom.reset();
-  std::error_code ec;
-  std::filesystem::remove(shell::DecompressedFilePath(s.RomPath, kLevelDataSuffix), ec);
-  CheckedLevelData level = CheckLevelData(levelBytes, header.Width, header.Height);
-  if (!level.Data) {
-    s.log.LogLine("Room " + RoomText(headerPc) + ": level data at " + shell::HexPad(levelPc, 6) + " " +
-                  FaultText(level.Fault) + "; the room is not opened");
-    return Fail(program, hooks, std::move(list), LoadRoomOutcome::BadLevelData);
-  }
-  const size_t n = level.Blocks;
-  if (level.Data->HasLayer2() && levelBytes.size() < 2 + 5 * n) {
-    s.log.LogLine("Room " + RoomText(headerPc) + ": layer 2 ends early; its missing blocks are empty");
-  }
-
-  // The room is good: the working set takes it.
-  commitRecords();
-  Call(hooks.ShowHeaderBoxes, HeaderBoxTexts(header));
-  w.RoomPointers.DoorListPtr = header.DoorListPtr;
-
-  w.NoScrollTable = noScrollTable ? -1 : 0;
-  w.ScrollDataPc = scrollPc;
-  w.ScrollData = std::move(scroll);
-  w.ScrollPlmData.assign(ScrollData::SizeFor(header.Width, header.Height), 0);
-
-  w.RoomLoading = true;
-  program.levelView.RoomLoading = true;
-  Call(hooks.SelectTileset, static_cast<int>(data.Tileset));
-  int creSet = -1;
-  if ((flags & 3) == 1) creSet = data.SpecialPtr & 3;
-  if ((flags & 3) == 2) creSet = header.Index & 3;
-  Call(hooks.SelectCreSet, creSet);
-  if (s.IsLoadingForm) Call(hooks.StateGraphicSetCombo1_Click);
-  w.RoomLoading = false;
-  program.levelView.RoomLoading = false;
-
-  w.Layer1Size = static_cast<uint16_t>(2 * n);
-  w.Layer1 = std::move(level.Data->Layer1);
-  w.Bts = std::move(level.Data->Bts);
-  w.Layer2 = std::move(level.Data->Layer2);
-  if (w.Layer2.size() <= 1 && hooks.Layer1Ticked && !hooks.Layer1Ticked()) {
-    Call(hooks.TickLayer1);
-    const std::string base = hooks.CaptionBase ? hooks.CaptionBase() : std::string();
-    const std::string size = hooks.RoomSizeText ? hooks.RoomSizeText(-1) : std::string();
-    Call(hooks.SetLevelEditorCaption, base + size + kLayer1ForcedCaption);
-  }
-
-  Call(hooks.SetMode7View);
-  Call(hooks.ShowRoomLevel, false);
-  const int16_t tileSize = hooks.LevelTileSize ? hooks.LevelTileSize() : int16_t{16};
-  Call(hooks.SetRoomViewSize, tileSize, header.Width, header.Height);
-  Call(hooks.DrawRoomLevel);
-  if (passes.BitmapPass) return LoadRoomOutcome::BitmapPassExit;
-
-  Call(hooks.LoadEnemyPopulation);
-  Call(hooks.LoadPLMPopulation);
-  Call(hooks.ShowRoomLevel, true);
-  Call(hooks.UpdateRoomSizeCaption, int16_t{-1});
-
-  w.UndoBuffer.Reset(w.Layer1, w.Bts, w.Layer2);
-  Call(hooks.DisableUndoRedo);
-
-  Call(hooks.ShowMusic, data.MusicData, data.MusicTrack);
-  Call(hooks.ShowLayer2, Layer2SettingsFor(data.Layer2Scroll));
-  Call(hooks.ReloadFX1Data);
-  Call(hooks.ReloadRoomPointers, headerPc);
-  Call(hooks.LoadRoomHeaderAndDoors, headerPc);
-
-  if (form.TestCodeList1Tag == 0) Call(hooks.LoadMap_Click);
-  form.TestCodeList1Tag = 0;
-
-  tools::StopRunner(passes.EasterEgg);
-  Call(hooks.StopRunner);
+  load.CommitRecords();
+  load.ShowHeaderAndScrolls();
+  load.SelectTileset();
+  load.TakeLevelArrays();
+  load.DrawRoom();
+  if (program.tools.BitmapPass) return LoadRoomOutcome::BitmapPassExit;
+  load.ShowPopulations();
+  load.ResetUndo();
+  load.ShowStateControls();
+  load.FinishFullLoad();
   return LoadRoomOutcome::Loaded;
 }
 

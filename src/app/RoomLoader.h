@@ -38,18 +38,20 @@ enum class LoadRoomOutcome {
 enum class LevelDataFault {
   None,
   NotDecompressed,  // nothing decompressed at the level-data pointer
-  SizeMismatch,     // its block count is not the room's Width x Height x 256
-  TooLarge,         // more than 12800 blocks (50 screens)
-  Truncated,        // the data ends before its layer 1, BTS or layer 2 does
+  NoScreens,        // the room's header gives it a width or height of 0
+  TooLarge,         // the data or the room holds more than 12800 blocks (50 screens)
+  Truncated,        // the data ends before its layer 1 or BTS does
 };
 
-// Level data checked against the room it belongs to: N from the size word must be the room's size,
-// at most 12800 blocks, and every part must lie inside the data. Layer 2 is present when the data is
-// longer than 3N + 2 bytes.
+// Level data checked against the room it belongs to. N comes from the size word and must be at most
+// 12800 blocks, with its layer 1 and BTS inside the data; layer 2 is present when the data is longer
+// than 3N + 2 bytes. Data of fewer blocks than the room's Width x Height x 256 gets new, empty blocks
+// for the rest (another state may have resized the room); data of more keeps all its blocks.
 struct CheckedLevelData {
   std::optional<LevelData> Data;
   LevelDataFault Fault = LevelDataFault::None;
-  size_t Blocks = 0;  // N as the size word gives it
+  size_t Blocks = 0;      // N as the size word gives it
+  size_t RoomBlocks = 0;  // Width x Height x 256
 };
 CheckedLevelData CheckLevelData(std::span<const uint8_t> bytes, uint8_t width, uint8_t height);
 
@@ -87,7 +89,9 @@ struct LoadRoomHooks {
   std::function<void(const RoomHeaderBoxes&)> ShowHeaderBoxes;
   // StateGraphicSetCombo1 selects the tileset (its Click loads it when the selection changes);
   // StateCreSet(-1) clears and disables the CRE-set lists. StateGraphicSetCombo1_Click is also called
-  // directly while the program starts or opens an image.
+  // directly while the program starts or opens an image. A tileset byte past the list's last tileset
+  // is handed on as it is: the list then shows it without selecting another tileset, and no tileset
+  // is loaded for it.
   std::function<void(int index)> SelectTileset;
   std::function<void(int index)> SelectCreSet;
   std::function<void()> StateGraphicSetCombo1_Click;
@@ -126,8 +130,8 @@ struct LoadRoomHooks {
 // "E5E6" in the caller's text) occurrence `occurrence` of the room whose header is at `headerPc`.
 // Reads RomPath, RomBase, IsLoadingForm, ScanOnly, BitmapPass, the banks read at opening and the state
 // list's Tag; alert 5 (suppressible) reports a failed load, or RoomLoadFailed while IsLoadingForm.
-LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode,
-                         uint16_t occurrence, const LoadRoomHooks& hooks = {});
+LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
+                         const LoadRoomHooks& hooks = {});
 
 // The outcomes after which the room is on screen (a full load, or a pass's early exits).
 constexpr bool RoomWasRead(LoadRoomOutcome o) {

@@ -19,6 +19,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -77,9 +78,10 @@ int16_t AddCountdown(int16_t value, int add) {
   return static_cast<int16_t>(std::min(0x7FFF, value + add));
 }
 
-// Everything a save decided before it writes.
+// Everything a save decided before it writes: each record's write (none when it is not written), and
+// what the caption and the task log say afterwards.
 struct SavePlan {
-  std::vector<PlannedWrite> Writes;
+  std::optional<PlannedWrite> HeaderWrite, EntryWrite, RecordWrite, ScrollWrite, LevelWrite;
   RoomHeader Header;
   RoomStateData Record;  // as kept in the working set: the plain level-data pointer
   int32_t ScrollDataPc = 0;
@@ -89,10 +91,29 @@ struct SavePlan {
   std::vector<uint16_t> Layer1, Layer2;
   std::vector<uint8_t> Bts;
   bool Resized = false;
-  std::string SuccessCaption;  // the caption and log line for after the writes (empty: none)
+  bool SizeWritten = false;  // the header carries the new width and height
+  // The level data's caption (written or refused; empty: none) and its log line.
+  std::string LevelCaption;
   std::string LogLine;
   // A room with more screens than its scroll table has bytes: said after the writes (empty: none).
   std::string ScrollCaption, ScrollLogLine;
+  // What else was left out: caption pieces and log lines.
+  std::vector<std::string> NoteCaptions, NoteLogLines;
+  // The populations: written, or declined at their question (kept unsaved).
+  bool WriteEnemies = false, WritePlms = false;
+  bool EnemiesDeclined = false, PlmsDeclined = false;
+  bool EnemiesCleared = false;
+
+  void Note(const std::string& caption, const std::string& logLine) {
+    NoteCaptions.push_back(caption);
+    NoteLogLines.push_back(logLine);
+  }
+  std::vector<PlannedWrite> Writes() const {
+    std::vector<PlannedWrite> out;
+    for (const auto* w : {&HeaderWrite, &EntryWrite, &RecordWrite, &ScrollWrite, &LevelWrite})
+      if (*w) out.push_back(**w);
+    return out;
+  }
 };
 
 bool InsideImage(const shell::RomFile& rom, const PlannedWrite& w) {
@@ -157,18 +178,17 @@ bool PlanLevelData(app::Program& program, const SaveRoomForm& form, int32_t leve
   result.Space = space;
 
   if (newSize == 0) {
-    // Nothing to write: the old data stays, and so does everything else of this save.
-    if (s.CheckLevelSize) SetLevelCaptionMessage(program, std::string(kGap) + "Room Level Data Not Saved.");
+    // Nothing to write: the old data stays.
+    if (s.CheckLevelSize) plan.LevelCaption = std::string(kGap) + "Room Level Data Not Saved.";
     return false;
   }
   if (s.CheckLevelSize) {
     // An address the list does not place has no known space: ask rather than write over what follows.
-    const bool fits = space && *space >= newSize;
-    if (!fits && !AskWriteAnyway(program)) {
+    if (!entry.Holds(newSize) && !AskWriteAnyway(program)) {
       const std::string st = SpaceText(space);
-      SetLevelCaptionMessage(program, std::string(kGap) + "Room Level Data Not Saved.   Compressed Size: " +
-                                          std::to_string(newSize) + " / " + st +
-                                          "   Old Size: " + std::to_string(oldSize) + " / " + st);
+      plan.LevelCaption = std::string(kGap) +
+                          "Room Level Data Not Saved.   Compressed Size: " + std::to_string(newSize) + " / " +
+                          st + "   Old Size: " + std::to_string(oldSize) + " / " + st;
       return false;
     }
     plan.LogLine =
@@ -176,13 +196,13 @@ bool PlanLevelData(app::Program& program, const SaveRoomForm& form, int32_t leve
         (form.TestCodeList1Text.empty() ? std::string()
                                         : form.TestCodeList1Text.substr(form.TestCodeList1Text.size() - 1)) +
         ": " + std::to_string(newSize) + " / " + SpaceText(space);
-    plan.SuccessCaption = std::string(kGap) + "Room Level Data Compressed Size: " + std::to_string(newSize) +
-                          (space ? " / " + std::to_string(*space)
-                                 : std::string(" / ??? (Unknown Size Available - Invalid Level Entry)"));
+    plan.LevelCaption = std::string(kGap) + "Room Level Data Compressed Size: " + std::to_string(newSize) +
+                        (space ? " / " + std::to_string(*space)
+                               : std::string(" / ??? (Unknown Size Available - Invalid Level Entry)"));
   }
   // The rest of the old data's length is filled with $FF.
   if (oldSize > newSize) buffer.resize(static_cast<size_t>(oldSize), 0xFF);
-  plan.Writes.push_back({levelPc, std::move(buffer)});
+  plan.LevelWrite = PlannedWrite{levelPc, std::move(buffer)};
   plan.LevelDataPlanned = true;
   return true;
 }
@@ -204,13 +224,14 @@ bool PlanMode7(app::Program& program, const SaveRoomForm& form, SavePlan& plan, 
   result.OldCompressedSize = oldSize;
   // Longer than the graphics now there would run over what follows them: ask first.
   if (s.CheckLevelSize && newSize > oldSize && !AskWriteAnyway(program)) {
-    SetLevelCaptionMessage(program, std::string(kGap) + "Mode 7 Data Not Saved.   Compressed Size: " +
-                                        std::to_string(newSize) + "   Old Size: " + std::to_string(oldSize));
+    plan.LevelCaption = std::string(kGap) +
+                        "Mode 7 Data Not Saved.   Compressed Size: " + std::to_string(newSize) +
+                        "   Old Size: " + std::to_string(oldSize);
     return false;
   }
-  plan.Writes.push_back({*pc, std::move(buffer)});
+  plan.LevelWrite = PlannedWrite{*pc, std::move(buffer)};
   plan.Mode7Planned = true;
-  plan.SuccessCaption = std::string(kGap) + "Mode 7 Compressed Size: " + std::to_string(newSize);
+  plan.LevelCaption = std::string(kGap) + "Mode 7 Compressed Size: " + std::to_string(newSize);
   return true;
 }
 
@@ -333,7 +354,17 @@ std::string GetLevelDataSizeText(app::Program& program, int16_t force) {
   RoomSaveState& save = program.roomSave;
   const RoomStateData& d = ws.CurrentStateData;
   const int32_t x = shell::PointerToPc(program.shell, d.LevelDataLo(), d.LevelDataHi(), d.LevelDataBank());
-  const std::vector<uint8_t> data = BuildLevelDataBytes(ws.Layer1, ws.Bts, ws.Layer2);
+  // Measured as a save writes it: at the header's size.
+  const size_t blocks = size_t{ws.CurrentRoomHeader.Width} * ws.CurrentRoomHeader.Height * 256;
+  std::vector<uint8_t> data;
+  if (blocks > 0 && ws.Layer1.size() != blocks) {
+    std::vector<uint16_t> layer1 = ws.Layer1, layer2 = ws.Layer2;
+    std::vector<uint8_t> bts = ws.Bts;
+    FitLevelArrays(layer1, bts, layer2, blocks);
+    data = BuildLevelDataBytes(layer1, bts, layer2);
+  } else {
+    data = BuildLevelDataBytes(ws.Layer1, ws.Bts, ws.Layer2);
+  }
   std::vector<uint8_t> buffer(shell::kDecompressBufferSize);
   const int32_t n = data.empty() ? 0 : shell::CompressData(data, buffer);
   save.NewCompressedSize = n;
@@ -346,97 +377,168 @@ std::string GetLevelDataSizeText(app::Program& program, int16_t force) {
   return std::to_string(n) + " / " + SpaceText(save.LevelEntryCache.Space());
 }
 
-SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form,
-                               const SaveRoomHooks& hooks) {
-  shell::ShellState& s = program.shell;
-  RoomWorkingSet& ws = program.room;
-  RoomSaveState& save = program.roomSave;
-  SaveRoomResult result;
+namespace {
 
-  if (s.ScrollPlmMode) {
-    if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
-    result.Outcome = SaveRoomOutcome::ScrollPlmOnly;
-    return result;
+// One Save Room: the steps in the order the save takes them. Every step that can stop the save returns
+// the outcome it stops with, before anything is written; a step that leaves a record out says so in
+// the plan, and the rest of the save goes on.
+class SaveRun {
+ public:
+  SaveRun(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks)
+      : p_(program),
+        s_(program.shell),
+        ws_(program.room),
+        save_(program.roomSave),
+        form_(form),
+        hooks_(hooks) {}
+
+  std::optional<SaveRoomOutcome> CheckDimensions();
+  std::optional<SaveRoomOutcome> OpenImage();
+  void FindState();
+  void PlanHeader();
+  void PlanStateEntry();
+  std::optional<SaveRoomOutcome> PlanStateRecord();
+  void PlanScrollTable();
+  void PlanLevelData();
+  void KeepSizeUnlessLevelDataWritten();
+  std::optional<SaveRoomOutcome> PlanPopulations();
+  std::optional<SaveRoomOutcome> CheckInsideImage();
+  void TakePopulations();
+  std::optional<SaveRoomOutcome> Write();
+  void UpdateWorkingSet();
+  void Report();
+  void RebuildStateList();
+  void ReloadAndPlace();
+  std::string WrittenSummary() const;
+
+  bool StateFound() const { return state_ != nullptr; }
+  SaveRoomResult Finish();
+  SaveRoomResult Stop(SaveRoomOutcome outcome) {
+    result_.Outcome = outcome;
+    return result_;
   }
 
-  const int width = BoxDimension(form.WidthText1), height = BoxDimension(form.HeightText1);
-  const int screens = width * height;
+ private:
+  std::string RoomAndState() const {
+    return "Room $" + form_.MDBComboText + "  State $" + form_.TestCodeList1Text.substr(0, 4);
+  }
+
+  app::Program& p_;
+  shell::ShellState& s_;
+  RoomWorkingSet& ws_;
+  RoomSaveState& save_;
+  const SaveRoomForm& form_;
+  const SaveRoomHooks& hooks_;
+  SaveRoomResult result_;
+  SavePlan plan_;
+
+  int width_ = 0, height_ = 0;
+  int32_t headerPc_ = 0;
+  std::optional<shell::RomFile> rom_;
+  StateList states_;
+  StateWalkResult walk_;
+  const WalkedState* state_ = nullptr;
+  std::vector<EnemyPopulationEntry> enemies_;
+  std::vector<PLMPopulationEntry> plms_;
+  std::vector<MarkerUpdate> enemyMarkers_, plmMarkers_;
+};
+
+std::optional<SaveRoomOutcome> SaveRun::CheckDimensions() {
+  width_ = BoxDimension(form_.WidthText1);
+  height_ = BoxDimension(form_.HeightText1);
+  const int screens = width_ * height_;
   if (screens < 1) {
-    s.alerts.ShowMessage(3, shell::kAlertMaySuppress);
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Invalid Room Dimensions");
-    result.Outcome = SaveRoomOutcome::InvalidDimensions;
-    return result;
+    s_.alerts.ShowMessage(3, shell::kAlertMaySuppress);
+    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Invalid Room Dimensions");
+    return SaveRoomOutcome::InvalidDimensions;
   }
   if (screens > kMaxRoomScreens) {
-    s.alerts.ShowMessage(2, shell::kAlertMaySuppress);
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Too Many Screens");
-    result.Outcome = SaveRoomOutcome::TooManyScreens;
-    return result;
+    s_.alerts.ShowMessage(2, shell::kAlertMaySuppress);
+    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Too Many Screens");
+    return SaveRoomOutcome::TooManyScreens;
   }
+  const int oldWidth = ws_.CurrentRoomHeader.Width, oldHeight = ws_.CurrentRoomHeader.Height;
+  result_.SizeChanged = width_ != oldWidth || height_ != oldHeight;
+  return std::nullopt;
+}
 
-  const auto headerPcValue = shell::ParseHex(program.mainForm.NewMDBText1);
-  if (s.RomPath.empty() || !headerPcValue || *headerPcValue > 0xFFFFFF) return result;
-  const auto headerPc = static_cast<int32_t>(*headerPcValue);
-  auto romRead = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
-  if (!romRead) {
-    result.Outcome = SaveRoomOutcome::WriteFailed;
-    return result;
-  }
-  shell::RomFile& rom = *romRead;
-
-  // The state to write, found by the walk before anything is written.
+std::optional<SaveRoomOutcome> SaveRun::OpenImage() {
+  const auto headerPc = shell::ParseHex(p_.mainForm.NewMDBText1);
+  if (s_.RomPath.empty() || !headerPc || *headerPc > 0xFFFFFF) return SaveRoomOutcome::NoRoom;
+  headerPc_ = static_cast<int32_t>(*headerPc);
+  rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
+  if (!rom_) return SaveRoomOutcome::WriteFailed;
   // A copy: the walk after the writes must use the same list, whatever the hooks do to the working set.
-  const StateList statesCopy = ws.MDBStates.Empty() ? LoadStateList(s.Located.MdbStatePath) : ws.MDBStates;
-  // The state named by NewStateText1.
-  const auto wanted = ParseStateItem(program.mainForm.NewStateText1);
-  const StateWalkResult walk = WalkStates(rom, headerPc, statesCopy);
-  const WalkedState* state = wanted ? walk.Find(wanted->Code, wanted->Occurrence) : nullptr;
-  if (!state) {
-    s.alerts.ShowMessage(6, shell::kAlertMaySuppress);
-    result.Outcome = SaveRoomOutcome::CorruptedHeader;
-    return result;
-  }
+  states_ = ws_.MDBStates.Empty() ? LoadStateList(s_.Located.MdbStatePath) : ws_.MDBStates;
+  return std::nullopt;
+}
 
-  SavePlan plan;
-  // Header.
-  plan.Header = ReadRecord<RoomHeader>(rom, headerPc);
-  RoomHeader& h = plan.Header;
-  h.Width = static_cast<uint8_t>(width);
-  h.Height = static_cast<uint8_t>(height);
-  h.MapX = BoxByte(form.XText1, h.MapX);
-  h.MapY = BoxByte(form.YText1, h.MapY);
-  h.UpScroller = BoxByte(form.UpScrollerText1, h.UpScroller);
-  h.DownScroller = BoxByte(form.DownScrollerText1, h.DownScroller);
-  h.Index = BoxByte(form.RoomIndexText1, h.Index);
-  h.SpecialGfx = BoxByte(form.Unknown4Text1, h.SpecialGfx);
-  if (form.RegionCombo1) h.Area = *form.RegionCombo1;
-  h.DoorListPtr = form.DoorListPtr;
-  const auto headerBytes = h.Bytes();
-  plan.Writes.push_back({headerPc, std::vector<uint8_t>(headerBytes.begin(), headerBytes.end())});
+// The state named by NewStateText1. Without it (alert 6) only the header and the populations are saved.
+void SaveRun::FindState() {
+  const auto wanted = ParseStateItem(p_.mainForm.NewStateText1);
+  walk_ = WalkStates(*rom_, headerPc_, states_);
+  state_ = wanted ? walk_.Find(wanted->Code, wanted->Occurrence) : nullptr;
+  if (state_) return;
+  s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
+  result_.Outcome = SaveRoomOutcome::CorruptedHeader;
+  plan_.Note(std::string(kGap) + "State Not Found - Only The Header And Populations Saved",
+             RoomAndState() +
+                 ": the state was not found in the room's state list; its entry, record, "
+                 "scrolls and level data were not saved");
+}
 
-  // State entry: its condition, and its one- or two-byte parameter.
-  RoomStateEntry entry = state->Entry;
+void SaveRun::PlanHeader() {
+  plan_.Header = ReadRecord<RoomHeader>(*rom_, headerPc_);
+  RoomHeader& h = plan_.Header;
+  h.Width = static_cast<uint8_t>(width_);
+  h.Height = static_cast<uint8_t>(height_);
+  h.MapX = BoxByte(form_.XText1, h.MapX);
+  h.MapY = BoxByte(form_.YText1, h.MapY);
+  h.UpScroller = BoxByte(form_.UpScrollerText1, h.UpScroller);
+  h.DownScroller = BoxByte(form_.DownScrollerText1, h.DownScroller);
+  h.Index = BoxByte(form_.RoomIndexText1, h.Index);
+  h.SpecialGfx = BoxByte(form_.Unknown4Text1, h.SpecialGfx);
+  if (form_.RegionCombo1) h.Area = *form_.RegionCombo1;
+  h.DoorListPtr = form_.DoorListPtr;
+  plan_.SizeWritten = result_.SizeChanged;
+}
+
+// The state entry: its condition, and its one- or two-byte parameter.
+void SaveRun::PlanStateEntry() {
+  RoomStateEntry entry = state_->Entry;
   const size_t length = entry.Length();
-  if (length > 3 && form.RoomStatesCombo) {
+  if (length > 3 && form_.RoomStatesCombo && *form_.RoomStatesCombo != entry.Condition) {
     // A code whose entries have another length would re-frame every entry after this one.
-    const StateCode* item = statesCopy.Lookup(*form.RoomStatesCombo);
-    if (item && item->Length == static_cast<int>(length)) entry.Condition = *form.RoomStatesCombo;
+    const StateCode* item = states_.Lookup(*form_.RoomStatesCombo);
+    if (item && item->Length == static_cast<int>(length)) {
+      entry.Condition = *form_.RoomStatesCombo;
+    } else {
+      const std::string code = "$" + Hex(*form_.RoomStatesCombo, 4);
+      const std::string why = item ? " Has Another Entry Length" : " Is Not In The State List";
+      plan_.Note(
+          std::string(kGap) + "Condition Not Changed - " + code + why,
+          RoomAndState() + ": the condition was not changed to " + code + ", whose entries " +
+              (item ? "are " + std::to_string(item->Length) + " bytes long, not " + std::to_string(length)
+                    : "the state list does not give a length") +
+              "; the state keeps $" + Hex(entry.Condition, 4));
+    }
   }
-  if (length == 5 && form.StateChecker1_2) entry.Param[0] = *form.StateChecker1_2;
-  if (length == 6 && form.StateChecker1_3) {
-    entry.Param[0] = static_cast<uint8_t>(*form.StateChecker1_3);
-    entry.Param[1] = static_cast<uint8_t>(*form.StateChecker1_3 >> 8);
+  if (length == 5 && form_.StateChecker1_2) entry.Param[0] = *form_.StateChecker1_2;
+  if (length == 6 && form_.StateChecker1_3) {
+    entry.Param[0] = static_cast<uint8_t>(*form_.StateChecker1_3);
+    entry.Param[1] = static_cast<uint8_t>(*form_.StateChecker1_3 >> 8);
   }
-  plan.Writes.push_back({state->Pc, entry.Bytes()});
+  plan_.EntryWrite = PlannedWrite{state_->Pc, entry.Bytes()};
+}
 
-  // State record.
-  RoomStateData stored = ReadRecord<RoomStateData>(rom, state->StateDataPc);
-  RoomStateData& r = plan.Record;
+std::optional<SaveRoomOutcome> SaveRun::PlanStateRecord() {
+  const RoomStateData stored = ReadRecord<RoomStateData>(*rom_, state_->StateDataPc);
+  RoomStateData& r = plan_.Record;
   r = stored;
-  if (form.StateGraphicSetCombo1) r.Tileset = *form.StateGraphicSetCombo1;
-  r.MusicTrack = form.MusicTrack;
-  r.MusicData = form.MusicData;
-  const RoomStateData& p = form.Pointers;
+  if (form_.StateGraphicSetCombo1) r.Tileset = *form_.StateGraphicSetCombo1;
+  r.MusicTrack = form_.MusicTrack;
+  r.MusicData = form_.MusicData;
+  const RoomStateData& p = form_.Pointers;
   r.LevelDataPtr = p.LevelDataPtr & 0xFFFFFF;
   r.FxPtr = p.FxPtr;
   r.EnemyPopulationPtr = p.EnemyPopulationPtr;
@@ -446,210 +548,339 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form,
   r.PlmSetPtr = p.PlmSetPtr;
   r.BackgroundPtr = p.BackgroundPtr;
   r.SetupAsmPtr = p.SetupAsmPtr;
-  const uint8_t featureFlags = rom.ReadByte(0);
-  r.SpecialPtr = (featureFlags & 3) == 1 && form.StateCRESetCombo1
-                     ? static_cast<uint16_t>((p.SpecialPtr & 0xFFFC) + *form.StateCRESetCombo1)
+  const uint8_t featureFlags = rom_->ReadByte(0);
+  r.SpecialPtr = (featureFlags & 3) == 1 && form_.StateCRESetCombo1
+                     ? static_cast<uint16_t>((p.SpecialPtr & 0xFFFC) + *form_.StateCRESetCombo1)
                      : p.SpecialPtr;
-  r.Layer2Scroll = Layer2ScrollWord(form, ws.CurrentStateData.Layer2Scroll);
+  r.Layer2Scroll = Layer2ScrollWord(form_, ws_.CurrentStateData.Layer2Scroll);
   RoomStateData written = r;
   if (featureFlags & 4) {
-    if (hooks.ScrambleLevelPointer) {
-      written.LevelDataPtr = hooks.ScrambleLevelPointer(r.LevelDataPtr) & 0xFFFFFF;
-    } else if (r.LevelDataPtr == ws.CurrentStateData.LevelDataPtr) {
+    if (hooks_.ScrambleLevelPointer) {
+      written.LevelDataPtr = hooks_.ScrambleLevelPointer(r.LevelDataPtr) & 0xFFFFFF;
+    } else if (r.LevelDataPtr == ws_.CurrentStateData.LevelDataPtr) {
       written.LevelDataPtr = stored.LevelDataPtr;  // unchanged: the image's scrambled form stays
     } else {
       // A new pointer this program cannot scramble would send the game to the wrong data.
-      s.alerts.ShowMessage(6, shell::kAlertMaySuppress);
-      result.Outcome = SaveRoomOutcome::CorruptedHeader;
-      return result;
+      s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
+      return SaveRoomOutcome::CorruptedHeader;
     }
   }
-  const auto recordBytes = written.Bytes();
-  plan.Writes.push_back({state->StateDataPc, std::vector<uint8_t>(recordBytes.begin(), recordBytes.end())});
+  const auto bytes = written.Bytes();
+  plan_.RecordWrite = PlannedWrite{state_->StateDataPc, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+  return std::nullopt;
+}
 
-  // Scroll table: one byte a screen of the room as it was loaded.
-  if (r.HasScrollTable()) {
-    plan.ScrollDataPc =
-        r.ScrollPtr == ws.CurrentStateData.ScrollPtr && ws.NoScrollTable == 0
-            ? ws.ScrollDataPc
-            : shell::PointerToPc(program.shell, static_cast<uint8_t>(r.ScrollPtr),
-                                 static_cast<uint8_t>(r.ScrollPtr >> 8), program.romInfo.ScrollBank);
+// One byte a screen of the room as it was loaded, and only the bytes of the table at the pointer: a
+// grown room's new screens would land on whatever follows it (another room's table, most often). The
+// user is told to give them a table.
+void SaveRun::PlanScrollTable() {
+  const RoomStateData& r = plan_.Record;
+  if (!r.HasScrollTable()) {
+    plan_.NoScrollTable = -1;
+    return;
+  }
+  RomOpenInfo& info = p_.romInfo;
+  plan_.ScrollDataPc = r.ScrollPtr == ws_.CurrentStateData.ScrollPtr && ws_.NoScrollTable == 0
+                           ? ws_.ScrollDataPc
+                           : shell::PointerToPc(s_, static_cast<uint8_t>(r.ScrollPtr),
+                                                static_cast<uint8_t>(r.ScrollPtr >> 8), info.ScrollBank);
+  EnsureRecordStarts(info.RecordStarts, *rom_, s_, info.ScrollBank, info.RoomList, states_);
+  const size_t tableBytes =
+      ScrollTableExtent(info.RecordStarts, plan_.ScrollDataPc, rom_->Length() - (s_.RomBase - 1));
+  if (!save_.SavePointersOnly) {
+    const auto& screens = ws_.ScrollData.Screens;
+    const size_t n = std::min(screens.size(), tableBytes);
+    if (n > 0) {
+      plan_.ScrollWrite = PlannedWrite{
+          plan_.ScrollDataPc,
+          std::vector<uint8_t>(screens.begin(), screens.begin() + static_cast<std::ptrdiff_t>(n))};
+    }
+  }
+  const auto screens = static_cast<size_t>(width_ * height_);
+  if (screens > tableBytes) {
+    const std::string table = "$" + Hex(info.ScrollBank, 2) + Hex(r.ScrollPtr, 4);
+    plan_.ScrollCaption = std::string(kGap) + "Scroll Table Has Room For " + std::to_string(tableBytes) +
+                          " Of " + std::to_string(screens) +
+                          " Screens - Point Room Scrolls At A Table With Room For Them";
+    plan_.ScrollLogLine =
+        RoomAndState() + ": the scroll table at " + table + " has room for " + std::to_string(tableBytes) +
+        " of the room's " + std::to_string(screens) + " screens; the other " +
+        std::to_string(screens - tableBytes) +
+        " were not written. Point Room Scrolls (pointer panel) at a table with room for them.";
+  }
+}
+
+// The level arrays at the size chosen (always the header's size: data of another block count is
+// written at the room's), then the level data or the Mode 7 data.
+void SaveRun::PlanLevelData() {
+  const int oldWidth = ws_.CurrentRoomHeader.Width, oldHeight = ws_.CurrentRoomHeader.Height;
+  plan_.Layer1 = ws_.Layer1;
+  plan_.Bts = ws_.Bts;
+  plan_.Layer2 = ws_.Layer2;
+  plan_.Resized = ResizeRoomLevel(plan_.Layer1, plan_.Bts, plan_.Layer2, std::max(oldWidth, 1),
+                                  std::max(oldHeight, 1), width_, height_);
+  plan_.Resized =
+      FitLevelArrays(plan_.Layer1, plan_.Bts, plan_.Layer2, size_t(width_) * height_ * 256) || plan_.Resized;
+  if (save_.SavePointersOnly) return;
+  bool planned = false;
+  if (form_.Mode7) {
+    planned = PlanMode7(p_, form_, plan_, result_);
   } else {
-    plan.NoScrollTable = -1;
+    const RoomStateData& r = plan_.Record;
+    const int32_t levelPc = shell::PointerToPc(s_, r.LevelDataLo(), r.LevelDataHi(), r.LevelDataBank());
+    const std::vector<uint8_t> data = BuildLevelDataBytes(plan_.Layer1, plan_.Bts, plan_.Layer2);
+    planned = ::room::PlanLevelData(p_, form_, levelPc, data, plan_, result_);
   }
-  // Only the bytes of the table at the pointer are written: a grown room's new screens would land on
-  // whatever follows it (another room's table, most often). The user is told to give them a table.
-  if (plan.NoScrollTable == 0) {
-    EnsureRecordStarts(program.romInfo.RecordStarts, rom, s, program.romInfo.ScrollBank,
-                       program.romInfo.RoomList, statesCopy);
-    const size_t tableBytes =
-        ScrollTableExtent(program.romInfo.RecordStarts, plan.ScrollDataPc, rom.Length() - (s.RomBase - 1));
-    if (!save.SavePointersOnly) {
-      const size_t n = std::min(ws.ScrollData.Screens.size(), tableBytes);
-      if (n > 0) {
-        plan.Writes.push_back({plan.ScrollDataPc, std::vector<uint8_t>(ws.ScrollData.Screens.begin(),
-                                                                       ws.ScrollData.Screens.begin() +
-                                                                           static_cast<std::ptrdiff_t>(n))});
-      }
-    }
-    if (static_cast<size_t>(screens) > tableBytes) {
-      const std::string room = "Room $" + form.MDBComboText + "  State $" + form.TestCodeList1Text.substr(0, 4);
-      const std::string table = "$" + Hex(program.romInfo.ScrollBank, 2) + Hex(r.ScrollPtr, 4);
-      plan.ScrollCaption = std::string(kGap) + "Scroll Table Has Room For " + std::to_string(tableBytes) +
-                           " Of " + std::to_string(screens) +
-                           " Screens - Point Room Scrolls At A Table With Room For Them";
-      plan.ScrollLogLine = room + ": the scroll table at " + table + " has room for " +
-                           std::to_string(tableBytes) + " of the room's " + std::to_string(screens) +
-                           " screens; the other " + std::to_string(static_cast<size_t>(screens) - tableBytes) +
-                           " were not written. Point Room Scrolls (pointer panel) at a table with room for them.";
-    }
-  }
+  if (!planned && result_.Outcome == SaveRoomOutcome::NoRoom)
+    result_.Outcome = SaveRoomOutcome::LevelDataRefused;
+}
 
-  // The level arrays at the size chosen, then the level data or the Mode 7 data.
-  const int oldWidth = ws.CurrentRoomHeader.Width, oldHeight = ws.CurrentRoomHeader.Height;
-  result.SizeChanged = width != oldWidth || height != oldHeight;
-  plan.Layer1 = ws.Layer1;
-  plan.Bts = ws.Bts;
-  plan.Layer2 = ws.Layer2;
-  plan.Resized = ResizeRoomLevel(plan.Layer1, plan.Bts, plan.Layer2, std::max(oldWidth, 1),
-                                 std::max(oldHeight, 1), width, height);
-  if (!save.SavePointersOnly) {
-    bool go = false;
-    if (form.Mode7) {
-      go = PlanMode7(program, form, plan, result);
-    } else {
-      const int32_t levelPc =
-          shell::PointerToPc(program.shell, r.LevelDataLo(), r.LevelDataHi(), r.LevelDataBank());
-      const std::vector<uint8_t> data = BuildLevelDataBytes(plan.Layer1, plan.Bts, plan.Layer2);
-      go = PlanLevelData(program, form, levelPc, data, plan, result);
-    }
-    if (!go) {
-      result.Outcome = SaveRoomOutcome::LevelDataRefused;
-      return result;
-    }
+// A header with the new size over level data of the old size would misplace every block, and the room
+// would not open again: the size goes into the header only together with the level data at that size.
+void SaveRun::KeepSizeUnlessLevelDataWritten() {
+  if (!result_.SizeChanged || plan_.LevelDataPlanned) return;
+  plan_.Header.Width = ws_.CurrentRoomHeader.Width;
+  plan_.Header.Height = ws_.CurrentRoomHeader.Height;
+  plan_.SizeWritten = false;
+  const std::string size = std::to_string(width_) + " x " + std::to_string(height_);
+  const std::string kept =
+      std::to_string(ws_.CurrentRoomHeader.Width) + " x " + std::to_string(ws_.CurrentRoomHeader.Height);
+  std::string why = "the level data was not saved";
+  std::string caption = "Room Size Not Saved";
+  if (state_ && save_.SavePointersOnly) {
+    why = "Save Pointers writes no level data; Save Room writes the room at its new size";
+    caption += " - Save Room Writes It With The Level Data";
+  } else if (state_ && form_.Mode7) {
+    why = "a Mode 7 room's save writes no level data";
+    caption += " - A Mode 7 Room Keeps Its Size";
   }
+  plan_.Note(std::string(kGap) + caption, RoomAndState() + ": the new size " + size +
+                                              " was not saved, since " + why + "; the header keeps " + kept);
+}
 
-  // The populations at the counts chosen, measured against their banks before anything is written.
-  const bool withPopulations = !save.SavePointersOnly;
-  std::vector<EnemyPopulationEntry> enemies = ws.EnemyPopulation;
-  std::vector<PLMPopulationEntry> plms = ws.PlmPopulation;
-  std::vector<MarkerUpdate> enemyMarkers, plmMarkers;
-  bool enemiesCleared = false;
-  if (withPopulations) {
-    enemyMarkers =
-        ResizeEnemyPopulation(enemies, form.EnemyCount, form.EnemyCountTag,
-                              static_cast<uint16_t>(program.objects.DefaultEnemySpecies), enemiesCleared);
-    plmMarkers = ResizePlmPopulation(plms, form.PlmCount, form.PlmCountTag,
-                                     static_cast<uint16_t>(program.objects.DefaultPlmId));
-    // The writers' lengths: the entries, the closing word and (enemies) the kill-count byte.
-    const int64_t enemyBytes =
-        enemiesCleared ? 2 : int64_t{EnemyPopulationEntry::kSize} * int64_t(enemies.size()) + 3;
-    const int64_t plmBytes = int64_t{PLMPopulationEntry::kSize} * int64_t(plms.size()) + 2;
-    const bool enemiesFit =
-        ws.EnemyLabel == 0 || (FitsInBank(ws.EnemyLabel, enemyBytes) &&
-                               InsideImage(rom, {ws.EnemyLabel, std::vector<uint8_t>(size_t(enemyBytes))}));
-    const bool plmsFit =
-        ws.PLMLabel == 0 || (FitsInBank(ws.PLMLabel, plmBytes) &&
-                             InsideImage(rom, {ws.PLMLabel, std::vector<uint8_t>(size_t(plmBytes))}));
-    if (!enemiesFit || !plmsFit) {
-      SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - " +
-                                          (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
-      result.Outcome = SaveRoomOutcome::PopulationTooLong;
-      return result;
-    }
+// The populations at the counts chosen, measured against their banks, and against the lists now in the
+// image: a longer list runs over whatever follows the old one, so the save asks first.
+std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
+  if (save_.SavePointersOnly) return std::nullopt;
+  enemies_ = ws_.EnemyPopulation;
+  plms_ = ws_.PlmPopulation;
+  enemyMarkers_ =
+      ResizeEnemyPopulation(enemies_, form_.EnemyCount, form_.EnemyCountTag,
+                            static_cast<uint16_t>(p_.objects.DefaultEnemySpecies), plan_.EnemiesCleared);
+  plmMarkers_ = ResizePlmPopulation(plms_, form_.PlmCount, form_.PlmCountTag,
+                                    static_cast<uint16_t>(p_.objects.DefaultPlmId));
+  const int enemyCount = EnemyEntriesToWrite(enemies_, plan_.EnemiesCleared);
+  const int plmCount = PlmEntriesToWrite(plms_);
+  // The writers' lengths: the entries, the closing word and (enemies) the kill-count byte.
+  const int64_t enemyBytes = plan_.EnemiesCleared ? 2 : int64_t{EnemyPopulationEntry::kSize} * enemyCount + 3;
+  const int64_t plmBytes = int64_t{PLMPopulationEntry::kSize} * plmCount + 2;
+  auto fits = [&](int32_t pc, int64_t bytes) {
+    return pc == 0 ||
+           (FitsInBank(pc, bytes) && InsideImage(*rom_, {pc, std::vector<uint8_t>(size_t(bytes))}));
+  };
+  const bool enemiesFit = fits(ws_.EnemyLabel, enemyBytes), plmsFit = fits(ws_.PLMLabel, plmBytes);
+  if (!enemiesFit || !plmsFit) {
+    SetLevelCaptionMessage(
+        p_, std::string(kGap) + "Save Cancelled - " + (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
+    return SaveRoomOutcome::PopulationTooLong;
   }
-  for (const PlannedWrite& w : plan.Writes) {
-    if (!InsideImage(rom, w)) {
-      SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Data Outside The ROM");
-      result.Outcome = SaveRoomOutcome::WriteFailed;
-      return result;
-    }
-  }
-  romRead.reset();
+  // Save Pointers with "Overwrite Data" writes the lists at their new places without asking.
+  auto keep = [&](bool grown, int32_t alert, const char* list) {
+    if (!grown || save_.OverwriteData) return true;
+    if (s_.alerts.ShowMessage(alert, shell::kAlertAlwaysShow) == shell::kAlertOK) return true;
+    plan_.Note(
+        std::string(kGap) + list + " List Not Saved",
+        RoomAndState() + ": the " + list + " list was not saved; it is longer than the list in the ROM");
+    return false;
+  };
+  const int storedEnemies = static_cast<int>(ReadEnemyList(*rom_, ws_.EnemyLabel).size());
+  const int storedPlms = static_cast<int>(ReadPlmList(*rom_, ws_.PLMLabel).size());
+  plan_.WriteEnemies =
+      keep(ws_.EnemyLabel != 0 && enemyCount > storedEnemies, shell::kAlertEnemyListTooLarge, "Enemy");
+  plan_.WritePlms = keep(ws_.PLMLabel != 0 && plmCount > storedPlms, shell::kAlertPlmListTooLarge, "PLM");
+  plan_.EnemiesDeclined = !plan_.WriteEnemies;
+  plan_.PlmsDeclined = !plan_.WritePlms;
+  return std::nullopt;
+}
 
-  // Every check has passed. The populations and their markers take the counts; both bars' Tags too.
-  if (withPopulations) {
-    ws.EnemyPopulation = std::move(enemies);
-    ws.PlmPopulation = std::move(plms);
-    ws.EnemyPLMScroll1Tag[0] = static_cast<int16_t>(form.EnemyCount);
-    ws.EnemyPLMScroll1Tag[1] = static_cast<int16_t>(form.PlmCount);
-    const MarkerContext ctx =
-        MarkerContextFor(s, program.levelView.LevelTileSize, form.mnuEnemies, form.mnuViewPLM);
-    ApplyMarkerUpdates(ws, ctx, true, enemyMarkers);
-    ApplyMarkerUpdates(ws, ctx, false, plmMarkers);
-  }
-
-  // The writes, in one go.
-  bool written_ok = false;
-  {
-    auto out = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-    if (out) {
-      written_ok = true;
-      for (const PlannedWrite& w : plan.Writes) written_ok = out->Write(w.Pc, w.Bytes) && written_ok;
-      if (written_ok && withPopulations) {
-        written_ok = PopulationWritten(SaveEnemyPopulation(*out, ws, enemiesCleared ? -1 : 0)) &&
-                     PopulationWritten(SavePLMPopulation(*out, ws));
-      }
-      written_ok = out->Flush() && written_ok;
+std::optional<SaveRoomOutcome> SaveRun::CheckInsideImage() {
+  const auto headerBytes = plan_.Header.Bytes();
+  plan_.HeaderWrite = PlannedWrite{headerPc_, std::vector<uint8_t>(headerBytes.begin(), headerBytes.end())};
+  for (const PlannedWrite& w : plan_.Writes()) {
+    if (!InsideImage(*rom_, w)) {
+      SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Data Outside The ROM");
+      return SaveRoomOutcome::WriteFailed;
     }
   }
-  save.CurrentMdb = headerPc;
-  if (!written_ok) {
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
-    result.Outcome = SaveRoomOutcome::WriteFailed;
-    return result;
-  }
+  rom_.reset();
+  return std::nullopt;
+}
 
-  // The working set now matches the image.
-  ws.CurrentRoomHeader = plan.Header;
-  ws.CurrentStateData = plan.Record;
-  ws.ScrollDataPc = plan.ScrollDataPc;
-  ws.NoScrollTable = plan.NoScrollTable;
-  if (plan.Resized && !save.SavePointersOnly) {
-    ws.Layer1 = std::move(plan.Layer1);
-    ws.Bts = std::move(plan.Bts);
-    ws.Layer2 = std::move(plan.Layer2);
+// Every check has passed. The populations and their markers take the counts; both bars' Tags too.
+void SaveRun::TakePopulations() {
+  if (save_.SavePointersOnly) return;
+  ws_.EnemyPopulation = std::move(enemies_);
+  ws_.PlmPopulation = std::move(plms_);
+  ws_.EnemyPLMScroll1Tag[0] = static_cast<int16_t>(form_.EnemyCount);
+  ws_.EnemyPLMScroll1Tag[1] = static_cast<int16_t>(form_.PlmCount);
+  const MarkerContext ctx =
+      MarkerContextFor(s_, p_.levelView.LevelTileSize, form_.mnuEnemies, form_.mnuViewPLM);
+  ApplyMarkerUpdates(ws_, ctx, true, enemyMarkers_);
+  ApplyMarkerUpdates(ws_, ctx, false, plmMarkers_);
+}
+
+// The writes, in one go through one handle.
+std::optional<SaveRoomOutcome> SaveRun::Write() {
+  // Every record or none: after a failed write nothing more lands, and what did is put back.
+  shell::ImageWriteBatch batch(s_.RomPath);
+  bool ok = false;
+  if (auto out = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::ReadWrite)) {
+    ok = true;
+    for (const PlannedWrite& w : plan_.Writes()) ok = out->Write(w.Pc, w.Bytes) && ok;
+    if (ok && plan_.WriteEnemies)
+      ok = PopulationWritten(SaveEnemyPopulation(*out, ws_, plan_.EnemiesCleared ? -1 : 0));
+    if (ok && plan_.WritePlms) ok = PopulationWritten(SavePLMPopulation(*out, ws_));
+    ok = out->Flush() && ok;
   }
-  ws.RoomChanged = false;
-  result.LevelDataWritten = plan.LevelDataPlanned;
-  if (plan.LevelDataPlanned || plan.Mode7Planned) {
-    if (s.CheckLevelSize && plan.LevelDataPlanned) program.toolWindows.ForceSaveCountdown = 0;
-    if (!plan.LogLine.empty()) s.log.LogLine(plan.LogLine);
-    if (!plan.SuccessCaption.empty() && (s.CheckLevelSize || plan.Mode7Planned)) {
-      SetLevelCaptionMessage(program, plan.SuccessCaption);
-    }
+  ok = batch.Finish() && ok;
+  save_.CurrentMdb = headerPc_;
+  if (ok) return std::nullopt;
+  SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
+  return SaveRoomOutcome::WriteFailed;
+}
+
+// The working set now matches the image. RoomChanged is cleared, as after every save that passed its
+// checks, unless a population was kept unsaved at its question.
+void SaveRun::UpdateWorkingSet() {
+  ws_.CurrentRoomHeader = plan_.Header;
+  if (state_) {
+    ws_.CurrentStateData = plan_.Record;
+    ws_.ScrollDataPc = plan_.ScrollDataPc;
+    ws_.NoScrollTable = plan_.NoScrollTable;
   }
-  if (!plan.ScrollLogLine.empty()) {
-    s.log.LogLine(plan.ScrollLogLine);
-    const bool levelCaption = !plan.SuccessCaption.empty() && (plan.LevelDataPlanned || plan.Mode7Planned) &&
-                              (s.CheckLevelSize || plan.Mode7Planned);
-    SetLevelCaptionMessage(program, (levelCaption ? plan.SuccessCaption : std::string()) + plan.ScrollCaption);
+  if (plan_.Resized && plan_.LevelDataPlanned) {
+    ws_.Layer1 = std::move(plan_.Layer1);
+    ws_.Bts = std::move(plan_.Bts);
+    ws_.Layer2 = std::move(plan_.Layer2);
   }
+  ws_.RoomChanged = plan_.EnemiesDeclined || plan_.PlmsDeclined;
+  result_.LevelDataWritten = plan_.LevelDataPlanned;
+  if (plan_.LevelDataPlanned && s_.CheckLevelSize) p_.toolWindows.ForceSaveCountdown = 0;
+}
+
+// The caption and the task log: what was written, and what was not.
+void SaveRun::Report() {
+  if (!plan_.LogLine.empty() && (plan_.LevelDataPlanned || plan_.Mode7Planned)) s_.log.LogLine(plan_.LogLine);
+  if (!plan_.ScrollLogLine.empty()) s_.log.LogLine(plan_.ScrollLogLine);
+  for (const std::string& line : plan_.NoteLogLines) s_.log.LogLine(line);
+  const std::string summary = WrittenSummary();
+  if (!summary.empty()) s_.log.LogLine(summary);
+  std::string caption = plan_.LevelCaption + plan_.ScrollCaption;
+  for (const std::string& note : plan_.NoteCaptions) caption += note;
+  if (!caption.empty()) SetLevelCaptionMessage(p_, caption);
   // The saved room's pointers may have moved: its record starts are read again.
-  if (auto again = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read)) {
-    RefreshRoomRecordStarts(program.romInfo.RecordStarts, *again, s, program.romInfo.ScrollBank, headerPc,
-                            statesCopy);
+  if (auto again = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read)) {
+    RefreshRoomRecordStarts(p_.romInfo.RecordStarts, *again, s_, p_.romInfo.ScrollBank, headerPc_, states_);
   }
-  if (hooks.UpdateRoomSizeCaption) hooks.UpdateRoomSizeCaption(-1);
+  if (hooks_.UpdateRoomSizeCaption) hooks_.UpdateRoomSizeCaption(-1);
+}
 
-  // The state's code may have changed: the state list is walked again.
-  if (form.TestCodeList1Count > 1 && hooks.RebuildStateList) {
-    if (auto again = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read)) {
-      const StateWalkResult rewalk = WalkStates(*again, headerPc, statesCopy);
-      if (rewalk.Ok()) {
-        std::vector<std::string> items;
-        for (const auto& st : rewalk.States) items.push_back(st.ItemText());
-        hooks.RebuildStateList(items);
-      } else {
-        s.alerts.ShowMessage(6, shell::kAlertMaySuppress);
-      }
-    }
+// The state's code may have changed: the state list is walked again.
+void SaveRun::RebuildStateList() {
+  if (!state_ || form_.TestCodeList1Count <= 1 || !hooks_.RebuildStateList) return;
+  auto again = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
+  if (!again) return;
+  const StateWalkResult rewalk = WalkStates(*again, headerPc_, states_);
+  if (!rewalk.Ok()) {
+    s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
+    return;
   }
-  save.CurrentMdb = headerPc;
-  if (result.SizeChanged && hooks.ReloadState) hooks.ReloadState();
-  if (hooks.PlaceRoomOnMap) hooks.PlaceRoomOnMap();
-  result.Outcome = SaveRoomOutcome::Saved;
-  return result;
+  std::vector<std::string> items;
+  for (const auto& st : rewalk.States) items.push_back(st.ItemText());
+  hooks_.RebuildStateList(items);
+}
+
+// A save that left a part out: which parts it wrote and which not, in one log line (empty otherwise).
+std::string SaveRun::WrittenSummary() const {
+  std::vector<std::string> saved, left;
+  auto part = [&](bool written, bool expected, const char* name) {
+    if (written)
+      saved.push_back(name);
+    else if (expected)
+      left.push_back(name);
+  };
+  const bool full = state_ && !save_.SavePointersOnly;
+  part(true, true, plan_.SizeWritten || !result_.SizeChanged ? "header" : "header (at its old size)");
+  part(plan_.EntryWrite.has_value(), true, "state entry");
+  part(plan_.RecordWrite.has_value(), true, "state record");
+  part(plan_.ScrollWrite.has_value(), full && plan_.NoScrollTable == 0, "scroll table");
+  part(plan_.LevelWrite.has_value(), full, form_.Mode7 ? "Mode 7 data" : "level data");
+  part(plan_.WriteEnemies, plan_.EnemiesDeclined, "enemies");
+  part(plan_.WritePlms, plan_.PlmsDeclined, "PLMs");
+  if (left.empty()) return {};
+  auto join = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& x : v) out += (out.empty() ? "" : ", ") + x;
+    return out;
+  };
+  return RoomAndState() + ": saved " + join(saved) + "; not saved: " + join(left);
+}
+
+// A room written at a new size is loaded again at it; the room is placed on the area map.
+void SaveRun::ReloadAndPlace() {
+  save_.CurrentMdb = headerPc_;
+  if (plan_.SizeWritten && hooks_.ReloadState) hooks_.ReloadState();
+  if (hooks_.PlaceRoomOnMap) hooks_.PlaceRoomOnMap();
+}
+
+SaveRoomResult SaveRun::Finish() {
+  if (result_.Outcome == SaveRoomOutcome::NoRoom) {
+    result_.Outcome = plan_.EnemiesDeclined || plan_.PlmsDeclined ? SaveRoomOutcome::PopulationDeclined
+                                                                  : SaveRoomOutcome::Saved;
+  }
+  return result_;
+}
+
+}  // namespace
+
+SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
+  if (program.room.SaveRefusedUntilReopen) {
+    program.shell.log.LogLine("Save Room refused: the room on screen could not be read after its level pointers "
+                              "were converted; open the image again first");
+    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
+    SaveRoomResult r;
+    r.Outcome = SaveRoomOutcome::RefusedUntilReopen;
+    return r;
+  }
+  if (program.shell.ScrollPlmMode) {
+    if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
+    SaveRoomResult r;
+    r.Outcome = SaveRoomOutcome::ScrollPlmOnly;
+    return r;
+  }
+  // Everything that can refuse the save is decided first; nothing is written until the writes.
+  SaveRun run(program, form, hooks);
+  if (auto stop = run.CheckDimensions()) return run.Stop(*stop);
+  if (auto stop = run.OpenImage()) return run.Stop(*stop);
+  run.FindState();
+  run.PlanHeader();
+  if (run.StateFound()) {
+    run.PlanStateEntry();
+    if (auto stop = run.PlanStateRecord()) return run.Stop(*stop);
+    run.PlanScrollTable();
+    run.PlanLevelData();
+  }
+  run.KeepSizeUnlessLevelDataWritten();
+  if (auto stop = run.PlanPopulations()) return run.Stop(*stop);
+  if (auto stop = run.CheckInsideImage()) return run.Stop(*stop);
+
+  run.TakePopulations();
+  if (auto stop = run.Write()) return run.Stop(*stop);
+  run.UpdateWorkingSet();
+  run.Report();
+  run.RebuildStateList();
+  run.ReloadAndPlace();
+  return run.Finish();
 }
 
 }  // namespace room

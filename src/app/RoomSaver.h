@@ -1,8 +1,9 @@
 #pragma once
 // Save Room: the room in the working set written back into the image, each record where it was read
-// from. Everything that can refuse the save (dimensions, the state walk, the level data's space and the
-// question about it) is decided first; the writes are planned as (pc, bytes) and then applied through
-// one handle, so a refused save leaves the image as it was.
+// from. Everything that can refuse the save or leave a part of it out (dimensions, the state walk, the
+// level data's space, a grown population, and the questions about them) is decided first; the writes
+// are planned as (pc, bytes) and then applied through one handle. A refused save leaves the image as it
+// was; level data that is not written keeps the header's old size, so the room always opens again.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -116,14 +117,16 @@ struct SaveRoomHooks {
 
 enum class SaveRoomOutcome {
   Saved,
-  ScrollPlmOnly,      // only the scroll-PLM changes were saved
-  InvalidDimensions,  // alert 3
-  TooManyScreens,     // alert 2
-  NoRoom,             // no image open, or no room named to save
-  CorruptedHeader,    // alert 6: the state was not found in the state walk
-  PopulationTooLong,  // a population would run past the end of its bank
-  LevelDataRefused,   // alert 1 answered Cancel, or the data would not compress
-  WriteFailed,        // the image could not be written
+  ScrollPlmOnly,       // only the scroll-PLM changes were saved
+  InvalidDimensions,   // alert 3
+  TooManyScreens,      // alert 2
+  NoRoom,              // no image open, or no room named to save
+  CorruptedHeader,     // alert 6: the state was not found; only the header and populations were saved
+  PopulationTooLong,   // a population would run past the end of its bank: nothing written
+  LevelDataRefused,    // alert 1 answered Cancel, or the data would not compress: the rest was saved
+  PopulationDeclined,  // a grown population's question answered Cancel: the rest was saved
+  WriteFailed,         // the image could not be written
+  RefusedUntilReopen,  // the room's records are stale after a level-pointer conversion
 };
 
 struct SaveRoomResult {
@@ -132,7 +135,7 @@ struct SaveRoomResult {
   bool SizeChanged = false;
   int32_t NewCompressedSize = 0, OldCompressedSize = 0;
   std::optional<int32_t> Space;  // of the level data, when known
-  // True when the save wrote the room and cleared RoomChanged.
+  // True when the save wrote every part of the room.
   bool Ok() const { return Outcome == SaveRoomOutcome::Saved; }
 };
 

@@ -26,13 +26,6 @@ std::filesystem::path SpecialPickerPicture(const std::filesystem::path& programF
   return RuntimeFolderPath(programFolder, RuntimeFolder::Images) / "bts_special.gif";
 }
 
-std::filesystem::path LevelDataTempFile(const std::filesystem::path& romPath) {
-  if (romPath.empty()) return {};
-  std::filesystem::path p = romPath;
-  p += ".bin";
-  return p;
-}
-
 void MainFormLoad(app::Program& program, Seams& seams, MainFormHost& host) {
   ShellState& s = program.shell;
   s.ReopenedLastRom = true;
@@ -95,9 +88,6 @@ bool MainFormUnload(app::Program& program, Seams& seams, MainFormHost& host) {
   ShellState& s = program.shell;
   s.IsLoadingForm = true;  // stops the heartbeat
   seams.SaveSettings();
-  // Without an image there is no level-data file; never touch a bare ".bin".
-  const auto temp = LevelDataTempFile(s.RomPath);
-  if (!temp.empty()) DeleteFile(temp);  // a failure to delete is ignored
   return false;
 }
 

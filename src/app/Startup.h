@@ -35,8 +35,6 @@ class MainFormHost {
 
 // Where the Load handler finds the special-block picture.
 std::filesystem::path SpecialPickerPicture(const std::filesystem::path& programFolder);
-// The temporary level-data file: the image's path with ".bin" appended; empty without an image.
-std::filesystem::path LevelDataTempFile(const std::filesystem::path& romPath);
 
 // Start-up: IsLoadingForm on, settings (whose first use of the window runs its Load handler), Help
 // menu, window shown, debug section hidden, the ticked tool windows 0-5 opened, IsLoadingForm off.

@@ -1,6 +1,9 @@
 #include "render/PixelBuffer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -28,6 +31,34 @@ void PixelBuffer::CleanUp() {
   pixels_.shrink_to_fit();
   width_ = 0;
   height_ = 0;
+}
+
+bool PixelBuffer::CreatefromPicture(const QImage& picThis) {
+  if (picThis.isNull()) {
+    CleanUp();
+    return false;
+  }
+  if (!Create(picThis.width(), picThis.height())) return false;
+  LoadPictureBlt(picThis);
+  return true;
+}
+
+void PixelBuffer::LoadPictureBlt(const QImage& source, int lSrcLeft, int lSrcTop, int lSrcWidth, int lSrcHeight) {
+  if (IsEmpty() || source.isNull()) return;
+  const QImage src = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+                         ? source
+                         : source.convertToFormat(QImage::Format_RGB32);
+  const int64_t w = lSrcWidth < 0 ? width_ : lSrcWidth;
+  const int64_t h = lSrcHeight < 0 ? height_ : lSrcHeight;
+  const int64_t c0 = std::max<int64_t>(0, -int64_t{lSrcLeft});
+  const int64_t c1 = std::min<int64_t>({w, int64_t{width_}, int64_t{src.width()} - lSrcLeft});
+  const int64_t r0 = std::max<int64_t>(0, -int64_t{lSrcTop});
+  const int64_t r1 = std::min<int64_t>({h, int64_t{height_}, int64_t{src.height()} - lSrcTop});
+  for (int64_t r = r0; r < r1; ++r) {
+    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(static_cast<int>(lSrcTop + r)));
+    uint32_t* d = Row(static_cast<int>(r));
+    for (int64_t c = c0; c < c1; ++c) d[c] = s[lSrcLeft + c] & 0x00FFFFFFu;
+  }
 }
 
 void PixelBuffer::Fill(uint32_t color) {
@@ -79,6 +110,28 @@ void PixelBuffer::VFlip() {
 
 void PixelBuffer::HFlip() {
   for (int y = 0; y < height_; ++y) std::reverse(Row(y), Row(y) + width_);
+}
+
+void PixelBuffer::SubEdge(SubEdgeEvents* events) {
+  const auto start = std::chrono::steady_clock::now();
+  auto diff = [](uint32_t a, uint32_t b) {
+    uint32_t out = a & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
+      out |= static_cast<uint32_t>(std::abs(x - y)) << shift;
+    }
+    return out;
+  };
+  // Column x + 1 is changed only after column x, so every pixel meets its neighbour unchanged.
+  for (int x = 0; x + 1 < width_; ++x) {
+    for (int y = 1; y < height_; ++y) Row(y)[x] = diff(Row(y)[x], Row(y - 1)[x + 1]);
+    // A surface two pixels wide has one column to do: it is all of the work.
+    if (events) events->Progress(width_ > 2 ? x * 100 / (width_ - 2) : 100);
+  }
+  if (events) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    events->Complete(static_cast<int32_t>(std::min<int64_t>(ms.count(), INT32_MAX)));
+  }
 }
 
 QImage PixelBuffer::Image() {

@@ -11,6 +11,14 @@
 
 namespace render {
 
+// What SubEdge reports while it works: after each column the share done, at the end the time taken.
+class SubEdgeEvents {
+ public:
+  virtual ~SubEdgeEvents() = default;
+  virtual void Progress(int32_t lPosition) = 0;  // percent, 0-100
+  virtual void Complete(int32_t lTimeMs) = 0;
+};
+
 class PixelBuffer {
  public:
   // Largest surface accepted: a 50-screen room at the largest zoom stays well below this.
@@ -24,11 +32,25 @@ class PixelBuffer {
   bool Create(int width, int height);
   // Releases the pixels; the surface is empty (0 x 0) afterwards.
   void CleanUp();
+  // Create at the picture's size, then the picture copied in (LoadPictureBlt). False (and an empty
+  // surface) for a null or too large picture.
+  bool CreatefromPicture(const QImage& picThis);
+  // Copies the source rectangle of the picture into this surface at (0, 0); a negative width or height
+  // means the surface's own. Clipped to both; the colours are kept as 0x00RRGGBB.
+  void LoadPictureBlt(const QImage& source, int lSrcLeft = 0, int lSrcTop = 0, int lSrcWidth = -1,
+                      int lSrcHeight = -1);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool IsEmpty() const { return pixels_.empty(); }
   int BytesPerScanLine() const { return 4 * width_; }
+  // The bitmap header's fields of a 32-bit surface without a colour table.
+  static constexpr int BITSPERPIXEL() { return 32; }
+  static constexpr int DotsPerMeterX() { return 0; }
+  static constexpr int DotsPerMeterY() { return 0; }
+  static constexpr int ColorsUsed() { return 0; }
+  // The pixels, the colour table and the 40-byte header with its one colour entry.
+  int64_t DIBSize() const { return int64_t{BytesPerScanLine()} * height_ + 4 * ColorsUsed() + 44; }
 
   // Row 0 is the top row; pixel (x, y) is at index y * Width() + x.
   uint32_t* DIBSectionBitsPtr() { return pixels_.data(); }
@@ -60,6 +82,10 @@ class PixelBuffer {
   // Mirror the image top to bottom / left to right.
   void VFlip();
   void HFlip();
+  // Edge filter, in place: each colour byte of every pixel outside the last column and the top row
+  // becomes its difference from the same byte of the pixel one right and one up (the next row of a
+  // bottom-up bitmap); the top byte is kept. Reports to `events` when given.
+  void SubEdge(SubEdgeEvents* events = nullptr);
 
   // A QImage (Format_RGB32) over this buffer's memory: painting on it writes into the buffer. It is
   // valid until the next Create or CleanUp. Qt ignores the top byte of RGB32 pixels when it draws.

@@ -29,6 +29,7 @@ LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc) {
   LevelEntrySpace result;
   result.Pc = pc;
   bool matched = false;
+  int32_t last = 0;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -41,13 +42,15 @@ LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc) {
       result.Next = LeadingHex(line);
       return result;
     }
-    if (!line.empty() && line.front() == '\'') continue;
+    if (line.empty() || line.front() == '\'') continue;
+    last = LeadingHex(line);
     const auto address = SixDigitAddress(line);
     if (address && *address == pc) matched = true;
   }
-  // The last block has no line after it: its space is not known.
+  // The last block has no line after it: its space is not known. An address not listed is measured
+  // to the last listed one.
   result.Listed = matched;
-  result.Next = 0;
+  result.Next = matched ? 0 : last;
   return result;
 }
 

@@ -15,20 +15,24 @@ namespace room {
 struct LevelEntrySpace {
   int32_t Pc = 0;       // the address looked up
   bool Listed = false;  // a non-comment line holds exactly this address
-  int32_t Next = 0;     // value of the first six characters of the line after it (0 when they are no number)
+  // Value of the first six characters of the line after x's line (0 when they are no number); for an
+  // address the list does not hold, of its last address line.
+  int32_t Next = 0;
 
-  // Bytes up to the next block; none when the address is not listed or the next line gives no address
-  // above it, so the size available is not known.
+  // Bytes up to Next, as the size text shows them; none when that is less than 1.
   std::optional<int32_t> Space() const {
-    if (!Listed || Next - Pc < 1) return std::nullopt;
+    if (Next - Pc < 1) return std::nullopt;
     return Next - Pc;
   }
+  // The list vouches for `size` bytes: the address is listed and its space holds them. An address the
+  // list does not hold has no space of its own, whatever Space() computes.
+  bool Holds(int32_t size) const { return Listed && Space() && *Space() >= size; }
 };
 
 // Lines end with CR LF or LF; a line beginning with a single quote is a comment. The first non-comment
 // line whose first six characters are x in hexadecimal (compared as numbers, so a leading zero or lower
 // case still matches) is x's line; the first six characters of the next line are taken, whatever that
-// line holds.
+// line holds. When no line matches, the last non-comment line's first six characters are taken.
 LevelEntrySpace LookupLevelEntry(std::string_view text, int32_t pc);
 // Reads the file (a regular file of at most kTextFileMaxBytes); a file that cannot be read lists nothing.
 LevelEntrySpace LookupLevelEntry(const std::filesystem::path& levelEntriesPath, int32_t pc);

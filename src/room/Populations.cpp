@@ -9,6 +9,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -17,7 +18,6 @@ namespace room {
 namespace {
 
 constexpr int64_t kEnemySize = EnemyPopulationEntry::kSize;
-constexpr int64_t kPlmSize = PLMPopulationEntry::kSize;
 
 void SetCount(RoomWorkingSet& ws, int which, int n) {
   ws.EnemyPLMScroll1[which] = static_cast<int16_t>(n);
@@ -72,6 +72,51 @@ int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank
   return shell::PointerToPc(s, static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), bank);
 }
 
+namespace {
+
+// Entries from `p` up to the first that ends the list, at most `max` and never past the bank's end.
+template <class Entry, class Ends>
+std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) {
+  std::vector<Entry> list;
+  if (p <= 0) return list;
+  constexpr int64_t size = Entry::kSize;
+  const int limit = static_cast<int>(std::min<int64_t>(max, std::max<int64_t>(0, (BankEndPc(p) - p) / size)));
+  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * size));
+  for (int n = 0; n < limit; ++n) {
+    const Entry e = Entry::Read(std::span(bytes).subspan(n * size, size));
+    if (ends(e)) break;
+    list.push_back(e);
+  }
+  return list;
+}
+
+}  // namespace
+
+std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
+  return ReadList<EnemyPopulationEntry>(rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) {
+    return e.Species == EnemyPopulationEntry::kEndOfList;
+  });
+}
+
+std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, [](const PLMPopulationEntry& e) {
+    return e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList;
+  });
+}
+
+int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared) {
+  if (cleared || list.empty()) return 0;
+  if (list.size() == 1 && (list[0].Species == 0x0000 || list[0].Species == EnemyPopulationEntry::kEndOfList))
+    return 0;
+  return static_cast<int>(std::min<size_t>(list.size(), kMaxEnemies));
+}
+
+int PlmEntriesToWrite(std::span<const PLMPopulationEntry> list) {
+  if (list.empty()) return 0;
+  if (list.size() == 1 && (list[0].Plm == 0x0000 || list[0].Plm == 0xFFFF)) return 0;
+  return static_cast<int>(std::min<size_t>(list.size(), kMaxPlms));
+}
+
 void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {
   const int32_t p = ws.EnemyLabel;
   ws.EnemyPopulation.assign(1, EnemyPopulationEntry{});
@@ -82,17 +127,13 @@ void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCo
     SetCount(ws, 0, 0);
     return;
   }
-  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kEnemySize);
-  const int limit = static_cast<int>(std::min<int64_t>(kMaxEnemies, fit));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kEnemySize));
-  int n = 0;
-  for (; n < limit; ++n) {
-    const auto e = EnemyPopulationEntry::Read(std::span(bytes).subspan(n * kEnemySize, kEnemySize));
-    if (e.Species == EnemyPopulationEntry::kEndOfList) break;
-    ws.EnemyPopulation.resize(n + 1);
-    ws.EnemyPopulation[n] = e;
-    ws.Markers.EnemyBox[n].Enabled = true;
-    detail::SetEnemyMarker(ws, n, ctx, true);
+  const std::vector<EnemyPopulationEntry> stored = ReadEnemyList(rom, p);
+  const int n = static_cast<int>(stored.size());
+  for (int i = 0; i < n; ++i) {
+    ws.EnemyPopulation.resize(i + 1);
+    ws.EnemyPopulation[i] = stored[i];
+    ws.Markers.EnemyBox[i].Enabled = true;
+    detail::SetEnemyMarker(ws, i, ctx, true);
   }
   ws.EnemiesToClearPos = static_cast<int32_t>(p + kEnemySize * n + 2);
   ws.EnemiesToClear = ws.EnemiesToClearPos < BankEndPc(p) ? rom.ReadByte(ws.EnemiesToClearPos) : 0;
@@ -108,17 +149,13 @@ void LoadPLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCont
     return;
   }
   ws.PlmOffsets = ReadPlmOffsets(ctx.PlmFolder, &ws.PlmOffsetsStatus);
-  const int64_t fit = std::max<int64_t>(0, (BankEndPc(p) - p) / kPlmSize);
-  const int limit = static_cast<int>(std::min<int64_t>(kMaxPlms, fit));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * kPlmSize));
-  int n = 0;
-  for (; n < limit; ++n) {
-    const auto e = PLMPopulationEntry::Read(std::span(bytes).subspan(n * kPlmSize, kPlmSize));
-    if (e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList) break;
-    ws.PlmPopulation.resize(n + 1);
-    ws.PlmPopulation[n] = e;
-    ws.Markers.PLMBox[n].Enabled = true;
-    if (!ws.PlmSearchPass) detail::SetPlmMarker(ws, n, ctx);
+  const std::vector<PLMPopulationEntry> stored = ReadPlmList(rom, p);
+  const int n = static_cast<int>(stored.size());
+  for (int i = 0; i < n; ++i) {
+    ws.PlmPopulation.resize(i + 1);
+    ws.PlmPopulation[i] = stored[i];
+    ws.Markers.PLMBox[i].Enabled = true;
+    if (!ws.PlmSearchPass) detail::SetPlmMarker(ws, i, ctx);
   }
   SetCount(ws, 1, n);
 }
@@ -190,15 +227,10 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   const int32_t p = ws.PLMLabel;
   if (p == 0) return PopulationWrite::NothingToWrite;
   std::vector<uint8_t> bytes;
-  const bool empty =
-      ws.PlmPopulation.empty() || (ws.PlmPopulation.size() == 1 &&
-                                   (ws.PlmPopulation[0].Plm == 0x0000 || ws.PlmPopulation[0].Plm == 0xFFFF));
-  if (!empty) {
-    const size_t n = std::min<size_t>(ws.PlmPopulation.size(), kMaxPlms);
-    for (size_t i = 0; i < n; ++i) {
-      const auto b = ws.PlmPopulation[i].Bytes();
-      bytes.insert(bytes.end(), b.begin(), b.end());
-    }
+  const auto n = static_cast<size_t>(PlmEntriesToWrite(ws.PlmPopulation));
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = ws.PlmPopulation[i].Bytes();
+    bytes.insert(bytes.end(), b.begin(), b.end());
   }
   Put16(bytes, PLMPopulationEntry::kEndOfList);
   return WriteList(rom, p, bytes);
@@ -206,16 +238,22 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
 
 PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag) {
   if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
+  shell::ImageWriteBatch batch(s.RomPath);  // the list and the code patches together
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
   if (!rom) return PopulationWrite::Refused;
-  return SaveEnemyPopulation(*rom, ws, clearedFlag);
+  const PopulationWrite r = SaveEnemyPopulation(*rom, ws, clearedFlag);
+  rom.reset();
+  return batch.Finish() ? r : PopulationWrite::Refused;
 }
 
 PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws) {
   if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
   if (!rom) return PopulationWrite::Refused;
-  return SavePLMPopulation(*rom, ws);
+  const PopulationWrite r = SavePLMPopulation(*rom, ws);
+  rom.reset();
+  return batch.Finish() ? r : PopulationWrite::Refused;
 }
 
 }  // namespace room

@@ -3,7 +3,9 @@
 // population (6-byte entries, then $0000), read into the working set with their markers, and written
 // back in place by Save Room.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "room/Markers.h"
 #include "room/RoomWorkingSet.h"
@@ -30,6 +32,13 @@ std::string CountLabelText(int count);
 void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank);
 // A population pointer as the level editor's labels hold it: its PC offset, 0 for pointer 0.
 int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank);
+
+// The lists stored at a PC now, read as the loaders below read them (nothing for a PC of 0).
+std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t pc);
+std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t pc);
+// How many entries the writers below write of a list (0 for an empty one; `cleared` as clearedFlag -1).
+int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared);
+int PlmEntriesToWrite(std::span<const PLMPopulationEntry> list);
 
 // Reads the enemy population at EnemyLabel: at most 32 entries, fewer at a $FFFF species or where the
 // next entry would cross the bank's end; then EnemiesToClearPos (list + 16 n + 2) and EnemiesToClear,

@@ -45,6 +45,16 @@ bool ResizeRoomLevel(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, s
   return true;
 }
 
+bool FitLevelArrays(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, std::vector<uint16_t>& layer2,
+                    size_t blocks) {
+  const bool changed =
+      layer1.size() != blocks || bts.size() != blocks || (layer2.size() > 1 && layer2.size() != blocks);
+  layer1.resize(blocks, kNewBlockWord);
+  bts.resize(blocks, kNewBlockBts);
+  if (layer2.size() > 1) layer2.resize(blocks, kNewBlockWord);
+  return changed;
+}
+
 bool ResizeRoomLevel(RoomWorkingSet& room, int oldWidth, int oldHeight, int newWidth, int newHeight) {
   return ResizeRoomLevel(room.Layer1, room.Bts, room.Layer2, oldWidth, oldHeight, newWidth, newHeight);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Re-laying a room's level arrays to a new size in screens of 16 x 16 blocks. The blocks both sizes
 // share keep their row and column; blocks outside the new size are dropped; new blocks are empty.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,11 @@ inline constexpr int kMaxRoomScreens = 50;
 // when neither dimension changed or a dimension is not positive.
 bool ResizeRoomLevel(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, std::vector<uint16_t>& layer2,
                      int oldWidth, int oldHeight, int newWidth, int newHeight);
+
+// Gives `layer1`, `bts` and (when it has more than one element) `layer2` exactly `blocks` elements:
+// blocks past that are dropped, missing ones are new blocks. Returns true when an array changed.
+bool FitLevelArrays(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, std::vector<uint16_t>& layer2,
+                    size_t blocks);
 
 // The same on the working set's Layer1, Bts and Layer2.
 bool ResizeRoomLevel(RoomWorkingSet& room, int oldWidth, int oldHeight, int newWidth, int newHeight);

@@ -67,6 +67,13 @@ const AlertRow kAlertRows[] = {
      "This can take up to 20 seconds.", kOKCancel, AlertShift::None},
     {17, " Could Not Find Load Door", "QX cannot locate a valid door leading into the current room.",
      "Link a door to the current room.", kOK, AlertShift::None},
+    // A population list saved longer than the list now in the image runs over the bytes after it.
+    {18, " Enemy List Too Large",
+     "Room's enemy list is longer than the one in the ROM, and could overwrite the data after it.",
+     "Save anyway?", kOKCancel, AlertShift::None},
+    {19, " PLM List Too Large",
+     "Room's PLM list is longer than the one in the ROM, and could overwrite the data after it.",
+     "Save anyway?", kOKCancel, AlertShift::None},
     {31, " Reset Messages", "This will reset all alert messages shown in QX.", "Do you want to continue?",
      kOKCancel, AlertShift::Shrink},
 };

@@ -25,6 +25,10 @@ inline constexpr int kAlertNo = 2;
 inline constexpr int16_t kAlertMaySuppress = -1;  // "Don't show this again" offered, masks consulted
 inline constexpr int16_t kAlertAlwaysShow = 0;    // always shown, without the check box
 
+// Save Room asks these before a grown enemy or PLM list is written over the bytes after the old one.
+inline constexpr int32_t kAlertEnemyListTooLarge = 18;
+inline constexpr int32_t kAlertPlmListTooLarge = 19;
+
 // Pointer labels of the pointer panel by label index; alert 12 lists the invalid ones in on-screen order.
 inline constexpr int kPointerLabelCount = 11;
 

@@ -1,36 +1,24 @@
 #include "shell/FileHelpers.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/WholeFile.h"
 #include "shell/HexText.h"
 
 namespace fs = std::filesystem;
 
 namespace shell {
 
-bool WriteFileWhole(const fs::path& path, std::string_view bytes, bool makeFolder) {
-  if (path.empty() || !path.has_filename()) return false;
-  std::error_code ec;
-  const auto folder = path.parent_path();
-  if (makeFolder && !folder.empty()) fs::create_directories(folder, ec);
-  QSaveFile out(QString::fromStdString(path.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const auto size = static_cast<qint64>(bytes.size());
-  if (out.write(bytes.data(), size) != size) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+bool WriteFileWhole(const fs::path& path, std::span<const uint8_t> bytes, bool makeFolder) {
+  return platform::WriteWholeFile(path, bytes, makeFolder) == platform::WholeFileStatus::Ok;
 }
 
-bool WriteFileWhole(const fs::path& path, std::span<const uint8_t> bytes, bool makeFolder) {
-  return WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                        makeFolder);
+bool WriteFileWhole(const fs::path& path, std::string_view bytes, bool makeFolder) {
+  return WriteFileWhole(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), makeFolder);
 }
 
 FileBytes ReadFileBounded(const fs::path& path, std::uintmax_t maxBytes, bool prefix) {
@@ -163,18 +151,45 @@ bool DeleteFile(const fs::path& path) {
   return !ec;
 }
 
+namespace {
+
+// The file name's length without its extension: up to its last ".", or the whole name when it has
+// none or is "." or "..".
+size_t WithoutExtension(std::string_view name) {
+  if (name == "." || name == "..") return name.size();
+  const auto dot = name.find_last_of('.');
+  return dot == std::string_view::npos ? name.size() : dot;
+}
+
+}  // namespace
+
 std::string FileNameFromPath(const fs::path& path, bool keepExtension) {
   const std::string& text = path.native();
   const auto slash = text.find_last_of('/');
   std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (!keepExtension) name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+  if (!keepExtension) name.resize(WithoutExtension(name));
   return name;
+}
+
+std::string SafeFileNamePart(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    s.push_back(c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c);
+  }
+  for (size_t p; (p = s.find("..")) != std::string::npos;) s.replace(p, 2, "__");
+  return s;
 }
 
 fs::path RomPathWithExtension(const fs::path& romPath, std::string_view suffix) {
   const std::string& text = romPath.native();
-  if (text.size() < 4) return {};
-  return fs::path(text.substr(0, text.size() - 4) + std::string(suffix));
+  const auto slash = text.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(text).substr(nameStart);
+  if (name.empty()) return {};
+  const std::string file = std::string(name.substr(0, WithoutExtension(name))) + SafeFileNamePart(suffix);
+  if (file.empty() || file == "." || file == "..") return {};
+  return fs::path(text.substr(0, nameStart) + file);
 }
 
 fs::path RomPathWithExtension(const ShellState& s, std::string_view suffix) {

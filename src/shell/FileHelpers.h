@@ -51,9 +51,9 @@ struct TextLines {
 };
 TextLines ReadTextLines(const std::filesystem::path& path);
 
-// Writes the bytes as the whole file through a temporary file that replaces it only once complete, so
-// a failed write leaves the old file as it was. With makeFolder the folder is made when missing. False on
-// any failure.
+// Writes the bytes as the whole file through platform::WriteWholeFile (a new file renamed over it once
+// complete; a link's target replaced; a read-only file refused). With makeFolder the folder is made when
+// missing. False on any failure.
 bool WriteFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, bool makeFolder = false);
 bool WriteFileWhole(const std::filesystem::path& path, std::string_view bytes, bool makeFolder = false);
 
@@ -69,12 +69,17 @@ bool FileExists(const std::filesystem::path& path);
 // alone. True when no file is there afterwards.
 bool DeleteFile(const std::filesystem::path& path);
 
-// The text after the last "/" (the whole text when there is none); without keepExtension its last
-// four characters (a dot and a three-letter extension) are cut.
+// The text after the last "/" (the whole text when there is none); without keepExtension its extension
+// (from its last ".") is cut, whatever its length; a name without one is kept whole.
 std::string FileNameFromPath(const std::filesystem::path& path, bool keepExtension);
 
-// The ROM path without its last four characters, followed by suffix ("_MDB.txt", ".RTM", ...).
-// Empty when no ROM is open, so nothing is ever written beside an empty path.
+// A name part from outside (room names, list texts, a pasted id) made safe for a file name: path
+// separators, control characters and ".." become "_".
+std::string SafeFileNamePart(std::string_view text);
+
+// The ROM path without its extension (a name without one is kept whole), followed by suffix
+// ("_MDB.txt", ".RTM", ...) made safe by SafeFileNamePart, so the file always lands in the image's
+// folder. Empty when no ROM is open, so nothing is ever written beside an empty path.
 std::filesystem::path RomPathWithExtension(const std::filesystem::path& romPath, std::string_view suffix);
 std::filesystem::path RomPathWithExtension(const ShellState& s, std::string_view suffix);
 

@@ -14,22 +14,22 @@ std::filesystem::path SettingsFile(const std::filesystem::path& programFolder) {
   return RuntimeFolderPath(programFolder, RuntimeFolder::Files) / "VANTO.ini";
 }
 
-namespace {
-
-// The file's first bytes, as far as any stored position can reach; nothing unless it is a regular file
-// (a FIFO or device would block or be changed by reading).
-std::vector<uint8_t> ReadSettingsBytes(const std::filesystem::path& file) {
-  const FileBytes read = ReadFileBounded(file, kSettingsMaxReadBytes, /*prefix=*/true);
-  return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
-}
-
-}  // namespace
-
-SettingsData ReadSettingsFile(const std::filesystem::path& file) {
-  return ParseSettingsBytes(ReadSettingsBytes(file));
+SettingsData ReadSettingsFile(const std::filesystem::path& file, std::string* problem) {
+  // Only a regular file is opened (a FIFO or device would block or be changed by reading).
+  const FileBytes read = ReadFileBounded(file, kSettingsMaxFileBytes);
+  if (!read.ok()) {
+    if (problem && read.status != FileReadStatus::Missing)
+      *problem = FileReadLogLine("Settings", file, read.status, kSettingsMaxFileBytes) +
+                 "; the defaults are used and the file is left as it is";
+    return SettingsData{};
+  }
+  return ParseSettingsBytes(std::span(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size()));
 }
 
 bool WriteSettingsFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kSettingsMaxFileBytes && !ec)
+    return false;
   return WriteFileWhole(file, bytes, true);
 }
 

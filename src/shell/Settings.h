@@ -21,8 +21,9 @@ inline constexpr uint16_t kSettingsKindEmpty = 0;
 inline constexpr uint16_t kSettingsKindText = 8;
 // Longest path text written. Four of them still keep every stored position inside its 16-bit field.
 inline constexpr size_t kSettingsMaxPathBytes = 8000;
-// Reading stops here: no stored position or length can reach past it.
-inline constexpr size_t kSettingsMaxReadBytes = 32768 + 4 + 65535;
+// The largest file the format holds: the fixed part and four path values of the longest text. A
+// larger file is something else in the settings file's place: it is neither read nor written over.
+inline constexpr size_t kSettingsMaxFileBytes = kSettingsFixedSize + 4 * (4 + kSettingsMaxPathBytes);
 
 // Menu entries whose index the file stores; anything else read from a file is ignored.
 inline constexpr uint8_t kLevelSizeCustom = 4;  // entry 3 is a hidden separator
@@ -91,11 +92,13 @@ SettingsData ParseSettingsBytes(std::span<const uint8_t> bytes);
 // <program folder>/Files/VANTO.ini; empty without a program folder, so nothing is read or written.
 std::filesystem::path SettingsFile(const std::filesystem::path& programFolder);
 
-// The file's values; defaults when it is missing, not a regular file, or unreadable.
-SettingsData ReadSettingsFile(const std::filesystem::path& file);
+// The file's values; defaults when it is missing, not a regular file, larger than the format or
+// unreadable. `problem`, when given, gets the task log's line for a file there that was not used.
+SettingsData ReadSettingsFile(const std::filesystem::path& file, std::string* problem = nullptr);
 
 // Writes the bytes to a temporary file beside `file` and renames it over `file`, so the file is either
-// the old one or the new one, never half written. Creates the folder when missing. True when written.
+// the old one or the new one, never half written. Creates the folder when missing. A file there larger
+// than the format is not ours and is left as it is. True when written.
 bool WriteSettingsFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
 // The last image's path alone, as reopening it at start-up reads it (empty when none is stored).
@@ -106,14 +109,5 @@ std::string ReadLastRomPath(const std::filesystem::path& file);
 int16_t QuickBtsSlotWordFromTag(std::string_view tag);
 // The Tag for a stored word: "No" for 0, else low byte, two blanks, high byte ("0A  03").
 std::string QuickBtsSlotTag(int16_t word);
-
-// Where a quick slot's 16 x 16 picture is copied from: the slope picker for high byte 3, else the
-// special-block picker, and whether it is mirrored.
-struct QuickBtsSlotSource {
-  bool fromSlopes = false;
-  int x = 0, y = 0;  // top-left of the 16 x 16 cell in the picker, pixels
-  bool flipX = false, flipY = false;
-};
-std::optional<QuickBtsSlotSource> QuickBtsSlotPictureSource(int16_t word);
 
 }  // namespace shell

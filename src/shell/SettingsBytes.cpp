@@ -275,21 +275,4 @@ std::string QuickBtsSlotTag(int16_t word) {
   return {kDigits[low >> 4], kDigits[low & 15], ' ', ' ', kDigits[high >> 4], kDigits[high & 15]};
 }
 
-std::optional<QuickBtsSlotSource> QuickBtsSlotPictureSource(int16_t word) {
-  if (word == 0) return std::nullopt;
-  const auto w = static_cast<uint16_t>(word);
-  const uint8_t low = w & 0xFF, high = w >> 8;
-  QuickBtsSlotSource s;
-  if (high == 3) {
-    s.fromSlopes = true;
-    s.x = (low & 7) * 16;
-    s.y = ((low / 8) & 7) * 16;
-    s.flipX = (low & 0x40) != 0;
-    s.flipY = (low & 0x80) != 0;
-  } else {
-    s.x = low * 16;
-  }
-  return s;
-}
-
 }  // namespace shell

@@ -86,18 +86,8 @@ bool WritePaletteFile(const std::filesystem::path& path, std::string_view bytes,
   return ok;
 }
 
-std::string SafeFileNamePart(std::string_view text) {
-  std::string s;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    s.push_back(c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c);
-  }
-  for (size_t p; (p = s.find("..")) != std::string::npos;) s.replace(p, 2, "__");
-  return s;
-}
-
 std::filesystem::path PaletteExportPath(const std::filesystem::path& romPath, std::string_view suffix) {
-  const std::filesystem::path path = shell::RomPathWithExtension(romPath, SafeFileNamePart(suffix));
+  const std::filesystem::path path = shell::RomPathWithExtension(romPath, suffix);
   if (path.empty() || path.parent_path() != romPath.parent_path()) return {};
   return path;
 }

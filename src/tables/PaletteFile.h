@@ -39,10 +39,7 @@ PaletteFileRead ReadPaletteFile(const std::filesystem::path& path);
 // `error` says why.
 bool WritePaletteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
-// A name part from outside made safe for a file name: path separators, control characters and ".."
-// become "_".
-std::string SafeFileNamePart(std::string_view text);
-// The ROM path without its four-character extension followed by the suffix made safe; empty when no
+// The ROM path without its extension followed by the suffix made safe; empty when no
 // ROM is open or when the name would leave the ROM's folder.
 std::filesystem::path PaletteExportPath(const std::filesystem::path& romPath, std::string_view suffix);
 

@@ -1,7 +1,5 @@
 #include "tileset/TileDefaults.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -15,16 +13,6 @@ namespace {
 
 // A .val file is 4096 bytes; anything far larger is no defaults file and is not rewritten.
 constexpr std::uintmax_t kTileDefaultsMaxBytes = 1024u * 1024u;
-
-bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
-}
 
 // The file's bytes, or an empty string for a missing file; nothing for a folder, an oversized or an
 // unreadable file.
@@ -52,25 +40,20 @@ std::filesystem::path TileDefaultsFile(const std::filesystem::path& menusFolder,
   return menusFolder / TileDefaultsFileName(tilesetIndex);
 }
 
-bool CompleteTileDefaultsFile(const std::filesystem::path& file) {
-  std::optional<std::string> bytes = ReadExisting(file);
-  if (!bytes) return false;
-  if (bytes->size() >= kTileDefaultsSize) return true;
-  const size_t found = bytes->size();
-  bytes->resize(kTileDefaultsSize, '\0');
+void CompleteTileDefaults(std::string& bytes) {
+  if (bytes.size() >= kTileDefaultsSize) return;
+  const size_t found = bytes.size();
+  bytes.resize(kTileDefaultsSize, '\0');
   // An old file of left-button defaults only: the right button starts with the same defaults.
-  if (found <= kTileDefaultsHalf) {
-    std::copy_n(bytes->begin(), kTileDefaultsHalf, bytes->begin() + kTileDefaultsHalf);
-  }
-  return WriteWhole(file, *bytes);
+  if (found <= kTileDefaultsHalf) std::copy_n(bytes.begin(), kTileDefaultsHalf, bytes.begin() + kTileDefaultsHalf);
 }
 
 std::optional<TileDefaultsBytes> LoadTileDefaults(const std::filesystem::path& file) {
-  if (!CompleteTileDefaultsFile(file)) return std::nullopt;
-  const shell::FileBytes read = shell::ReadFileBounded(file, kTileDefaultsSize, /*prefix=*/true);
-  if (!read.ok() || read.bytes.size() < kTileDefaultsSize) return std::nullopt;
+  std::optional<std::string> bytes = ReadExisting(file);
+  if (!bytes) return std::nullopt;
+  CompleteTileDefaults(*bytes);
   TileDefaultsBytes out{};
-  std::transform(read.bytes.begin(), read.bytes.begin() + kTileDefaultsSize, out.begin(),
+  std::transform(bytes->begin(), bytes->begin() + kTileDefaultsSize, out.begin(),
                  [](char c) { return static_cast<uint8_t>(c); });
   return out;
 }
@@ -102,14 +85,13 @@ bool SaveTileDefaultPair(const std::filesystem::path& file, int block, const Til
   if (block < 0 || block >= kTileDefaultsBlocks) return false;
   std::optional<std::string> bytes = ReadExisting(file);
   if (!bytes) return false;
+  CompleteTileDefaults(*bytes);
   const size_t t = static_cast<size_t>(block);
-  const size_t last = kTileDefaultsHalf + kTileDefaultsBlocks + t;
-  if (bytes->size() <= last) bytes->resize(last + 1, '\0');
   for (size_t i = 0; i < 2; ++i) {
     (*bytes)[kTileDefaultsHalf * i + t] = static_cast<char>(pair[i].blockType);
     (*bytes)[kTileDefaultsHalf * i + kTileDefaultsBlocks + t] = static_cast<char>(pair[i].bts);
   }
-  return WriteWhole(file, *bytes);
+  return shell::WriteFileWhole(file, *bytes);
 }
 
 }  // namespace tileset

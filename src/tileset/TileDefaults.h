@@ -18,12 +18,12 @@ std::string TileDefaultsFileName(int tilesetIndex);
 // The defaults file of tileset `tilesetIndex` in the located Menus folder (per-ROM or Files/Menus).
 std::filesystem::path TileDefaultsFile(const std::filesystem::path& menusFolder, int tilesetIndex);
 
-// Creates a missing file and completes one shorter than 4096 bytes. A file of at most 2048 bytes holds
-// the left-button defaults only: they are written again at 2048-4095 (zeros where the file has none),
-// so the right-button defaults equal them. A longer file already holds right-button bytes of its own;
-// they are kept and only the missing tail becomes zeros. Returns false when the file cannot be made
-// 4096 bytes long (it is then left as it was).
-bool CompleteTileDefaultsFile(const std::filesystem::path& file);
+// Completes the bytes of a file shorter than 4096 bytes, in memory. A file of at most 2048 bytes holds
+// the left-button defaults only: they are repeated at 2048-4095 (zeros where the file has none), so the
+// right-button defaults equal them. A longer file already holds right-button bytes of its own; they
+// are kept and only the missing tail becomes zeros. Reading never writes the file: a short or missing
+// file reads as completed and is written completed only when a block's defaults are saved.
+void CompleteTileDefaults(std::string& bytes);
 
 struct TileDefault {
   uint8_t blockType = 0;  // as stored
@@ -31,25 +31,24 @@ struct TileDefault {
   bool operator==(const TileDefault&) const = default;
 };
 
-// The whole file after completing it, read once: what a brush of many blocks takes its defaults
-// from. Nothing when it cannot be completed or read.
+// The whole file, completed, read once: what a brush of many blocks takes its defaults from (a
+// missing file reads as zeros). Nothing for a folder, an oversized or an unreadable file.
 using TileDefaultsBytes = std::array<uint8_t, kTileDefaultsSize>;
 std::optional<TileDefaultsBytes> LoadTileDefaults(const std::filesystem::path& file);
 // Block `block`'s defaults for mouse button 1 (left) or 2 (right) out of the loaded bytes; nothing for
 // another button or a block outside 0-1023.
 std::optional<TileDefault> TileDefaultOf(const TileDefaultsBytes& bytes, int button, int block);
 
-// The defaults of block `block` (0-1023) for mouse button 1 (left) or 2 (right), after completing the
-// file. Nothing for another button, a block outside 0-1023 or a file that cannot be read.
+// The defaults of block `block` (0-1023) for mouse button 1 (left) or 2 (right), the file completed. Nothing for another button, a block outside 0-1023 or a file that cannot be read.
 std::optional<TileDefault> ReadTileDefault(const std::filesystem::path& file, int button, int block);
 
-// Both halves of one block (index 0 left button, 1 right button), after completing the file.
+// Both halves of one block (index 0 left button, 1 right button), the file completed.
 using TileDefaultPair = std::array<TileDefault, 2>;
 std::optional<TileDefaultPair> ReadTileDefaultPair(const std::filesystem::path& file, int block);
-// Writes block `block`'s four bytes (t, 1024 + t, 2048 + t, 3072 + t) and nothing else; the file is
-// not completed first (a shorter file grows with zeros up to the bytes written). The file is written
-// whole through a temporary file, so a failed write leaves it as it was. False when nothing was
-// written (block outside 0-1023, a folder or an oversized file in its place, a refused write).
+// Writes block `block`'s four bytes (t, 1024 + t, 2048 + t, 3072 + t) into the file completed as
+// CompleteTileDefaults says (a missing file is made), so it is 4096 bytes afterwards. The file is
+// written whole through a temporary file, so a failed write leaves it as it was. False when nothing
+// was written (block outside 0-1023, a folder or an oversized file in its place, a refused write).
 bool SaveTileDefaultPair(const std::filesystem::path& file, int block, const TileDefaultPair& pair);
 
 }  // namespace tileset

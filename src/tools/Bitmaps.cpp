@@ -23,10 +23,7 @@ std::filesystem::path RoomBitmapPath(const std::filesystem::path& romPath, const
 
 std::filesystem::path AreaBitmapPath(const std::filesystem::path& romPath, const std::string& areaText,
                                      const char* suffix) {
-  std::string name = areaText.size() > 1 ? areaText.substr(1) : std::string();
-  for (char& c : name) {
-    if (c == '/' || c == '\\' || c == '\0') c = '_';
-  }
+  const std::string name = areaText.size() > 1 ? areaText.substr(1) : std::string();
   return shell::RomPathWithExtension(romPath, "_" + name + suffix);
 }
 

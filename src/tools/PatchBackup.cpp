@@ -4,7 +4,6 @@
 
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
-#include "tools/WholeFile.h"
 
 namespace tools {
 
@@ -12,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Larger than any image the program opens; a backup beyond it is not one of ours.
-constexpr std::uintmax_t kBackupMaxBytes = 64u * 1024u * 1024u;
 constexpr int kMaxNameTries = 1000;
 
 }  // namespace
@@ -25,13 +22,15 @@ std::string PatchBackupName(bool ipsForm, const std::string& romBaseName, const 
 
 PatchBackup MakePatchBackup(const fs::path& image, const fs::path& tempFolder, const std::string& name) {
   std::error_code ec;
-  if (!fs::is_directory(tempFolder, ec)) return {{}, "the folder " + tempFolder.string() + " is missing"};
+  if (!fs::is_directory(tempFolder, ec)) return {{}, 0, "the folder " + tempFolder.string() + " is missing"};
   const fs::path staging = tempFolder / "tempbackup.SFC";
   if (fs::exists(staging, ec) && fs::equivalent(staging, image, ec))
-    return {{}, "the open image is the backup copy itself"};
+    return {{}, 0, "the open image is the backup copy itself"};
   ec.clear();
   fs::copy_file(image, staging, fs::copy_options::overwrite_existing, ec);
-  if (ec) return {{}, "the image could not be copied to " + staging.string()};
+  if (ec) return {{}, 0, "the image could not be copied to " + staging.string()};
+  const std::uintmax_t size = fs::file_size(staging, ec);
+  if (ec) return {{}, 0, "the copy " + staging.string() + " could not be measured"};
 
   const fs::path wanted = tempFolder / name;
   const std::string stem = wanted.stem().string();
@@ -42,17 +41,24 @@ PatchBackup MakePatchBackup(const fs::path& image, const fs::path& tempFolder, c
     ec.clear();
     fs::rename(staging, target, ec);
     if (ec) break;
-    return {target, {}};
+    return {target, size, {}};
   }
   fs::remove(staging, ec);
-  return {{}, "the backup copy could not be named " + wanted.string()};
+  return {{}, 0, "the backup copy could not be named " + wanted.string()};
 }
 
-bool RestoreFromBackup(const fs::path& backup, const fs::path& image) {
-  const shell::FileBytes read = shell::ReadFileBounded(backup, kBackupMaxBytes);
-  if (!read.ok()) return false;
+std::string RestoreFromBackup(const PatchBackup& backup, const fs::path& image) {
+  if (!backup.Ok() || backup.File.empty()) return "no backup was made";
+  const std::string name = shell::ShortenText(QString::fromStdString(backup.File.string()), 50, 21, 25).toStdString();
+  // One byte more than the image had tells a backup that grew since it was made.
+  const shell::FileBytes read = shell::ReadFileBounded(backup.File, backup.Size + 1);
+  if (read.status == shell::FileReadStatus::TooLarge || (read.ok() && read.bytes.size() != backup.Size)) {
+    return "the backup " + name + " is not the image's size (" + std::to_string(backup.Size) + " bytes)";
+  }
+  if (!read.ok()) return "the backup " + name + " " + shell::FileReadProblem(read.status);
   const auto* data = reinterpret_cast<const uint8_t*>(read.bytes.data());
-  return WriteWholeFile(image, std::span<const uint8_t>(data, read.bytes.size()));
+  if (!shell::WriteFileWhole(image, std::span<const uint8_t>(data, read.bytes.size()))) return "the image could not be written";
+  return {};
 }
 
 fs::path IpsPatchPathFor(const fs::path& romPath) { return shell::RomPathWithExtension(romPath, ".IPS"); }

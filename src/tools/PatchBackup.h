@@ -3,6 +3,7 @@
 // patch and put back when a patch fails, the IPS file name beside the image, and the texts of the task
 // log and the "Reapply" entry.
 #include <QDateTime>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,7 @@ std::string PatchBackupName(bool ipsForm, const std::string& romBaseName, const 
 
 struct PatchBackup {
   std::filesystem::path File;  // the backup made
+  std::uintmax_t Size = 0;     // the image's size when it was copied
   std::string Problem;         // why none could be made; empty on success
   bool Ok() const { return Problem.empty(); }
 };
@@ -27,11 +29,12 @@ struct PatchBackup {
 PatchBackup MakePatchBackup(const std::filesystem::path& image, const std::filesystem::path& tempFolder,
                             const std::string& name);
 
-// Writes the backup's bytes over the image, whole, through a temporary file. False when the backup
-// cannot be read or the image cannot be written (the image then stays as it was).
-bool RestoreFromBackup(const std::filesystem::path& backup, const std::filesystem::path& image);
+// Writes the backup made for this run back over the image, whole, through a temporary file. Only a
+// regular file of the size the image had when it was copied is taken: anything else at that name is
+// not the backup. Empty when the image was put back; otherwise why not (the image then stays as it was).
+std::string RestoreFromBackup(const PatchBackup& backup, const std::filesystem::path& image);
 
-// The IPS file "Create IPS Patch" writes: the image's path without its last four characters + ".IPS".
+// The IPS file "Create IPS Patch" writes beside the image: its name without its extension + ".IPS".
 std::filesystem::path IpsPatchPathFor(const std::filesystem::path& romPath);
 
 // "Patched ROM with " and the patch's path shortened for the task log.

@@ -1,7 +1,6 @@
 #include "tools/TestRoomSettings.h"
 
 #include "shell/FileHelpers.h"
-#include "tools/WholeFile.h"
 
 namespace tools {
 
@@ -45,7 +44,7 @@ TestRoomSettings ReadTestRoomSettings(const std::filesystem::path& file) {
 }
 
 bool WriteTestRoomSettings(const std::filesystem::path& file, const TestRoomSettings& settings) {
-  return WriteWholeFile(file, TestRoomSettingsBytes(settings));
+  return shell::WriteFileWhole(file, TestRoomSettingsBytes(settings), true);
 }
 
 }  // namespace tools

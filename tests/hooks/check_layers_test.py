@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layer check on small trees of its own: the services including a subsystem, or a subsystem's core
-including app/, fail; windows, app/ and platform includes pass."""
+including app/, and a core including window code fail; windows, app/ and platform includes pass."""
 import os
 import subprocess
 import sys
@@ -41,6 +41,8 @@ class LayerCheck(unittest.TestCase):
             ("shell/Alerts.cpp", '#include "room/RoomHeader.h"\n', "the services include room/RoomHeader.h"),
             ("shell/windows/Log.h", '  #  include "app/Program.h"\n', "the services include app/Program.h"),
             ("render/Draw.h", '#include "app/Program.h"\n', "the core of render/ includes app/Program.h"),
+            ("app/Saver.cpp", '#include "app/windows/Main.h"\n', "the core of app/ includes the window code app/windows/Main.h"),
+            ("room/Loader.h", '#include "render/windows/View.h"\n', "the core of room/ includes the window code render/windows/View.h"),
         ]
         for name, text, message in cases:
             with self.subTest(name=name):

@@ -193,4 +193,42 @@ TEST(LunarIps, FileOperationsPatchInPlaceOrLeaveTheImage) {
   EXPECT_EQ(files, 6u);
 }
 
+TEST(LunarIps, ApplyRefusesAReadOnlyImagePatchesALinksTargetAndWritesNoFixedTemporaryName) {
+  TempFolder tmp;
+  const Bytes original = Random(3000, 9);
+  Bytes modified = original;
+  for (size_t k = 10; k < 40; ++k) modified[k] ^= 0x5A;
+  const fs::path clean = tmp.Write("clean.sfc", original);
+  const fs::path mod = tmp.Write("mod.sfc", modified);
+  const fs::path ips = tmp.path() / "mod.ips";
+  ASSERT_EQ(lunar::IpsCreateFile(ips, clean, mod), lunar::IpsStatus::Ok);
+
+  // Marked read-only by its owner: refused with its reason, whoever runs the program.
+  const fs::path locked = tmp.Write("locked.sfc", original);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(lunar::IpsApplyFile(ips, locked), lunar::IpsStatus::ReadOnly);
+  EXPECT_STREQ(lunar::IpsStatusText(lunar::IpsStatus::ReadOnly), "the file is read-only");
+  EXPECT_EQ(TempFolder::Read(locked), original);
+  EXPECT_EQ(fs::status(locked).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
+
+  // Through a link: the file it names is patched, the link stays a link, the mode stays. A link
+  // under the name the old code wrote through leads to a file that stays as it was.
+  const fs::path real = tmp.Write("real.sfc", original);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const fs::path link = tmp.path() / "link.sfc";
+  fs::create_symlink(real, link);
+  const fs::path bystander = tmp.Write("bystander.bin", Bytes{1, 2, 3});
+  fs::create_symlink(bystander, tmp.path() / "link.sfc.tmp-ips");
+  ASSERT_EQ(lunar::IpsApplyFile(ips, link), lunar::IpsStatus::Ok);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(TempFolder::Read(real), modified);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_EQ(TempFolder::Read(bystander), (Bytes{1, 2, 3}));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++files;
+  EXPECT_EQ(files, 8u);  // no temporary file left behind
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
 }  // namespace

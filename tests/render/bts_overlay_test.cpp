@@ -339,6 +339,15 @@ TEST(SlopePalette, QuickSlotPictures) {
   }
   for (uint32_t c : p.QuickBTS[1].Pixels()) ASSERT_EQ(c, bc::kQuickSlotBack);
 
+  // Drawn alone from its stored word: slope $CA (shape $0A, both flips) is the picker's unflipped
+  // cell 10 (column 2, row 1) mirrored both ways.
+  p.QuickBtsSlots = {QuickBtsSlot::FromWord(0x03CA), QuickBtsSlot{}};
+  render::DrawSlopePalette(p, 0x00, false);
+  render::DrawQuickBtsSlot(p, 0);
+  for (int j = 0; j < 16; ++j) {
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(p.QuickBTS[0].Pixel(16 - i, 16 - j), p.Slopes1.Pixel(32 + i, 16 + j));
+  }
+
   // A special cell past the strip's end shows nothing, and nothing breaks.
   p.QuickBtsSlots = {QuickBtsSlot::Special(200, 2), QuickBtsSlot{}};
   render::DrawQuickBtsSlot(p, 0);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <fstream>
+#include <vector>
 
 #include "render/PixelBuffer.h"
 
@@ -110,6 +111,88 @@ TEST(PixelBuffer, InvertTurnsBlackWhiteAndKeepsTheTopByte) {
   b.InvertRgb();
   EXPECT_EQ(b.Pixel(0, 0), 0x00FFFFFFu);
   EXPECT_EQ(b.Pixel(1, 0), 0u);
+}
+
+TEST(PixelBuffer, HeaderFieldsAndSize) {
+  PixelBuffer b(3, 2);
+  EXPECT_EQ(PixelBuffer::BITSPERPIXEL(), 32);
+  EXPECT_EQ(PixelBuffer::ColorsUsed(), 0);
+  EXPECT_EQ(PixelBuffer::DotsPerMeterX(), 0);
+  EXPECT_EQ(PixelBuffer::DotsPerMeterY(), 0);
+  EXPECT_EQ(b.DIBSize(), 12 * 2 + 44);
+  EXPECT_EQ(PixelBuffer().DIBSize(), 44);
+}
+
+TEST(PixelBuffer, CreatedFromAPictureAndCopiedFromOne) {
+  QImage picture(3, 2, QImage::Format_ARGB32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) picture.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>((y << 12) | x));
+  PixelBuffer b;
+  ASSERT_TRUE(b.CreatefromPicture(picture));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(b.Pixel(x, y), static_cast<uint32_t>((y << 12) | x));  // no alpha kept
+  EXPECT_FALSE(b.CreatefromPicture(QImage()));
+  EXPECT_TRUE(b.IsEmpty());
+
+  // A source corner and a width; a negative height is the surface's own; the rest stays.
+  PixelBuffer c(4, 4);
+  c.Fill(0x777777);
+  c.LoadPictureBlt(picture, 1, 0, 1, -1);
+  EXPECT_EQ(c.Pixel(0, 0), 0x000001u);
+  EXPECT_EQ(c.Pixel(0, 1), 0x001001u);
+  EXPECT_EQ(c.Pixel(1, 0), 0x777777u);
+  EXPECT_EQ(c.Pixel(0, 2), 0x777777u);  // past the picture's bottom
+  c.LoadPictureBlt(picture, -1, -1);    // a corner outside the picture skips what lies there
+  EXPECT_EQ(c.Pixel(0, 0), 0x000001u);
+  EXPECT_EQ(c.Pixel(0, 1), 0x001001u);
+  EXPECT_EQ(c.Pixel(1, 1), 0x000000u);
+  EXPECT_EQ(c.Pixel(3, 2), 0x001002u);
+}
+
+TEST(PixelBuffer, SubEdgeTakesTheDifferenceToTheUpRightNeighbour) {
+  struct Events : render::SubEdgeEvents {
+    std::vector<int32_t> progress;
+    int completes = 0;
+    void Progress(int32_t p) override { progress.push_back(p); }
+    void Complete(int32_t ms) override {
+      EXPECT_GE(ms, 0);
+      ++completes;
+    }
+  };
+  PixelBuffer b(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) b.SetPixel(x, y, 0xAA000000u | static_cast<uint32_t>(0x102030 * (x + 4 * y)));
+  const PixelBuffer before = b;
+  Events events;
+  b.SubEdge(&events);
+  auto absdiff = [](uint32_t a, uint32_t c) {
+    uint32_t out = a & 0xFF000000u;
+    for (int s = 0; s < 24; s += 8) {
+      const int d = static_cast<int>((a >> s) & 0xFF) - static_cast<int>((c >> s) & 0xFF);
+      out |= static_cast<uint32_t>(d < 0 ? -d : d) << s;
+    }
+    return out;
+  };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint32_t want = x == 3 || y == 0 ? before.Pixel(x, y) : absdiff(before.Pixel(x, y), before.Pixel(x + 1, y - 1));
+      EXPECT_EQ(b.Pixel(x, y), want) << x << "," << y;
+    }
+  EXPECT_EQ(events.progress, (std::vector<int32_t>{0, 50, 100}));
+  EXPECT_EQ(events.completes, 1);
+
+  // Two pixels wide: one column, all of the work; one wide or empty: nothing but the end.
+  for (int w : {2, 1, 0}) {
+    PixelBuffer n;
+    if (w > 0) n.Create(w, 2);
+    Events e;
+    n.SubEdge(&e);
+    EXPECT_EQ(e.progress, w == 2 ? std::vector<int32_t>{100} : std::vector<int32_t>{}) << w;
+    EXPECT_EQ(e.completes, 1);
+  }
+  b.SubEdge();  // without listeners
 }
 
 TEST(StretchBlt, ScalesMirrorsAndClips) {

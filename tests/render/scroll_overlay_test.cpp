@@ -39,6 +39,26 @@ struct OverlayScene : renderer_test::Scene {
   }
 };
 
+TEST(ScreenToTileIndex, RowByRowAndGuarded) {
+  struct Case {
+    int64_t n;
+    int32_t w;
+    int64_t index;
+  } cases[] = {
+      {0, 48, 0},
+      {2, 48, 32},
+      {4, 48, 784},  // second row, second screen: 16 + 1 x 16 x 48
+      {5, 16, 5 * 256},
+      // 200 screens wide (3200 blocks): screen 199 is at column 3184; the next row starts past 16 bits.
+      {199, 3200, 3184},
+      {200, 3200, 16 * 3200},
+      {0, 0, 0},  // no width or a negative screen: the first block
+      {3, -16, 0},
+      {-1, 48, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(render::ScreenToTileIndex(c.n, c.w), c.index) << c.n << " " << c.w;
+}
+
 TEST(ScrollOverlay, BoxesByScrollValueAndZoom) {
   struct Case {
     int zoom;

@@ -11,6 +11,7 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
+#include "room/RoomResize.h"
 #include "shell/Addresses.h"
 
 namespace {
@@ -382,9 +383,6 @@ TEST(RoomLoader, FailedLoadsKeepTheRoomOnScreen) {
        LoadRoomOutcome::NoSuchState},
       {"no entry with that code", [](RomBuilder&, fixtures::RoomSpec&) {}, "E669", 1,
        LoadRoomOutcome::NoSuchState},
-      {"block count is not the room's size",
-       [](RomBuilder& rom, fixtures::RoomSpec&) { rom.AddLevelData(0xC38000, NumberedLevel(1, 1, false)); },
-       "", 1, LoadRoomOutcome::BadLevelData},
       {"more than 12800 blocks",
        [](RomBuilder& rom, fixtures::RoomSpec& s) {
          s.Header.Width = 3;
@@ -592,7 +590,32 @@ TEST(RoomLoader, LevelDataChecks) {
   const auto noLayer2 = NumberedLevel(1, 1, false).Bytes();
   EXPECT_EQ(room::CheckLevelData(noLayer2, 1, 1).Data->Layer2.size(), 1u);
   EXPECT_EQ(room::CheckLevelData({}, 1, 1).Fault, room::LevelDataFault::NotDecompressed);
-  EXPECT_EQ(room::CheckLevelData(noLayer2, 0, 1).Fault, room::LevelDataFault::SizeMismatch);
+  EXPECT_EQ(room::CheckLevelData(noLayer2, 0, 1).Fault, room::LevelDataFault::NoScreens);
+  EXPECT_EQ(room::CheckLevelData(noLayer2, 10, 6).Fault, room::LevelDataFault::TooLarge) << "60 screens";
+}
+
+// N comes from the size word: data of fewer blocks than the room is filled with empty blocks, data of
+// more keeps them all.
+TEST(RoomLoader, LevelDataOfAnotherSizeThanTheRoom) {
+  for (bool layer2 : {false, true}) {
+    SCOPED_TRACE(layer2 ? "layer 2" : "no layer 2");
+    const auto oneScreen = NumberedLevel(1, 1, layer2).Bytes();
+    const auto shorter = room::CheckLevelData(oneScreen, 2, 1);
+    ASSERT_TRUE(shorter.Data);
+    EXPECT_EQ(shorter.Blocks, 256u);
+    ASSERT_EQ(shorter.Data->Layer1.size(), 512u);
+    ASSERT_EQ(shorter.Data->Bts.size(), 512u);
+    EXPECT_EQ(shorter.Data->Layer2.size(), layer2 ? 512u : 1u);
+    EXPECT_EQ(shorter.Data->Layer1[255], 255);
+    EXPECT_EQ(shorter.Data->Layer1[256], room::kNewBlockWord);
+    EXPECT_EQ(shorter.Data->Bts[300], room::kNewBlockBts);
+    if (layer2) EXPECT_EQ(shorter.Data->Layer2[511], room::kNewBlockWord);
+
+    const auto longer = room::CheckLevelData(NumberedLevel(3, 1, layer2).Bytes(), 2, 1);
+    ASSERT_TRUE(longer.Data);
+    EXPECT_EQ(longer.Data->Layer1.size(), 768u);
+    EXPECT_EQ(longer.Data->Layer1[767], 767);
+  }
 }
 
 TEST(RoomLoader, MusicListsGainAnUnknownItem) {
@@ -616,16 +639,16 @@ TEST(RoomLoader, Layer2ControlsFromTheScrollWord) {
 
 namespace {
 
-// A loaded room leaves no temporary level-data file beside the image, and the state list is read
-// again once its file changes (also when the edit keeps the file's size).
-TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndNoTemporaryFileStays) {
+// A loaded room writes no file beside the image and deletes none of the user's there, and the state
+// list is read again once its file changes (also when the edit keeps the file's size).
+TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndTheUsersFilesStay) {
   LoaderFixture f;
   FourStateRoom r;
   f.Open(r.rom);
   const auto bin = std::filesystem::path(f.program.shell.RomPath.native() + ".bin");
-  std::ofstream(bin) << "old level data";
+  std::ofstream(bin) << "a file of the user's";
   ASSERT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
-  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_TRUE(std::filesystem::exists(bin));
   EXPECT_EQ(f.program.room.TestCodeList1.Items.size(), 4u);
 
   const auto path = f.program.shell.Located.MdbStatePath;
@@ -647,7 +670,7 @@ TEST(RoomLoader, StateListEditsCountAtTheNextLoadAndNoTemporaryFileStays) {
 
   rewrite(fixtures::GameStateCodes());
   EXPECT_EQ(f.Pick(r.built.HeaderPc), LoadRoomOutcome::Loaded);
-  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_TRUE(std::filesystem::exists(bin));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/RoomLoader.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/TempDir.h"
 #include "room/LevelData.h"
@@ -132,35 +133,67 @@ TEST(RoomSaver, SpaceCheckAtUnderAndOverItsLimit) {
   }
 }
 
-TEST(RoomSaver, CancelAtAlert1WritesNothingAndKeepsTheRoomChanged) {
-  SavedRoomFixture f;
-  ASSERT_TRUE(f.Load());
-  // An edit of the header and of a block, then data that does not fit.
-  f.program.room.Layer1[5] = 0x1234;
-  f.program.room.RoomChanged = true;
-  const int32_t n = f.CompressedSizeNow();
-  f.WriteLevelEntries(n - 10);
-  const auto before = f.FileBytes();
-  auto form = room::FormFromWorkingSet(f.program);
-  form.XText1 = "2A";
-  f.alerts.answers = {shell::kAlertCancel};
+// Level data refused at alert 1: the other records are saved, the level data stays as it was, and a new
+// size is not written over the old data.
+TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
+  for (bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized" : "same size");
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    room::RoomWorkingSet& ws = f.program.room;
+    // An edit of the header, of an enemy and of a block, then data that does not fit.
+    ws.Layer1[5] = 0x1234;
+    ws.EnemyPopulation[1].X = 0x0155;
+    ws.RoomChanged = true;
+    const int32_t n = f.CompressedSizeNow();
+    f.WriteLevelEntries(n - 10);
+    const auto level = f.DecompressedAt(f.levelPc);
+    auto form = room::FormFromWorkingSet(f.program);
+    form.XText1 = "2A";
+    if (resized) form.WidthText1 = "3";
+    f.alerts.answers = {shell::kAlertCancel};
+    int reloads = 0;
+    room::SaveRoomHooks hooks;
+    hooks.ReloadState = [&] { ++reloads; };
 
-  const auto r = Save(f, form);
-  EXPECT_EQ(r.Outcome, SaveRoomOutcome::LevelDataRefused);
-  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
-  EXPECT_EQ(f.FileBytes(), before) << "a refused save leaves the image untouched";
-  EXPECT_TRUE(f.program.room.RoomChanged);
-  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 50);
-  const std::string space = std::to_string(n - 10);
-  EXPECT_EQ(f.program.toolWindows.LevelCaption,
-            std::string(kPlainCaption) +
-                "       Room Level Data Not Saved.   Compressed Size: " + std::to_string(n) + " / " + space +
-                "   Old Size: " + std::to_string(f.oldCompressedSize) + " / " + space);
-  // While the countdown from the declined question is 50 or more, the next save writes without asking.
-  f.alerts.asked.clear();
-  EXPECT_TRUE(Save(f, form).Ok());
-  EXPECT_TRUE(f.alerts.asked.empty());
-  EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
+    const auto r = Save(f, form, hooks);
+    EXPECT_EQ(r.Outcome, SaveRoomOutcome::LevelDataRefused);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
+    EXPECT_FALSE(ws.RoomChanged);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(f.DecompressedAt(f.levelPc), level);
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+    const auto header = room::ReadRecord<room::RoomHeader>(*rom, f.headerPc);
+    EXPECT_EQ(header.MapX, 0x2A);
+    EXPECT_EQ(header.Width, 2) << "the old size stays with the old data";
+    EXPECT_EQ(rom->ReadWord(f.enemyPc + 16 + 2), 0x0155) << "the enemy edit is in the image";
+    EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 50);
+    const std::string space = std::to_string(n - 10);
+    EXPECT_EQ(f.program.toolWindows.LevelCaption,
+              std::string(kPlainCaption) + "       Room Level Data Not Saved.   Compressed Size: " +
+                  std::to_string(r.NewCompressedSize) + " / " + space +
+                  "   Old Size: " + std::to_string(f.oldCompressedSize) + " / " + space +
+                  (resized ? "       Room Size Not Saved" : ""));
+    // The task log says what was written and what was not.
+    const auto& log = f.program.shell.log.Lines;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(),
+              "Room $" + form.MDBComboText + "  State $E5E6: saved " +
+                  (resized ? "header (at its old size)" : "header") +
+                  ", state entry, state record, scroll table, enemies, PLMs; not saved: level data");
+    EXPECT_EQ(std::any_of(
+                  log.begin(), log.end(),
+                  [](const std::string& l) { return l.find("the new size 3 x 1 was not saved") != l.npos; }),
+              resized);
+    // While the countdown from the declined question is 50 or more, the next save writes without asking.
+    f.alerts.asked.clear();
+    const auto again = Save(f, form, hooks);
+    EXPECT_TRUE(again.Ok());
+    EXPECT_TRUE(f.alerts.asked.empty());
+    EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
+    EXPECT_EQ(reloads, resized ? 1 : 0);
+  }
 }
 
 TEST(RoomSaver, OkAtAlert1WritesOverWhatFollows) {
@@ -194,7 +227,9 @@ TEST(RoomSaver, ForcedSaveWritesOversizeDataWithoutAsking) {
   EXPECT_EQ(f.DecompressedAt(f.levelPc), level);
 }
 
-TEST(RoomSaver, UnknownSpaceAsksAndShowsQuestionMarks) {
+// An address the list does not hold, or a comment after it, has no space the list vouches for: the save
+// asks. The size shown is measured to the last listed address, or " / ???" below 1.
+TEST(RoomSaver, UnknownSpaceAsksAndShowsWhatTheListGives) {
   const struct {
     const char* name;
     bool listed;  // the address has a line; the line after it is a comment
@@ -207,26 +242,28 @@ TEST(RoomSaver, UnknownSpaceAsksAndShowsQuestionMarks) {
     f.WriteLevelEntriesText(c.listed ? fixtures::Hex(static_cast<uint32_t>(f.levelPc), 6) +
                                            " here\r\n' note\r\n" + other + " next\r\n"
                                      : "' blocks\r\n" + other + " only another one\r\n");
-    const auto before = f.FileBytes();
-    // Cancel: the question protects what follows; nothing is written.
+    const std::string space = c.listed ? "???" : std::to_string(f.levelPc2 - f.levelPc);
+    const std::string n = std::to_string(f.CompressedSizeNow());
+    EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), n + " / " + space);
+    // Cancel: the question protects what follows; the level data is not written.
+    const auto level = f.DecompressedAt(f.levelPc);
     EXPECT_EQ(Save(f).Outcome, SaveRoomOutcome::LevelDataRefused);
     EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
-    EXPECT_EQ(f.FileBytes(), before);
-    EXPECT_NE(f.program.toolWindows.LevelCaption.find(
-                  "Compressed Size: " + std::to_string(f.CompressedSizeNow()) + " / ???"),
+    EXPECT_EQ(f.DecompressedAt(f.levelPc), level);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Compressed Size: " + n + " / " + space),
               std::string::npos);
-    // OK: written, with the caption for an unknown space.
+    // OK: written, with the caption for the space the list gives.
     f.program.toolWindows.ForceSaveCountdown = 0;
     f.alerts.answers = {shell::kAlertOK};
     EXPECT_TRUE(Save(f).Ok());
     EXPECT_EQ(f.program.toolWindows.LevelCaption,
-              std::string(kPlainCaption) +
-                  "       Room Level Data Compressed Size: " + std::to_string(f.CompressedSizeNow()) +
-                  " / ??? (Unknown Size Available - Invalid Level Entry)");
+              std::string(kPlainCaption) + "       Room Level Data Compressed Size: " + n +
+                  (c.listed ? " / ??? (Unknown Size Available - Invalid Level Entry)" : " / " + space));
   }
 }
 
-TEST(RoomSaver, StateMissingFromTheWalkRefusesBeforeWriting) {
+// Alert 6: the header and the populations are saved; the state's records and level data are not.
+TEST(RoomSaver, StateMissingFromTheWalkSavesOnlyHeaderAndPopulations) {
   const struct {
     const char* name;
     std::string stateText;
@@ -246,13 +283,31 @@ TEST(RoomSaver, StateMissingFromTheWalkRefusesBeforeWriting) {
     }
     f.program.mainForm.NewStateText1 = c.stateText;
     f.program.room.RoomChanged = true;
+    f.program.room.EnemyPopulation[0].Y = 0x0177;
+    f.program.room.Layer1[0] = 0x0333;
     const auto before = f.FileBytes();
     auto form = room::FormFromWorkingSet(f.program);
     form.XText1 = "2A";
+    form.HeightText1 = "2";
+    form.MusicData = 0x1E;
     EXPECT_EQ(Save(f, form).Outcome, SaveRoomOutcome::CorruptedHeader);
     EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{6});
-    EXPECT_EQ(f.FileBytes(), before);
-    EXPECT_TRUE(f.program.room.RoomChanged);
+    EXPECT_FALSE(f.program.room.RoomChanged);
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+    const auto header = room::ReadRecord<room::RoomHeader>(*rom, f.headerPc);
+    EXPECT_EQ(header.MapX, 0x2A);
+    EXPECT_EQ(header.Height, 1) << "no level data at the new size, so no new size";
+    EXPECT_EQ(rom->ReadWord(f.enemyPc + 4), 0x0177);
+    // Nothing else: the header's map byte and the enemy's Y are the only changes.
+    const int64_t base = f.program.shell.RomBase - 1;
+    auto after = f.FileBytes();
+    after[size_t(base + f.headerPc + 2)] = before[size_t(base + f.headerPc + 2)];
+    after[size_t(base + f.enemyPc + 4)] = before[size_t(base + f.enemyPc + 4)];
+    after[size_t(base + f.enemyPc + 5)] = before[size_t(base + f.enemyPc + 5)];
+    EXPECT_EQ(after, before);
+    EXPECT_NE(
+        f.program.toolWindows.LevelCaption.find("State Not Found - Only The Header And Populations Saved"),
+        std::string::npos);
   }
 }
 
@@ -348,6 +403,16 @@ TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
     ASSERT_TRUE(Save(f, form, hooks).Ok());
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
     EXPECT_EQ(rom->ReadWord(f.entryPcs[0]), c.written);
+    // A refused change says so; the rest of the save goes on.
+    const bool refused = c.code != c.written;
+    EXPECT_EQ(f.program.toolWindows.LevelCaption.find(
+                  "Condition Not Changed - $E640 Has Another Entry Length") != std::string::npos,
+              refused);
+    if (refused) {
+      ASSERT_FALSE(f.program.shell.log.Lines.empty());
+      EXPECT_NE(f.program.shell.log.Lines.back().find("are 4 bytes long, not 5"), std::string::npos)
+          << f.program.shell.log.Lines.back();
+    }
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].substr(0, 4), fixtures::Hex(c.written, 4));
     EXPECT_EQ(items[1], "E5E6 Default 1");
@@ -371,6 +436,42 @@ TEST(RoomSaver, PointersOnlyWritesHeaderEntryAndRecord) {
   EXPECT_NE(before, after);
 }
 
+// A save that writes no level data (Save Pointers, a Mode 7 room) refuses a new size, so the room opens
+// again at the size its level data has.
+TEST(RoomSaver, ASaveWithoutLevelDataKeepsTheSize) {
+  for (bool mode7 : {false, true}) {
+    SCOPED_TRACE(mode7 ? "Mode 7 room" : "Save Pointers");
+    SavedRoomFixture f;
+    ASSERT_TRUE(f.Load());
+    const auto layer1 = f.program.room.Layer1;
+    f.program.roomSave.SavePointersOnly = !mode7;
+    auto form = room::FormFromWorkingSet(f.program);
+    form.WidthText1 = "4";
+    form.XText1 = "31";
+    std::vector<uint8_t> mode7Cells(16384, 0);
+    if (mode7) {
+      form.Mode7 = true;
+      form.Mode7Map = mode7Cells;
+      form.Mode7Graphics = mode7Cells;
+    }
+    int reloads = 0;
+    room::SaveRoomHooks hooks;
+    hooks.ReloadState = [&] { ++reloads; };
+    Save(f, form, hooks);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Room Size Not Saved"), std::string::npos);
+    f.program.roomSave.SavePointersOnly = false;
+
+    // The room opens again, through the loader itself, at its old size and with its blocks.
+    std::string code;
+    f.program.mainForm.TestCodeList1Tag = 1;
+    ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+    EXPECT_EQ(f.program.room.CurrentRoomHeader.Width, 2);
+    EXPECT_EQ(f.program.room.CurrentRoomHeader.MapX, 0x31) << "the rest of the header was saved";
+    EXPECT_EQ(f.program.room.Layer1, layer1);
+  }
+}
+
 TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   SavedRoomFixture f;
   ASSERT_TRUE(f.Load());
@@ -379,7 +480,9 @@ TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   ASSERT_EQ(ws.EnemyPLMScroll1Tag[1], 3);
   f.program.objects.DefaultPlmId = static_cast<int16_t>(0xB703);
   ws.EnemyPLMScroll1 = {3, 5};
+  f.alerts.answers = {shell::kAlertOK};
   ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{shell::kAlertPlmListTooLarge}) << "only the grown list asks";
 
   auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
   EXPECT_EQ(rom->ReadWord(f.enemyPc + 2 * 16 + 2), 0x40 + 2 * 0x20) << "enemy 2 kept";
@@ -400,6 +503,35 @@ TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   ASSERT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
   EXPECT_EQ(rom->ReadWord(f.enemyPc), 0xFFFF);
   EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
+}
+
+// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted: the header, the state
+// entry and record, the scroll table, the level data and both populations. A failure at any one of
+// those writes (the third among them) leaves the image byte-identical and the room unsaved.
+TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
+  int failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(failing);
+    SavedRoomFixture f({.width = 2, .height = 1});
+    f.WriteLevelEntries(0x8000);
+    ASSERT_TRUE(f.Load());
+    f.program.room.Layer1[5] ^= 0x0155;
+    f.program.room.RoomChanged = true;
+    f.program.room.EnemyPLMScroll1[0] = 3;
+    auto form = room::FormFromWorkingSet(f.program);
+    form.WidthText1 = "3";
+    const auto before = f.FileBytes();
+    shell::RomFile::FailNthWriteForTests(failing);
+    const auto r = Save(f, form);
+    shell::RomFile::FailNthWriteForTests(0);
+    if (r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
+    EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_EQ(f.FileBytes(), before);
+    EXPECT_TRUE(f.program.room.RoomChanged);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
+    ASSERT_LT(failing, 20);
+  }
+  EXPECT_GT(failing, 6) << "the save makes a write of each record";
 }
 
 TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {
@@ -502,18 +634,23 @@ TEST(LevelEntries, LookupOfTheSpace) {
     const char* text;
     int32_t pc;
     std::optional<int32_t> space;
+    bool holds;  // the list vouches for that space
   } cases[] = {
-      {"' starts\r\n21C000 a\r\n21C3E5 b\r\n", 0x21C000, 997},
-      {"' starts\n21C000 a\n21C3E5 b\n", 0x21C000, 997},                  // LF only
-      {"21C000 a\r\n' comment\r\n21C3E5 b\r\n", 0x21C000, std::nullopt},  // the comment's value is 0
-      {"21C000 a\r\n21C3E5 b\r\n", 0x21C3E5, std::nullopt},               // the last block
-      {"21C000 a\r\n21C3E5 b\r\n", 0x21C001, std::nullopt},               // not listed
-      {"07C000 a\r\n07D000 b\r\n", 0x7C000, 0x1000},                      // below $100000, leading zero
-      {"'21C000 commented out\r\n21C000 a\r\n21D000 b\r\n", 0x21C000, 0x1000},
+      {"' starts\r\n21C000 a\r\n21C3E5 b\r\n", 0x21C000, 997, true},
+      {"' starts\n21C000 a\n21C3E5 b\n", 0x21C000, 997, true},                   // LF only
+      {"21C000 a\r\n' comment\r\n21C3E5 b\r\n", 0x21C000, std::nullopt, false},  // the comment's value is 0
+      {"21C000 a\r\n21C3E5 b\r\n", 0x21C3E5, std::nullopt, false},               // the last block
+      // Not listed: measured to the last listed address, which vouches for nothing.
+      {"21C000 a\r\n21C3E5 b\r\n' end\r\n", 0x21C001, 996, false},
+      {"21C000 a\r\n21C3E5 b\r\n", 0x21C3F0, std::nullopt, false},  // past the last one
+      {"07C000 a\r\n07D000 b\r\n", 0x7C000, 0x1000, true},          // below $100000, leading zero
+      {"'21C000 commented out\r\n21C000 a\r\n21D000 b\r\n", 0x21C000, 0x1000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(room::LookupLevelEntry(std::string_view(c.text), c.pc).Space(), c.space);
+    const room::LevelEntrySpace e = room::LookupLevelEntry(std::string_view(c.text), c.pc);
+    EXPECT_EQ(e.Space(), c.space);
+    EXPECT_EQ(e.Holds(c.space.value_or(1)), c.holds);
   }
 }
 
@@ -566,6 +703,116 @@ TEST(LevelDataBytes, SizesWithAndWithoutLayer2) {
   EXPECT_EQ(room::BuildLevelDataBytes(l1, bts, std::vector<uint16_t>{0}).size(), 3u * 512 + 2);
   EXPECT_EQ(room::BuildMode7Bytes(std::vector<uint8_t>(16384, 1), std::vector<uint8_t>(16384, 2)).size(),
             32768u);
+}
+
+}  // namespace
+
+namespace {
+
+// A list longer than the one in the image would run over the bytes after it: Save asks, and Cancel
+// writes nothing of that list and keeps it unsaved.
+TEST(RoomSaver, GrownPopulationAsksFirst) {
+  const struct {
+    const char* name;
+    int enemies, plms;
+    int32_t alert;
+  } cases[] = {{"enemies", 6, 3, shell::kAlertEnemyListTooLarge},
+               {"PLMs", 5, 4, shell::kAlertPlmListTooLarge}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedRoomFixture f;
+    f.WriteLevelEntries(0x1000);
+    ASSERT_TRUE(f.Load());
+    room::RoomWorkingSet& ws = f.program.room;
+    ASSERT_TRUE(Save(f).Ok());  // the image in the saver's own form, so a second save changes no byte
+    const auto before = f.FileBytes();
+    ws.EnemyPLMScroll1 = {static_cast<int16_t>(c.enemies), static_cast<int16_t>(c.plms)};
+    f.alerts.answers = {shell::kAlertCancel};
+    const auto r = Save(f, room::FormFromWorkingSet(f.program));
+    EXPECT_EQ(r.Outcome, SaveRoomOutcome::PopulationDeclined);
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{c.alert});
+    EXPECT_EQ(f.FileBytes(), before) << "nothing of the grown list, and the rest as it was";
+    EXPECT_TRUE(ws.RoomChanged) << "the list is kept unsaved";
+    const std::string list = c.alert == shell::kAlertEnemyListTooLarge ? "Enemy" : "PLM";
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find(list + " List Not Saved"), std::string::npos);
+
+    // OK writes it, as long as it is; the next save has nothing to ask.
+    f.alerts.asked.clear();
+    f.alerts.answers = {shell::kAlertOK};
+    EXPECT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{c.alert});
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+    if (c.enemies == 6) {
+      EXPECT_EQ(rom->ReadWord(f.enemyPc + 6 * 16), 0xFFFF);
+    } else {
+      EXPECT_EQ(rom->ReadWord(f.plmPc + 4 * 6), 0x0000);
+    }
+    f.alerts.asked.clear();
+    EXPECT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+    EXPECT_TRUE(f.alerts.asked.empty());
+  }
+}
+
+// A room whose states have their own level data, resized through one state: the others still open
+// (their missing blocks empty), and each is saved at the header's size. Through the loader itself.
+TEST(RoomSaver, AStateOpensAfterItsRoomWasResizedThroughAnother) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load("E612 Event Set 1"));
+  const auto defaultLevel = room::LevelData::Read(f.DecompressedAt(f.levelPc));
+  auto form = room::FormFromWorkingSet(f.program);
+  form.WidthText1 = "3";
+  ASSERT_TRUE(Save(f, form).Ok());
+  ASSERT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc2)).Layer1.size(), 3u * 256);
+
+  std::string code = "E5E6";
+  f.program.mainForm.TestCodeList1Tag = 2;
+  ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+  f.program.mainForm.NewStateText1 = "E5E6 Default 1";  // as the state list's Click leaves it
+  room::RoomWorkingSet& ws = f.program.room;
+  EXPECT_EQ(ws.CurrentRoomHeader.Width, 3);
+  ASSERT_EQ(ws.Layer1.size(), 3u * 256);
+  EXPECT_TRUE(std::equal(defaultLevel.Layer1.begin(), defaultLevel.Layer1.end(), ws.Layer1.begin()));
+  EXPECT_TRUE(std::all_of(ws.Layer1.begin() + 512, ws.Layer1.end(),
+                          [](uint16_t b) { return b == room::kNewBlockWord; }));
+  ASSERT_FALSE(f.program.shell.log.Lines.empty());
+  EXPECT_NE(f.program.shell.log.Lines.back().find("holds 512 of the room's 768 blocks"), std::string::npos)
+      << f.program.shell.log.Lines.back();
+
+  // Shrunk back through the default state: the event state's longer data opens with all its blocks,
+  // and its save writes the room's.
+  form = room::FormFromWorkingSet(f.program);
+  form.WidthText1 = "2";
+  ASSERT_TRUE(Save(f, form).Ok());
+  code = "E612";
+  ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.Layer1.size(), 3u * 256);
+  f.program.mainForm.NewStateText1 = "E612 Event Set 1";
+  const std::string sizeText = room::GetLevelDataSizeText(f.program, -1);  // measured as it is saved
+  ASSERT_TRUE(Save(f).Ok());
+  EXPECT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc2)).Layer1.size(), 2u * 256);
+  EXPECT_EQ(room::GetLevelDataSizeText(f.program, -1), sizeText);
+}
+
+// A tileset byte the tileset list does not have is saved back as it is.
+TEST(RoomSaver, ATilesetByteBeyondTheListIsKept) {
+  SavedRoomFixture f;
+  {
+    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom->Write(f.stateDataPcs[1] + 3, std::vector<uint8_t>{0x1D}));
+  }
+  std::vector<int> selected;
+  room::LoadRoomHooks hooks;
+  hooks.SelectTileset = [&](int t) { selected.push_back(t); };
+  f.program.tileset.Mode7Active = true;  // as a Mode 7 room before it leaves it
+  std::string code;
+  ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1, hooks), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(selected, std::vector<int>{0x1D});
+  EXPECT_FALSE(f.program.tileset.Mode7Active) << "no other room's tileset stands in for it";
+  f.program.mainForm.NewMDBText1 = fixtures::Hex(static_cast<uint32_t>(f.headerPc), 5);
+  f.program.mainForm.NewStateText1 = "E5E6 Default 1";
+  ASSERT_TRUE(Save(f).Ok());
+  auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
+  EXPECT_EQ(rom->ReadByte(f.stateDataPcs[1] + 3), 0x1D);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(AlertTable, TextsButtonsAndBits) {
     EXPECT_EQ(s.buttons, c.buttons) << c.id;
     EXPECT_EQ(s.alertBit, 1u << (c.id - 1)) << c.id;
   }
-  for (int id = 1; id <= 17; ++id) EXPECT_TRUE(shell::MakeAlertSpec(id, false).known) << id;
+  for (int id = 1; id <= 19; ++id) EXPECT_TRUE(shell::MakeAlertSpec(id, false).known) << id;
 }
 
 TEST(AlertTable, Alert4NamesThePartKind) {
@@ -107,7 +107,7 @@ TEST(AlertTable, NumbersOutsideTheTableShowTheFallback) {
     const char* first;
   } cases[] = {
       {20, 0x00080000, "Unknown Alert Message index $00080000."},
-      {18, 0x00020000, "Unknown Alert Message index $00020000."},
+      {21, 0x00100000, "Unknown Alert Message index $00100000."},
       {32, 0x80000000u, "Unknown Alert Message index $80000000."},
       {0, 0, "Unknown Alert Message index $00000000."},
       {-5, 0, "Unknown Alert Message index $00000000."},

@@ -21,6 +21,8 @@ TEST(RomBaseName, CutAtFirstUnderscoreUnlessLeading) {
       {"/roms/a__b.sfc", "a"},
       {"game_x.smc", "game"},
       {"/roms/.sfc", ""},
+      {"roms/a.b", "a"},   // the real extension, whatever its length
+      {"/roms/game", "game"},  // none: the whole name
       {"", ""},
   };
   for (const auto& c : cases) {

@@ -106,7 +106,9 @@ TEST(PathText, FileNamesAndRomSuffixes) {
       {"/roms/game.sfc", "game.sfc", "game"},
       {"/roms/my_hack_v2.smc", "my_hack_v2.smc", "my_hack_v2"},
       {"game.sfc", "game.sfc", "game"},
-      {"/roms/ab", "ab", ""},
+      {"/roms/ab", "ab", "ab"},  // no extension: nothing is cut
+      {"roms/a.b", "a.b", "a"},  // whatever the extension's length
+      {"/roms/rom.backup.sfc", "rom.backup.sfc", "rom.backup"},
       {"/roms/", "", ""},
       {"", "", ""},
   };
@@ -116,6 +118,21 @@ TEST(PathText, FileNamesAndRomSuffixes) {
   }
   EXPECT_EQ(shell::RomPathWithExtension("/roms/game.sfc", "_MDB.txt"), fs::path("/roms/game_MDB.txt"));
   EXPECT_EQ(shell::RomPathWithExtension("/roms/game.sfc", ".RTM"), fs::path("/roms/game.RTM"));
+  // The real extension goes, whatever its length; a name without one gets the suffix appended.
+  EXPECT_EQ(shell::RomPathWithExtension("roms/a.b", ".IPS"), fs::path("roms/a.IPS"));
+  EXPECT_EQ(shell::RomPathWithExtension("roms/game", "_MDB.txt"), fs::path("roms/game_MDB.txt"));
+  EXPECT_EQ(shell::RomPathWithExtension("/roms/game.smc1", "_MDB.txt"), fs::path("/roms/game_MDB.txt"));
+  EXPECT_TRUE(shell::RomPathWithExtension("/roms/", "_MDB.txt").empty());
+  // Names from image or data-file content never leave the image's folder.
+  for (const char* rom : {"/roms/game.sfc", "/roms/...sfc", "/roms/..sfc"}) {
+    for (const char* suffix : {"_../../etc/x_Room.bmp", "_a/b_Room.bmp", "_..\\x.bmp", "_\x01..bmp"}) {
+      const fs::path p = shell::RomPathWithExtension(rom, suffix);
+      EXPECT_EQ(p.parent_path(), fs::path("/roms")) << rom << " " << suffix;
+      EXPECT_NE(p.filename(), "..");
+      EXPECT_EQ(p.filename().string().find('/'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(shell::SafeFileNamePart("_Room 1/2..3"), "_Room 1_2__3");
   shell::ShellState s;
   EXPECT_TRUE(shell::RomPathWithExtension(s, "_MDB.txt").empty());  // no ROM open: no path beside it
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/AddressConverter.h"
-#include "shell/Geometry.h"
 
 namespace {
 
@@ -72,26 +71,6 @@ TEST(ShortenText, CallerTriplesGiveExactlyMax) {
   }
   EXPECT_EQ(shell::ShortenText(sixty.left(50), 50, 21, 25), sixty.left(50));  // not longer than max
   EXPECT_EQ(shell::ShortenText("abcdef", 2, 10, 10), QStringLiteral("abcdef... abcdef"));
-}
-
-TEST(ScreenToTileIndex, RowByRowAndGuarded) {
-  struct Case {
-    int32_t n, w;
-    std::optional<int32_t> index;
-  } cases[] = {
-      {0, 48, 0},
-      {2, 48, 32},
-      {4, 48, 784},  // second row, second screen: 16 + 1 x 16 x 48
-      {5, 16, 5 * 256},
-      // 200 screens wide (3200 blocks): screen 199 is at column 3184; the next row starts past 16 bits.
-      {199, 3200, 3184},
-      {200, 3200, 16 * 3200},
-      {0, 0, std::nullopt},
-      {3, 0, std::nullopt},
-      {3, -16, std::nullopt},
-      {-1, 48, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(shell::ScreenToTileIndex(c.n, c.w), c.index) << c.n << " " << c.w;
 }
 
 TEST(SnesPcAddressChange, ConverterBoxes) {

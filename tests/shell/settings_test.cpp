@@ -335,12 +335,35 @@ TEST(SettingsFile, WrittenInOneGoAndReadBack) {
   EXPECT_EQ(ReadSettingsFile(file), d);
   EXPECT_EQ(ReadLastRomPath(file), d.RomPath);
 
-  // An oversized file: only what stored positions can reach is read, and the values are the same.
+  // A file larger than the format (70,000 random bytes) is something else: not read, the defaults
+  // used with the reason for the task log, and never written over.
   {
-    std::vector<uint8_t> big = BuildSettingsBytes(d);
-    big.resize(big.size() + 200000, 0xAB);
-    ASSERT_TRUE(WriteSettingsFile(file, big));
-    EXPECT_EQ(ReadSettingsFile(file), d);
+    std::vector<uint8_t> big(70000);
+    std::mt19937 rng(3);
+    for (auto& b : big) b = static_cast<uint8_t>(rng());
+    fs::remove(file);
+    { std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(big.data()), big.size()); }
+    std::string problem;
+    EXPECT_EQ(ReadSettingsFile(file, &problem), SettingsData{});
+    EXPECT_NE(problem.find("Settings not read:"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("is larger than 32166 bytes; the defaults are used and the file is left as it is"),
+              std::string::npos) << problem;
+    EXPECT_EQ(ReadLastRomPath(file), "");
+    EXPECT_FALSE(WriteSettingsFile(file, BuildSettingsBytes(d)));
+    EXPECT_EQ(fs::file_size(file), 70000u);
+    problem.clear();
+    ReadSettingsFile(dir.path().toStdString() + "/none.ini", &problem);  // a missing file is no problem
+    EXPECT_EQ(problem, "");
+    fs::remove(file);
+    ASSERT_TRUE(WriteSettingsFile(file, BuildSettingsBytes(d)));
+    // The largest file the format writes is still read.
+    SettingsData longest = d;
+    const std::string path(kSettingsMaxPathBytes, 'p');
+    longest.RomPath = path;
+    longest.EmulatorPath = longest.AssemblerPath = longest.SrmFolder = path;
+    ASSERT_EQ(BuildSettingsBytes(longest).size(), kSettingsMaxFileBytes);
+    ASSERT_TRUE(WriteSettingsFile(file, BuildSettingsBytes(longest)));
+    EXPECT_EQ(ReadSettingsFile(file), longest);
   }
 
   // A shorter file replaces the longer one whole, and nothing is left beside it.
@@ -377,7 +400,7 @@ TEST(SettingsFile, DamagedOrUnusableFilesGiveDefaults) {
   EXPECT_EQ(ReadSettingsFile(""), SettingsData{});
 }
 
-TEST(QuickBtsSlots, TagsWordsAndPictureCells) {
+TEST(QuickBtsSlots, TagsAndWords) {
   EXPECT_EQ(QuickBtsSlotWordFromTag("No"), 0);
   EXPECT_EQ(QuickBtsSlotWordFromTag("0A  No"), 0);
   EXPECT_EQ(QuickBtsSlotWordFromTag("0A  03"), 0x030A);
@@ -390,22 +413,6 @@ TEST(QuickBtsSlots, TagsWordsAndPictureCells) {
   for (int16_t w : {int16_t{0x030A}, int16_t{0x0105}, int16_t{-1}}) {
     EXPECT_EQ(QuickBtsSlotWordFromTag(QuickBtsSlotTag(w)), w);
   }
-
-  EXPECT_FALSE(QuickBtsSlotPictureSource(0));
-  // Slope $0A with both flips: column 2, row 1 of the slope picker, mirrored both ways.
-  const auto slope = QuickBtsSlotPictureSource(0x03CA);
-  ASSERT_TRUE(slope);
-  EXPECT_TRUE(slope->fromSlopes);
-  EXPECT_EQ(slope->x, 2 * 16);
-  EXPECT_EQ(slope->y, ((0xCA / 8) & 7) * 16);
-  EXPECT_TRUE(slope->flipX);
-  EXPECT_TRUE(slope->flipY);
-  const auto special = QuickBtsSlotPictureSource(0x0105);
-  ASSERT_TRUE(special);
-  EXPECT_FALSE(special->fromSlopes);
-  EXPECT_EQ(special->x, 5 * 16);
-  EXPECT_EQ(special->y, 0);
-  EXPECT_FALSE(special->flipX || special->flipY);
 }
 
 }  // namespace

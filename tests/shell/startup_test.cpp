@@ -138,15 +138,6 @@ TEST(Startup, WithoutLastRomOrWithEscapeHeld) {
   }
 }
 
-TEST(Startup, DefaultSeamsClaimNothing) {
-  Seams seams;
-  EXPECT_FALSE(seams.mnuOpenLast_Click());
-  EXPECT_FALSE(seams.LoadRoom(0x791F8, "", 1));
-  EXPECT_FALSE(seams.mnuSaveRoom_Click());
-  EXPECT_FALSE(seams.SaveMap_Click());
-  EXPECT_FALSE(seams.IsEscapeHeld());
-}
-
 // Picking a room: the questions, what is saved, whether the room is loaded and what the list shows.
 struct PickCase {
   const char* name;
@@ -375,7 +366,8 @@ TEST(Shutdown, NoToBothExitsAfterTheSteps) {
   EXPECT_EQ(f.alerts.asked, (std::vector<int32_t>{9, 8}));
   EXPECT_EQ(f.log, Log{"SaveSettings loading=1"});  // nothing saved, the heartbeat stopped first
   EXPECT_FALSE(f.program.room.RoomChanged);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "game.sfc.bin"));
+  // The loader makes no file beside the image, so a user's file of that name stays.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "game.sfc.bin"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "game.sfc"));
 }
 

@@ -1,6 +1,7 @@
-// The tile-type defaults file: naming, completion and reading per mouse button.
+// The tile-type defaults file: naming, completion on saving and reading per mouse button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -35,33 +36,39 @@ TEST(TileDefaults, FileName) {
   EXPECT_EQ(TileDefaultsFileName(0x1C), "1C.val");
 }
 
-TEST(TileDefaults, MissingFileIsCreatedAsAirEverywhere) {
+TEST(TileDefaults, AMissingFileReadsAsAirEverywhereAndIsNotMade) {
   TempDir dir;
   const auto file = dir / "0A.val";
   const auto d = ReadTileDefault(file, 2, 1023);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->blockType, 0);
   EXPECT_EQ(d->bts, 0);
-  EXPECT_EQ(fixtures::ReadFileBytes(file), std::vector<uint8_t>(4096, 0));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(TileDefaults, ShortFilesAreCompleted) {
+TEST(TileDefaults, ShortFilesReadCompletedAndStayAsTheyAre) {
   // Up to 2048 bytes the file holds left-button defaults only: the right button gets the same. A
-  // longer file keeps the right-button bytes it has and only its missing tail becomes zeros.
+  // longer file keeps the right-button bytes it has and only its missing tail becomes zeros. Reading
+  // leaves the user's file as it was; saving a block writes it completed.
   for (size_t size : {size_t{2048}, size_t{100}, size_t{0}, size_t{3000}, size_t{4095}}) {
     TempDir dir;
     const auto file = dir / "01.val";
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
     fixtures::WriteFileBytes(file, bytes);
-    ASSERT_TRUE(CompleteTileDefaultsFile(file));
-    const auto whole = fixtures::ReadFileBytes(file);
-    ASSERT_EQ(whole.size(), 4096u) << size;
+    const auto loaded = LoadTileDefaults(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(fixtures::ReadFileBytes(file), bytes) << size;
     for (size_t i = 0; i < 4096; ++i) {
       const size_t from = size <= 2048 && i >= 2048 ? i - 2048 : i;
       const uint8_t expected = from < size ? bytes[from] : 0;
-      ASSERT_EQ(whole[i], expected) << size << " " << i;
+      ASSERT_EQ((*loaded)[i], expected) << size << " " << i;
     }
+    const TileDefault kept = *TileDefaultOf(*loaded, 1, 0);
+    const TileDefault right = *TileDefaultOf(*loaded, 2, 0);
+    ASSERT_TRUE(SaveTileDefaultPair(file, 0, TileDefaultPair{kept, right}));
+    const auto written = fixtures::ReadFileBytes(file);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), loaded->begin(), loaded->end())) << size;
   }
 }
 
@@ -82,12 +89,13 @@ TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
   EXPECT_EQ(ReadTileDefaultPair(file, 33), pair);
   EXPECT_EQ(ReadTileDefault(file, 2, 33), (TileDefault{0x1F, 0xFF}));
 
-  // Saving does not complete a short file: it grows with zeros up to the bytes written.
+  // Saving completes a short file: its left half is repeated before the block's bytes go in.
   const auto shortFile = dir / "0B.val";
   fixtures::WriteFileBytes(shortFile, std::vector<uint8_t>(10, 0x33));
   ASSERT_TRUE(SaveTileDefaultPair(shortFile, 0, TileDefaultPair{TileDefault{1, 2}, TileDefault{3, 4}}));
-  std::vector<uint8_t> grown(3073, 0);
+  std::vector<uint8_t> grown(4096, 0);
   std::fill_n(grown.begin(), 10, 0x33);
+  std::fill_n(grown.begin() + 2048, 10, 0x33);
   grown[0] = 1;
   grown[1024] = 2;
   grown[2048] = 3;
@@ -112,7 +120,7 @@ TEST(TileDefaults, LoadedOnceForABrush) {
   EXPECT_EQ(TileDefaultOf(*loaded, 2, 1023), (TileDefault{0x0D, 0x44}));  // completed from the left half
   EXPECT_FALSE(TileDefaultOf(*loaded, 4, 0));
   EXPECT_FALSE(TileDefaultOf(*loaded, 1, 1024));
-  EXPECT_EQ(fixtures::ReadFileBytes(file).size(), 4096u);
+  EXPECT_EQ(fixtures::ReadFileBytes(file), bytes);  // read, not rewritten
 }
 
 TEST(TileDefaults, ReadsTheButtonsHalf) {
@@ -140,7 +148,7 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
 TEST(TileDefaults, AFolderInPlaceOfTheFileIsRefused) {
   TempDir dir;
   std::filesystem::create_directories(dir / "03.val");
-  EXPECT_FALSE(CompleteTileDefaultsFile(dir / "03.val"));
+  EXPECT_FALSE(LoadTileDefaults(dir / "03.val"));
   EXPECT_FALSE(ReadTileDefault(dir / "03.val", 1, 0));
   EXPECT_FALSE(SaveTileDefaultPair(dir / "03.val", 0, TileDefaultPair{}));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "03.val"));

@@ -51,20 +51,45 @@ TEST(PatchBackup, AMissingTempFolderOrImageGivesNoBackupAndAReason) {
   EXPECT_FALSE(fs::exists(dir.TempFolder() / "n.SFC"));
 }
 
-TEST(PatchBackup, RestorePutsTheBackupsBytesBackAndAMissingBackupLeavesTheImage) {
+TEST(PatchBackup, RestoreTakesOnlyThisRunsBackupOfTheImagesSize) {
   fixtures::TempDir dir;
-  const fs::path image = dir.Write("roms/a.sfc", std::string_view("patched"));
-  const fs::path backup = dir.Write("Files/temp/b.SFC", std::string_view("original bytes"));
-  ASSERT_TRUE(tools::RestoreFromBackup(backup, image));
+  const fs::path image = dir.Write("roms/a.sfc", std::string_view("original bytes"));
+  const tools::PatchBackup b = tools::MakePatchBackup(image, dir.TempFolder(), "b.SFC");
+  ASSERT_TRUE(b.Ok()) << b.Problem;
+  EXPECT_EQ(b.Size, 14u);
+  std::ofstream(image, std::ios::binary | std::ios::trunc) << "patched, and longer";
+  EXPECT_EQ(tools::RestoreFromBackup(b, image), "");
   EXPECT_EQ(ReadAll(image), "original bytes");
-  std::ofstream(image, std::ios::binary | std::ios::trunc) << "patched";
-  EXPECT_FALSE(tools::RestoreFromBackup(dir / "Files/temp/none.SFC", image));
-  EXPECT_EQ(ReadAll(image), "patched");
+
+  // Whatever else is found under the backup's name is not put over the image, and the reason is given.
+  struct Case {
+    const char* name;
+    std::string backupBytes;  // empty name: the file is removed
+    const char* said;
+  } cases[] = {
+      {"empty", "", "is not the image's size (14 bytes)"},
+      {"shorter", "original", "is not the image's size (14 bytes)"},
+      {"longer", std::string(70000, 'x'), "is not the image's size (14 bytes)"},
+      {"missing", "-", "is missing"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << "patched";
+    if (c.backupBytes == "-")
+      fs::remove(b.File);
+    else
+      std::ofstream(b.File, std::ios::binary | std::ios::trunc) << c.backupBytes;
+    const std::string problem = tools::RestoreFromBackup(b, image);
+    EXPECT_NE(problem.find(c.said), std::string::npos) << c.name << ": " << problem;
+    EXPECT_EQ(ReadAll(image), "patched") << c.name;
+  }
+  EXPECT_EQ(tools::RestoreFromBackup(tools::PatchBackup{{}, 0, "none made"}, image), "no backup was made");
 }
 
 TEST(PatchBackup, IpsNameLogLineAndReapplyCaption) {
   EXPECT_EQ(tools::IpsPatchPathFor("/roms/mod.smc"), fs::path("/roms/mod.IPS"));
-  EXPECT_TRUE(tools::IpsPatchPathFor("abc").empty());  // no image path to cut
+  EXPECT_EQ(tools::IpsPatchPathFor("roms/a.b"), fs::path("roms/a.IPS"));  // beside it, whatever the extension
+  EXPECT_EQ(tools::IpsPatchPathFor("abc"), fs::path("abc.IPS"));
+  EXPECT_TRUE(tools::IpsPatchPathFor("").empty());
   EXPECT_EQ(tools::ReapplyCaption("/hacks/fix.ips"), "Reapply fix.ips");
   EXPECT_EQ(tools::PatchedLogLine("/hacks/fix.ips"), "Patched ROM with /hacks/fix.ips");
   const std::string longPath = "/home/someone/projects/hacks/patches/2026/december/fix_the_door.ips";

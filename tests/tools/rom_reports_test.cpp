@@ -229,6 +229,10 @@ TEST(Bitmaps, RoomAndAreaPicturesComposeByOrAndWriteAsBmp) {
   // Names drop the "$" of the area list entry but keep its blank and name.
   EXPECT_EQ(tools::AreaBitmapPath("/r/hack.sfc", "$00 Crateria", "_Area_Small.bmp"), "/r/hack_00 Crateria_Area_Small.bmp");
   EXPECT_EQ(tools::RoomBitmapPath("/r/hack.sfc", "791F8"), "/r/hack_791F8_Room.bmp");
+  // Beside an image whatever its extension; a room name from mdb.txt never leaves its folder.
+  EXPECT_EQ(tools::RoomBitmapPath("roms/a.b", "791F8"), "roms/a_791F8_Room.bmp");
+  EXPECT_EQ(tools::RoomBitmapPath("roms/a.b", "../../x"), "roms/a_______x_Room.bmp");
+  EXPECT_EQ(tools::AreaBitmapPath("roms/a.b", "$0/..", "_Map.bmp"), "roms/a_0____Map.bmp");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <array>
 
+#include "app/RomWidePass.h"
 #include "app/SkreesUp.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
@@ -18,7 +18,9 @@
 #include "editing/windows/RoomCanvas.h"
 #include "room/Markers.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 #include "tools/DebugCommands.h"
+#include "tools/RoomHeaderSearch.h"
 
 namespace app {
 
@@ -84,6 +86,8 @@ void CountAllDoors(shell::MainWindow& w) {
     p.shell.log.LogLine("Count All Doors: the image could not be read");
     return;
   }
+  for (const std::string& e : tools::UnreadableRoomListEntries(p.romInfo.RoomList))
+    p.shell.log.LogLine(SkippedEntryLine("Count All Doors", e));
   QMessageBox box(QMessageBox::NoIcon, "VANTO", QString::number(total), QMessageBox::Ok, &w);
   box.setObjectName("DoorCountBox");
   box.exec();
@@ -107,10 +111,15 @@ void ToggleLayers(shell::MainWindow& w, QPushButton* button) {
 
 void Report(shell::MainWindow& w, const tools::DebugResult& r) {
   w.program().shell.log.LogLine(r.LogLine);
+}
+
+// The raw dump's refusals (nothing written or read) are shown as well as logged.
+void ReportRaw(shell::MainWindow& w, const tools::DebugResult& r, const char* command) {
+  Report(w, r);
   if (r.Ok) return;
-  // A refused command says why where it can be seen, under the command's name.
-  const std::string name = r.LogLine.substr(0, r.LogLine.find(':'));
-  w.program().shell.alerts.ShowNotice(" " + name, r.LogLine);
+  QMessageBox box(QMessageBox::Warning, command, QString::fromStdString(r.LogLine), QMessageBox::Ok, &w);
+  box.setObjectName("RawRoomRefusal");
+  box.exec();
 }
 
 }  // namespace
@@ -125,7 +134,7 @@ void WireDebugPage(shell::MainWindow& w) {
   auto* address = new QLineEdit("000000", f);
   address->setObjectName("RawRoomAddress");
   address->setMaxLength(6);
-  address->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), address));
+  shell::FilterHexKeys(address);
   address->setGeometry(14, kTop, 62, 20);
 
   std::array<QPushButton*, 6> buttons{};
@@ -148,12 +157,12 @@ void WireDebugPage(shell::MainWindow& w) {
   Program& p = w.program();
   auto typed = [address] { return address->text().toUpper().toStdString(); };
   QObject::connect(buttons[0], &QPushButton::clicked, &w, [&w, &p, typed] {
-    Report(w, tools::SaveRawRoom(p.shell, p.room, typed()));
+    ReportRaw(w, tools::SaveRawRoom(p.shell, p.room, typed()), " Save Raw");
   });
   QObject::connect(buttons[1], &QPushButton::clicked, &w, [&w, &p, typed] {
     const tools::DebugResult r = tools::LoadRawRoom(p.shell, p.room, typed());
-    Report(w, r);
     if (r.Ok) RedrawRoom(w);
+    ReportRaw(w, r, " Load Raw");
   });
   QObject::connect(buttons[2], &QPushButton::clicked, &w, [&w] { SkreesUp(w); });
   QObject::connect(buttons[3], &QPushButton::clicked, &w, [&w] { CountAllDoors(w); });

@@ -17,7 +17,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -49,6 +48,7 @@
 #include "shell/windows/AboutQX.h"
 #include "shell/windows/AlertDialog.h"
 #include "shell/windows/FitTexts.h"
+#include "shell/windows/HexKeys.h"
 #include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
@@ -99,7 +99,7 @@ QLineEdit* HexBox(QWidget* parent, const QString& name, int maxLength, int x, in
   box->setObjectName(name);
   box->setMaxLength(maxLength);
   box->setAlignment(Qt::AlignRight);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
+  FilterHexKeys(box);
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
@@ -539,26 +539,31 @@ void MainWindow::BuildPages() {
   QFrame* header = RoomMDBFrame[0];
   constexpr int kRow = 19, kBox = 18;
   auto row = [](int r) { return 21 + r * kRow; };
+  // Each box with its "$" at its left edge.
+  auto HeaderBox = [](QWidget* parent, const QString& name, int digits, int x, int y) {
+    Caption(parent, "$", x, y, 10);
+    return HexBox(parent, name, digits, x + 10, y, kBox);
+  };
   Caption(header, "Index:", 4, row(0));
-  RoomIndexText1 = HexBox(header, "RoomIndexText1", 2, 84, row(0), kBox);
+  RoomIndexText1 = HeaderBox(header, "RoomIndexText1", 2, 84, row(0));
   Caption(header, "Area:", 124, row(0), 40);
   RegionCombo1 = new QComboBox(header);
   RegionCombo1->setObjectName("RegionCombo1");
   RegionCombo1->setGeometry(160, row(0), 80, kBox);
   Caption(header, "Special GFX Flag:", 4, row(1), 100);
-  Unknown4Text1 = HexBox(header, "Unknown4Text1", 2, 104, row(1), kBox);
+  Unknown4Text1 = HeaderBox(header, "Unknown4Text1", 2, 104, row(1));
   Caption(header, "Width:", 4, row(2), 40);
-  WidthText1 = HexBox(header, "WidthText1", 1, 48, row(2), kBox);
+  WidthText1 = HeaderBox(header, "WidthText1", 1, 48, row(2));
   Caption(header, "Height:", 124, row(2), 44);
-  HeightText1 = HexBox(header, "HeightText1", 1, 170, row(2), kBox);
+  HeightText1 = HeaderBox(header, "HeightText1", 1, 170, row(2));
   Caption(header, "X:", 4, row(3), 20);
-  XText1 = HexBox(header, "XText1", 2, 48, row(3), kBox);
+  XText1 = HeaderBox(header, "XText1", 2, 48, row(3));
   Caption(header, "Y:", 124, row(3), 20);
-  YText1 = HexBox(header, "YText1", 2, 170, row(3), kBox);
+  YText1 = HeaderBox(header, "YText1", 2, 170, row(3));
   Caption(header, "Up Scroll:", 4, row(4), 60);
-  UpScrollerText1 = HexBox(header, "UpScrollerText1", 2, 70, row(4), kBox);
+  UpScrollerText1 = HeaderBox(header, "UpScrollerText1", 2, 70, row(4));
   Caption(header, "Dn Scroll:", 124, row(4), 60);
-  DownScrollerText1 = HexBox(header, "DownScrollerText1", 2, 190, row(4), kBox);
+  DownScrollerText1 = HeaderBox(header, "DownScrollerText1", 2, 190, row(4));
 
   QFrame* state = RoomMDBFrame[1];
   TestCodeList1 = new QComboBox(state);
@@ -867,9 +872,7 @@ void MainWindow::RevealDebugSection() {
 }
 
 bool MainWindow::TestRoom() {
-  if (TestRoomLauncher) return TestRoomLauncher();
-  program_.shell.log.LogLine("Test room: no emulator launcher is available; nothing was started");
-  return false;
+  return TestRoomLauncher && TestRoomLauncher();
 }
 
 RoomPick MainWindow::MDBCombo_Click() {

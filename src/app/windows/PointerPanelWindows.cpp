@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QUrl>
 
 #include "app/Program.h"
@@ -20,6 +19,7 @@
 #include "shell/Addresses.h"
 #include "shell/Alerts.h"
 #include "shell/HeaderFields.h"
+#include "shell/windows/HexKeys.h"
 
 namespace room {
 
@@ -33,7 +33,7 @@ QLineEdit* PointerBox(QWidget* parent, const QString& name, int digits) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setMaxLength(digits);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
+  shell::FilterHexKeys(box);
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
@@ -89,6 +89,10 @@ PointerPanelWindows::PointerPanelWindows(shell::MainWindow& main) : main_(main) 
     connect(SNESPCAddress[static_cast<size_t>(b)], &QLineEdit::textChanged, this,
             [this, b](const QString&) { ConverterChanged(b); });
   }
+  converterGuard_ = true;  // the start texts are each other's conversion already
+  SNESPCAddress[0]->setText(QStringLiteral("808000"));
+  SNESPCAddress[1]->setText(QStringLiteral("000000"));
+  converterGuard_ = false;
   PointerCopy = new QCheckBox("Overwrite Data", frame);
   PointerCopy->setObjectName("PointerCopy");
   PointerCopy->setToolTip("Overwrite the data at the new pointer location");

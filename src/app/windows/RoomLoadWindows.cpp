@@ -19,6 +19,7 @@
 #include "room/Doors.h"
 #include "room/Markers.h"
 #include "room/Populations.h"
+#include "shell/HexText.h"
 #include "tables/windows/MapEditor1.h"
 #include "tileset/windows/TilesetEditor.h"
 
@@ -158,7 +159,14 @@ void RoomLoadWindows::ShowHeaderBoxes(const RoomHeaderBoxes& b) {
 
 void RoomLoadWindows::SelectTileset(int index) {
   QComboBox* list = main_.StateGraphicSetCombo1;
-  if (index < list->count()) list->setCurrentIndex(index);
+  if (index >= 0 && index < list->count()) {
+    list->setCurrentIndex(index);
+    return;
+  }
+  // A byte the list has no tileset for shows as it is, and no other tileset is selected in its place:
+  // a save keeps the byte unless another tileset is picked.
+  list->setCurrentIndex(-1);
+  list->setPlaceholderText(QString::fromStdString("$" + shell::HexPad(static_cast<uint32_t>(index), 2) + " ???"));
 }
 
 void RoomLoadWindows::SelectCreSet(int index) {

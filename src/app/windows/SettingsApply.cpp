@@ -89,12 +89,13 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   // 8. Quick slots: content and picture from the stored words (a slope from the picker drawn for base 0).
   for (int i = 0; i < 2; ++i) render::SetQuickBtsSlot(w, i, d.QuickBtsSlotWord[i]);
 
-  // 9. Sections stored collapsed, through their toggles; the debug section (13) is not restored.
+  // 9. Sections stored collapsed, through their toggles' handler; the debug section (13) is not
+  // restored. Checked, not clicked: the room page's toggles sit in controls that stay disabled until an
+  // image opens, and a disabled button ignores a click.
   MainFormState& form = program.mainForm;
   for (int slot = 0; slot < kSettingsSections - 1; ++slot) {
     if (!d.SectionCollapsed[slot] || form.ShowHideFrameTag[slot] == 1) continue;
-    if (QPushButton* toggle = SectionToggle(w, slot)) toggle->click();
-    form.ShowHideFrameTag[slot] = 1;  // kept even where the toggle does not record it
+    if (QPushButton* toggle = SectionToggle(w, slot)) toggle->setChecked(true);
   }
 
   // 10, 11. The first page, and the main window's place.
@@ -126,7 +127,9 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
 void LoadSettings(MainWindow& w) {
   app::Program& program = w.program();
   ShellState& s = program.shell;
-  const SettingsData d = ReadSettingsFile(SettingsFile(s.ProgramFolder));
+  std::string problem;
+  const SettingsData d = ReadSettingsFile(SettingsFile(s.ProgramFolder), &problem);
+  if (!problem.empty()) s.log.LogLine(problem);
   s.Settings = d;
   s.alerts.AlertSuppressMask = d.AlertSuppressMask;
   s.alerts.AlertYesMask = d.AlertYesMask;

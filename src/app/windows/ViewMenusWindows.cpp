@@ -97,7 +97,7 @@ void ViewMenusWindows::Connect() {
   connect(w.mnuEnableMode7, &QAction::triggered, this,
           [this](bool on) { main_.TilesetRoad().SetMode7ViewHook(on); });
   connect(w.mnuTestRoomProperties, &QAction::triggered, this,
-          [this] { OpenEditor(ShowTestRoomSettings, "SRM Settings"); });
+          [this] { OpenEditor(ShowTestRoomSettings); });
   connect(w.mnuEmulator, &QAction::triggered, this, [this] { mnuEmulator_Click(); });
   connect(w.mnuSRMFolder, &QAction::triggered, this, [this] { mnuSRMFolder_Click(); });
   connect(w.mnuShowRoomSize, &QAction::triggered, this, [this] { mnuShowRoomSize_Click(); });
@@ -112,13 +112,13 @@ void ViewMenusWindows::Connect() {
             OpenSaveStationEditor();
           });
   connect(w.mnuMessageEditor, &QAction::triggered, this,
-          [this] { OpenEditor(ShowMessageEditor, "Message Box Editor"); });
+          [this] { OpenEditor(ShowMessageEditor); });
   connect(w.mnuMode7Editor, &QAction::triggered, this,
-          [this] { OpenEditor(ShowMode7Editor, "Mode 7 Editor"); });
+          [this] { OpenEditor(ShowMode7Editor); });
   connect(w.mnuHelpGuide, &QAction::triggered, this, [this] { mnuHelpGuide_Click(); });
   if (w.EditBGData)
     connect(w.EditBGData, &QPushButton::clicked, this,
-            [this] { OpenEditor(ShowBGEditor, "Background Viewer"); });
+            [this] { OpenEditor(ShowBGEditor); });
 
   if (w.VScroll1) {
     connect(w.VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
@@ -127,7 +127,7 @@ void ViewMenusWindows::Connect() {
 }
 
 void ViewMenusWindows::OpenSaveStationEditor() {
-  OpenEditor(ShowSaveEditor, "Save Station Editor");
+  OpenEditor(ShowSaveEditor);
 }
 
 void ViewMenusWindows::DrawRoomLevel() {
@@ -194,15 +194,8 @@ void ViewMenusWindows::ApplyTableTileLayout(tileset::TileTable& table,
   table.Target0->resize(layout.Size, layout.Size);
 }
 
-void ViewMenusWindows::OpenEditor(const std::function<void()>& open, const char* name) {
-  if (open) {
-    open();
-    return;
-  }
-  program_.shell.log.LogLine(std::string(name) + ": not built yet; nothing was opened");
-  program_.toolWindows.LevelCaption =
-      main_.toolWindows().core().PlainLevelCaption() + "       " + name + " Is Not Built Yet";
-  ShowLevelCaption();
+void ViewMenusWindows::OpenEditor(const std::function<void()>& open) {
+  if (open) open();
 }
 
 void ViewMenusWindows::RefuseLayerClick(const std::string& refusal) {

@@ -86,8 +86,8 @@ class ViewMenusWindows : public QObject {
 
  private:
   void Connect();
-  // Opens an editor through its entry point, or says that it is not built yet.
-  void OpenEditor(const std::function<void()>& open, const char* name);
+  // Opens an editor through its entry point (every one is filled by the wiring).
+  void OpenEditor(const std::function<void()>& open);
   void DrawRoomLevel();
   // The level editor's canvas shows the markers again (when the window exists).
   void RefreshMarkers();

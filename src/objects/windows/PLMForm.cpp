@@ -13,6 +13,7 @@
 #include "shell/Addresses.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -364,9 +365,11 @@ void PLMForm::SavePLMInstructions() {
     ShowStatus(QStringLiteral("PLM Instructions Not Saved - Invalid Value"));
     return;
   }
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  const PLMPatchStatus status =
+  PLMPatchStatus status =
       rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
+  if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
   if (status != PLMPatchStatus::Written) ShowStatus(QStringLiteral("PLM Instructions Not Saved"));
 }
 

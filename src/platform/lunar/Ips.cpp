@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
 
 namespace lunar {
@@ -122,31 +123,16 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t limit, std::vector<
   return true;
 }
 
-// Writes through a temporary file beside the target, renamed over it, so a failed write keeps the old file.
-bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp-ips";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      f.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+// The patch or the patched image, whole, through the one safe whole-file write.
+IpsStatus WriteWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  switch (platform::WriteWholeFile(path, bytes)) {
+    case platform::WholeFileStatus::Ok:
+      return IpsStatus::Ok;
+    case platform::WholeFileStatus::ReadOnly:
+      return IpsStatus::ReadOnly;
+    default:
+      return IpsStatus::CannotWrite;
   }
-  std::error_code ec;
-  const auto perms = std::filesystem::status(path, ec).permissions();
-  if (!ec) std::filesystem::permissions(tmp, perms, ec);
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -171,6 +157,8 @@ const char* IpsStatusText(IpsStatus status) {
       return "the image would be larger than 16 MiB";
     case IpsStatus::CannotWrite:
       return "cannot write the file";
+    case IpsStatus::ReadOnly:
+      return "the file is read-only";
   }
   return "unknown";
 }
@@ -275,7 +263,7 @@ IpsStatus IpsCreateFile(const std::filesystem::path& ipsPath, const std::filesys
   if (!ReadWholeFile(modifiedPath, kIpsMaxFileSize, modified)) return IpsStatus::CannotReadImage;
   IpsCreateResult r = IpsCreate(original, modified);
   if (r.status != IpsStatus::Ok) return r.status;
-  return WriteWholeFile(ipsPath, r.patch) ? IpsStatus::Ok : IpsStatus::CannotWrite;
+  return WriteWhole(ipsPath, r.patch);
 }
 
 IpsStatus IpsApplyFile(const std::filesystem::path& ipsPath, const std::filesystem::path& imagePath) {
@@ -285,7 +273,7 @@ IpsStatus IpsApplyFile(const std::filesystem::path& ipsPath, const std::filesyst
   if (!ReadWholeFile(imagePath, Session::kMaxOpenFileSize, image)) return IpsStatus::CannotReadImage;
   const IpsStatus s = IpsApply(patch, image);
   if (s != IpsStatus::Ok) return s;
-  return WriteWholeFile(imagePath, image) ? IpsStatus::Ok : IpsStatus::CannotWrite;
+  return WriteWhole(imagePath, image);
 }
 
 IpsStatus LunarIPSCreate(const void* owner, const std::filesystem::path& ipsPath,

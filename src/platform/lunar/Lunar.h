@@ -63,6 +63,7 @@ enum class IpsStatus {
   BadRecord,  // a run record of count 0
   TooLarge,   // the result (or a file to diff) would exceed kIpsMaxFileSize
   CannotWrite,
+  ReadOnly,  // the file to write is marked read-only: it is left as it was
 };
 
 inline constexpr size_t kIpsMaxFileSize = 16u * 1024u * 1024u;  // 16 MiB: the 3-byte offset range
@@ -83,7 +84,8 @@ IpsCreateResult IpsCreate(std::span<const uint8_t> original, std::span<const uin
 IpsStatus IpsApply(std::span<const uint8_t> patch, std::vector<uint8_t>& image);
 
 // File forms. Create writes the patch file; Apply rewrites the image file only when the patch is sound
-// (through a temporary file renamed over it, so a failed write leaves the old image).
+// (through a new file renamed over it, so a failed write leaves the old image; a link's target is
+// patched and the link kept; a read-only image is refused).
 IpsStatus IpsCreateFile(const std::filesystem::path& ipsPath, const std::filesystem::path& originalPath,
                         const std::filesystem::path& modifiedPath);
 IpsStatus IpsApplyFile(const std::filesystem::path& ipsPath, const std::filesystem::path& imagePath);

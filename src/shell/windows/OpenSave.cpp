@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace shell {
@@ -112,6 +113,10 @@ std::optional<DialogReply> QtDialogProvider::Run(const DialogRequest& r) {
   return reply;
 }
 
+void QtDialogProvider::Refuse(const DialogRequest& r, const QString& why) {
+  QMessageBox::warning(r.owner, r.title, why);
+}
+
 namespace {
 bool IsOrdinaryWindow(const QWidget* w) {
   const Qt::WindowType t = w->windowType();
@@ -192,6 +197,9 @@ bool OpenSave::ShowFileDialog(DialogKind kind) {
   // A program path must name something the system can start.
   if (req.programOnly && !IsExecutableFile(reply->path)) {
     refused_ = true;
+    provider_.Refuse(req, reply->path.trimmed() +
+                              QStringLiteral(" is not an executable file, so it cannot be started. "
+                                             "The path chosen before is kept."));
     return false;
   }
   fileName_ = reply->path.trimmed();

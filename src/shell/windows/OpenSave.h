@@ -38,12 +38,15 @@ class IDialogProvider {
  public:
   virtual ~IDialogProvider() = default;
   virtual std::optional<DialogReply> Run(const DialogRequest& request) = 0;
+  // Tells the user why the answer to `request` was not taken.
+  virtual void Refuse(const DialogRequest& request, const QString& why) = 0;
 };
 
-// The real dialogs: QFileDialog, application-modal.
+// The real dialogs: QFileDialog, application-modal; a refusal is a warning box.
 class QtDialogProvider : public IDialogProvider {
  public:
   std::optional<DialogReply> Run(const DialogRequest& request) override;
+  void Refuse(const DialogRequest& request, const QString& why) override;
 };
 
 // The window side of a dialog: every window not topmost and disabled before, the option's topmost state
@@ -122,7 +125,8 @@ class OpenSave {
   // With CancelError set, a cancelled open or save leaves error 32755 "Cancel was selected" here.
   int LastError() const { return lastError_; }
   QString LastErrorText() const { return lastErrorText_; }
-  // True when the last dialog's answer was refused (a program path that is not an executable file).
+  // True when the last dialog's answer was refused (a program path that is not an executable file);
+  // the user was told why and every property kept its value.
   bool Refused() const { return refused_; }
 
   // The Qt name filters for the current Filter, both letter cases listed. A filter naming only

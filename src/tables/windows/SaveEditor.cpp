@@ -16,6 +16,7 @@
 #include "shell/windows/StatusCaption.h"
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "tables/SaveStation.h"
 
 namespace tables {
@@ -156,8 +157,9 @@ void SaveEditor::Save_Click() {
   }
   SaveStationRecord record;
   for (size_t i = 0; i < SaveRoomData.size(); ++i) record.Words[i] = BoxWord(SaveRoomData[i]->text());
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record)) {
+  if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
     ShowStatus("Not Saved: the image could not be written");
     return;
   }

@@ -18,6 +18,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "tileset/Mode7Scenes.h"
@@ -229,12 +230,14 @@ void Mode7Editor::SaveMode7_Click() {
     ShowStatus(QStringLiteral("Tilemap Not Saved: no tilemap was read"));
     return;
   }
+  shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     ShowStatus(QStringLiteral("Tilemap Not Saved: the image could not be opened"));
     return;
   }
-  const SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_);
+  SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_);
+  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
   switch (w.Status) {
     case SceneWriteStatus::Written:
       ShowStatus(QStringLiteral("Tilemap Saved.   Compressed Size: $%1 / $%2").arg(Hex(w.NewSize), Hex(w.Space)));
@@ -282,13 +285,15 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   // Only a whole set of 256 tiles is taken.
   if (!file.ok() || file.bytes.size() != static_cast<size_t>(kSceneGraphicsBytes)) return;
   const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
+  shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     ShowStatus(QStringLiteral("GFX Not Imported: the image could not be opened"));
     return;
   }
-  const SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
+  SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
   rom.reset();
+  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
   if (w.Status == SceneWriteStatus::TooLarge) {
     Refuse(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
                .arg(Hex(w.NewSize), Hex(w.Space)));

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "app/windows/MainWindow.h"
+#include "shell/windows/HexKeys.h"
 #include "tools/DataWatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
@@ -26,7 +26,7 @@ QLineEdit* HexBox(QWidget* parent, const QString& name, const QString& text, int
   box->setObjectName(name);
   box->setMaxLength(maxLength);
   box->setAlignment(Qt::AlignRight);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), box));
+  shell::FilterHexKeys(box);
   QFont f("Courier New");
   f.setStyleHint(QFont::Monospace);
   box->setFont(f);
@@ -114,11 +114,6 @@ QString RomToolCommands::AskOpen(const QString& filter) {
 
 void RomToolCommands::Log(const std::string& line) { w_.program().shell.log.LogLine(line); }
 
-void RomToolCommands::Report(const std::string& command, const ChunkResult& r) {
-  Log(r.LogLine);
-  if (!r.Ok) w_.program().shell.alerts.ShowNotice(command, r.LogLine);  // refused: said where it is seen
-}
-
 void RomToolCommands::AddRemoveHeader(int index) {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
@@ -156,10 +151,19 @@ void RomToolCommands::FileCompare() {
   Log(line);
 }
 
+void RomToolCommands::ShowChunk(const ChunkResult& r) {
+  Log(r.LogLine);
+  // A refusal is not only in the task log: nothing was written, and the user should know at once.
+  if (r.Ok) return;
+  QMessageBox box(QMessageBox::Warning, " ROM Data", QString::fromStdString(r.LogLine), QMessageBox::Ok, &w_);
+  box.setObjectName("RomDataRefusal");
+  box.exec();
+}
+
 void RomToolCommands::ExportChunk() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Report(" Export", tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])));
+  ShowChunk(tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])));
 }
 
 void RomToolCommands::ImportChunk() {
@@ -167,7 +171,7 @@ void RomToolCommands::ImportChunk() {
   if (s.RomPath.empty()) return;
   const QString file = AskOpen("Bin|*.bin");
   if (file.isEmpty()) return;
-  Report(" Import .BIN", tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())));
+  ShowChunk(tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())));
 }
 
 void WireRomTools(shell::MainWindow& w, const shell::DialogServices& dialogs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/windows/OpenSave.h"
+#include "tools/RawChunks.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,8 +17,6 @@ class MainWindow;
 }
 
 namespace tools {
-
-struct ChunkResult;
 
 class RomToolCommands : public QObject {
  public:
@@ -43,8 +42,8 @@ class RomToolCommands : public QObject {
   void ChangedDataChecker_Change();
   QString AskOpen(const QString& filter);
   void Log(const std::string& line);
-  // The task-log line of a chunk command; a refusal also shows in a message box.
-  void Report(const std::string& command, const ChunkResult& r);
+  // The result in the task log and, for a refusal, in a message box.
+  void ShowChunk(const ChunkResult& r);
 
   shell::MainWindow& w_;
   shell::DialogServices dialogs_;

@@ -79,7 +79,10 @@ TEST(PointerPanelWindow, BoxesColoursConverterAndSave) {
   t.Box(2)->setText("0000");
   EXPECT_EQ(t.LabelColour(2), invalid);
 
-  // A click hands the pointer to the converter, which shows its PC; a pointer below $8000 clears it.
+  // The converter starts on the first bank's first byte; a click hands it the pointer, which shows its
+  // PC; a pointer below $8000 clears it.
+  EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(0)")->text(), "808000");
+  EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(1)")->text(), "000000");
   QTest::mouseClick(t.Box(9), Qt::LeftButton);
   EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(0)")->text(), "A19000");
   EXPECT_EQ(t.Find<QLineEdit>("SNESPCAddress(1)")->text(), "109000");

@@ -70,7 +70,9 @@ struct Window {
     otherRoom = rom.AddRoom(b).HeaderPc;
     fixtures::RoomSpec c = a;
     c.HeaderAddress = 0x8F9800;
-    c.Header.Width = 3;  // its level data holds two screens
+    c.Header.Width = 3;
+    c.DefaultState.LevelDataPtr = 0xFFFFF0;  // nothing decompresses there
+    c.States[0].Data.LevelDataPtr = 0xFFFFF0;
     badRoom = rom.AddRoom(c).HeaderPc;
     rom.AddLevelData(0xC28000, Level(2, 1));
     rom.AddLevelData(0xC29000, Level(1, 1));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include "../roomsaver_fixture.cpp"  // the save tests' image and loader, built into this program too
@@ -134,6 +135,40 @@ TEST(SaveRoomWindow, MusicLayer2AndCountControlsAreSaved) {
   EXPECT_EQ(d.MusicData, 0x09);
   EXPECT_EQ(d.MusicTrack, 0x07);
   EXPECT_EQ(d.Layer2Scroll, 0x2000) << "X 16 is stored as 0; Layer 2 clears the kind in both bytes";
+}
+
+}  // namespace
+
+namespace {
+
+// A tileset byte the tileset list has no entry for: the list shows it and selects nothing else, and Save
+// Room writes the byte back until another tileset is picked.
+TEST(SaveRoomWindow, ATilesetByteTheListDoesNotHaveIsKept) {
+  WindowOnRoom t;
+  shell::MainWindow& w = *t.window;
+  const int32_t record = t.f.stateDataPcs.back();
+  {
+    auto rom = shell::RomFile::Open(t.f.romPath, t.f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom->Write(record + 3, std::vector<uint8_t>{0x1D}));
+  }
+  auto* tilesets = w.findChild<QComboBox*>("StateGraphicSetCombo1");
+  ASSERT_NE(tilesets, nullptr);
+  {
+    // As opening the image fills it: tilesets $00-$1C.
+    const QSignalBlocker quiet(tilesets);
+    for (int i = 0; i < 29; ++i) tilesets->addItem(QString("$%1").arg(i, 2, 16, QChar('0')).toUpper());
+    tilesets->setCurrentIndex(2);  // the room before it
+  }
+  t.f.program.mainForm.TestCodeList1Tag = 2;
+  ASSERT_TRUE(w.seams().LoadRoom(t.f.headerPc, "E5E6", 1));
+  EXPECT_EQ(tilesets->currentIndex(), -1);
+  EXPECT_EQ(tilesets->placeholderText(), "$1D ???");
+
+  w.mnuSaveRoom->trigger();
+  EXPECT_EQ(t.f.FileBytes()[size_t(record + 3)], 0x1D);
+  tilesets->setCurrentIndex(4);
+  w.mnuSaveRoom->trigger();
+  EXPECT_EQ(t.f.FileBytes()[size_t(record + 3)], 4);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 #include "app/SettingsCommand.h"
@@ -115,6 +119,59 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
   EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
   for (const auto& entry : fs::directory_iterator(p.image.parent_path()))
     EXPECT_EQ(entry.path(), p.image) << entry.path();
+}
+
+TEST(FirstHour, StoredCollapsedSectionsStayCollapsedWhenNoImageIsReopened) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
+  for (int slot : {1, 5, 9}) d.SectionCollapsed[slot] = true;  // one section of each page
+  ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(d)));
+  shell::MainWindow& m = p.Start(/*noReopen=*/true);
+  ASSERT_FALSE(m.MDBCombo->isEnabled());  // no image: the room page's controls stay disabled
+  constexpr int kCollapsed = 345 / 15;
+  EXPECT_EQ(m.TileFrame[1]->height(), kCollapsed);
+  EXPECT_EQ(m.RoomMDBFrame[1]->height(), kCollapsed);
+  EXPECT_EQ(m.ROMFrame[0]->height(), kCollapsed);
+  EXPECT_GT(m.TileFrame[0]->height(), kCollapsed);
+  EXPECT_GT(m.RoomMDBFrame[0]->height(), kCollapsed);
+  EXPECT_TRUE(m.ShowHideRoom[1]->isChecked());
+  EXPECT_EQ(m.ShowHideRoom[1]->text(), "v");
+  const auto& tags = p.program.mainForm.ShowHideFrameTag;
+  EXPECT_EQ(tags[1] + tags[5] + tags[9], 3);
+  EXPECT_EQ(tags[0] + tags[4], 0);
+}
+
+TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
+  fixtures::DemoProgram p;
+  std::vector<char> noise(70000);
+  std::mt19937 rng(11);
+  for (char& c : noise) c = static_cast<char>(rng());
+  { std::ofstream(p.SettingsPath(), std::ios::binary).write(noise.data(), static_cast<std::streamsize>(noise.size())); }
+  shell::MainWindow& m = p.Start();
+  EXPECT_TRUE(m.mnuSaveWarning->isChecked());  // the defaults
+  EXPECT_FALSE(m.mnuSaveSettings->isChecked());
+  EXPECT_FALSE(m.MDBCombo->isEnabled());  // no image named by noise
+  const auto& lines = p.program.shell.log.Lines;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("Settings not read:", 0) == 0 && l.find("the defaults are used") != std::string::npos;
+  }));
+  p.alerts.otherwise = shell::kAlertNo;
+  m.close();
+  std::ifstream in(p.SettingsPath(), std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), noise);  // left as it is
+
+  // An image's neighbour of the old level-data name is the user's: opening and closing keep it.
+  fixtures::DemoProgram q;
+  q.WriteFirstStartSettings();
+  const fs::path bin = fs::path(q.image.string() + ".bin");
+  { std::ofstream(bin) << "mine"; }
+  shell::MainWindow& n = q.Start();
+  ASSERT_TRUE(n.MDBCombo->isEnabled());  // the image was reopened and a room loaded
+  n.MDBCombo->setCurrentIndex(1);
+  q.alerts.otherwise = shell::kAlertNo;
+  n.close();
+  EXPECT_TRUE(fs::exists(bin));
 }
 
 TEST(FirstHour, NoTitleBarOutsideTheScreen) {

@@ -353,7 +353,25 @@ TEST(MainWindowHeaderFields, LabelsFollowTheirControls) {
   w.OpenImage();  // the header boxes take keys once the room controls are enabled
   auto* index = Find<QLineEdit>(w.window.get(), "RoomIndexText1");
   QTest::keyClicks(index, "7f");
+  EXPECT_EQ(index->text(), "7F");  // typed hex letters show in upper case
   EXPECT_EQ(Find<QLabel>(w.window.get(), "PointerTextLabel(9)")->text(), "$A1");
+  // Each header box has its "$" at its left edge.
+  for (const char* name : {"RoomIndexText1", "Unknown4Text1", "WidthText1", "HeightText1", "XText1", "YText1",
+                           "UpScrollerText1", "DownScrollerText1"}) {
+    auto* box = Find<QLineEdit>(w.window.get(), name);
+    const QString before = box->text();
+    box->clear();
+    QTest::keyClicks(box, "c");
+    EXPECT_EQ(box->text(), "C") << name;
+    box->setText(before);
+    bool dollar = false;
+    for (auto* label : box->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const QRect g = label->geometry();
+      dollar |= label->text() == "$" && g.right() < box->x() && box->x() - g.right() <= 12 &&
+                g.top() <= box->geometry().center().y() && box->geometry().center().y() <= g.bottom();
+    }
+    EXPECT_TRUE(dollar) << name;
+  }
   index->clear();
   QTest::keyClicks(index, "8g0");  // g is not a hex digit
   EXPECT_EQ(index->text(), "80");

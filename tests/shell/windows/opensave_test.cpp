@@ -28,6 +28,8 @@ struct ScriptedDialogs : shell::IDialogProvider {
     answers.erase(answers.begin());
     return a;
   }
+  std::vector<QString> refusals;
+  void Refuse(const DialogRequest&, const QString& why) override { refusals.push_back(why); }
 };
 
 struct RecordingForms : shell::IFormsSeam {

@@ -18,24 +18,14 @@
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/Gif.h"
+#include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "tileset/windows/TileTable.h"
 
 namespace shell {
 namespace {
 
-struct ScriptedDialogs : IDialogProvider {
-  std::deque<QString> answers;  // none left: cancel
-  std::vector<DialogRequest> asked;
-  std::optional<DialogReply> Run(const DialogRequest& r) override {
-    asked.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    DialogReply reply;
-    reply.path = answers.front();
-    answers.pop_front();
-    return reply;
-  }
-};
+using fixtures::ScriptedDialogs;
 
 struct QuietForms : IFormsSeam {
   void SetAlwaysOnTop(bool) override {}
@@ -198,6 +188,16 @@ TEST_F(ViewMenusWindowTest, CancelKeepsTheEmulatorPathAndAChoiceReplacesIt) {
   dialogs->answers.push_back(QString::fromStdString(emulator.string()));
   Item("mnuEmulator")->trigger();
   EXPECT_EQ(program.shell.Settings.EmulatorPath, emulator.string());
+  EXPECT_TRUE(dialogs->refusals.empty());
+
+  // A file the system cannot start is refused with the reason, and the path chosen before stays.
+  const auto notes = dir.Write("bin/notes.txt", "not a program\n");
+  dialogs->answers.push_back(QString::fromStdString(notes.string()));
+  Item("mnuEmulator")->trigger();
+  EXPECT_EQ(program.shell.Settings.EmulatorPath, emulator.string());
+  ASSERT_EQ(dialogs->refusals.size(), 1u);
+  EXPECT_TRUE(dialogs->refusals[0].contains(QString::fromStdString(notes.string()) + " is not an executable file"))
+      << dialogs->refusals[0].toStdString();
 
   program.shell.Settings.SrmFolder = "/old/srm";
   Item("mnuSRMFolder")->trigger();  // cancelled
@@ -310,21 +310,6 @@ namespace {
 
 // As the program is wired today none of these editors exists: each entry says so instead of doing
 // nothing.
-TEST_F(ViewMenusWindowTest, EditorEntriesOfEditorsNotBuiltSaySo) {
-  window->findChild<QCheckBox*>("Layer2TypeCheck(1)")->click();  // the BG viewer serves "BG Data"
-  window->findChild<QPushButton*>("EditBGData")->click();
-  EXPECT_EQ(Caption(), Plain() + "       Background Viewer Is Not Built Yet");
-  const std::vector<std::pair<const char*, const char*>> entries = {{"mnuSaveEditor", "Save Station Editor"},
-                                                                    {"mnuMessageEditor", "Message Box Editor"},
-                                                                    {"mnuMode7Editor", "Mode 7 Editor"},
-                                                                    {"mnuTestRoomProperties", "SRM Settings"}};
-  for (const auto& [name, editor] : entries) {
-    Item(name)->trigger();
-    EXPECT_EQ(Caption(), Plain() + "       " + editor + " Is Not Built Yet") << name;
-    EXPECT_EQ(program.shell.log.Lines.back(), std::string(editor) + ": not built yet; nothing was opened");
-  }
-}
-
 TEST_F(ViewMenusWindowTest, EditorEntriesReachTheirEditors) {
   std::vector<std::string> shown;
   ViewMenusWindows& menus = window->ViewMenus();

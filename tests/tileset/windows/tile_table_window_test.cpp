@@ -215,8 +215,8 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   DoubleClick(QPoint(1 * 16 + 7, 1 * 16 + 7), [&](tileset::TileDefaultsForm& d) {
     EXPECT_EQ(d.windowTitle(), "Tile Table Defaults");
     EXPECT_EQ(d.Block(), 33);
-    // Completed on opening: the right button starts with the left button's defaults.
-    EXPECT_EQ(fixtures::ReadFileBytes(ValFile()).size(), 4096u);
+    // Read completed, the file left as it is: the right button starts with the left button's defaults.
+    EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), val);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(d.VScroll1[i]->value(), 10) << i;  // the low four bits of $1A
       EXPECT_EQ(d.PatternText[i]->text(), "Spike") << i;
@@ -232,6 +232,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
     d.BTS_List1[0]->clear();
     d.findChild<QPushButton*>("SaveCancel(0)")->click();
   });
+  // Saving writes the file completed.
   std::vector<uint8_t> expected(4096, 0);
   std::copy(val.begin(), val.end(), expected.begin());
   std::copy(val.begin(), val.end(), expected.begin() + 2048);
@@ -254,7 +255,7 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogShowsAndSavesTheBlocksDefaults) {
   EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), expected);
 }
 
-TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile) {
+TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndSavingMakesTheFile) {
   std::filesystem::remove(ValFile());
   // The pictures are looked for in the program's own images folder; one that is missing leaves the
   // preview blank.
@@ -270,6 +271,8 @@ TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndMakesTheFile
       EXPECT_TRUE(d.PatternPreview[i]->pixmap().isNull());
     }
   });
+  EXPECT_FALSE(std::filesystem::exists(ValFile()));  // reading makes no file
+  DoubleClick(QPoint(0, 0), [&](tileset::TileDefaultsForm& d) { d.findChild<QPushButton*>("SaveCancel(0)")->click(); });
   EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), std::vector<uint8_t>(4096, 0));
 }
 

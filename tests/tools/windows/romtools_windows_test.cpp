@@ -132,7 +132,7 @@ TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
   const fs::path chunk = p.dir.Path() / "demo" / "demo Data $8F8000 (Size $0010).bin";
   const Bytes image = fixtures::ReadFileBytes(p.image);
   EXPECT_EQ(fixtures::ReadFileBytes(chunk), Bytes(image.begin() + 0x78000, image.begin() + 0x78010));
-  EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010 to ", 0), 0u);
+  EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010) to ", 0), 0u);
 
   Bytes changed(16, 0x5A);
   fixtures::WriteFileBytes(chunk, changed);
@@ -144,12 +144,28 @@ TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
   std::fill(expected.begin() + 0x78000, expected.begin() + 0x78010, 0x5A);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
 
-  // At the last bytes of the image the file does not fit: nothing is written and the image keeps its size.
+  // At the last bytes of the image the file does not fit and the chunk is not there: nothing is
+  // written, the image keeps its size, and each refusal is shown whole as well as logged.
+  std::vector<std::string> shown;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != "RomDataRefusal") return;
+    shown.push_back(box->text().toStdString());
+    box->accept();
+  });
+  answer.start();
   Child<QLineEdit>("ImportExportBinText(0)")->setText("2FFFF8");
   p.dialogs->answers = {QString::fromStdString(chunk.string())};
   Child<QPushButton>("ImportExportBin(0)")->click();
   EXPECT_NE(LastLog().find("does not fit"), std::string::npos);
+  EXPECT_NE(LastLog().find(chunk.string()), std::string::npos);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
+  Child<QPushButton>("ImportExportBin(1)")->click();
+  EXPECT_NE(LastLog().find("runs past the end of the ROM"), std::string::npos);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], LastLog());
 }
 
 TEST_F(RomToolsTest, TheWatcherReportsOneChangeOnceWithoutStackingBoxes) {
