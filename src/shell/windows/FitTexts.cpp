@@ -7,7 +7,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -157,6 +160,14 @@ void FitWindow(QWidget& window) {
   if (window.layout()) fit = fit.expandedTo(window.minimumSizeHint());
   const QScreen* screen = window.screen();
   if (screen) fit = fit.boundedTo(screen->availableGeometry().size());
+  // A message box sets its own fixed size from its layout each time it is shown or laid out again, so
+  // its title's need goes into the layout, as the button row's least width.
+  if (auto* box = qobject_cast<QMessageBox*>(&window); box && box->layout()) {
+    if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+      const QMargins m = box->layout()->contentsMargins();
+      buttons->setMinimumWidth(std::max(buttons->minimumWidth(), fit.width() - m.left() - m.right()));
+    }
+  }
   const QSize need = window.size().expandedTo(fit);
   if (need == window.size()) return;
   if (window.minimumSize() == window.maximumSize()) {

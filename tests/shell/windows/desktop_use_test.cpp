@@ -220,6 +220,26 @@ TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
     page->click();
     fixtures::ExpectWindowFits(*p.Tool(shell::kFxEditor), "on its second page");
   }
+  // Every page of the main window with every section open, the hidden debug section shown.
+  m.RevealDebugSection();
+  for (int page = 0; page < 3; ++page) {
+    m.PageOption[page]->click();
+    for (QPushButton* t : m.findChildren<QPushButton*>())
+      if (t->objectName().startsWith("ShowHide") && t->isChecked()) t->click();
+    fixtures::ExpectWindowFits(m, "on page " + m.PageOption[page]->text().toStdString());
+  }
+  // The debug section's answers: the door count, and Save Raw refused past the image's end.
+  ExpectModalFits("door count", [&m] { m.findChild<QPushButton*>("DebugCommand(3)")->click(); });
+  m.findChild<QLineEdit*>("RawRoomAddress")->setText("FFFFFF");
+  ExpectModalFits("Save Raw refused", [&m] { m.findChild<QPushButton*>("DebugCommand(0)")->click(); });
+  // The palette editor in each palette form, the level editor in the scroll editor's zoom.
+  for (QAction* a : m.mnuPaletteType) {
+    a->trigger();
+    fixtures::ExpectWindowFits(*p.Tool(shell::kPaletteEditor), a->text().toStdString());
+  }
+  m.mnuLevelTileSize[5]->trigger();
+  fixtures::ExpectWindowFits(*p.Tool(shell::kLevelEditor), "in the scroll editor's zoom");
+  m.mnuLevelTileSize[0]->trigger();
 
   // The dialogs, each opened as the user opens it.
   for (QAction* a : {m.mnuMode7Editor, m.mnuMessageEditor, m.mnuSaveEditor, m.mnuTestRoomProperties, m.mnuAbout,
@@ -231,10 +251,24 @@ TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
   editing::LevelEditor& level = m.toolWindows().LevelEditor();
   const int tile = p.program.levelView.LevelTileSize;
   const auto& markers = p.program.room.Markers;
-  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.EnemyBox[0].Rect(),
-                                             [](QDialog& d) { fixtures::ExpectWindowFits(d, "enemy editor"); }));
+  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.EnemyBox[0].Rect(), [](QDialog& d) {
+    for (const char* pages : {"EnemyExtraPage(%1)", "EnemyAIPage(%1)"}) {
+      for (int i = 0; i < 4; ++i) {
+        auto* page = d.findChild<QAbstractButton*>(QString(pages).arg(i));
+        if (!page) continue;
+        page->click();
+        fixtures::ExpectWindowFits(d, "enemy editor on " + page->text().toStdString());
+      }
+    }
+  }));
   EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.PLMBox[0].Rect(),
                                              [](QDialog& d) { fixtures::ExpectWindowFits(d, "PLM editor"); }));
+  // The door editor: Ctrl+D over the hall's door (column 47, row 24).
+  const QPoint door = editing_test::ShowCanvasPoint(level, tile, QPointF(47 * tile + tile / 2.0, 24 * tile + tile / 2.0));
+  editing::RoomCanvas* canvas = level.RoomArea->RoomLevel;
+  QTest::mouseMove(canvas, door + QPoint(3, 3));  // Qt sends no move to where the pointer already is
+  QTest::mouseMove(canvas, door);
+  ExpectModalFits("door editor", [canvas] { QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier); });
 
   // Every alert, with and without "Don't show this again".
   for (int id = 1; id <= 32; ++id) {
