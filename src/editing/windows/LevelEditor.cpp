@@ -53,7 +53,7 @@ void LevelEditor::ShowCaption() {
 namespace editing {
 
 void LevelEditor::SetRoomAreaSize(int width, int height) {
-  const int b = RoomCanvasArea::kBarThickness;
+  const int b = RoomArea->BarThickness();
   setFixedSize(width + b, height + b);
   // The layout and the resize events wait until the window is shown; the bars' lengths are read now.
   RoomArea->setGeometry(0, 0, width + b, height + b);

@@ -526,8 +526,14 @@ void RoomCanvasArea::resizeEvent(QResizeEvent* event) {
   PlaceBars();
 }
 
+int RoomCanvasArea::BarThickness() const {
+  // The button's bevel is left out: at the design's font its two strokes fill the corner.
+  const QFontMetrics fm = MapClicker->fontMetrics();
+  return std::max({kBarThickness, fm.horizontalAdvance(MapClicker->text()) + 4, fm.height()});
+}
+
 void RoomCanvasArea::PlaceBars() {
-  const int b = kBarThickness;
+  const int b = BarThickness();
   const int w = std::max(0, width() - b), h = std::max(0, height() - b);
   RoomLevel->setGeometry(0, 0, w, h);
   MapHScroll1->setGeometry(0, h, w, b);

@@ -128,6 +128,8 @@ class RoomCanvasArea : public QWidget {
   QFrame* Target1 = nullptr;
 
   static constexpr int kBarThickness = 17;  // 255 twips
+  // The bars' thickness here: at least the design's, and enough for the corner button's text.
+  int BarThickness() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
@@ -29,7 +30,16 @@ constexpr int kButtonPadding = 12;  // a push button's text and its bevel
 // its business).
 bool IsHolder(const QWidget& w) {
   const char* name = w.metaObject()->className();
-  return w.layout() == nullptr && (qstrcmp(name, "QWidget") == 0 || qstrcmp(name, "QFrame") == 0);
+  return w.layout() == nullptr &&
+         (qstrcmp(name, "QWidget") == 0 || qstrcmp(name, "QFrame") == 0 || qstrcmp(name, "QGroupBox") == 0);
+}
+
+// A holder's need: what its controls need and, for a group box, its heading.
+QSize GrowHolder(QWidget& holder) {
+  QSize need = GrowToFit(holder);
+  if (const auto* box = qobject_cast<const QGroupBox*>(&holder); box && !box->title().isEmpty())
+    need.setWidth(std::max(need.width(), box->fontMetrics().horizontalAdvance(box->title()) + 4 * kMargin));
+  return need;
 }
 
 std::vector<QWidget*> Children(QWidget& container) {
@@ -93,7 +103,7 @@ QSize GrowToFit(QWidget& container) {
   const std::vector<QWidget*> kids = Children(container);
   std::vector<QSize> need(kids.size());
   for (size_t i = 0; i < kids.size(); ++i) {
-    need[i] = IsHolder(*kids[i]) ? GrowToFit(*kids[i]) : TextNeed(*kids[i]);
+    need[i] = IsHolder(*kids[i]) ? GrowHolder(*kids[i]) : TextNeed(*kids[i]);
   }
   std::vector<QRect> before;
   for (QWidget* k : kids) before.push_back(k->geometry());

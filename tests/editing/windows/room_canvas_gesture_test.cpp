@@ -36,8 +36,8 @@ class CanvasGestureTest : public ::testing::Test {
         program.room.Layer1[static_cast<size_t>(r * width + c)] = Word(c + 3 * r);
     }
     program.room.UndoBuffer.Reset(program.room.Layer1, program.room.Bts, program.room.Layer2);
-    area.resize(viewW + editing::RoomCanvasArea::kBarThickness,
-                viewH + editing::RoomCanvasArea::kBarThickness);
+    area.resize(viewW + area.BarThickness(),
+                viewH + area.BarThickness());
     area.show();
     area.ApplyRoomViewSize(16, wScreens, hScreens);
     area.RoomLevel->RedrawAll();

@@ -34,8 +34,8 @@ class RoomCanvasTest : public ::testing::Test {
     for (int r = 0; r < h; ++r) {
       for (int c = 0; c < w; ++c) program.room.Layer1[static_cast<size_t>(r * w + c)] = Word(BlockAt(c, r));
     }
-    area.resize(viewW + editing::RoomCanvasArea::kBarThickness,
-                viewH + editing::RoomCanvasArea::kBarThickness);
+    area.resize(viewW + area.BarThickness(),
+                viewH + area.BarThickness());
     area.show();
     ASSERT_EQ(canvas().width(), viewW);
     area.ApplyRoomViewSize(zoom, wScreens, hScreens);
@@ -214,7 +214,7 @@ TEST(LevelEditorCanvas, TheLevelEditorHoldsTheCanvasAndItsBars) {
   ASSERT_NE(canvas, nullptr);
   ASSERT_NE(editor.findChild<QScrollBar*>("MapHScroll1"), nullptr);
   ASSERT_NE(editor.findChild<QScrollBar*>("MapVScroll1"), nullptr);
-  EXPECT_EQ(canvas->width(), editor.width() - editing::RoomCanvasArea::kBarThickness);
+  EXPECT_EQ(canvas->width(), editor.width() - editor.RoomArea->BarThickness());
   EXPECT_EQ(program.levelView.RoomLevel.Image.Width(), canvas->width());
 }
 
