@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -201,6 +202,23 @@ TEST(TextsFit, PagesStackedAtOnePlaceGrowTogether) {
   shell::GrowToFit(holder);
   EXPECT_EQ(pages[0]->geometry(), pages[1]->geometry());
   EXPECT_GE(pages[1]->width(), pages[0]->findChild<QLabel*>()->sizeHint().width());
+}
+
+TEST(TextsFit, AGroupBoxPlacedByHandGrowsToItsControlsAndHeading) {
+  QWidget holder;
+  holder.resize(200, 100);
+  auto* box = new QGroupBox("A heading longer than the box the design gave it", &holder);
+  box->setGeometry(8, 4, 80, 60);
+  auto* label = new QLabel("A label far too long for its place", box);
+  label->setGeometry(8, 20, 50, 20);
+  auto* after = new QPushButton("Next", &holder);
+  after->setGeometry(92, 4, 60, 22);
+  const QSize holds = shell::GrowToFit(holder);
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  EXPECT_TRUE(box->rect().contains(label->geometry()));
+  EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->title()));
+  EXPECT_GT(after->x(), box->geometry().right());  // its neighbour moved along
+  EXPECT_GE(holds.width(), after->geometry().right() + 1);
 }
 
 TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
