@@ -5,7 +5,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -24,6 +23,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
+#include "shell/windows/HexKeys.h"
 #include "tables/PaletteFile.h"
 
 namespace tables {
@@ -265,7 +265,7 @@ void PaletteEditor::BuildControls() {
   MaxColText1->setMaxLength(2);
   MaxColText1->setGeometry(82, 78, 40, 22);
   for (QLineEdit* box : {PalSetAddText1, MaxColText1}) {
-    box->installEventFilter(this);
+    shell::FilterHexKeys(box);
     connect(box, &QLineEdit::textChanged, this, [this] { BoxChange(); });
   }
 
@@ -706,15 +706,6 @@ void PaletteEditor::ImportPalette() {
   ColorLabelClick(selected_);
   ColorLabel1->update();
   DrawPalettePreview();
-}
-
-bool PaletteEditor::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == PalSetAddText1 || watched == MaxColText1) && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int code = shell::KeyPressCode(key->key(), key->text());
-    if (code >= 0 && shell::HexKeyFilter(code, false) == 0) return true;
-  }
-  return shell::ToolWindow::eventFilter(watched, event);
 }
 
 }  // namespace tables

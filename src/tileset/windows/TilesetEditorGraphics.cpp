@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -19,12 +20,12 @@
 #include <cmath>
 
 #include "app/windows/MainWindow.h"
-#include "objects/windows/DialogHelpers.h"
 #include "render/windows/RipperMessages.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RuntimeFolders.h"
+#include "shell/windows/HexKeys.h"
 #include "shell/windows/OpenSave.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "shell/windows/TargetFrame.h"
@@ -122,7 +123,7 @@ void TilesetEditor::BuildGraphicsControls() {
   SpecialGFXAddress->setMaxLength(6);
   // Upper-case hex digits only, typed or pasted, as every hex box takes them: the text becomes part of
   // a file name.
-  SpecialGFXAddress->setValidator(new objects::UpperHexValidator(SpecialGFXAddress));
+  SpecialGFXAddress->setValidator(new shell::UpperHexValidator(SpecialGFXAddress));
   const std::array<const char*, 2> ripCaptions = {"Export Graphics", "Import Graphics"};
   for (int i = 0; i < 2; ++i) {
     auto* button = new QPushButton(ripCaptions[static_cast<size_t>(i)], special);
