@@ -1,8 +1,15 @@
 // Saving a 50-screen room (10 x 5), with and without layer 2. The recompression of the level data is
-// most of the work; the records and the file write are small beside it.
+// most of the work; the records and the file write are small beside it. The last benchmark measures
+// what making a save all or nothing costs: the same writes plain and inside a write batch.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "app/RoomSaver.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/TempDir.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/RomFile.h"
 #include "room/roomsaver_fixture.cpp"  // the save tests' synthetic image and loader
 
 namespace {
@@ -42,5 +49,39 @@ void BM_LevelDataSizeText50Screens(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(room::GetLevelDataSizeText(f.program, 0));
 }
 BENCHMARK(BM_LevelDataSizeText50Screens)->Arg(0)->Arg(1)->ArgName("layer2")->Unit(benchmark::kMillisecond);
+
+// A room save's writes into a 3 MB image: header, state entry, state record, scroll table, the level data
+// of a 50-screen room and both populations, each through its own open of the image as the editors do.
+// Arg 1 puts them in a batch, which reads each range before writing it and flushes every write.
+void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
+  fixtures::TempDir dir;
+  const std::filesystem::path image = dir / "image.sfc";
+  fixtures::WriteFileBytes(image, std::vector<uint8_t>(0x300000, 0x5A));
+  const std::vector<std::pair<int64_t, std::vector<uint8_t>>> writes = {
+      {0x791F8, std::vector<uint8_t>(11, 1)},       {0x79203, std::vector<uint8_t>(4, 2)},
+      {0x79207, std::vector<uint8_t>(26, 3)},       {0x7B000, std::vector<uint8_t>(50, 4)},
+      {0x1C8000, std::vector<uint8_t>(0x6000, 5)},  {0x108000, std::vector<uint8_t>(32 * 16 + 3, 6)},
+      {0x78000, std::vector<uint8_t>(40 * 6 + 2, 7)},
+  };
+  const bool batched = state.range(0) != 0;
+  for (auto _ : state) {
+    std::optional<shell::ImageWriteBatch> batch;
+    if (batched) batch.emplace(image);
+    bool ok = true;
+    for (const auto& [pc, bytes] : writes) {
+      auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
+      ok = rom && rom->Write(pc, bytes) && rom->Flush() && ok;
+    }
+    if (batch) ok = batch->Finish() && ok;
+    if (!ok) {
+      state.SkipWithError("write failed");
+      return;
+    }
+  }
+  int64_t bytes = 0;
+  for (const auto& w : writes) bytes += static_cast<int64_t>(w.second.size());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_RoomSaveWritesAllOrNothing)->Arg(0)->Arg(1)->ArgName("batch")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

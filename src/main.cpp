@@ -7,7 +7,8 @@
 #include "app/windows/ProgramWindows.h"
 
 int main(int argc, char** argv) {
-  // Writing a settings file for a script needs no window (nor a display).
+  // Writing a settings file for a script, and the help text, need no window (nor a display).
+  if (auto code = shell::RunHelpCommand(argc, argv, std::cout)) return *code;
   if (auto code = shell::RunSettingsCommand(argc, argv, std::cerr)) return *code;
 
   QApplication app(argc, argv);

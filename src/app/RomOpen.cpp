@@ -10,6 +10,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/Settings.h"
+#include "tools/DataWatch.h"
 
 namespace room {
 
@@ -167,9 +168,11 @@ void Commit(app::Program& program, RomOpenResult& r) {
   s.RomFolder = r.RomFolder;
   s.Located = r.Located;
   program.romInfo = r.info;
+  program.room.SaveRefusedUntilReopen = false;
   // The new image's level_entries.txt is read at its first lookup.
   program.roomSave.LevelEntries.Forget();
   program.roomSave.LevelEntryCacheValid = false;
+  tools::ChangedDataChecker_Change(s, program.tools.DataWatcher);
 }
 
 void Call(const std::function<void()>& f) {
@@ -247,7 +250,11 @@ OpenOutcome OpenRom(app::Program& program, const std::filesystem::path& path, Ro
     const auto report = ReportRefusal(refusal, path, roomList);
     if (!report) return OpenOutcome::NothingChosen;
     s.log.LogLine(report->line);
-    if (!report->alert7) return OpenOutcome::NothingChosen;
+    if (!report->alert7) {
+      // The file the user chose was not opened: say so where it can be seen, not only in the task log.
+      s.alerts.ShowNotice(" Open ROM", report->line);
+      return OpenOutcome::NothingChosen;
+    }
     s.alerts.ShowMessage(7, 0);
     return OpenOutcome::Refused;
   }

@@ -152,6 +152,11 @@ class PassScope {
 
 }  // namespace
 
+std::string SkippedEntryLine(const std::string& command, const std::string& entry) {
+  return (command.empty() ? std::string() : command + ": ") + "room list entry \"" + entry +
+         "\" is not a room header's PC offset in hex; skipped";
+}
+
 RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
                                  const std::function<void(const PassStateVisit&)>& visit,
                                  const RomWidePassOptions& options) {
@@ -167,7 +172,14 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
     v.RoomIndex = i;
     v.RoomText = rooms[i];
     const auto pc = shell::ParseHex(rooms[i]);
-    if (!pc || *pc > 0xFFFFFF) continue;
+    if (!pc || *pc > 0xFFFFFF) {
+      ++result.Skipped;
+      program.shell.log.LogLine(SkippedEntryLine(options.Command, rooms[i]));
+      v.NotAnAddress = true;
+      v.FirstOfRoom = true;
+      if (visit) visit(v);
+      continue;
+    }
     v.HeaderPc = static_cast<int32_t>(*pc);
     if (options.VisitRoom && !options.VisitRoom(v.HeaderPc)) continue;
     ++result.Rooms;

@@ -26,6 +26,7 @@ struct PassStateVisit {
   std::string StateItem;      // the state list entry ("E5E6 Default 1"); empty when the room did not load
   bool FirstOfRoom = false;   // the room's default state, always visited first
   bool Loaded = false;        // false: the room or this state could not be read
+  bool NotAnAddress = false;  // the entry is not a header's PC in hex: skipped, named in the task log
 };
 
 struct RomWidePassOptions {
@@ -35,6 +36,8 @@ struct RomWidePassOptions {
   bool Bitmap = false;
   // The rooms to load, asked with the header PC before each load; empty loads every room.
   std::function<bool(int32_t headerPc)> VisitRoom;
+  // The command's name, at the start of the task-log line naming an entry skipped.
+  std::string Command;
 };
 
 struct RomWidePassResult {
@@ -42,8 +45,12 @@ struct RomWidePassResult {
   size_t Rooms = 0;          // room list entries visited
   size_t States = 0;         // states loaded
   size_t FailedLoads = 0;    // rooms or states that could not be read
+  size_t Skipped = 0;        // entries that are not a header's PC
   bool UserRoomBack = false; // the room and state on screen before the pass were loaded again
 };
+
+// The task-log line naming a room list entry a pass skipped.
+std::string SkippedEntryLine(const std::string& command, const std::string& entry);
 
 // Loads go through seams.LoadRoom; DisableForms and EnableForms through the seams too. A room that
 // does not load shows the loader's alert once a pass. Without an open image nothing happens.

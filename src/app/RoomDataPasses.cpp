@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Program.h"
+#include "app/RomWidePass.h"
 #include "room/RoomStateData.h"
 #include "room/ScrambleTable.h"
 #include "room/StateWalk.h"
@@ -86,7 +87,10 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   std::set<int32_t> converted;
   for (const std::string& item : program.romInfo.RoomList) {
     const auto pc = shell::ParseHex(item);
-    if (!pc || *pc > 0xFFFFFF) continue;
+    if (!pc || *pc > 0xFFFFFF) {
+      s.log.LogLine(app::SkippedEntryLine(command, item));
+      continue;
+    }
     const auto headerPc = static_cast<int32_t>(*pc);
     ++result.Rooms;
     const StateWalkResult walk = WalkStates(*rom, headerPc, w.MDBStates);

@@ -19,6 +19,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -730,6 +731,8 @@ void SaveRun::TakePopulations() {
 
 // The writes, in one go through one handle.
 std::optional<SaveRoomOutcome> SaveRun::Write() {
+  // Every record or none: after a failed write nothing more lands, and what did is put back.
+  shell::ImageWriteBatch batch(s_.RomPath);
   bool ok = false;
   if (auto out = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::ReadWrite)) {
     ok = true;
@@ -739,6 +742,7 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
     if (ok && plan_.WritePlms) ok = PopulationWritten(SavePLMPopulation(*out, ws_));
     ok = out->Flush() && ok;
   }
+  ok = batch.Finish() && ok;
   save_.CurrentMdb = headerPc_;
   if (ok) return std::nullopt;
   SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
@@ -840,6 +844,14 @@ SaveRoomResult SaveRun::Finish() {
 }  // namespace
 
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
+  if (program.room.SaveRefusedUntilReopen) {
+    program.shell.log.LogLine("Save Room refused: the room on screen could not be read after its level pointers "
+                              "were converted; open the image again first");
+    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
+    SaveRoomResult r;
+    r.Outcome = SaveRoomOutcome::RefusedUntilReopen;
+    return r;
+  }
   if (program.shell.ScrollPlmMode) {
     if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     SaveRoomResult r;

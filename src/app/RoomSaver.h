@@ -126,6 +126,7 @@ enum class SaveRoomOutcome {
   LevelDataRefused,    // alert 1 answered Cancel, or the data would not compress: the rest was saved
   PopulationDeclined,  // a grown population's question answered Cancel: the rest was saved
   WriteFailed,         // the image could not be written
+  RefusedUntilReopen,  // the room's records are stale after a level-pointer conversion
 };
 
 struct SaveRoomResult {

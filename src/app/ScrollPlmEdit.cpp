@@ -5,6 +5,7 @@
 #include "room/ScrollPlmChanges.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace app {
@@ -95,9 +96,7 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
     return ScrollPlmSaveOutcome::TooLong;
   }
   const shell::ShellState& s = program.shell;
-  auto rom = s.RomPath.empty() ? std::nullopt
-                               : shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(edit->Pc, bytes) || !rom->Flush()) {
+  if (!shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}})) {
     Caption(program, "Scroll Changes Not Saved    The Image Could Not Be Written");
     return ScrollPlmSaveOutcome::WriteFailed;
   }

@@ -59,6 +59,26 @@ std::optional<std::pair<int, int>> RoomScreens(const std::filesystem::path& imag
 
 }  // namespace
 
+std::optional<int> RunHelpCommand(int argc, const char* const* argv, std::ostream& out) {
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) asked |= std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h";
+  if (!asked) return std::nullopt;
+  out << "Usage: vanto [--no-reopen]\n"
+         "       vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM] [--level-editor]\n"
+         "\n"
+         "VANTO, an editor for Super Metroid ROM images.\n"
+         "\n"
+         "Options:\n"
+         "  --no-reopen             start without reopening the last ROM image\n"
+         "  --write-settings FILE   write the settings file FILE, keeping what it holds, and end\n"
+         "                          without opening a window; with it:\n"
+         "    --last-rom IMAGE      the image reopened at the next start\n"
+         "    --last-room ROOM      the room chosen then, as the room list shows it (hex digits)\n"
+         "    --level-editor        the level editor opened then, beside the main window\n"
+         "  -h, --help              show this text and end\n";
+  return 0;
+}
+
 std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::ostream& err) {
   std::optional<std::string> file, rom, room;
   bool asked = false, levelEditor = false;

@@ -13,4 +13,8 @@ namespace shell {
 // nothing when they do not, and the program starts as usual.
 std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::ostream& err);
 
+// `--help` (or -h) anywhere in the arguments: writes the program's options to `out` and gives the exit
+// code 0; nothing otherwise.
+std::optional<int> RunHelpCommand(int argc, const char* const* argv, std::ostream& out);
+
 }  // namespace shell

@@ -9,6 +9,8 @@ namespace app {
 SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
   SkreesUpResult result;
   bool writable = true;
+  RomWidePassOptions options;
+  options.Command = "Skrees Up 2px";
   const RomWidePassResult pass = RunRomWidePass(program, seams, [&](const PassStateVisit& v) {
     if (!v.Loaded || !writable) return;
     // The scan-only load has set the state's population label.
@@ -20,7 +22,7 @@ SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
     result.MovedPopulations.insert(population);
     ++result.Populations;
     result.Enemies += static_cast<size_t>(moved);
-  });
+  }, options);
   result.Ran = pass.Ran && writable;
   result.Rooms = pass.Rooms;
   result.FailedLoads = pass.FailedLoads;

@@ -7,6 +7,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -152,9 +153,12 @@ DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const 
 }
 
 DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door) {
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return DoorStore::Failed;
-  return StoreDoor(*rom, ws, n, door);
+  const DoorStore r = StoreDoor(*rom, ws, n, door);
+  rom.reset();
+  return batch.Finish() ? r : DoorStore::Failed;
 }
 
 }  // namespace objects

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -52,9 +53,7 @@ SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, cons
   const std::vector<uint8_t> bytes = EncodeEnemyGfxSet(rows);
   const auto pc = BankRecordPc(kSpeciesDataBank, pointer, static_cast<int>(bytes.size()), shell::IsLargeRom(s));
   if (!pc) return SpeciesWrite::BadPointer;
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(*pc, bytes) || !rom->Flush()) return SpeciesWrite::Failed;
-  return SpeciesWrite::Ok;
+  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{*pc, bytes}}) ? SpeciesWrite::Ok : SpeciesWrite::Failed;
 }
 
 uint16_t NextEnemyPaletteIndex(const EnemyGfxRows& rows) {
@@ -84,8 +83,8 @@ bool MoveEnemyGfxRow(EnemyGfxRows& rows, int from, int to) {
 
 bool WriteEnemiesToClear(const shell::ShellState& s, int32_t pc, uint8_t value) {
   if (pc <= 0) return false;
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  return rom && rom->WriteByte(pc, value) && rom->Flush();
+  const uint8_t one[1] = {value};
+  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, one}});
 }
 
 }  // namespace objects

@@ -7,6 +7,7 @@
 #include "render/SnesColor.h"
 #include "render/TileDrawers.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "tables/PaletteFile.h"
 
@@ -51,9 +52,7 @@ SpeciesWrite WriteEnemyPalette(const shell::ShellState& s, uint8_t bank, uint16_
     bytes.push_back(static_cast<uint8_t>(w));
     bytes.push_back(static_cast<uint8_t>(w >> 8));
   }
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(*pc, bytes) || !rom->Flush()) return SpeciesWrite::Failed;
-  return SpeciesWrite::Ok;
+  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{*pc, bytes}}) ? SpeciesWrite::Ok : SpeciesWrite::Failed;
 }
 
 EnemyPaletteImport ImportEnemyPalette(const std::filesystem::path& path, EnemyPaletteColors& colors) {

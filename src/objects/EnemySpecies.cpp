@@ -2,6 +2,7 @@
 
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -68,9 +69,7 @@ std::optional<shell::RomFile> OpenImage(const shell::ShellState& s, shell::RomFi
 }
 
 SpeciesWrite WriteAt(const shell::ShellState& s, int32_t pc, std::span<const uint8_t> bytes) {
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(pc, bytes) || !rom->Flush()) return SpeciesWrite::Failed;
-  return SpeciesWrite::Ok;
+  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}}) ? SpeciesWrite::Ok : SpeciesWrite::Failed;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "room/BankEnd.h"
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -80,9 +81,13 @@ DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t header
 }
 
 DoorSaveResult SaveDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc) {
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return DoorSaveResult{false, 0};
-  return SaveDoors(*rom, ws, headerPc);
+  DoorSaveResult r = SaveDoors(*rom, ws, headerPc);
+  rom.reset();
+  if (!batch.Finish()) r = DoorSaveResult{false, 0};  // every door put back
+  return r;
 }
 
 }  // namespace room

@@ -9,6 +9,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -237,16 +238,22 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
 
 PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag) {
   if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
+  shell::ImageWriteBatch batch(s.RomPath);  // the list and the code patches together
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
   if (!rom) return PopulationWrite::Refused;
-  return SaveEnemyPopulation(*rom, ws, clearedFlag);
+  const PopulationWrite r = SaveEnemyPopulation(*rom, ws, clearedFlag);
+  rom.reset();
+  return batch.Finish() ? r : PopulationWrite::Refused;
 }
 
 PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws) {
   if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
   if (!rom) return PopulationWrite::Refused;
-  return SavePLMPopulation(*rom, ws);
+  const PopulationWrite r = SavePLMPopulation(*rom, ws);
+  rom.reset();
+  return batch.Finish() ? r : PopulationWrite::Refused;
 }
 
 }  // namespace room

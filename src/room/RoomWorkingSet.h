@@ -28,6 +28,9 @@ struct RoomWorkingSet {
   std::vector<uint16_t> Layer2;  // one element when the room has no layer 2
   std::vector<uint8_t> Bts;
   bool RoomChanged = false;
+  // Set when the room on screen could not be read again after a level-pointer conversion: its records
+  // are older than the image's, so Save Room refuses until the image is opened again.
+  bool SaveRefusedUntilReopen = false;
 
   RoomHeader CurrentRoomHeader;
   RoomStateData CurrentStateData;  // after a load its LevelDataPtr is the plain (unscrambled) pointer

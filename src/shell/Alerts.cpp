@@ -222,6 +222,19 @@ AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind,
   return spec;
 }
 
+void Alerts::ShowNotice(const std::string& caption, const std::string& text) {
+  if (!Presenter) return;
+  // The places of a one-button alert without the check box; the dialog grows to a longer text.
+  AlertSpec spec = MakeAlertSpec(7, false);
+  spec.alertId = 0;
+  spec.alertBit = 0;
+  spec.caption = caption;
+  spec.firstText = text;
+  spec.secondText.clear();
+  bool dontShowAgain = false;
+  Presenter->Present(spec, dontShowAgain);
+}
+
 int16_t Alerts::ShowMessage(int32_t alertId, int16_t allowSuppress) {
   AlertBit = AlertBitFor(alertId);
   if (allowSuppress == -1 && (AlertBit & AlertSuppressMask) != 0)

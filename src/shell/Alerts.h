@@ -113,6 +113,10 @@ struct Alerts {
 
   // "Reset Alert Messages": asks alert 31 and clears both masks when the answer is 1.
   void ResetAlertMessages();
+
+  // A refusal of the program's own (no numbered alert stands for it): `text` under `caption` in the
+  // alert dialog with a lone OK, never silenced. Presenters see it as alert 0.
+  void ShowNotice(const std::string& caption, const std::string& text);
 };
 
 }  // namespace shell

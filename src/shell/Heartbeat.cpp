@@ -113,6 +113,9 @@ void Heartbeat::EditorCaptionTimeout(int index, const char* plainTitle, int16_t&
   if (title != seen) {
     seen = title;
     age = 1;
+    // A title bar may cut a long message; the task log keeps all of it.
+    const size_t first = title.find_first_not_of(' ');
+    if (first != std::string::npos) shell_.log.LogLine(title.substr(first));
   } else if (age <= kCaptionTimeoutTicks) {
     ++age;  // held at the limit, so a title that cannot be set back never overflows the count
   }

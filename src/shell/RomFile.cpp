@@ -1,9 +1,34 @@
 #include "shell/RomFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "shell/ImageWriteBatch.h"
+
 namespace shell {
+
+namespace {
+thread_local int failingWriteCountdown = 0;
+
+// True when the test seam picks this write to fail.
+bool SeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWriteCountdown == 0; }
+
+bool ReadWhole(int fd, int64_t off, std::span<uint8_t> out) {
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(off + int64_t(got)));
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void RomFile::FailNthWriteForTests(int n) { failingWriteCountdown = std::max(n, 0); }
 
 std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romBase, Mode mode) {
   std::error_code ec;
@@ -18,6 +43,12 @@ std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romB
   rf.length_ = len;
   rf.romBase_ = romBase;
   rf.writable_ = mode == Mode::ReadWrite;
+  if (rf.writable_) {
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0) return std::nullopt;
+    rf.device_ = uint64_t(st.st_dev);
+    rf.inode_ = uint64_t(st.st_ino);
+  }
   return rf;
 }
 
@@ -37,8 +68,31 @@ bool RomFile::ReadAt(int64_t off, std::span<uint8_t> out) {
 bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   if (!writable_ || off < 0 || off + static_cast<int64_t>(data.size()) > length_) return false;
   if (data.empty()) return true;
-  if (std::fseek(file_.get(), static_cast<long>(off), SEEK_SET) != 0) return false;
-  return std::fwrite(data.data(), 1, data.size(), file_.get()) == data.size();
+  std::FILE* f = file_.get();
+  ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_);
+  if (batch) {
+    if (batch->failed) return false;  // nothing lands after a failed write of the same save
+    // Read from the file itself, past this stream's buffer, which another open may have outdated.
+    std::vector<uint8_t> before(data.size());
+    if (std::fflush(f) != 0 || !ReadWhole(fileno(f), off, before)) {
+      batch->failed = true;
+      return false;
+    }
+    batch->before.emplace_back(off, std::move(before));
+  }
+  bool ok = std::fseek(f, static_cast<long>(off), SEEK_SET) == 0;
+  if (ok && SeamFailsThisWrite()) {
+    std::fwrite(data.data(), 1, data.size() / 2, f);
+    std::fflush(f);
+    ok = false;
+  }
+  ok = ok && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  // Inside a batch each write reaches the file now, so a failure is seen at the write that failed.
+  if (batch) {
+    ok = ok && std::fflush(f) == 0;
+    if (!ok) batch->failed = true;
+  }
+  return ok;
 }
 
 bool RomFile::Read(int64_t pc, std::span<uint8_t> out) { return ReadAt(romBase_ - 1 + pc, out); }
@@ -79,6 +133,12 @@ bool RomFile::WriteWord(int64_t pc, uint16_t v) {
   return Write(pc, b);
 }
 
-bool RomFile::Flush() { return std::fflush(file_.get()) == 0; }
+bool RomFile::Flush() {
+  const bool ok = std::fflush(file_.get()) == 0;
+  if (!ok && writable_) {
+    if (ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_)) batch->failed = true;
+  }
+  return ok;
+}
 
 }  // namespace shell

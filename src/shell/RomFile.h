@@ -1,6 +1,7 @@
 #pragma once
 // The one way into the image file: open, read or write at RomBase + PC offset, close.
-// Reads past the end give zeros; writes that would grow the file are refused.
+// Reads past the end give zeros; writes that would grow the file are refused. Writes made while an
+// ImageWriteBatch is alive on the same image are kept for putting back (shell/ImageWriteBatch.h).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,10 @@ class RomFile {
   // Flushes; a failed flush is reported so a writer never claims success falsely.
   bool Flush();
 
+  // Test seam: the nth write from now (1 = the next one) on this thread puts down half of its bytes
+  // and fails, as a full disk would; 0 turns it off. Writes that put a batch back are not counted.
+  static void FailNthWriteForTests(int n);
+
  private:
   struct Closer {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }
@@ -48,6 +53,7 @@ class RomFile {
   int64_t length_ = 0;
   int romBase_ = 1;
   bool writable_ = false;
+  uint64_t device_ = 0, inode_ = 0;  // which file, for finding its write batch
 };
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/ShellState.h"
@@ -25,8 +26,7 @@ std::string Hex2(int v) {
 }
 
 bool WriteCompressed(shell::ShellState& s, int64_t pc, std::span<const uint8_t> bytes) {
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  return rom && rom->Write(pc, bytes);
+  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}});
 }
 
 }  // namespace

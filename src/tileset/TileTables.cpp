@@ -1,5 +1,6 @@
 #include "tileset/TileTables.h"
 
+#include "shell/ImageWriteBatch.h"
 #include "tileset/GraphicSheet.h"
 
 #include <algorithm>
@@ -145,8 +146,8 @@ TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, 
   if (size <= 0)
     return NotSaved(caption, before, kind, TableSaveOutcome::TooLarge, "it does not compress into one block");
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))))
+  if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
+                               {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
     return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, "the image could not be written");
   return TableSaveOutcome::Written;
 }
@@ -157,8 +158,16 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
                                     std::string& caption) {
   TileTablesSaveResult r;
+  shell::ImageWriteBatch batch(s.RomPath);  // a failed write puts the other table back too
   r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
+  const size_t creReportEnd = caption.size();
   r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
+  if (!batch.Finish() && r.Cre == TableSaveOutcome::Written) {
+    // The CRE table went in before the SCE table's write failed, and was put back with it.
+    const std::string sceReport = caption.substr(std::min(creReportEnd, caption.size()));
+    r.Cre = NotSaved(caption, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, "the image could not be written");
+    caption += sceReport;
+  }
   return r;
 }
 

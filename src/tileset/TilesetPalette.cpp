@@ -5,6 +5,7 @@
 
 #include "render/SnesColor.h"
 #include "shell/CompressionBridge.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 #include "tables/PaletteFile.h"
@@ -90,8 +91,8 @@ PaletteSaveOutcome SaveTilesetPalette(shell::ShellState& s, shell::ToolWindowSta
   const int32_t size = shell::CompressData(raw, compressed);
   if (size <= 0) return PaletteSaveOutcome::TooLarge;
   if (!CheckTilesetSpace(s, windows, size, pc, kTilesetPalette, caption).Write) return PaletteSaveOutcome::Refused;
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !rom->Write(pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))))
+  if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
+                               {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
     return PaletteSaveOutcome::WriteFailed;
   return PaletteSaveOutcome::Written;
 }

@@ -35,6 +35,7 @@ std::optional<std::vector<uint8_t>> ReadRange(const shell::ShellState& s, const 
 
 void ChangedDataChecker_Change(const shell::ShellState& s, DataWatcherState& d) {
   for (DataWatch& w : d.Watches) {
+    w.WatchConfirmCount = 0;
     const auto range = WatchedRange(s, w);
     if (!range) continue;
     if (auto bytes = ReadRange(s, *range)) w.WatchSnapshot = std::move(*bytes);

@@ -24,7 +24,9 @@ struct DataWatcherState {
   std::array<DataWatch, 2> Watches;
 };
 
-// The Change handler of any watch box: both watches take a snapshot of their bytes.
+// The Change handler of any watch box: both watches take a snapshot of their bytes. Opening an image
+// calls it too, so the watches start again on the new image's bytes and never report the difference
+// between two images as a change.
 void ChangedDataChecker_Change(const shell::ShellState& s, DataWatcherState& d);
 
 // One tick of watch `box` (0 for the first watch, 2 for the second). Returns the report to show in a

@@ -10,6 +10,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace tools {
@@ -17,6 +18,7 @@ namespace tools {
 namespace {
 
 constexpr size_t kBlocks = kRawRoomBlocks;
+constexpr size_t kLastFilledBlock = 767;
 
 std::string Hex6(int64_t v) { return shell::HexPad(static_cast<uint32_t>(v), 6); }
 
@@ -68,6 +70,7 @@ DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& 
   if (!pc) return {false, "Save Raw: nothing written - the address is not a hex PC offset of up to six digits"};
   // Without a room the dump would be zeros over whatever lies at the offset.
   if (w.Layer1.empty()) return {false, "Save Raw: nothing written - no room is loaded"};
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return {false, "Save Raw: nothing written - the ROM could not be opened for writing"};
   const std::vector<uint8_t> dump = RawRoomDump(w);
@@ -76,7 +79,8 @@ DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& 
     return {false, "Save Raw: nothing written - $" + Hex6(*pc) + " (Size $" + Hex6(n) +
                        ") runs past the end of the ROM"};
   }
-  if (!rom->Write(*pc, dump) || !rom->Flush()) return {false, "Save Raw: the ROM could not be written"};
+  if (!rom->Write(*pc, dump) || !rom->Flush() || !batch.Finish())
+    return {false, "Save Raw: nothing written - the ROM could not be written"};
   return {true, "Save Raw: room data written to $" + Hex6(*pc) + " (Size $" + Hex6(n) + ")"};
 }
 
@@ -113,6 +117,8 @@ tileset::TileDefaultsBytes TileDefaultsFromRoom(const room::RoomWorkingSet& w) {
   for (size_t i = 0; i < w.Layer1.size(); ++i) {
     const uint8_t h = static_cast<uint8_t>(w.Layer1[i] >> 8), l = static_cast<uint8_t>(w.Layer1[i]);
     const size_t block = size_t{h & 3u} * 256 + l;
+    // Numbers from 768 on are left at 0: the tables those blocks come from are shared by every tileset.
+    if (block > kLastFilledBlock) continue;
     const auto type = static_cast<uint8_t>(h >> 4);
     const auto flips = static_cast<uint8_t>((h & 0x0C) << 4);
     uint8_t bts = i < w.Bts.size() ? w.Bts[i] : 0;
@@ -150,6 +156,7 @@ int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population) {
 }
 
 int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
+  shell::ImageWriteBatch batch(s.RomPath);  // the population's skrees move together or not at all
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return -1;
   constexpr int64_t kEntry = room::EnemyPopulationEntry::kSize;
@@ -165,7 +172,7 @@ int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
     if (IsSkree(e.Species) && rom->WriteWord(at + 4, static_cast<uint16_t>(e.Y - 2))) ++moved;
   }
   if (moved > 0 && !rom->Flush()) return 0;
-  return moved;
+  return batch.Finish() ? moved : 0;
 }
 
 int64_t CountAllDoors(const shell::ShellState& s, const std::vector<std::string>& roomList) {

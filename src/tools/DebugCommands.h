@@ -41,9 +41,9 @@ DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& 
 DebugResult LoadRawRoom(const shell::ShellState& s, room::RoomWorkingSet& w, const std::string& addressText);
 
 // "Make Tileset .Val": the 4096 bytes of a tile-type defaults file made from the room. Each layer-1 block
-// gives its block number (0-1023) its type and BTS; a slope's BTS carries the block's flips ($40 X,
-// $80 Y). A later block overwrites an earlier one; numbers the room does not use stay 0. Both halves
-// (left and right button) are the same.
+// numbered 0-767 gives its number its type and BTS; a slope's BTS carries the block's flips ($40 X,
+// $80 Y). A later block overwrites an earlier one; numbers the room does not use, and 768-1023, stay 0.
+// Both halves (left and right button) are the same.
 tileset::TileDefaultsBytes TileDefaultsFromRoom(const room::RoomWorkingSet& w);
 // Writes them as tileset `tilesetIndex`'s file in the Menus folder, whole. Refused when no room is
 // loaded (its zeros would wipe the tileset's defaults), the folder is missing or the write fails.

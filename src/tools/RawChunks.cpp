@@ -5,6 +5,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace tools {
@@ -40,14 +41,15 @@ ChunkResult ExportChunk(shell::ShellState& s, const std::string& addressText, co
   const std::vector<uint8_t> bytes = rom->Read(*pc, static_cast<size_t>(n));
   rom.reset();
   const fs::path file = RawChunkFile(s, addressText, sizeText);
-  if (!shell::WriteFileWhole(file, bytes)) return Refused("Nothing exported - " + Short(file) + " could not be written");
+  if (!shell::WriteFileWhole(file, bytes)) return Refused("Nothing exported - " + file.string() + " could not be written");
   return {true, "Exported $" + shell::HexPad(static_cast<uint32_t>(*pc), 6) + " (Size $" +
-                    shell::HexPad(static_cast<uint32_t>(n), 4) + " to " + Short(file)};
+                    shell::HexPad(static_cast<uint32_t>(n), 4) + ") to " + Short(file)};
 }
 
 ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, const fs::path& file) {
   const auto pc = shell::AddressTextToPc(s, addressText);
   if (!pc || *pc < 0) return Refused("Nothing imported - the address is not hex");
+  shell::ImageWriteBatch batch(s.RomPath);  // a chunk half written is put back
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return Refused("Nothing imported - the ROM could not be opened for writing");
   const int64_t imageBytes = rom->Length() - (s.RomBase - 1);
@@ -55,12 +57,12 @@ ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, co
   const int64_t room = std::max<int64_t>(imageBytes - *pc, 0);
   shell::FileBytes in = shell::ReadFileBounded(file, static_cast<std::uintmax_t>(room));
   if (in.status == shell::FileReadStatus::TooLarge || room == 0)
-    return Refused("Nothing imported - " + Short(file) + " does not fit between $" +
+    return Refused("Nothing imported - " + file.string() + " does not fit between $" +
                    shell::HexPad(static_cast<uint32_t>(*pc), 6) + " and the end of the ROM");
-  if (!in.ok()) return Refused("Nothing imported - " + Short(file) + " " + shell::FileReadProblem(in.status, room));
-  if (in.bytes.empty()) return Refused("Nothing imported - " + Short(file) + " is empty");
+  if (!in.ok()) return Refused("Nothing imported - " + file.string() + " " + shell::FileReadProblem(in.status, room));
+  if (in.bytes.empty()) return Refused("Nothing imported - " + file.string() + " is empty");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(in.bytes.data()), in.bytes.size());
-  if (!rom->Write(*pc, bytes) || !rom->Flush())
+  if (!rom->Write(*pc, bytes) || !rom->Flush() || !batch.Finish())
     return Refused("Nothing imported - the ROM could not be written");
   return {true, "Imported " + Short(file) + " to $" + shell::HexPad(static_cast<uint32_t>(*pc), 6) + " (Size $" +
                     shell::HexPad(static_cast<uint32_t>(bytes.size()), 4) + ")"};

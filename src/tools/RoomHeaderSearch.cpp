@@ -42,6 +42,14 @@ std::set<uint32_t> RoomListOffsets(const std::vector<std::string>& entries) {
   return out;
 }
 
+std::vector<std::string> UnreadableRoomListEntries(const std::vector<std::string>& entries) {
+  std::vector<std::string> out;
+  for (const std::string& e : entries) {
+    if (const auto pc = shell::ParseHex(e); !pc || *pc > 0xFFFFFF) out.push_back(e);
+  }
+  return out;
+}
+
 std::vector<std::string> RoomListEntries(const std::set<uint32_t>& rooms) {
   std::vector<std::string> out;
   out.reserve(rooms.size());

@@ -24,6 +24,8 @@ std::set<uint32_t> SearchLinkedRooms(shell::RomFile& rom, const std::set<uint32_
 
 // The room list entries as header PCs; entries that are not hex are left out.
 std::set<uint32_t> RoomListOffsets(const std::vector<std::string>& entries);
+// The entries RoomListOffsets leaves out, in list order: "Append" keeps them in the rebuilt list.
+std::vector<std::string> UnreadableRoomListEntries(const std::vector<std::string>& entries);
 // Five upper-case hex digits an entry, as the room list holds them.
 std::vector<std::string> RoomListEntries(const std::set<uint32_t>& rooms);
 // The result file's text: one entry a line, each ended by CR LF.

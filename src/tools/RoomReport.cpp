@@ -101,6 +101,15 @@ void RoomDetailsReport::AddUnreadable(const std::string& roomText, const std::st
   roomOpen_ = true;
 }
 
+void RoomDetailsReport::AddSkipped(const std::string& roomText) {
+  CloseRoom();
+  body_ += '$';
+  body_ += roomText;
+  body_ += "\t(not a room header's PC offset in hex: skipped)";
+  body_ += kCrLf;
+  roomOpen_ = true;
+}
+
 std::string RoomDetailsReport::Text() const {
   std::string text = head_ + body_;
   if (roomOpen_) text += kContinuation + kCrLf;

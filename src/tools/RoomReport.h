@@ -24,6 +24,8 @@ class RoomDetailsReport {
   // A room (firstOfRoom) or one of its further states that the loader could not read: marked as such,
   // never filled with another room's values.
   void AddUnreadable(const std::string& roomText, const std::string& stateItem, bool firstOfRoom);
+  // A room list entry that names no room header (not hex): its own block, marked as skipped.
+  void AddSkipped(const std::string& roomText);
 
   // The whole file: the path line, the title row and the room blocks, every line ended by CR LF.
   std::string Text() const;

@@ -92,4 +92,29 @@ std::optional<uint16_t> FindDoorInto(shell::RomFile& rom, int32_t headerPc, std:
   return std::nullopt;
 }
 
+std::optional<uint16_t> DoorToLeadInto(shell::RomFile& rom, int32_t headerPc, std::span<const int32_t> otherRooms,
+                                       bool largeRom) {
+  if (!InRoomBank(headerPc)) return std::nullopt;
+  if (const std::vector<uint16_t> own = DoorsOf(rom, headerPc, largeRom); !own.empty()) return own.front();
+  if (otherRooms.empty()) return std::nullopt;
+  const std::vector<uint16_t> first = DoorsOf(rom, otherRooms.front(), largeRom);
+  if (first.empty()) return std::nullopt;
+  return first.front();
+}
+
+std::optional<int32_t> LeadDoorInto(shell::RomFile& rom, uint16_t door, int32_t headerPc, bool largeRom) {
+  if (!InRoomBank(headerPc)) return std::nullopt;
+  const int32_t pc = shell::PointerToPc(static_cast<uint8_t>(door & 0xFF), static_cast<uint8_t>(door >> 8),
+                                        room::kDoorRecordBank, largeRom);
+  if (pc < 0 || pc + static_cast<int64_t>(room::DoorRecord::kSize) > rom.Length() - (rom.RomBase() - 1))
+    return std::nullopt;
+  room::DoorRecord record = DoorAt(rom, door, largeRom);
+  record.DestRoom = static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(headerPc)) & 0xFFFF);
+  record.Flags = 0;
+  record.DoorAsm = 0;
+  const auto bytes = record.Bytes();
+  if (!rom.Write(pc, bytes)) return std::nullopt;
+  return pc;
+}
+
 }  // namespace tools

@@ -51,4 +51,15 @@ std::vector<RomPatch> TestRoomRomPatch(std::span<const uint8_t> block, const Tes
 std::optional<uint16_t> FindDoorInto(shell::RomFile& rom, int32_t headerPc, std::span<const int32_t> otherRooms,
                                      bool largeRom);
 
+// For a room no door leads into: the door record the copy turns into one, the first record of the
+// room's own door list, else the first door record of the first room of `otherRooms`. Nothing when
+// neither has a door.
+std::optional<uint16_t> DoorToLeadInto(shell::RomFile& rom, int32_t headerPc, std::span<const int32_t> otherRooms,
+                                       bool largeRom);
+
+// Rewrites door record `door` (a bank-$83 address) so that it leads into the room header at
+// `headerPc`: destination the header's address, bitflag 0 (no elevator, no area change), no door
+// code. The rest of the record stays. Gives the record's PC, nothing when it could not be written.
+std::optional<int32_t> LeadDoorInto(shell::RomFile& rom, uint16_t door, int32_t headerPc, bool largeRom);
+
 }  // namespace tools

@@ -47,14 +47,26 @@ shell::ShellState StateFor(const std::filesystem::path& path, const RomBuilder& 
   return s;
 }
 
-TEST(Doors, ReadAndWrittenBackByteExact) {
-  for (bool header : {false, true}) {
-    fixtures::TempDir dir;
-    RomBuilder rom(fixtures::kLoRomSize, header);
-    const int32_t headerPc = AddRoomWithList(rom, 0xA000);
+// A room whose list at $8F:A000 names three doors, Door(1) to Door(3), saved in its own folder.
+struct ThreeDoorImage {
+  fixtures::TempDir dir;
+  RomBuilder rom;
+  int32_t headerPc;
+  std::filesystem::path path;
+
+  explicit ThreeDoorImage(bool header) : rom(fixtures::kLoRomSize, header), headerPc(AddRoomWithList(rom, 0xA000)) {
     rom.AddDoorList(0xA000, {0x8000, 0x8A0C, 0x8018});
     rom.AddDoor(0x8000, Door(1)).AddDoor(0x8A0C, Door(2)).AddDoor(0x8018, Door(3));
-    const auto path = rom.SaveIn(dir);
+    path = rom.SaveIn(dir);
+  }
+};
+
+TEST(Doors, ReadAndWrittenBackByteExact) {
+  for (bool header : {false, true}) {
+    ThreeDoorImage img(header);
+    const RomBuilder& rom = img.rom;
+    const int32_t headerPc = img.headerPc;
+    const auto& path = img.path;
     const auto before = FileBytes(path);
     const auto s = StateFor(path, rom);
 
@@ -83,6 +95,22 @@ TEST(Doors, ReadAndWrittenBackByteExact) {
     after[at] = before[at];
     EXPECT_EQ(after, before) << "only the edited field changed";
   }
+}
+
+TEST(Doors, AFailedWriteLeavesEveryDoorAsItWas) {
+  ThreeDoorImage img(true);
+  const auto before = FileBytes(img.path);
+  const auto s = StateFor(img.path, img.rom);
+  room::RoomWorkingSet ws;
+  ASSERT_TRUE(room::LoadRoomHeaderAndDoors(s, ws, img.headerPc));
+  for (auto& d : ws.RoomDoors) d.DoorAsm = 0x1234;
+
+  shell::RomFile::FailNthWriteForTests(2);  // the second door's record
+  const auto saved = room::SaveDoors(s, ws, img.headerPc);
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_FALSE(saved.Ok);
+  EXPECT_EQ(saved.Written, 0);
+  EXPECT_EQ(FileBytes(img.path), before);
 }
 
 TEST(Doors, ListEnds) {

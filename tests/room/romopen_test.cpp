@@ -237,7 +237,7 @@ TEST(OpenRom, UnusableImagesChangeNothing) {
       {fx.Rom(RomBuilder().SetRegion(2), "pal.sfc"), OpenOutcome::Refused, {11}},
       {fx.Rom(RomBuilder(0x10000), "short.sfc"), OpenOutcome::Refused, {7}},
       {fx.dir / "nothing.sfc", OpenOutcome::NothingChosen, {}},
-      {fx.dir.Files(), OpenOutcome::NothingChosen, {}},
+      {fx.dir.Files(), OpenOutcome::NothingChosen, {0}},  // a folder: a box says it was not opened
       {std::filesystem::path(), OpenOutcome::NothingChosen, {}},
   };
   for (const auto& c : cases) {

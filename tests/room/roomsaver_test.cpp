@@ -505,6 +505,35 @@ TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
 }
 
+// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted: the header, the state
+// entry and record, the scroll table, the level data and both populations. A failure at any one of
+// those writes (the third among them) leaves the image byte-identical and the room unsaved.
+TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
+  int failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(failing);
+    SavedRoomFixture f({.width = 2, .height = 1});
+    f.WriteLevelEntries(0x8000);
+    ASSERT_TRUE(f.Load());
+    f.program.room.Layer1[5] ^= 0x0155;
+    f.program.room.RoomChanged = true;
+    f.program.room.EnemyPLMScroll1[0] = 3;
+    auto form = room::FormFromWorkingSet(f.program);
+    form.WidthText1 = "3";
+    const auto before = f.FileBytes();
+    shell::RomFile::FailNthWriteForTests(failing);
+    const auto r = Save(f, form);
+    shell::RomFile::FailNthWriteForTests(0);
+    if (r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
+    EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_EQ(f.FileBytes(), before);
+    EXPECT_TRUE(f.program.room.RoomChanged);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
+    ASSERT_LT(failing, 20);
+  }
+  EXPECT_GT(failing, 6) << "the save makes a write of each record";
+}
+
 TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {
   SavedRoomFixture f;
   ASSERT_TRUE(f.Load());

@@ -65,5 +65,19 @@ TEST(SettingsCommand, OtherArgumentsStartTheProgramAndBadOnesAreRefused) {
   EXPECT_EQ(RunCommand({"--write-settings", dir.path().toStdString(), "--last-rom", "a.sfc"}), 1);
 }
 
+TEST(HelpCommand, ListsTheOptionsAndEndsWithZero) {
+  for (const char* asked : {"--help", "-h"}) {
+    const char* argv[] = {"vanto", "--no-reopen", asked};
+    std::ostringstream out;
+    EXPECT_EQ(RunHelpCommand(3, argv, out), 0) << asked;
+    for (const char* option : {"--no-reopen", "--write-settings", "--last-rom", "--last-room", "--level-editor"})
+      EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  const char* argv[] = {"vanto", "--no-reopen"};
+  std::ostringstream out;
+  EXPECT_EQ(RunHelpCommand(2, argv, out), std::nullopt);
+  EXPECT_TRUE(out.str().empty());
+}
+
 }  // namespace
 }  // namespace shell

@@ -116,16 +116,20 @@ TEST(RawRoomDump, AnOffsetPastTheImageOrNotHexIsRefused) {
 
 TEST(TileDefaultsFromRoom, EachBlockGivesItsTypeAndBtsInBothHalves) {
   room::RoomWorkingSet r;
-  // Block 5 as a slope with X flip and BTS $03, block $3FF (beyond 767) as a solid block, block 9
-  // first as air and then overwritten as a Y-flipped slope with BTS $01.
-  r.Layer1 = {0x1405, 0x83FF, 0x0009, 0x1809};
-  r.Bts = {0x03, 0x22, 0x44, 0x01};
+  // Block 5 as a slope with X flip and BTS $03, blocks 767 and $3FF (beyond 767) as solid blocks,
+  // block 9 first as air and then overwritten as a Y-flipped slope with BTS $01.
+  r.Layer1 = {0x1405, 0x83FF, 0x0009, 0x1809, 0x82FF, 0x8300};
+  r.Bts = {0x03, 0x22, 0x44, 0x01, 0x33, 0x55};
   const tileset::TileDefaultsBytes b = tools::TileDefaultsFromRoom(r);
   for (size_t half : {size_t{0}, size_t{2048}}) {
     EXPECT_EQ(b[half + 5], 1);
     EXPECT_EQ(b[half + 1024 + 5], 0x43);
-    EXPECT_EQ(b[half + 0x3FF], 8);
-    EXPECT_EQ(b[half + 1024 + 0x3FF], 0x22);
+    EXPECT_EQ(b[half + 767], 8);
+    EXPECT_EQ(b[half + 1024 + 767], 0x33);
+    for (size_t block : {768, 0x3FF}) {  // never set
+      EXPECT_EQ(b[half + block], 0) << block;
+      EXPECT_EQ(b[half + 1024 + block], 0) << block;
+    }
     EXPECT_EQ(b[half + 9], 1);
     EXPECT_EQ(b[half + 1024 + 9], 0x81);
     EXPECT_EQ(b[half + 6], 0);

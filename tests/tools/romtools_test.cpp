@@ -237,7 +237,7 @@ TEST(RawChunks, ExportWritesTheTypedRangeBesideTheImage) {
     const fs::path file = img.dir.Path() / ("hack Data $8F8000 (Size $" + c.size + ").bin");
     EXPECT_EQ(fixtures::ReadFileBytes(file), Bytes(bytes.begin() + 0x78000, bytes.begin() + 0x78000 + static_cast<std::ptrdiff_t>(c.bytes)));
     char want[32];
-    std::snprintf(want, sizeof want, "Exported $078000 (Size $%04zX to ", c.bytes);
+    std::snprintf(want, sizeof want, "Exported $078000 (Size $%04zX) to ", c.bytes);
     EXPECT_EQ(r.LogLine.rfind(want, 0), 0u) << r.LogLine;
   }
   const tools::ChunkResult past = tools::ExportChunk(img.s, "2FFFF0", "0020");

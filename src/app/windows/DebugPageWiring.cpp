@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/RomWidePass.h"
 #include "app/SkreesUp.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
@@ -19,6 +20,7 @@
 #include "shell/HexText.h"
 #include "shell/windows/HexKeys.h"
 #include "tools/DebugCommands.h"
+#include "tools/RoomHeaderSearch.h"
 
 namespace app {
 
@@ -84,6 +86,8 @@ void CountAllDoors(shell::MainWindow& w) {
     p.shell.log.LogLine("Count All Doors: the image could not be read");
     return;
   }
+  for (const std::string& e : tools::UnreadableRoomListEntries(p.romInfo.RoomList))
+    p.shell.log.LogLine(SkippedEntryLine("Count All Doors", e));
   QMessageBox box(QMessageBox::NoIcon, "VANTO", QString::number(total), QMessageBox::Ok, &w);
   box.setObjectName("DoorCountBox");
   box.exec();
@@ -107,6 +111,15 @@ void ToggleLayers(shell::MainWindow& w, QPushButton* button) {
 
 void Report(shell::MainWindow& w, const tools::DebugResult& r) {
   w.program().shell.log.LogLine(r.LogLine);
+}
+
+// The raw dump's refusals (nothing written or read) are shown as well as logged.
+void ReportRaw(shell::MainWindow& w, const tools::DebugResult& r, const char* command) {
+  Report(w, r);
+  if (r.Ok) return;
+  QMessageBox box(QMessageBox::Warning, command, QString::fromStdString(r.LogLine), QMessageBox::Ok, &w);
+  box.setObjectName("RawRoomRefusal");
+  box.exec();
 }
 
 }  // namespace
@@ -144,12 +157,12 @@ void WireDebugPage(shell::MainWindow& w) {
   Program& p = w.program();
   auto typed = [address] { return address->text().toUpper().toStdString(); };
   QObject::connect(buttons[0], &QPushButton::clicked, &w, [&w, &p, typed] {
-    Report(w, tools::SaveRawRoom(p.shell, p.room, typed()));
+    ReportRaw(w, tools::SaveRawRoom(p.shell, p.room, typed()), " Save Raw");
   });
   QObject::connect(buttons[1], &QPushButton::clicked, &w, [&w, &p, typed] {
     const tools::DebugResult r = tools::LoadRawRoom(p.shell, p.room, typed());
-    Report(w, r);
     if (r.Ok) RedrawRoom(w);
+    ReportRaw(w, r, " Load Raw");
   });
   QObject::connect(buttons[2], &QPushButton::clicked, &w, [&w] { SkreesUp(w); });
   QObject::connect(buttons[3], &QPushButton::clicked, &w, [&w] { CountAllDoors(w); });

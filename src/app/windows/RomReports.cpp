@@ -9,12 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/ProgramDrawing.h"
 #include "app/RomWidePass.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
 #include "room/Populations.h"
 #include "room/RoomHeader.h"
 #include "shell/Addresses.h"
@@ -149,13 +154,17 @@ void RomReports::cmdScanRooms_Click() {
   const std::filesystem::path file = tools::RoomDetailsReportPath(p.shell.RomPath);
   shell::DeleteFile(file);  // no report of an earlier pass stays behind as if it were this one's
   tools::RoomDetailsReport report(RomText(p.shell));
+  RomWidePassOptions options;
+  options.Command = "Export Room Details";
   RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
-    if (v.Loaded) {
+    if (v.NotAnAddress) {
+      report.AddSkipped(v.RoomText);
+    } else if (v.Loaded) {
       report.AddState(v.RoomText, p.room.CurrentRoomHeader, v.StateItem, p.room.CurrentStateData, v.FirstOfRoom);
     } else {
       report.AddUnreadable(v.RoomText, v.StateItem, v.FirstOfRoom);
     }
-  });
+  }, options);
   if (!shell::WriteFileWhole(file, report.Text())) {
     p.shell.log.LogLine("Room details could not be written to " +
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString());
@@ -166,8 +175,12 @@ void RomReports::MakeMDB_Click() {
   Program& p = w_.program();
   if (p.shell.RomPath.empty()) return;
   const std::string current = w_.MDBCombo->currentText().toStdString();
-  const std::set<uint32_t> start =
-      tools::RoomListOffsets(FindMDBOption[0]->isChecked() ? p.romInfo.RoomList : std::vector<std::string>{current});
+  const bool append = FindMDBOption[0]->isChecked();
+  const std::vector<std::string> starting = append ? p.romInfo.RoomList : std::vector<std::string>{current};
+  const std::set<uint32_t> start = tools::RoomListOffsets(starting);
+  // Entries that name no header are not searched from, but "Append" keeps them in the list.
+  const std::vector<std::string> unreadable = tools::UnreadableRoomListEntries(starting);
+  for (const std::string& e : unreadable) p.shell.log.LogLine(SkippedEntryLine("Search MDB Entries", e));
   if (start.empty()) return;
   std::set<uint32_t> found;
   {
@@ -178,7 +191,8 @@ void RomReports::MakeMDB_Click() {
     }
     found = tools::SearchLinkedRooms(*rom, start);
   }
-  const std::vector<std::string> entries = tools::RoomListEntries(found);
+  std::vector<std::string> entries = tools::RoomListEntries(found);
+  if (append) entries.insert(entries.end(), unreadable.begin(), unreadable.end());
   const std::filesystem::path file = tools::RoomHeaderListPath(p.shell.RomPath);
   if (!shell::WriteFileWhole(file, tools::RoomHeaderListText(entries))) {
     p.shell.log.LogLine("Search MDB Entries: " +
@@ -211,6 +225,8 @@ void RomReports::FindIndex_Click(int index) {
     // Each state's PLMs are read into a scratch set: the room on screen keeps its own populations.
     room::RoomWorkingSet scratch;
     scratch.PlmSearchPass = true;
+    RomWidePassOptions options;
+    options.Command = showAll ? "Show All Indexes" : "Find Index";
     RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
       if (!v.Loaded || !rom) return;
       scratch.PLMLabel = p.room.PLMLabel;
@@ -218,7 +234,7 @@ void RomReports::FindIndex_Click(int index) {
       const auto n = static_cast<size_t>(std::clamp<int>(scratch.EnemyPLMScroll1[1], 0,
                                                          static_cast<int>(scratch.PlmPopulation.size())));
       search.AddState(v.RoomText, v.StateItem, std::span(scratch.PlmPopulation).first(n));
-    });
+    }, options);
   }
   std::string shortPath = shell::ShortenText(QString::fromStdString(RomText(p.shell)), 34, 13, 17).toStdString();
   bool written = true;
@@ -272,30 +288,87 @@ void RomReports::SaveAreaBitmap(int scale) {
   }
   auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
   if (!rom) return;
+  auto inArea = [&](int32_t headerPc) {
+    return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
+  };
+  int roomsInArea = 0;
+  for (const std::string& entry : p.romInfo.RoomList) {
+    if (const auto pc = shell::ParseHex(entry); pc && *pc <= 0xFFFFFF && inArea(static_cast<int32_t>(*pc))) ++roomsInArea;
+  }
+
+  // Queued events run once a room, so the program keeps painting; the windows stay disabled, the
+  // progress box (a window of its own, so it is not disabled with them) says how far the pass is,
+  // the heartbeat's work and a close of the main window wait until the pass has ended.
+  QProgressDialog progress(QStringLiteral("Drawing the rooms of the area..."), QString(), 0, roomsInArea);
+  progress.setObjectName("AreaBitmapProgress");
+  progress.setWindowTitle(QStringLiteral(" Create Area Screenshot"));
+  progress.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  progress.setMinimumDuration(0);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setLabelText(QStringLiteral("Rooms drawn: 0 of %1").arg(roomsInArea));
+  // Wide enough for its title.
+  progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + 160);
+  progress.move(w_.geometry().center() - progress.rect().center());
+  progress.show();
+  QTimer* heartbeat = w_.toolWindows().SystemTimer1;
+  const bool beating = heartbeat && heartbeat->isActive();
+  if (beating) heartbeat->stop();
+  PassCloseGuard closeGuard(w_);
+  int drawn = 0;
+
   RomWidePassOptions options;
   options.Bitmap = true;
+  options.Command = "Save Bitmap";
   // Rooms of other areas are read (header only), not loaded.
   options.VisitRoom = [&](int32_t headerPc) {
-    return room::RoomHeader::Read(rom->Read(headerPc, room::RoomHeader::kSize)).Area == area;
+    if (!progress.isEnabled()) progress.setEnabled(true);  // not one of the windows the pass disables
+    QCoreApplication::processEvents();
+    return inArea(headerPc);
   };
   // 8 x scale pixels a block (128 x scale a map square), whatever the canvas's zoom. Each room is drawn
   // at 16 and halved for the small picture: at 8 the renderer draws the scroll editor's overlay.
   RunRomWidePass(
       p, w_.seams(),
       [&](const PassStateVisit& v) {
-        if (!v.Loaded) return;
-        const room::RoomHeader& h = p.room.CurrentRoomHeader;
-        const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
-        tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
-                      h.MapY * 128 * scale);
+        if (v.NotAnAddress) return;
+        if (v.Loaded) {
+          const room::RoomHeader& h = p.room.CurrentRoomHeader;
+          const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
+          tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
+                        h.MapY * 128 * scale);
+        }
+        ++drawn;
+        progress.setValue(drawn);
+        progress.setLabelText(QStringLiteral("Rooms drawn: %1 of %2").arg(drawn).arg(roomsInArea));
       },
       options);
   rom.reset();
+  progress.setLabelText(QStringLiteral("Rooms drawn: %1 of %2. Writing the picture...").arg(drawn).arg(roomsInArea));
+  progress.repaint();
   if (!tools::WriteBmp(file, picture)) {
     p.shell.log.LogLine("Save Bitmap: " +
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
                         " could not be written");
   }
+  progress.hide();
+  if (beating) heartbeat->start();
+}
+
+RomReports::PassCloseGuard::PassCloseGuard(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+
+RomReports::PassCloseGuard::~PassCloseGuard() {
+  window_.removeEventFilter(this);
+  if (closeAsked_) QMetaObject::invokeMethod(&window_, [w = &window_] { w->close(); }, Qt::QueuedConnection);
+}
+
+bool RomReports::PassCloseGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close) {
+    event->ignore();
+    closeAsked_ = true;
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void WireRomReports(shell::MainWindow& window) { new RomReports(window); }

@@ -10,6 +10,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace shell {
 class MainWindow;
@@ -39,6 +40,19 @@ class RomReports : public QObject {
   void BuildPlmIndexTools();
   void BuildBitmapMenu();
   void SaveAreaBitmap(int scale);
+
+  // While a pass lets queued events run, a close of the main window waits: it is taken up again once
+  // the guard goes.
+  class PassCloseGuard : public QObject {
+   public:
+    explicit PassCloseGuard(QWidget& window);
+    ~PassCloseGuard() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    QWidget& window_;
+    bool closeAsked_ = false;
+  };
 
   shell::MainWindow& w_;
 };

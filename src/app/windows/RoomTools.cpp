@@ -80,9 +80,9 @@ bool RoomTools::ExportImportRoom_Click(int index) {
   const qsizetype nul = name.indexOf(QChar(0));
   if (nul >= 0) name.truncate(nul);
   if (name.isEmpty() || !shell::FileExists(name.toStdString())) return false;
-  // Reading a room back is not part of the program yet: the file is left as it is.
-  program.shell.log.LogLine("Import Room Data: importing room files is not built; nothing was read from " +
-                            name.toStdString());
+  // The command picks a room file and reads nothing from it: the room and the image stay as they are.
+  program.shell.log.LogLine("Import Room Data: " + name.toStdString() +
+                            " chosen; the command reads nothing from it, the room and the image are unchanged");
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "app/windows/MainWindow.h"
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
+#include "shell/windows/FitTexts.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "shell/windows/WindowPlacement.h"
 #include "tables/windows/MapEditor1.h"
@@ -27,6 +29,48 @@ constexpr int kScrollTimerMs = 15;
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
 }
+
+// What the user types stays in the window it is typed in. A Tab that moves the keyboard to the next
+// control of its window is that window's, not the hotkey that brings the next window to the front;
+// and a key or a click drops the auto-focus record of a window the mouse only passed over.
+class TypingFilter : public QObject {
+ public:
+  TypingFilter(platform::win::KeyStateTracker& keys, ToolWindowState& state, QObject* parent)
+      : QObject(parent), keys_(keys), state_(state) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (!tabPending_ || !old || !now || old->window() != now->window()) return;
+      keys_.KeyUp(platform::win::VK_TAB);
+      keys_.ForgetPress(platform::win::VK_TAB);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        tabPending_ = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        state_.HoverCount = 0;
+        break;
+      }
+      case QEvent::KeyRelease:
+        tabPending_ = false;
+        break;
+      case QEvent::MouseButtonPress:
+        state_.HoverCount = 0;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  platform::win::KeyStateTracker& keys_;
+  ToolWindowState& state_;
+  bool tabPending_ = false;  // a Tab press is being handled
+};
 
 }  // namespace
 
@@ -50,6 +94,8 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
 
   keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
   qApp->installEventFilter(keyFilter_);
+  qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
+  FitEveryWindowOnShow(*this);
   WatchHoverFrames();
 
   SystemTimer1 = new QTimer(this);
@@ -174,11 +220,27 @@ bool ToolWindowManager::IsToolWindowVisible(int index) {
 void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
   if (!w) return;
+  // Sized and fitted to its texts before it is placed: a resize while it is being shown would let the
+  // window manager take the place for the window's inside, its title bar above it.
+  if (!w->isVisible()) {
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+    FitWindow(*w);
+  }
   if (!w->isVisible() && !IsPlaced(*w)) {
-    // No stored place: beside the main window rather than over it.
+    // No stored place: where it hides neither the main window nor the room, nor, as far as the screen
+    // allows, the tool windows already shown.
     const QScreen* screen = main_.screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    w->move(PlaceBeside(main_.frameGeometry(), w->frameGeometry().size(), placedBeside_++, available));
+    // Not framed yet: its frame will be as much larger as the main window's is.
+    const QSize frame = w->size() + (main_.frameGeometry().size() - main_.size());
+    std::vector<QRect> keepClear = {main_.frameGeometry()};
+    std::vector<QRect> others;
+    for (int i = 0; i < kToolWindowCount; ++i) {
+      QWidget* o = windows_[i];
+      if (!o || o == w || !o->isVisible()) continue;
+      (i == kLevelEditor ? keepClear : others).push_back(o->frameGeometry());
+    }
+    w->move(PlaceInFreeSpace(frame, keepClear, others, available));
     MarkPlaced(*w);
   }
   w->show();

@@ -102,7 +102,6 @@ class ToolWindowManager : public QObject, public WindowSystem {
   std::array<Factory, kToolWindowCount> factories_;
   std::array<QPointer<QWidget>, kToolWindowCount> windows_;
   platform::win::KeyStateFilter* keyFilter_ = nullptr;
-  int placedBeside_ = 0;  // windows put beside the main window so far, each a little lower
 };
 
 }  // namespace shell

@@ -35,6 +35,7 @@ Mode7Level::Mode7Level(app::Program& program, RoomCanvasArea& area)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  installEventFilter(&area);  // the wheel moves the bars, as over the room
   Target0 = shell::MakeTargetFrame(this, "Target(0)");
   hide();
   setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "editing/ScrollEditor.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/ProgramDrawing.h"
@@ -389,13 +391,36 @@ RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
     part->setMouseTracking(true);
     part->installEventFilter(this);
   }
+  RoomLevel->installEventFilter(this);  // the wheel over the room
   WireGestures();
 }
 
+void RoomCanvasArea::wheelEvent(QWheelEvent* event) {
+  const QPoint angle = event->angleDelta();
+  // Some desktops turn Shift+wheel into a sideways wheel themselves.
+  const bool sideways = event->modifiers().testFlag(Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (delta == 0) return event->ignore();
+  QScrollBar* bar = sideways ? MapHScroll1 : MapVScroll1;
+  // A notch (120) moves as many blocks as the desktop scrolls lines; partial notches add up.
+  wheelRest_ += delta;
+  const int notches = wheelRest_ / 120;
+  wheelRest_ -= notches * 120;
+  bar->setValue(bar->value() - notches * QApplication::wheelScrollLines());
+  event->accept();
+}
+
 bool RoomCanvasArea::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove || event->type() == QEvent::DragMove) {
+  // The canvases report their own hover; only their wheel comes here.
+  const bool canvas = watched == RoomLevel || watched->objectName() == QLatin1String("Mode7Level");
+  if (!canvas && (event->type() == QEvent::MouseMove || event->type() == QEvent::DragMove)) {
     if (program_.canvas.Hooks.RememberHoverFocus)
       program_.canvas.Hooks.RememberHoverFocus("LevelEditor", "FakeFrame1");
+  }
+  // The canvases' wheel is the area's; the bars turn their own.
+  if (event->type() == QEvent::Wheel && watched != MapHScroll1 && watched != MapVScroll1) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return event->isAccepted();
   }
   return QWidget::eventFilter(watched, event);
 }

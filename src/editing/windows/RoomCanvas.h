@@ -131,7 +131,11 @@ class RoomCanvasArea : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // The window's frame FakeFrame1 around the canvas (the bars, the corner button) reports the hover.
+  // The wheel over the room (and over the Mode 7 canvas, which passes it on) moves MapVScroll1, with
+  // Shift MapHScroll1.
+  void wheelEvent(QWheelEvent* event) override;
+  // The window's frame FakeFrame1 around the canvas (the bars, the corner button) reports the hover;
+  // the canvases' wheel events are handled as the area's own.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -142,6 +146,7 @@ class RoomCanvasArea : public QWidget {
   void ShowCursorFrame();
 
   app::Program& program_;
+  int wheelRest_ = 0;  // wheel turn not yet a whole notch
 };
 
 }  // namespace editing

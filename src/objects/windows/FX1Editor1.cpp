@@ -13,6 +13,7 @@
 #include "room/PointerPanel.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 
 namespace objects {
 
@@ -507,8 +508,9 @@ void FX1Editor1::SaveFX() {
     ask.setDefaultButton(QMessageBox::Cancel);
     if (ask.exec() != QMessageBox::Ok) return setWindowTitle(" Save Cancelled");
   }
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteFxList(fx, *rom, plan)) return setWindowTitle(" Save Failed - ROM Not Written");
+  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish()) return setWindowTitle(" Save Failed - ROM Not Written");
 }
 
 }  // namespace objects

@@ -11,7 +11,9 @@
 #include "room/MarkerPictures.h"
 #include "room/PlmOffsets.h"
 #include "shell/Addresses.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -363,9 +365,11 @@ void PLMForm::SavePLMInstructions() {
     ShowStatus(QStringLiteral("PLM Instructions Not Saved - Invalid Value"));
     return;
   }
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  const PLMPatchStatus status =
+  PLMPatchStatus status =
       rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
+  if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
   if (status != PLMPatchStatus::Written) ShowStatus(QStringLiteral("PLM Instructions Not Saved"));
 }
 
@@ -412,7 +416,7 @@ void PLMForm::EditPLMSave_Click() {
 }
 
 void PLMForm::ShowStatus(const QString& message) {
-  setWindowTitle(caption_ + QStringLiteral("       ") + message);
+  shell::ShowStatusCaption(*this, caption_, message, program_.shell.log);
 }
 
 void PLMForm::done(int r) {

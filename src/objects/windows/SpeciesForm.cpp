@@ -18,11 +18,13 @@
 #include "objects/InfoFiles.h"
 #include "objects/windows/DialogHelpers.h"
 #include "shell/FileHelpers.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "shell/windows/HexKeys.h"
 #include "render/SnesColor.h"
 #include "shell/Addresses.h"
 #include "shell/DragSource.h"
+#include "shell/ImageWriteBatch.h"
 #include "tables/PaletteFile.h"
 
 namespace objects {
@@ -676,11 +678,13 @@ void SpeciesForm::LoadDNA() {
 void SpeciesForm::SaveDNA() {
   TakeFocus();
   // The species is checked before anything is written, so a refused id leaves the image untouched.
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // header, drops and weakness, or none of them
   QString problem = SaveSpeciesHeader();
   if (!problem.isEmpty()) return Report(problem);
   QStringList skipped;
   if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
   if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
+  if (!batch.Finish()) return Report("DNA not saved: the image could not be written");
   Report(skipped.isEmpty() ? QString("DNA saved") : "Header saved; " + skipped.join("; "));
 }
 
@@ -721,7 +725,7 @@ void SpeciesForm::TakeFocus() {
 }
 
 void SpeciesForm::Report(const QString& text) {
-  setWindowTitle(text.isEmpty() ? caption_ : caption_ + "       " + text);
+  shell::ShowStatusCaption(*this, caption_, text, program_.shell.log);
 }
 
 bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
@@ -912,6 +916,7 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   if (QString problem = GfxSetProblem(); !problem.isEmpty()) return problem;
   if (program_.shell.RomPath.empty()) return {};
   const uint16_t pointer = *PointerBoxValue(Text(EnemiesAllowed1));
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the set and the room's byte together
   switch (WriteEnemyGfxSet(program_.shell, pointer, gfxRows_)) {
     case SpeciesWrite::Ok:
       break;
@@ -923,8 +928,9 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   // Kept for Save Room, which writes the byte after the population again.
   room::RoomWorkingSet& ws = program_.room;
   ws.EnemiesToClear = static_cast<uint8_t>(*BoxValue(EnemyClear1));
-  if (ws.EnemiesToClearPos > 0 && !WriteEnemiesToClear(program_.shell, ws.EnemiesToClearPos, ws.EnemiesToClear))
-    return "Enemies To Clear Room not saved: the image could not be written";
+  if ((ws.EnemiesToClearPos > 0 && !WriteEnemiesToClear(program_.shell, ws.EnemiesToClearPos, ws.EnemiesToClear)) ||
+      !batch.Finish())
+    return "Graphics set not saved: the image could not be written";
   if (program_.objects.enemyHooks.SetEnemyGfxPointer)
     program_.objects.enemyHooks.SetEnemyGfxPointer(EnemiesAllowed1->text().toStdString());
   return {};

@@ -4,6 +4,7 @@
 // it on its row, or below it, move along so that nothing overlaps.
 #include <QSize>
 
+class QObject;
 class QWidget;
 
 namespace shell {
@@ -15,5 +16,19 @@ QSize TextNeed(const QWidget& w);
 // their text, moving their neighbours; returns the size the container needs to hold them all. Only
 // grows: a second call changes nothing.
 QSize GrowToFit(QWidget& container);
+
+// The width a window needs to show its whole title beside the title bar's icon and buttons.
+int TitleNeed(const QWidget& window);
+
+// Grows `window` so that its title and, where it places its controls itself, every text control in it
+// show whole (controls grow and their neighbours move along, as GrowToFit does). Only grows; a window
+// of fixed size keeps a fixed size.
+void FitWindow(QWidget& window);
+
+// From now on every window of the program is fitted each time it is shown (a window placed at a
+// given frame position should be fitted before it is placed: a resize while it is being shown may
+// let the window manager take that position for its inside), so no window needs its own
+// sizes checked against this desktop's font. The filter lives as long as `owner`.
+void FitEveryWindowOnShow(QObject& owner);
 
 }  // namespace shell

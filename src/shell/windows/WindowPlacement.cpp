@@ -44,9 +44,62 @@ QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& availabl
   return p;
 }
 
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, int step, const QRect& available) {
-  const QRect frame(QPoint(mainFrame.right() + 1 + kGap, mainFrame.top() + step * kTitleHeightGuess), size);
-  return TitleBarInside(frame, kTitleHeightGuess, available);
+namespace {
+
+int64_t Covered(const QRect& frame, const std::vector<QRect>& rects) {
+  int64_t area = 0;
+  for (const QRect& r : rects) {
+    const QRect common = frame.intersected(r);
+    if (!common.isEmpty()) area += static_cast<int64_t>(common.width()) * common.height();
+  }
+  return area;
+}
+
+// The frame's left (or top) inside [low, high] when it fits, else at low.
+int Inside(int at, int length, int low, int high) {
+  return std::max(low, std::min(at, high - length + 1));
+}
+
+}  // namespace
+
+QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
+                        const QRect& available) {
+  // Places line up with the edges of what is there: beside, below, left of or above each window, and
+  // the edges of the screen.
+  std::vector<int> xs = {available.left(), available.right() - size.width() + 1};
+  std::vector<int> ys = {available.top(), available.bottom() - size.height() + 1};
+  auto edges = [&](const std::vector<QRect>& rects) {
+    for (const QRect& r : rects) {
+      xs.insert(xs.end(), {r.right() + 1 + kGap, r.left(), r.left() - kGap - size.width()});
+      ys.insert(ys.end(), {r.bottom() + 1 + kGap, r.top(), r.top() - kGap - size.height()});
+    }
+  };
+  edges(keepClear);
+  edges(others);
+  // Nearest to the place right of the main window counts as most beside it, a row along the top before
+  // a second row.
+  const QPoint beside = keepClear.empty() ? available.topLeft()
+                                          : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
+  QPoint best = available.topLeft();
+  int64_t bestClear = -1, bestOthers = 0, bestDistance = 0;
+  for (int x0 : xs) {
+    for (int y0 : ys) {
+      const QPoint p(Inside(x0, size.width(), available.left(), available.right()),
+                     Inside(y0, size.height(), available.top(), available.bottom()));
+      const QRect frame(p, size);
+      const int64_t clear = Covered(frame, keepClear);
+      const int64_t other = Covered(frame, others);
+      const int64_t distance = std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
+      const bool better = bestClear < 0 || clear < bestClear || (clear == bestClear && other < bestOthers) ||
+                          (clear == bestClear && other == bestOthers && distance < bestDistance);
+      if (!better) continue;
+      best = p;
+      bestClear = clear;
+      bestOthers = other;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 void KeepTitleBarOnScreen(QWidget& w) {

@@ -3,6 +3,7 @@
 // be dragged back), and a tool window shown for the first time beside the main window.
 #include <QPoint>
 #include <QRect>
+#include <vector>
 
 class QWidget;
 
@@ -12,9 +13,12 @@ namespace shell {
 // on (the nearest screen when it is on none). A title bar already inside stays where it is.
 void KeepTitleBarOnScreen(QWidget& w);
 
-// The place for a window's frame of `size` beside `main` (to its right, at its top, `step` title
-// heights lower for each window already placed there), inside `available`.
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, int step, const QRect& available);
+// The place for a frame of `size` inside `available` that covers none of `keepClear` (the main
+// window and the level editor's room) and, where the screen allows, none of `others` (tool windows
+// already shown): beside them first, then anywhere in the free space left. Where nothing is free, the
+// place that covers the least of `keepClear`, then of `others`.
+QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
+                        const QRect& available);
 
 // The least move that brings a frame's title bar (its top `titleHeight` pixels) inside `available`.
 QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& available);

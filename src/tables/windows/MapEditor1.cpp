@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "tables/AreaMap.h"
 
 #include "app/windows/MainWindow.h"
@@ -289,6 +290,7 @@ std::string MapEditor1::SaveMapRefusal() {
   if (!map.MapLoaded || !map.MapPalettesLoaded) return "no area map of this image is loaded";
   const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
   if (!word) return "the room's map X and Y boxes do not hold hex numbers";
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return "the image could not be opened for writing";
   // The room whose header was loaded, not whatever text the room list shows.

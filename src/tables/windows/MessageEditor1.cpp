@@ -14,6 +14,8 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/windows/StatusCaption.h"
 #include "tileset/windows/PictureBox.h"
 
 namespace tables {
@@ -112,7 +114,7 @@ MessageEditor1::MessageEditor1(app::Program& program, QWidget* parent) : QDialog
 }
 
 void MessageEditor1::ShowStatus(const QString& message) {
-  setWindowTitle(QString(kCaption) + "       " + message);
+  shell::ShowStatusCaption(*this, kCaption, message, program_.shell.log);
 }
 
 void MessageEditor1::LoadMessages() {
@@ -165,9 +167,11 @@ void MessageEditor1::Redraw(bool clear) {
 
 void MessageEditor1::SaveMsg_Click() {
   if (!box_) return;
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the border and the tile map, or neither
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  const std::optional<std::string> refused =
+  std::optional<std::string> refused =
       rom ? SaveMessageBox(*rom, *box_) : std::optional<std::string>("the image could not be opened");
+  if (!batch.Finish()) refused = "the image could not be written";
   if (refused) {
     ShowStatus("Not Saved: " + QString::fromStdString(*refused));
     return;

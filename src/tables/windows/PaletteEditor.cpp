@@ -22,6 +22,7 @@
 #include "shell/DragSource.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/windows/HexKeys.h"
 #include "tables/PaletteFile.h"
@@ -624,13 +625,16 @@ void PaletteEditor::SetStatus(const std::string& text) {
 
 void PaletteEditor::SavePaletteClick() {
   if (program_.shell.RomPath.empty()) return;
+  shell::ImageWriteBatch batch(program_.shell.RomPath);  // every line of the palette, or none
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     SetStatus("Palette not saved: the image could not be opened for writing");
     return;
   }
   const int32_t chargeRelease = kSamusPaletteTable[kChargeReleaseCondition].pc[Suit()];
-  switch (SavePaletteColors(*rom, geo_, colors_, chargeRelease)) {
+  PaletteSaveResult saved = SavePaletteColors(*rom, geo_, colors_, chargeRelease);
+  if (!batch.Finish()) saved = PaletteSaveResult::WriteFailed;
+  switch (saved) {
     case PaletteSaveResult::Saved:
     case PaletteSaveResult::ChargeReleaseGuard:
       break;

@@ -12,8 +12,10 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/Addresses.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/windows/HexKeys.h"
 #include "tables/SaveStation.h"
 
@@ -112,7 +114,7 @@ SaveEditor::SaveEditor(app::Program& program, const QStringList& areas, int area
 }
 
 void SaveEditor::ShowStatus(const QString& message) {
-  setWindowTitle(QString(kCaption) + "       " + message);
+  shell::ShowStatusCaption(*this, kCaption, message, program_.shell.log);
 }
 
 void SaveEditor::SaveArea_Click() {
@@ -155,8 +157,9 @@ void SaveEditor::Save_Click() {
   }
   SaveStationRecord record;
   for (size_t i = 0; i < SaveRoomData.size(); ++i) record.Words[i] = BoxWord(SaveRoomData[i]->text());
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record)) {
+  if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
     ShowStatus("Not Saved: the image could not be written");
     return;
   }

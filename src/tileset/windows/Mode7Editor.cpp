@@ -16,7 +16,9 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/FileHelpers.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "tileset/Mode7Scenes.h"
@@ -110,7 +112,13 @@ Mode7Editor::Mode7Editor(app::Program& program, const shell::DialogServices& dia
 }
 
 void Mode7Editor::ShowStatus(const QString& message) {
-  setWindowTitle(QString::fromUtf8(kCaption) + (message.isEmpty() ? QString() : "       " + message));
+  shell::ShowStatusCaption(*this, QString::fromUtf8(kCaption), message, program_.shell.log);
+}
+
+void Mode7Editor::Refuse(const QString& message) {
+  ShowStatus(message);
+  // The edit stays unsaved: said in a box too, so no title bar can cut it.
+  program_.shell.alerts.ShowNotice(kCaption, message.toStdString());
 }
 
 void Mode7Editor::Mode7Type_Click(int index) {
@@ -222,19 +230,21 @@ void Mode7Editor::SaveMode7_Click() {
     ShowStatus(QStringLiteral("Tilemap Not Saved: no tilemap was read"));
     return;
   }
+  shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     ShowStatus(QStringLiteral("Tilemap Not Saved: the image could not be opened"));
     return;
   }
-  const SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_);
+  SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_);
+  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
   switch (w.Status) {
     case SceneWriteStatus::Written:
       ShowStatus(QStringLiteral("Tilemap Saved.   Compressed Size: $%1 / $%2").arg(Hex(w.NewSize), Hex(w.Space)));
       break;
     case SceneWriteStatus::TooLarge:
-      ShowStatus(QStringLiteral("Tilemap Not Saved: compressed size $%1 is larger than its space $%2")
-                     .arg(Hex(w.NewSize), Hex(w.Space)));
+      Refuse(QStringLiteral("Tilemap Not Saved: compressed size $%1 is larger than its space $%2")
+                 .arg(Hex(w.NewSize), Hex(w.Space)));
       break;
     default:
       ShowStatus(QStringLiteral("Tilemap Not Saved"));
@@ -275,16 +285,18 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   // Only a whole set of 256 tiles is taken.
   if (!file.ok() || file.bytes.size() != static_cast<size_t>(kSceneGraphicsBytes)) return;
   const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
+  shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     ShowStatus(QStringLiteral("GFX Not Imported: the image could not be opened"));
     return;
   }
-  const SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
+  SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
   rom.reset();
+  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
   if (w.Status == SceneWriteStatus::TooLarge) {
-    ShowStatus(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
-                   .arg(Hex(w.NewSize), Hex(w.Space)));
+    Refuse(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
+               .arg(Hex(w.NewSize), Hex(w.Space)));
     return;
   }
   if (w.Status != SceneWriteStatus::Written) {

@@ -66,6 +66,8 @@ class Mode7Editor : public QDialog {
   void ShowPreview();
   void Magnify(const QImage& from, int x, int y);
   void ShowStatus(const QString& message);
+  // A refused save or import: the title says so and a message box shows the whole text.
+  void Refuse(const QString& message);
 
   app::Program& program_;
   const shell::DialogServices& dialogs_;

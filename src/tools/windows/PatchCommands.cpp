@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <system_error>
 
 #include "app/windows/MainWindow.h"
@@ -12,6 +13,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RuntimeFolders.h"
+#include "tools/ProcessGroup.h"
 
 namespace tools {
 
@@ -23,6 +25,7 @@ constexpr uint32_t kIpsFlags = 0x40000000;
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kKillTimeoutMs = 5000;
 constexpr qsizetype kOutputKeptBytes = 4096;
+constexpr int kPollMs = 50;
 
 fs::path PathOf(const QString& s) { return fs::path(s.toStdString()); }
 QString Text(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -44,7 +47,9 @@ QString LastLine(const QByteArray& output) {
 }  // namespace
 
 PatchCommands::PatchCommands(shell::MainWindow& window, const shell::DialogServices& dialogs)
-    : QObject(&window), w_(window), dialogs_(dialogs) {}
+    : QObject(&window), w_(window), dialogs_(dialogs) {
+  w_.installEventFilter(this);
+}
 
 QString PatchCommands::AskOpen(const QString& title, const QString& filter) {
   shell::OpenSave dialog(dialogs_);
@@ -54,7 +59,10 @@ QString PatchCommands::AskOpen(const QString& title, const QString& filter) {
   return dialog.FileName().section(QChar(0), 0, 0);
 }
 
-void PatchCommands::Failed(const std::string& what) { w_.program().shell.log.LogLine("Patch not applied: " + what); }
+void PatchCommands::Failed(const std::string& what) {
+  lastFailure_ = "Patch not applied: " + what;
+  w_.program().shell.log.LogLine(lastFailure_);
+}
 
 PatchBackup PatchCommands::Backup(bool ipsForm) {
   shell::ShellState& s = w_.program().shell;
@@ -120,7 +128,8 @@ bool PatchCommands::ApplyIpsPatch() {
   return true;
 }
 
-bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const PatchBackup& backup) {
+bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const PatchBackup& backup,
+                                 const QString& command) {
   const fs::path rom = w_.program().shell.RomPath;
   QProcess process;
   process.setProgram(Text(assembler));
@@ -129,6 +138,8 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   process.setWorkingDirectory(Text(asmFile.parent_path()));
   // The end of what it prints goes with a failure into the task log: that is where assemblers say why.
   process.setProcessChannelMode(QProcess::MergedChannels);
+  // Whatever it starts is ended with it.
+  StartInOwnGroup(process);
   QByteArray output;
   QObject::connect(&process, &QProcess::readyRead, &process, [&process, &output] {
     output += process.readAll();
@@ -137,15 +148,18 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   process.start();
 
   std::string problem;
+  bool groupEnded = true;
   if (!process.waitForStarted(kStartTimeoutMs)) {
-    problem = "the assembler " + Short(assembler) + " could not be started";
+    problem = "the assembler " + assembler.string() + " could not be started";
   } else {
-    // Nothing of the program reads or writes the image until the assembler is done or stopped.
+    GroupGuard group(static_cast<pid_t>(process.processId()));
+    // Nothing of the program reads or writes the image until the assembler and all it started are
+    // done or stopped.
     QProgressDialog wait("Running " + QString::fromStdString(shell::FileNameFromPath(assembler, true)) + " on " +
                              QString::fromStdString(shell::FileNameFromPath(rom, true)) + " ...",
                          QString(), 0, 0, &w_);
     wait.setObjectName("AssemblerProgress");
-    wait.setWindowTitle("Apply ASM Patch");
+    wait.setWindowTitle(command);
     auto* cancel = new QPushButton("Cancel", &wait);
     cancel->setObjectName("AssemblerCancel");
     wait.setCancelButton(cancel);
@@ -153,28 +167,76 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     wait.setMinimumDuration(0);
     wait.setAutoClose(false);
     wait.setAutoReset(false);
-    QObject::connect(&process, &QProcess::finished, &wait, [&wait] { wait.accept(); });
-    const bool done = process.state() == QProcess::NotRunning || wait.exec() == QDialog::Accepted;
+    auto failed = [&process] {
+      return process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0;
+    };
+    // A failed run ends at once; a good one once the last process it started has ended too.
+    auto check = [&] {
+      if (process.state() == QProcess::NotRunning && (failed() || !GroupAlive(group.group()))) wait.accept();
+    };
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &wait, check);
+    QObject::connect(&process, &QProcess::finished, &wait, check);
+    poll.start();
+    // Closing the program while it runs stops the run first.
+    running_ = &wait;
+    const bool done = wait.exec() == QDialog::Accepted;
+    running_ = nullptr;
+    poll.stop();
     if (!done) {
-      process.kill();
-      process.waitForFinished(kKillTimeoutMs);
       problem = "the assembler was stopped";
     } else if (process.exitStatus() != QProcess::NormalExit) {
-      problem = "the assembler " + Short(assembler) + " crashed";
+      problem = "the assembler " + assembler.string() + " crashed";
     } else if (process.exitCode() != 0) {
-      problem = "the assembler " + Short(assembler) + " failed with exit code " + std::to_string(process.exitCode());
+      problem = "the assembler " + assembler.string() + " failed with exit code " + std::to_string(process.exitCode());
+    }
+    if (!problem.empty()) {
+      groupEnded = EndGroup(group.group(), kKillTimeoutMs);
+      if (groupEnded) group.release();
+      process.waitForFinished(kKillTimeoutMs);
+    } else {
+      group.release();
     }
   }
-  if (problem.empty()) return true;
   output += process.readAll();
   const QString said = LastLine(output);
-  if (!said.isEmpty()) problem += " (" + shell::ShortenText(said, 120, 60, 57).toStdString() + ")";
-  const std::string notRestored = RestoreFromBackup(backup, rom);
-  if (notRestored.empty())
-    Failed(problem + "; the image was put back from its backup");
-  else
-    Failed(problem + "; the image was not put back: " + notRestored + "; its backup is " + backup.File.string());
+  if (problem.empty()) {
+    QString text = "Patched " + Text(rom) + " with " + Text(asmFile) + ".";
+    if (!said.isEmpty()) text += "\n\nThe assembler's last line:\n" + said;
+    ShowOutcome(command, text, false);
+    return true;
+  }
+  if (!said.isEmpty()) problem += " (" + said.toStdString() + ")";
+  std::string outcome;
+  if (!groupEnded) {
+    outcome = "; processes it started are still running, so the image was not put back: its backup is " +
+              backup.File.string();
+  } else if (const std::string notRestored = RestoreFromBackup(backup, rom); notRestored.empty()) {
+    outcome = "; every process it started has ended and the image was put back from its backup";
+  } else {
+    outcome = "; the image was not put back: " + notRestored + "; its backup is " + backup.File.string();
+  }
+  Failed(problem + outcome);
+  ShowOutcome(command, QString::fromStdString("Patch not applied: " + problem + outcome + "."), true);
   return false;
+}
+
+void PatchCommands::ShowOutcome(const QString& command, const QString& text, bool failure) {
+  QMessageBox box(failure ? QMessageBox::Warning : QMessageBox::Information, command, text, QMessageBox::Ok, &w_);
+  box.setObjectName("AssemblerOutcome");
+  box.exec();
+}
+
+bool PatchCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &w_ && event->type() == QEvent::Close && running_) {
+    // The run is stopped (its processes ended, the image put back); then the close goes on.
+    event->ignore();
+    running_->reject();
+    QMetaObject::invokeMethod(&w_, [w = &w_] { w->close(); }, Qt::QueuedConnection);
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 bool PatchCommands::ApplyAsmPatch() {
@@ -189,8 +251,11 @@ bool PatchCommands::ApplyAsmPatch() {
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
   const PatchBackup backup = Backup(false);
-  if (!backup.Ok()) return false;
-  if (!RunAssembler(*s.Settings.AssemblerPath, PathOf(asmFile), backup)) return false;
+  if (!backup.Ok()) {
+    ShowOutcome("Apply ASM Patch", QString::fromStdString(lastFailure_), true);
+    return false;
+  }
+  if (!RunAssembler(*s.Settings.AssemblerPath, PathOf(asmFile), backup, "Apply ASM Patch")) return false;
   Applied(PathOf(asmFile), PatchKind::Assembly);
   return true;
 }
@@ -204,12 +269,17 @@ bool PatchCommands::ReapplyLastPatch() {
     return false;
   }
   const PatchBackup backup = Backup(false);
-  if (!backup.Ok()) return false;
+  if (!backup.Ok()) {
+    if (kind == static_cast<int>(PatchKind::Assembly))
+      ShowOutcome(w_.mnuApplyLastPatch->text(), QString::fromStdString(lastFailure_), true);
+    return false;
+  }
   bool ok = false;
   if (kind == static_cast<int>(PatchKind::Ips))
     ok = ApplyIps(lastPatch_);
   else if (kind == static_cast<int>(PatchKind::Assembly))
-    ok = RunAssembler(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, backup);
+    ok = RunAssembler(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, backup,
+                      w_.mnuApplyLastPatch->text());
   if (ok) w_.program().shell.log.LogLine(PatchedLogLine(lastPatch_));
   return ok;
 }

@@ -9,6 +9,8 @@
 #include "shell/windows/OpenSave.h"
 #include "tools/PatchBackup.h"
 
+class QDialog;
+
 namespace shell {
 class MainWindow;
 }
@@ -30,8 +32,13 @@ class PatchCommands : public QObject {
   // The backup before a patch; logs and gives one that is not Ok when none could be made.
   PatchBackup Backup(bool ipsForm);
   bool ApplyIps(const std::filesystem::path& patch);
+  // Runs the assembler in a process group of its own and waits for the group, with a Cancel button;
+  // a failed or cancelled run ends the whole group and only then puts the image back. The outcome
+  // goes into a message box titled `command` and, for a failure, whole into the task log.
   bool RunAssembler(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
-                    const PatchBackup& backup);
+                    const PatchBackup& backup, const QString& command);
+  void ShowOutcome(const QString& command, const QString& text, bool failure);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void Failed(const std::string& what);
   void Applied(const std::filesystem::path& patch, PatchKind kind);
   void HideReapply();
@@ -39,6 +46,8 @@ class PatchCommands : public QObject {
   shell::MainWindow& w_;
   shell::DialogServices dialogs_;
   std::filesystem::path lastPatch_;  // LastPatchPath: this run only
+  std::string lastFailure_;          // the last "Patch not applied" line
+  QDialog* running_ = nullptr;       // the "Running..." box while an assembler runs
 };
 
 // Creates the commands (owned by the main window) and connects the submenu's entries.

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "shell/HexText.h"
 
@@ -48,13 +49,17 @@ uint16_t BoxHex(const QLineEdit* box) {
   return ok ? static_cast<uint16_t>(v & 0xFFFF) : 0;
 }
 
+// Decimal boxes are wide enough for any stored value ("-32768"), so one is never shown, and saved,
+// other than it is.
+constexpr int kDecimalChars = 6;
+
 QLineEdit* Box(QWidget* parent, const QString& name, bool hex) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
-  box->setMaxLength(4);
-  box->setFixedWidth(60);
+  box->setMaxLength(hex ? 4 : kDecimalChars);
+  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) + 16);
   box->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(hex ? QStringLiteral("[0-9A-Fa-f]{0,4}") : QStringLiteral("[0-9]{0,4}")), box));
+      QRegularExpression(hex ? QStringLiteral("[0-9A-Fa-f]{0,4}") : QStringLiteral("-?[0-9]{0,5}")), box));
   if (hex) {
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
       if (t != t.toUpper()) {
@@ -65,6 +70,12 @@ QLineEdit* Box(QWidget* parent, const QString& name, bool hex) {
     });
   }
   return box;
+}
+
+// At least four digits, as the boxes always showed them, and the whole value.
+QString Decimal4(int16_t v) {
+  const QString digits = QStringLiteral("%1").arg(std::abs(int{v}), 4, 10, QChar('0'));
+  return v < 0 ? QStringLiteral("-") + digits : digits;
 }
 
 // A row of "label  [box]" with a "$" before hex boxes.
@@ -229,7 +240,7 @@ QuickPlaySettingsDialog::QuickPlaySettingsDialog(std::filesystem::path file, QWi
 
 void QuickPlaySettingsDialog::ShowSettings(const TestRoomSettings& s) {
   for (int f = 0; f < kDecimalFieldCount; ++f)
-    SRMVariable[f]->setText(QStringLiteral("%1").arg(std::clamp<int>(s.Fields[f], 0, 9999), 4, 10, QChar('0')));
+    SRMVariable[f]->setText(Decimal4(s.Fields[f]));
   for (int f = kFieldEquippedItems; f <= kFieldCollectedBeams; ++f)
     SRMVariable[f]->setText(Hex4(static_cast<uint16_t>(s.Fields[f])));
   for (int16_t e : s.Events) EventList->addItem(QStringLiteral("$") + Hex4(static_cast<uint16_t>(e)));
@@ -261,7 +272,12 @@ void QuickPlaySettingsDialog::AddEvent() {
   bool ok = false;
   const int v = static_cast<int>(e.toUInt(&ok, 16));
   // An event the save file has no bit for would never be set.
-  if (!ok || !EventHasBit(v)) return;
+  if (!ok || !EventHasBit(v)) {
+    setWindowTitle(QStringLiteral("QuickPlay Settings - Event $%1 not added: the save slot has bits for $0000-$%2 only")
+                       .arg(e, Hex4(static_cast<uint16_t>(kLastEventWithBit))));
+    return;
+  }
+  setWindowTitle(QStringLiteral("QuickPlay Settings"));
   for (int i = 0; i < EventList->count(); ++i)
     if (EventList->itemText(i).endsWith(e)) return;
   EventList->addItem(QStringLiteral("$") + e);
@@ -277,9 +293,22 @@ void QuickPlaySettingsDialog::RemoveEvent() {
   EventList->setEnabled(EventList->count() > 0);
 }
 
-TestRoomSettings QuickPlaySettingsDialog::FromBoxes() const {
+std::optional<TestRoomSettings> QuickPlaySettingsDialog::FromBoxes(QString* problem) const {
   TestRoomSettings s = read_;
-  for (int f = 0; f < kDecimalFieldCount; ++f) s.Fields[f] = static_cast<int16_t>(SRMVariable[f]->text().toInt());
+  for (int f = 0; f < kDecimalFieldCount; ++f) {
+    // A box the user did not type in keeps the value read, whatever it is.
+    if (!SRMVariable[f]->isModified()) continue;
+    const QString text = SRMVariable[f]->text();
+    bool ok = text.isEmpty() || text == QStringLiteral("-");
+    const int v = ok ? 0 : text.toInt(&ok);
+    if (!ok || v < INT16_MIN || v > INT16_MAX) {
+      if (problem)
+        *problem = QStringLiteral("Not saved: %1 %2 is outside -32768 to 32767")
+                       .arg(QString::fromLatin1(LabelOf(f)), text);
+      return std::nullopt;
+    }
+    s.Fields[f] = static_cast<int16_t>(v);
+  }
   for (int f = kFieldEquippedItems; f <= kFieldCollectedBeams; ++f)
     s.Fields[f] = static_cast<int16_t>(BoxHex(SRMVariable[f]));
   s.Fields[kFieldInvulnerable] = SRMVariableCheck[0]->isChecked() ? 1 : 0;
@@ -291,7 +320,14 @@ TestRoomSettings QuickPlaySettingsDialog::FromBoxes() const {
 }
 
 void QuickPlaySettingsDialog::SaveSrm() {
-  if (!WriteTestRoomSettings(file_, FromBoxes())) {
+  QString problem;
+  const std::optional<TestRoomSettings> settings = FromBoxes(&problem);
+  if (!settings) {
+    problem_->setText(problem);
+    problem_->show();
+    return;
+  }
+  if (!WriteTestRoomSettings(file_, *settings)) {
     problem_->setText(QStringLiteral("Not saved: ") + QString::fromStdString(file_.string()) +
                       QStringLiteral(" could not be written"));
     problem_->show();

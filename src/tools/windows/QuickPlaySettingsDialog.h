@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "tools/TestRoomSettings.h"
 
@@ -21,8 +22,9 @@ class QuickPlaySettingsDialog : public QDialog {
  public:
   QuickPlaySettingsDialog(std::filesystem::path file, QWidget* parent = nullptr);
 
-  // The settings as the boxes hold them (fields 10-14 as read).
-  TestRoomSettings FromBoxes() const;
+  // The settings as the boxes hold them (fields 10-14, and boxes not typed in, as read); nothing,
+  // with the reason in `problem`, when a typed value does not fit 16 bits.
+  std::optional<TestRoomSettings> FromBoxes(QString* problem = nullptr) const;
 
  private:
   void ShowSettings(const TestRoomSettings& s);

@@ -151,10 +151,19 @@ void RomToolCommands::FileCompare() {
   Log(line);
 }
 
+void RomToolCommands::ShowChunk(const ChunkResult& r) {
+  Log(r.LogLine);
+  // A refusal is not only in the task log: nothing was written, and the user should know at once.
+  if (r.Ok) return;
+  QMessageBox box(QMessageBox::Warning, " ROM Data", QString::fromStdString(r.LogLine), QMessageBox::Ok, &w_);
+  box.setObjectName("RomDataRefusal");
+  box.exec();
+}
+
 void RomToolCommands::ExportChunk() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Log(tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])).LogLine);
+  ShowChunk(tools::ExportChunk(s, Text(ImportExportBinText[0]), Text(ImportExportBinText[1])));
 }
 
 void RomToolCommands::ImportChunk() {
@@ -162,7 +171,7 @@ void RomToolCommands::ImportChunk() {
   if (s.RomPath.empty()) return;
   const QString file = AskOpen("Bin|*.bin");
   if (file.isEmpty()) return;
-  Log(tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())).LogLine);
+  ShowChunk(tools::ImportChunk(s, Text(ImportExportBinText[0]), fs::path(file.toStdString())));
 }
 
 void WireRomTools(shell::MainWindow& w, const shell::DialogServices& dialogs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/windows/OpenSave.h"
+#include "tools/RawChunks.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -41,6 +42,8 @@ class RomToolCommands : public QObject {
   void ChangedDataChecker_Change();
   QString AskOpen(const QString& filter);
   void Log(const std::string& line);
+  // The result in the task log and, for a refusal, in a message box.
+  void ShowChunk(const ChunkResult& r);
 
   shell::MainWindow& w_;
   shell::DialogServices dialogs_;

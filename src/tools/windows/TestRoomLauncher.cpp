@@ -131,8 +131,11 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   for (int e : filled.SkippedEvents)
     s.log.LogLine("Test room: event " + shell::HexPad(static_cast<uint16_t>(e), 4) + " has no bit in the save; skipped");
 
-  // The door the game loads the room through.
+  // The door the game loads the room through. A room no door leads into yet (a new one, not linked)
+  // gets one in the copy: a door record of the copy is made to lead there.
   std::optional<uint16_t> door;
+  bool leadDoorIn = false;
+  const bool largeRom = shell::IsLargeRom(s);
   {
     auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
     if (!rom) return Refuse(w, LaunchOutcome::Refused, s.RomPath.string() + " could not be read");
@@ -141,9 +144,13 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
       if (auto pc = shell::ParseHex(w.MDBCombo->itemText(i).toStdString()); pc && *pc <= 0xFFFFFF)
         rooms.push_back(static_cast<int32_t>(*pc));
     }
-    door = FindDoorInto(*rom, static_cast<int32_t>(*headerPc), rooms, shell::IsLargeRom(s));
+    door = FindDoorInto(*rom, static_cast<int32_t>(*headerPc), rooms, largeRom);
+    if (!door) {
+      door = DoorToLeadInto(*rom, static_cast<int32_t>(*headerPc), rooms, largeRom);
+      leadDoorIn = door.has_value();
+    }
   }
-  if (!door) return Refuse(w, LaunchOutcome::Refused, "no door of the image leads into this room");
+  if (!door) return Refuse(w, LaunchOutcome::Refused, "no door leads into this room and no door record could lead there");
 
   // The copy.
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp))
@@ -165,6 +172,15 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   {
     auto rom = shell::RomFile::Open(copy, s.RomBase, shell::RomFile::Mode::ReadWrite);
     bool ok = rom.has_value();
+    if (ok && leadDoorIn) {
+      const std::optional<int32_t> doorPc = LeadDoorInto(*rom, *door, static_cast<int32_t>(*headerPc), largeRom);
+      ok = doorPc.has_value();
+      if (ok) {
+        s.log.LogLine("Test room: no door leads into room " + shell::HexPad(static_cast<uint32_t>(*headerPc), 5) +
+                      "; in the copy, the door record at $83:" + shell::HexPad(*door, 4) + " (PC $" +
+                      shell::HexPad(static_cast<uint32_t>(*doorPc), 6) + ") now leads into it");
+      }
+    }
     if (ok) {
       for (const OptionByte& b : TestRoomOptionPatches(settings)) ok = rom->WriteByte(b.Pc, b.Byte) && ok;
       const auto roomWord = static_cast<uint16_t>(*headerPc & 0xFFFF);

@@ -2,8 +2,9 @@
 // Ctrl+E on a block that is not a door: the image is copied to Files/temp/QuickPlay.SFC, the room on
 // screen with its unsaved edits is saved into the copy, the copy is patched to boot into that room at
 // the block under the cursor, the save file is built from the template and the settings, and the
-// user's emulator is started on the copy. The open image, the room's edits and their unsaved state
-// stay as they were.
+// user's emulator is started on the copy. A room no door leads into is entered through a door record
+// of the copy rewritten to lead there (named in the task log). The open image, the room's edits and
+// their unsaved state stay as they were.
 #include <string>
 
 #include "shell/windows/OpenSave.h"
@@ -18,7 +19,7 @@ enum class LaunchOutcome {
   Started,
   NoRoom,             // no image open or no room loaded
   NoEmulator,         // the emulator dialog was cancelled: nothing was written
-  Refused,            // a file could not be read or written, or no door leads into the room
+  Refused,            // a file could not be read or written, or no door record could lead into the room
   EmulatorNotStarted,
 };
 

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -286,6 +287,21 @@ TEST_F(Mode7View, ATilesetOfNoMode7DataBringsTheNormalLayoutBack) {
   EXPECT_EQ(program().toolWindows.CaptionBase, editing::kNormalLevelTitle);
   EXPECT_EQ(area().MapHScroll1->maximum(),
             std::max(0, program().levelView.RoomWidthBlocks - area().RoomLevel->width() / 16));
+}
+
+TEST_F(Mode7View, TheWheelOverTheMode7MapMovesTheBars) {
+  main().mnuEnableMode7->trigger();
+  main().mnuLevelTileSize[3]->trigger();
+  ASSERT_TRUE(m7().isVisible());
+  ASSERT_GT(area().MapVScroll1->maximum(), 0);
+  for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    QScrollBar* bar = mods == Qt::NoModifier ? area().MapVScroll1 : area().MapHScroll1;
+    const int before = bar->value();
+    const QPointF at(m7().width() / 2.0, m7().height() / 2.0);
+    QWheelEvent e(at, m7().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&m7(), &e);
+    EXPECT_GT(bar->value(), before) << bar->objectName().toStdString();
+  }
 }
 
 }  // namespace

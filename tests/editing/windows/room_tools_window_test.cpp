@@ -111,6 +111,9 @@ TEST_F(LevelEditorTest, ExportRoomDataWritesBesideTheImageAndImportReadsNothing)
   EXPECT_TRUE(p.dialogs->asked.back().nameFilters.join(";").contains("RTM", Qt::CaseInsensitive));
   EXPECT_EQ(program().room.Layer1, roomBefore);
   EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(program().shell.log.Lines.back(), "Import Room Data: " + file.string() +
+                                                  " chosen; the command reads nothing from it, the room and the "
+                                                  "image are unchanged");
 }
 
 }  // namespace

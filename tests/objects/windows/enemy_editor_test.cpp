@@ -27,6 +27,7 @@
 #include "objects/InfoFiles.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
+#include "shell/RomFile.h"
 #include "fixtures/DataFiles.h"
 
 namespace {
@@ -139,6 +140,27 @@ TEST_F(EnemyEditorTest, RightClickEditsTheEntryAndTheSpeciesAndSaveRoomKeepsTheE
     EXPECT_EQ(Box(d, "EnemyDrop1(0)")->text(), "7F");
     EXPECT_TRUE(Check(d, "SpecialCheck1(1)")->isChecked());
   });
+}
+
+TEST_F(EnemyEditorTest, SaveDnaWhoseDropsOrWeaknessWriteFailsLeavesTheImageByteIdentical) {
+  const Bytes before = Image();
+  OnEnemy(0, [&](QDialog& d) {
+    Box(d, "EnemyEnergy1")->setText("0100");
+    Box(d, "EnemyDrop1(0)")->setText("7f");
+    Box(d, "EnemyDamageValue")->setText("5");
+    for (int failing : {2, 3}) {  // the drops' record, the weakness byte
+      shell::RomFile::FailNthWriteForTests(failing);
+      Press(d, "cmdSaveDNA");
+      shell::RomFile::FailNthWriteForTests(0);
+      EXPECT_TRUE(d.windowTitle().endsWith("DNA not saved: the image could not be written"))
+          << d.windowTitle().toStdString();
+      EXPECT_EQ(Image(), before) << failing;
+    }
+    Press(d, "cmdSaveDNA");
+    EXPECT_TRUE(d.windowTitle().endsWith("DNA saved")) << d.windowTitle().toStdString();
+    d.reject();
+  });
+  EXPECT_NE(Image(), before);
 }
 
 TEST_F(EnemyEditorTest, CancelLeavesTheImageAndTheEntryAlone) {

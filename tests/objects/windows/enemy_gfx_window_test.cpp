@@ -3,6 +3,8 @@
 // $D47F, $D63F and $D3FF with palettes 1, 2 and 3), with species records planted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include <QApplication>
@@ -264,8 +266,10 @@ TEST_F(EnemyGfxWindowTest, PaletteImportedAndExportedThroughTheMenusFormat) {
   ASSERT_EQ(file.size(), 772u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), (Bytes{'T', 'P', 'L', 0, 0, 0, 0}));
   EXPECT_EQ(Bytes(file.begin() + 7, file.begin() + 10), (Bytes{0xF8, 0x80, 0x00}));
-  EXPECT_FALSE(program().shell.log.Lines.empty());
-  EXPECT_NE(program().shell.log.Lines.back().find("Enemy $D47F Palette saved to \""), std::string::npos);
+  const auto& lines = program().shell.log.Lines;  // the line, then the title's message after it
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Enemy $D47F Palette saved to \"") != std::string::npos;
+  }));
 }
 
 TEST_F(EnemyGfxWindowTest, ASetGrowingOverTheNextBytesAsksFirst) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
@@ -61,6 +64,19 @@ struct ScrambledDemo {
     return out;
   }
   room::LoadRoomOutcome Outcome() { return p.Main().RoomLoad().LastOutcome(); }
+  // Message boxes after a pass, answered whenever one is up, title and text kept.
+  void AnswerBoxes() {
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes.emplace_back(box->windowTitle(), box->text());
+        box->accept();
+      }
+    });
+    answer.start();
+  }
+  QTimer answer;
+  std::vector<std::pair<QString, QString>> boxes;
 };
 
 TEST(LevelPointerWindows, AScrambledImageOpensAndItsRoomsLoadAndSave) {
@@ -134,6 +150,7 @@ TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
   t.p.program.room.Layer1[5] = 0x1234;
   t.p.program.room.RoomChanged = true;
   ASSERT_TRUE(m.mnuSaveWarning->isChecked());
+  t.AnswerBoxes();
 
   encrypt->click();
   std::vector<uint32_t> expected;
@@ -148,11 +165,63 @@ TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
   EXPECT_TRUE(m.isEnabled());
   EXPECT_FALSE(t.p.program.tools.ScanOnly);
 
-  // Decrypting gives the image back as it was, but for the bit the user set.
+  EXPECT_TRUE(t.boxes.empty());
+
+  // Decrypting gives the image back as it was, but for the bit the user set; the bit now disagrees.
   decrypt->click();
   auto now = t.Bytes();
   now[0] = original[0];
   EXPECT_EQ(now, original);
+  ASSERT_EQ(t.boxes.size(), 1u);
+  EXPECT_EQ(t.boxes[0].first.toStdString(), " Decrypt Room Data");
+  EXPECT_NE(t.boxes[0].second.indexOf("Bit 2 at PC 0 must be 0"), -1) << t.boxes[0].second.toStdString();
+}
+
+TEST(LevelPointerWindows, EncryptWithBitTwoClearNamesTheBitAndRefusesSaveUntilTheImageIsOpenedAgain) {
+  ScrambledDemo t;
+  t.p.WriteFirstStartSettings();
+  shell::MainWindow& m = t.p.Start();
+  m.RevealDebugSection();
+  const auto original = t.Bytes();
+  ASSERT_EQ(original[0] & room::kScrambledPointersFlag, 0);
+  t.p.program.room.Layer1[5] = 0x1234;
+  t.p.program.room.RoomChanged = true;
+  t.AnswerBoxes();
+  const auto& boxes = t.boxes;
+
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  // The pass ran as asked: every record converted.
+  std::vector<uint32_t> expected;
+  for (uint32_t p : t.plain) expected.push_back(room::ScrambleLevelPointer(room::kBuiltInScrambleTable, p));
+  EXPECT_EQ(t.Stored(), expected);
+  // The reload could not read the room; the message names the cause, not a corrupted header.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first.toStdString(), " Encrypt Room Data");
+  EXPECT_NE(boxes[0].second.indexOf("Bit 2 at PC 0 must be 1"), -1) << boxes[0].second.toStdString();
+  EXPECT_NE(boxes[0].second.indexOf("from $00 to $04"), -1) << boxes[0].second.toStdString();
+  EXPECT_TRUE(t.p.alerts.asked.empty());
+  EXPECT_NE(t.p.program.room.MDBComboBackColor, room::kListRed);
+  EXPECT_NE(t.p.program.room.TestCodeList1.BackColor, room::kListRed);
+  // The room on screen keeps its edit, but its old pointer is not written over the converted one.
+  EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
+  const auto converted = t.Bytes();
+  EXPECT_FALSE(m.seams().mnuSaveRoom_Click());
+  EXPECT_EQ(t.Bytes(), converted);
+  EXPECT_TRUE(t.p.program.room.RoomChanged);
+
+  // Decrypt gives the image back as it was.
+  m.findChild<QPushButton*>("EncryptLevels(1)")->click();
+  EXPECT_EQ(t.Bytes(), original);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(m.seams().mnuSaveRoom_Click());
+
+  // Opened again, the image's rooms save as before.
+  t.p.program.room.RoomChanged = false;
+  t.p.dialogs->answers.push_back(QString::fromStdString(t.p.image.string()));
+  t.p.windows->RomOpen().mnuOpen_Click();
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  t.p.alerts.otherwise = shell::kAlertOK;
+  EXPECT_TRUE(m.seams().mnuSaveRoom_Click());
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(EmptyImage, OpenRomAndTheReopenLeaveItAndSayWhy) {
     EXPECT_EQ(e.window->MDBCombo->count(), rooms);
     EXPECT_EQ(e.program.mainForm.NewMDBText1, room);
     EXPECT_TRUE(e.window->MDBCombo->isEnabled());
-    EXPECT_TRUE(e.alerts.asked.empty());
+    EXPECT_EQ(e.alerts.asked, std::vector<int32_t>{0});  // a box says why, not only the task log
     EXPECT_TRUE(e.Logged("Not opened, the file is empty: ")) << e.Log();
     EXPECT_EQ(fixtures::ReadFileBytes(f.image), before);
   }

@@ -32,6 +32,7 @@
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/TextsFit.h"
 #include "shell/Settings.h"
 
 namespace fs = std::filesystem;
@@ -43,29 +44,7 @@ QRect Available(const QWidget& w) {
   return w.screen()->availableGeometry();
 }
 
-// Every text control shown in `root` holds its whole text and lies inside its parent.
-void ExpectTextsFit(QWidget& root, const std::string& when) {
-  for (QWidget* w : root.findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
-    QString text;
-    QSize need;
-    if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull()) {
-      text = l->text();
-      need = l->wordWrap() ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
-    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-      text = b->text();
-      need = QSize(b->fontMetrics().horizontalAdvance(text) + 4, b->fontMetrics().height());
-    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-      text = static_cast<QAbstractButton*>(w)->text();
-      need = w->sizeHint();
-    }
-    if (text.isEmpty()) continue;
-    const std::string name = w->objectName().toStdString() + " \"" + text.toStdString() + "\" " + when;
-    EXPECT_GE(w->width(), need.width()) << name;
-    EXPECT_GE(w->height(), need.height()) << name;
-    if (QWidget* parent = w->parentWidget()) EXPECT_TRUE(parent->rect().contains(w->geometry())) << name;
-  }
-}
+using fixtures::ExpectTextsFit;
 
 TEST(FirstHour, TheScriptsFirstStartShowsTheFirstRoomBesideTheMainWindow) {
   fixtures::DemoProgram p;

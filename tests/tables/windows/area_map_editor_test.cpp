@@ -72,6 +72,13 @@ TEST_F(AreaMapEditorTest, PaintSaveAndReload) {
   EXPECT_EQ(p.program.areaMap.MapRevealFlags[1023], 0);
 
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
+  // A save whose last write (the room's place) fails puts the map and its station bits back.
+  shell::RomFile::FailNthWriteForTests(3);
+  me->findChild<QPushButton*>("SaveMap")->click();
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_TRUE(p.program.areaMap.MapModified);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
+
   me->findChild<QPushButton*>("SaveMap")->click();
   EXPECT_FALSE(p.program.areaMap.MapModified);
   const std::vector<uint8_t> after = fixtures::ReadFileBytes(p.image);

@@ -141,8 +141,15 @@ TEST_F(Mode7EditorWindowTest, ASaveThatOutgrowsItsSpaceIsRefusedWithTheImageUnch
   Open([&](tileset::Mode7Editor& e) {
     Click(e.Mode7GFX, TileInSheet(0x37), Qt::LeftButton);
     Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
+    p.alerts.asked.clear();
     QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
-    EXPECT_TRUE(e.windowTitle().contains("Tilemap Not Saved")) << e.windowTitle().toStdString();
+    // What happened comes right after the window's name, the whole text is in the task log, and a box
+    // shows it too.
+    const std::string title = e.windowTitle().toStdString();
+    EXPECT_EQ(title.rfind(" Mode 7 Scene Editor - Tilemap Not Saved", 0), 0u) << title;
+    EXPECT_NE(title.find("larger than its space $"), std::string::npos) << title;
+    EXPECT_EQ(p.program.shell.log.Lines.back(), title.substr(1));
+    EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{0});
     EXPECT_EQ(e.SceneTilemap()[130], 0x37);
     // A press on the scene shown reads it again from the image, dropping the paint.
     QListWidget* list = e.Mode7Type;

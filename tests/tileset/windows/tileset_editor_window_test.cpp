@@ -118,6 +118,23 @@ TEST_F(TilesetEditorWindowTest, SaveOverItsSpaceRefusedLeavesTheImageByteIdentic
   EXPECT_NE(title.find("SCE Table Not Saved"), std::string::npos) << title;
 }
 
+TEST_F(TilesetEditorWindowTest, ASaveWhoseSceWriteFailsPutsTheCreTableBackAndSaysSo) {
+  p.alerts.otherwise = shell::kAlertOK;
+  const auto image = fixtures::ReadFileBytes(p.image);
+  const auto cre = RomCre();
+  PressCell(3);
+  Child<QToolButton>("TileTableHFlip(0)")->click();
+  shell::RomFile::FailNthWriteForTests(2);  // the SCE table, after the edited CRE table landed
+  Save();
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_NE(program().tileset.Sheets.CreTileTable, cre);  // the edit stays for another try
+  const std::string title = editorWindow().windowTitle().toStdString();
+  EXPECT_EQ(title.find("Compressed Size"), std::string::npos) << title;
+  EXPECT_NE(title.find("CRE Table Not Saved: the image could not be written"), std::string::npos) << title;
+  EXPECT_NE(title.find("SCE Table Not Saved: the image could not be written"), std::string::npos) << title;
+}
+
 // An image the program cannot write: Save and a tile-table import say "Not Saved" and why, with no size
 // report of a write that never happened, and what the user did stays in the window.
 TEST_F(TilesetEditorWindowTest, SaveAndImportIntoAReadOnlyImageSayWhyAndKeepTheEdit) {

@@ -151,11 +151,33 @@ TEST_F(HiddenPage, TheCommandsOfTheSection) {
   const int64_t dumpLength = tools::RawRoomDumpLength(room);
   const std::vector<uint8_t> before = ImageBytes();
 
-  // Save Raw past the image's end writes nothing and never grows the image; inside it, the dump
-  // goes there, and Load Raw brings the room back from it.
+  // Save Raw and Load Raw past the image's end write and read nothing, the image never grows, and
+  // the refusal is shown, not only logged; inside it, the dump goes there, and Load Raw brings the
+  // room back from it.
+  std::vector<std::pair<QString, QString>> refusals;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&refusals] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != "RawRoomRefusal") return;
+    refusals.emplace_back(box->windowTitle(), box->text());
+    box->accept();
+  });
+  answer.start();
   address->setText("8F8000");
   Command(0)->click();
   EXPECT_EQ(ImageBytes(), before);
+  const std::vector<uint16_t> shownLayer1 = room.Layer1;
+  const bool changed = room.RoomChanged;
+  Command(1)->click();
+  EXPECT_EQ(room.Layer1, shownLayer1);
+  EXPECT_EQ(room.RoomChanged, changed);
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(refusals[0].first.toStdString(), " Save Raw");
+  EXPECT_EQ(refusals[1].first.toStdString(), " Load Raw");
+  EXPECT_EQ(refusals[1].second.toStdString(), program().shell.log.Lines.back());
+  EXPECT_NE(refusals[1].second.indexOf("runs past the end of the ROM"), -1);
+  answer.stop();
   const int64_t offset = static_cast<int64_t>(p.demo.Rom.Size()) - dumpLength;
   ASSERT_GE(offset, std::max(p.demo.LevelDataEndPc, p.demo.TilesetDataEndPc)) << "the dump lands on unused bytes";
   address->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(offset), 6)));

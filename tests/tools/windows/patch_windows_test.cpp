@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <csignal>
 
 #include "fixtures/DemoProgram.h"
 #include "tools/PatchBackup.h"
+#include "tools/ProcessGroup.h"
 #include "fixtures/DataFiles.h"
 
 namespace {
@@ -23,6 +25,14 @@ using Bytes = std::vector<uint8_t>;
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
+// The state letter of a process ('Z' once it has ended and waits to be reaped).
+char ReadState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
 class PatchTest : public ::testing::Test {
  protected:
   PatchTest() {
@@ -31,6 +41,15 @@ class PatchTest : public ::testing::Test {
     record_ = p.dir.Path() / "assembler-args.txt";
     qputenv("VANTO_STUB_RECORD", QByteArray::fromStdString(record_.string()));
     fs::create_directories(p.dir.Path() / "hacks");
+    // The assembler's outcome box is answered whenever one is up, its text kept.
+    outcomes_.setInterval(10);
+    QObject::connect(&outcomes_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box->objectName() != "AssemblerOutcome") return;
+      outcomeTexts_.push_back(box->text().toStdString());
+      box->accept();
+    });
+    outcomes_.start();
   }
   app::Program& program() { return p.program; }
   shell::MainWindow& main() { return p.Main(); }
@@ -69,9 +88,15 @@ class PatchTest : public ::testing::Test {
     });
   }
 
+  bool LastOutcomeHas(const std::string& part) const {
+    return !outcomeTexts_.empty() && outcomeTexts_.back().find(part) != std::string::npos;
+  }
+
   fixtures::DemoProgram p;
   fs::path record_;
   std::string boxTitle_, boxText_;
+  QTimer outcomes_;
+  std::vector<std::string> outcomeTexts_;
 };
 
 TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackAndArmsReapply) {
@@ -193,6 +218,8 @@ TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt)
   ASSERT_EQ(after.size(), image.size());
   EXPECT_EQ((Bytes{after[0x200], after[0x201], after[0x202]}), (Bytes{0x11, 0x22, 0x33}));
   EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(asmFile));
+  ASSERT_EQ(outcomeTexts_.size(), 1u);
+  EXPECT_TRUE(LastOutcomeHas("Patched " + p.image.string() + " with " + asmFile.string())) << outcomeTexts_.back();
   ASSERT_EQ(Backups().size(), 1u);
   EXPECT_EQ(fixtures::ReadFileBytes(Backups()[0]), image);
   EXPECT_EQ(Backups()[0].filename().string().find("Backup"), std::string::npos);
@@ -229,9 +256,10 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     program().shell.log.Lines.clear();
     sawWrite = false;
     // While the assembler runs, its dialog is up; once the stand-in has written, Cancel is pressed.
-    QTimer::singleShot(0, [this, &sawWrite] {
+    const bool cancel = std::string(c.name) == "cancelled";
+    QTimer::singleShot(0, [this, &sawWrite, cancel] {
       auto* wait = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (!wait) return;  // the run ended before the dialog came up
+      if (!wait || !cancel) return;  // a failing run ends by itself
       EXPECT_EQ(wait->objectName(), "AssemblerProgress");
       sawWrite = QTest::qWaitFor([&] { return fixtures::ReadFileBytes(p.image)[0x300] == 0x99; }, 20000);
       if (auto* cancel = wait->findChild<QPushButton*>("AssemblerCancel"); cancel && wait->isVisible())
@@ -240,15 +268,66 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
     main().mnuASMPatcher->trigger();
     QApplication::processEvents();  // a timer the run did not need goes now, with no dialog up
-    if (std::string(c.name) == "cancelled") {
-      EXPECT_TRUE(sawWrite);
-    }
+    if (cancel) EXPECT_TRUE(sawWrite);
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged(c.logged)) << c.name;
     EXPECT_TRUE(Logged("put back from its backup")) << c.name;
+    // The same, whole, on screen.
+    EXPECT_TRUE(LastOutcomeHas(c.logged)) << c.name;
+    EXPECT_TRUE(LastOutcomeHas("put back from its backup")) << c.name;
     EXPECT_FALSE(Logged("Patched ROM with")) << c.name;
     EXPECT_FALSE(ReapplyShown());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A wrapper script as assemblers are often run: it starts a child that writes into the image after a
+// delay, and waits. Cancel must end the child too, before the image is put back.
+TEST_F(PatchTest, CancelEndsEverythingTheAssemblerStartedBeforeTheImageIsPutBack) {
+  const fs::path pids = p.dir.Path() / "pids";
+  const fs::path script = Hack("wrapper.sh");
+  WriteText(script,
+            "#!/bin/sh\n"
+            "( sleep 1; printf 'ZZZZZZZZZ' | dd of=\"$2\" bs=1 seek=768 conv=notrunc 2>/dev/null ) &\n"
+            "echo \"$$ $!\" > \"" + pids.string() + ".part\"\n"
+            "mv \"" + pids.string() + ".part\" \"" + pids.string() + "\"\n"
+            "sleep 60\n");
+  fs::permissions(script, fs::perms::owner_all);
+  program().shell.Settings.AssemblerPath = script.string();
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 300\n");
+
+  bool cancelled = false;
+  QTimer::singleShot(0, [&] {
+    auto* wait = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(wait, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(pids); }, 20000));
+    QTest::mouseClick(wait->findChild<QPushButton*>("AssemblerCancel"), Qt::LeftButton);
+    cancelled = true;
+  });
+  p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+  main().mnuASMPatcher->trigger();
+  ASSERT_TRUE(cancelled);
+
+  std::ifstream in(pids);
+  pid_t group = 0, child = 0;
+  in >> group >> child;
+  ASSERT_GT(child, 0);
+  // No process of the run is left when the command returns, so none can write afterwards.
+  EXPECT_FALSE(tools::GroupAlive(group));
+  EXPECT_TRUE(::kill(child, 0) != 0 || ReadState(child) == 'Z');
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(fixtures::ReadFileBytes(Backups()[0]), image);
+  // Past the child's delay the image is still the backup's.
+  QTest::qWait(1500);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(Logged("every process it started has ended and the image was put back from its backup"));
+  EXPECT_TRUE(LastOutcomeHas("the assembler was stopped"));
+  EXPECT_FALSE(ReapplyShown());
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 #include <iterator>
 
 #include "app/ProgramDrawing.h"
+#include "app/windows/ToolWindowManager.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
@@ -214,6 +219,32 @@ TEST_F(RomReportsTest, SearchFindsLinkedRoomsAndLeavesTheCurrentRoomsDoors) {
   EXPECT_EQ(w.CurrentRoomHeader.MapX, 0x13);
 }
 
+TEST_F(RomReportsTest, AnEntryThatNamesNoHeaderIsNamedByTheReportAndKeptByAppend) {
+  // A room list as a hand-made data file may hold it: an entry that is not hex, between the rooms.
+  program().romInfo.RoomList = {p.RoomText(0), "G1234", p.RoomText(1)};
+  program().shell.log.Lines.clear();
+  auto logged = [this](const std::string& command) {
+    const std::string line = command + ": room list entry \"G1234\" is not a room header's PC offset in hex; skipped";
+    const auto& log = program().shell.log.Lines;
+    return std::find(log.begin(), log.end(), line) != log.end();
+  };
+
+  Click("cmdScanRooms");
+  const auto lines = Lines(ReadText(fs::path(p.image.string() + "_Room_Details.txt")));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[7], "$G1234\t(not a room header's PC offset in hex: skipped)");
+  EXPECT_EQ(lines[8], std::string(18, '\t'));
+  EXPECT_EQ(lines[9].substr(0, 6), "$" + p.RoomText(1));
+  EXPECT_TRUE(logged("Export Room Details"));
+
+  // "Append" searches from the rooms it can read and keeps the entry in the rebuilt list and file.
+  Click("MakeMDB");
+  EXPECT_TRUE(logged("Search MDB Entries"));
+  EXPECT_EQ(program().romInfo.RoomList, (std::vector<std::string>{p.RoomText(0), p.RoomText(1), "G1234"}));
+  EXPECT_EQ(ReadText(Beside("_MDB.txt")), p.RoomText(0) + "\r\n" + p.RoomText(1) + "\r\nG1234\r\n");
+  EXPECT_EQ(main().MDBCombo->count(), 3);
+}
+
 TEST_F(RomReportsTest, PlmIndexToolsListDoorIndexesAndKeepThePopulations) {
   room::RoomWorkingSet& w = program().room;
   ASSERT_GE(w.PlmPopulation.size(), 2u);
@@ -327,6 +358,81 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   const QImage& shown = main().MapEditor1().MapPicture2->Image();
   EXPECT_EQ(map.Size(), shown.size());
   EXPECT_EQ(map.Pixel(shown.width() / 2, shown.height() / 2), shown.pixel(shown.width() / 2, shown.height() / 2) | 0xFF000000);
+}
+
+TEST_F(RomReportsTest, AreaLargeRunsQueuedEventsWithItsProgressAndWritesTheDocumentedPicture) {
+  main().QuitApplication = [] {};  // the process's own end is not the test's
+  // A timer due at every turn of the event loop: it runs while the pass lets queued events run.
+  struct Seen {
+    int maximum = -1, value = -1;
+    bool windowsDisabled = false, heartbeatStopped = false, closeWaited = false;
+  };
+  std::vector<Seen> during;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!program().tools.BitmapPass) return;
+    Seen s;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->objectName() == "AreaBitmapProgress") {
+        s.maximum = box->maximum();
+        s.value = box->value();
+      }
+    }
+    s.windowsDisabled = !main().isEnabled();
+    s.heartbeatStopped = !main().toolWindows().SystemTimer1->isActive();
+    if (during.empty()) {
+      QCloseEvent close;
+      QCoreApplication::sendEvent(&main(), &close);
+      s.closeWaited = !close.isAccepted() && main().isVisible();
+    }
+    during.push_back(s);
+  });
+  watch.start();
+  const std::string area = main().RegionCombo1->currentText().toStdString();
+  const fs::path file = p.image.parent_path() / ("demo_" + area.substr(1) + "_Area_Large.bmp");
+  p.alerts.answers = {shell::kAlertOK};
+  Trigger(2);
+  watch.stop();
+  ASSERT_EQ(p.alerts.asked.back(), 16);
+
+  // Both rooms of the area were counted, the program ran events while they were drawn, and the
+  // windows, the heartbeat and a close waited meanwhile.
+  ASSERT_FALSE(during.empty());
+  EXPECT_EQ(during.front().maximum, 2);
+  EXPECT_LT(during.front().value, 2);
+  EXPECT_TRUE(during.front().closeWaited);
+  for (const Seen& s : during) {
+    EXPECT_TRUE(s.windowsDisabled);
+    EXPECT_TRUE(s.heartbeatStopped);
+  }
+  EXPECT_TRUE(main().toolWindows().SystemTimer1->isActive());
+
+  // A 24-bit picture of 16384 x 8192 pixels: the 54-byte header, then rows of 49152 bytes.
+  constexpr std::uintmax_t kPixels = 16384u * 3u * 8192u;
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::file_size(file), 54 + kPixels);
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> head(54);
+    in.read(reinterpret_cast<char*>(head.data()), 54);
+    auto word = [&](size_t at, int bytes) {
+      uint32_t v = 0;
+      for (int i = 0; i < bytes; ++i) v |= uint32_t{head[at + static_cast<size_t>(i)]} << (8 * i);
+      return v;
+    };
+    EXPECT_EQ(head[0], 'B');
+    EXPECT_EQ(head[1], 'M');
+    EXPECT_EQ(word(2, 4), 54 + kPixels);
+    EXPECT_EQ(word(10, 4), 54u);
+    EXPECT_EQ(word(14, 4), 40u);
+    EXPECT_EQ(word(18, 4), 16384u);
+    EXPECT_EQ(word(22, 4), 8192u);
+    EXPECT_EQ(word(28, 2), 24u);
+  }
+  fs::remove(file);  // about 384 MB
+  // The close asked for during the pass is taken up now.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !main().isVisible(); }, 20000));
 }
 
 }  // namespace

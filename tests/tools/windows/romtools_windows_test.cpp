@@ -132,7 +132,7 @@ TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
   const fs::path chunk = p.dir.Path() / "demo" / "demo Data $8F8000 (Size $0010).bin";
   const Bytes image = fixtures::ReadFileBytes(p.image);
   EXPECT_EQ(fixtures::ReadFileBytes(chunk), Bytes(image.begin() + 0x78000, image.begin() + 0x78010));
-  EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010 to ", 0), 0u);
+  EXPECT_EQ(LastLog().rfind("Exported $078000 (Size $0010) to ", 0), 0u);
 
   Bytes changed(16, 0x5A);
   fixtures::WriteFileBytes(chunk, changed);
@@ -144,12 +144,28 @@ TEST_F(RomToolsTest, RawChunksGoOutAndComeBackAtTheTypedAddress) {
   std::fill(expected.begin() + 0x78000, expected.begin() + 0x78010, 0x5A);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
 
-  // At the last bytes of the image the file does not fit: nothing is written and the image keeps its size.
+  // At the last bytes of the image the file does not fit and the chunk is not there: nothing is
+  // written, the image keeps its size, and each refusal is shown whole as well as logged.
+  std::vector<std::string> shown;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != "RomDataRefusal") return;
+    shown.push_back(box->text().toStdString());
+    box->accept();
+  });
+  answer.start();
   Child<QLineEdit>("ImportExportBinText(0)")->setText("2FFFF8");
   p.dialogs->answers = {QString::fromStdString(chunk.string())};
   Child<QPushButton>("ImportExportBin(0)")->click();
   EXPECT_NE(LastLog().find("does not fit"), std::string::npos);
+  EXPECT_NE(LastLog().find(chunk.string()), std::string::npos);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), expected);
+  Child<QPushButton>("ImportExportBin(1)")->click();
+  EXPECT_NE(LastLog().find("runs past the end of the ROM"), std::string::npos);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], LastLog());
 }
 
 TEST_F(RomToolsTest, TheWatcherReportsOneChangeOnceWithoutStackingBoxes) {
@@ -200,6 +216,51 @@ TEST_F(RomToolsTest, TheWatcherReportsOneChangeOnceWithoutStackingBoxes) {
   QTimer::singleShot(0, &scope, answer);
   for (int t = 0; t < 12; ++t) beat.Tick();
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(RomToolsTest, AnotherImageOpenedIsWatchedFromItsOwnBytes) {
+  Start();
+  // A second image that differs from the first at the watched bytes.
+  const fs::path other = p.image.parent_path() / "demo_copy.sfc";  // the same data files
+  fs::copy_file(p.image, other);
+  const uint8_t first = fixtures::ReadFileBytes(p.image)[0x78001];
+  const uint8_t second = static_cast<uint8_t>(first ^ 0x5A);
+  auto poke = [](const fs::path& image, uint8_t v) {
+    auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    rom->WriteByte(0x78001, v);
+  };
+  poke(other, second);
+  Child<QLineEdit>("ChangedDataChecker(0)")->setText("8F8000");
+  Child<QLineEdit>("ChangedDataChecker(1)")->setText("02");
+  Child<QCheckBox>("DataCheckEnabled(0)")->setChecked(true);
+  p.alerts.otherwise = shell::kAlertNo;  // no unsaved room to keep
+  p.dialogs->answers = {QString::fromStdString(other.string())};
+  main().mnuOpen->trigger();
+  ASSERT_EQ(p.program.shell.RomPath, other);
+
+  std::vector<std::string> shown;
+  QObject scope;
+  std::function<void()> answer = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown.push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+      return;
+    }
+    QTimer::singleShot(5, &scope, answer);
+  };
+  QTimer::singleShot(0, &scope, answer);
+  shell::Heartbeat& beat = main().toolWindows().heartbeat();
+  for (int t = 0; t < 12; ++t) beat.Tick();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  // A real change in the new image is reported against the new image's byte.
+  const uint8_t now = static_cast<uint8_t>(second ^ 0x81);
+  poke(other, now);
+  for (int t = 0; t < 12 && shown.empty(); ++t) beat.Tick();
+  ASSERT_EQ(shown.size(), 1u);
+  char want[64];
+  std::snprintf(want, sizeof want, "Address\t\tOld\tNew\n\n$078001\t\t$%02X\t$%02X", second, now);
+  EXPECT_EQ(shown[0], want);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "room/DoorRecord.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"
+#include "shell/HexText.h"
+#include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
 #include "fixtures/DataFiles.h"
@@ -95,8 +97,9 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
 
   const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
   ASSERT_EQ(copy.size(), imageBefore.size());
-  // The room with its edit went into the copy: its level data differs from the image's.
-  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.at(0));
+  // The room with its edit went into the copy: the level data of the state on screen (the default
+  // one, listed last) differs from the image's.
+  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back());
   EXPECT_FALSE(std::equal(copy.begin() + level, copy.begin() + level + 0x200, imageBefore.begin() + level));
 
   EXPECT_EQ(copy[0x102C3], 0x80);
@@ -129,6 +132,47 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(srm[0x71] & 2, 2);
   for (size_t pc : {0x85DF1, 0x86889, 0x86AEA, 0x875F3}) EXPECT_EQ(copy[pc], 0xA9) << pc;
   EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
+}
+
+TEST_F(TestRoomTest, ARoomNoDoorLeadsIntoStartsThroughADoorOfTheCopyMadeToLeadThere) {
+  // Every door into the hall is pointed elsewhere, as in a new room that is not linked yet.
+  const int32_t hall = p.demo.Rooms[0].HeaderPc;
+  const std::vector<int32_t> rooms = {hall, p.demo.Rooms[1].HeaderPc};
+  {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    for (int guard = 0; guard < 16; ++guard) {
+      const auto in = tools::FindDoorInto(*rom, hall, rooms, false);
+      if (!in) break;
+      ASSERT_TRUE(rom->WriteWord(shell::PointerToPc(*in & 0xFF, *in >> 8, 0x83, false), 0xFFFF));
+    }
+    ASSERT_FALSE(tools::FindDoorInto(*rom, hall, rooms, false));
+  }
+  const std::vector<uint8_t> imageBefore = fixtures::ReadFileBytes(p.image);
+  const int32_t firstDoorPc = program().room.DoorPc[0];
+  ASSERT_GT(program().room.RoomDoorCount, 0);
+  Hover(40, 40);
+
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), imageBefore);
+
+  // The first record of the hall's own door list leads into the hall in the copy, and the block
+  // starts through it; the rest of the record is as it was.
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
+  const uint16_t door = WordAt(copy, 0x59AD4);
+  const int32_t doorPc = shell::PointerToPc(door & 0xFF, door >> 8, 0x83, false);
+  EXPECT_EQ(doorPc, firstDoorPc);
+  auto record = [](const std::vector<uint8_t>& b, int32_t pc) {
+    return room::DoorRecord::Read(std::span<const uint8_t>(b).subspan(static_cast<size_t>(pc), 12));
+  };
+  room::DoorRecord expected = record(imageBefore, doorPc);
+  expected.DestRoom = static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(hall)) & 0xFFFF);
+  expected.Flags = 0;
+  expected.DoorAsm = 0;
+  EXPECT_EQ(record(copy, doorPc), expected);
+  EXPECT_TRUE(Logged("the door record at $83:" + shell::HexPad(door, 4) + " (PC $" +
+                     shell::HexPad(static_cast<uint32_t>(doorPc), 6) + ") now leads into it"));
 }
 
 TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
@@ -214,6 +258,9 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   const fs::path ini = program().shell.Located.QuickPlayIniPath;
   tools::TestRoomSettings before = tools::ReadTestRoomSettings(ini);
   for (size_t f = 10; f <= 14; ++f) before.Fields[f] = static_cast<int16_t>(f * 100);  // not shown
+  // Values no four-digit box could show go back as they were read.
+  before.Fields[2] = 12000;
+  before.Fields[8] = -5;
   ASSERT_TRUE(tools::WriteTestRoomSettings(ini, before));
 
   bool acted = false;
@@ -224,6 +271,9 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
     EXPECT_EQ(d->objectName().toStdString(), "QuickPlay1");
     EXPECT_EQ(d->windowTitle().toStdString(), "QuickPlay Settings");
     EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(0)")->text().toStdString(), "0099");
+    EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(2)")->text().toStdString(), "12000");
+    EXPECT_EQ(Child<QLineEdit>(d, "SRMVariable(8)")->text().toStdString(), "-0005");
+    Type(Child<QLineEdit>(d, "SRMVariable(1)"), "150");
 
     Child<QPushButton>(d, "ItemPage(1)")->click();
     QLineEdit* equipped = Child<QLineEdit>(d, "SRMVariable(15)");
@@ -250,9 +300,16 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
     EXPECT_EQ(list->currentText().toStdString(), "$0012");
     Type(event, "0012");
     add->click();
-    Type(event, "8000");  // no bit in the save for it
-    add->click();
+    for (const char* outside : {"3000", "8000"}) {  // no bit in the save slot for them
+      Type(event, outside);
+      add->click();
+      EXPECT_NE(d->windowTitle().indexOf(QStringLiteral("$") + outside), -1) << d->windowTitle().toStdString();
+    }
     EXPECT_EQ(list->count(), 2);
+    Type(event, "2FDF");  // the last event with a bit
+    add->click();
+    EXPECT_EQ(d->windowTitle().toStdString(), "QuickPlay Settings");
+    EXPECT_EQ(list->count(), 3);
     Child<QCheckBox>(d, "SRMVariableCheck(1)")->click();
     Child<QPushButton>(d, "SaveSRM")->click();
   });
@@ -262,8 +319,11 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   const tools::TestRoomSettings after = tools::ReadTestRoomSettings(ini);
   EXPECT_EQ(static_cast<uint16_t>(after.Fields[15]), 0x8000);
   EXPECT_EQ(after.Fields[0], 99);
+  EXPECT_EQ(after.Fields[1], 150);
+  EXPECT_EQ(after.Fields[2], 12000);
+  EXPECT_EQ(after.Fields[8], -5);
   EXPECT_EQ(after.Fields[20], 1);
-  EXPECT_EQ(after.Events, (std::vector<int16_t>{0, 0x12}));
+  EXPECT_EQ(after.Events, (std::vector<int16_t>{0, 0x12, 0x2FDF}));
   for (size_t f = 10; f <= 14; ++f) EXPECT_EQ(after.Fields[f], before.Fields[f]) << f;
 }
 

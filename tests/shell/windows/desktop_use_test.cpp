@@ -1,0 +1,301 @@
+// The program on a desktop as a new user meets it, built as main() builds it on the demo image: where
+// tool windows first open, typing and Tab that stay in their window, the data watcher across images,
+// the wheel over the room, and every text of every window at the desktop's font.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/windows/MainWindow.h"
+#include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
+#include "editing/windows/level_editor_fixture.h"
+#include "fixtures/DemoProgram.h"
+#include "fixtures/TextsFit.h"
+#include "shell/RomFile.h"
+#include "shell/windows/AlertDialog.h"
+#include "tileset/Mode7Scenes.h"
+#include "tileset/windows/Mode7Editor.h"
+#include "tileset/windows/TileTable.h"
+#include "shell/windows/WindowPlacement.h"
+
+namespace {
+
+struct PlaceCase {
+  const char* what;
+  QSize size;
+  std::vector<QRect> keepClear;
+  std::vector<QRect> others;
+  QPoint expected;  // (-1, -1): any place that covers none of keepClear
+};
+
+TEST(WindowPlaces, FreeSpaceBesideFirstThenAnywhereThenTheLeastCovered) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QRect main(0, 0, 300, 900);
+  const QRect level(308, 0, 700, 500);
+  const std::vector<PlaceCase> cases = {
+      {"beside the main window", {400, 300}, {main}, {}, {308, 0}},
+      {"beside the room", {400, 300}, {main, level}, {}, {1016, 0}},
+      {"below the room when its right side is too narrow", {700, 300}, {main, level}, {}, {308, 508}},
+      {"past a tool window already there", {400, 300}, {main, level}, {{1016, 0, 400, 300}}, {308, 508}},
+      {"over a tool window rather than the room", {500, 400}, {main, level},
+       {{308, 508, 700, 492}, {1016, 0, 584, 1000}}, {-1, -1}},
+      {"larger than the screen: its top left on it", {2000, 1200}, {main}, {}, {0, 0}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint p = shell::PlaceInFreeSpace(c.size, c.keepClear, c.others, screen);
+    EXPECT_TRUE(screen.contains(p));
+    if (c.expected != QPoint(-1, -1)) {
+      EXPECT_EQ(p, c.expected);
+      continue;
+    }
+    for (const QRect& r : c.keepClear) EXPECT_FALSE(QRect(p, c.size).intersects(r)) << p.x() << "," << p.y();
+  }
+}
+
+TEST(WindowPlaces, FirstStartOpensEveryToolWindowWhereTheRoomStaysVisible) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  ASSERT_TRUE(level->isVisible());
+  const QRect available = m.screen()->availableGeometry();
+  std::vector<QRect> shown;
+  for (int i = shell::kTileTable; i <= shell::kPaletteEditor; ++i) {
+    m.mnuWindows[i]->trigger();
+    QWidget* w = p.Tool(i);
+    ASSERT_TRUE(w->isVisible()) << i;
+    const QRect f = w->frameGeometry();
+    const std::string name = w->objectName().toStdString();
+    EXPECT_TRUE(available.contains(f.topLeft())) << name;
+    EXPECT_LE(f.top() + 20, available.bottom()) << name;
+    // Where the screen has room for it beside the main window and the room, it is there.
+    const QPoint free = shell::PlaceInFreeSpace(f.size(), {}, {m.frameGeometry(), level->frameGeometry()}, available);
+    if (!QRect(free, f.size()).intersects(m.frameGeometry()) && !QRect(free, f.size()).intersects(level->frameGeometry())) {
+      EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
+      EXPECT_FALSE(f.intersects(level->frameGeometry())) << name;
+    }
+    shown.push_back(f);
+  }
+  // Not cascaded: no two share their top left corner.
+  for (size_t a = 0; a < shown.size(); ++a)
+    for (size_t b = a + 1; b < shown.size(); ++b) EXPECT_NE(shown[a].topLeft(), shown[b].topLeft()) << a << " " << b;
+}
+
+// Brings `w` to the front with the keyboard, as a click on its title bar does.
+bool Activate(QWidget* w) {
+  w->raise();
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+
+TEST(Typing, TabMovesAlongTheFxEditorsBoxesAndNoOtherWindowComesToTheFront) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  shell::ToolWindowManager& tools = m.toolWindows();
+  for (int i : {shell::kFxEditor, shell::kTilesetEditor, shell::kPaletteEditor}) m.mnuWindows[i]->trigger();
+  QWidget* fx = p.Tool(shell::kFxEditor);
+  ASSERT_TRUE(Activate(fx));
+  auto* door = fx->findChild<QLineEdit*>("FXDoorSelect");
+  ASSERT_NE(door, nullptr);
+  door->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return door->hasFocus(); }));
+  door->selectAll();
+  QTest::keyClicks(door, "8000");
+  QTest::keyClick(door, Qt::Key_Tab);
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_NE(next, door);
+  ASSERT_EQ(next->window(), fx);
+  // The heartbeat looks at the keys on its ticks; the Tab was the box's.
+  for (int i = 0; i < 3; ++i) tools.SystemTimer1_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), fx);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+  EXPECT_EQ(door->text().toStdString(), "8000");
+
+  // With auto focus on, a window the mouse only passed over does not take the keyboard from typing.
+  m.mnuAutoFocus->setChecked(true);
+  p.program.toolWindows.HoverForm = shell::kMainWindowName;
+  p.program.toolWindows.HoverControl = " ";
+  p.program.toolWindows.HoverCount = 1;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+  for (int i = 0; i < 20; ++i) tools.SystemTimer1_Timer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), fx);
+}
+
+void Wheel(QWidget* over, int notches, Qt::KeyboardModifiers mods) {
+  const QPointF at(over->width() / 2.0, over->height() / 2.0);
+  QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, mods,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(over, &e);
+}
+
+TEST(RoomWheel, TheWheelScrollsTheRoomDownAndWithShiftAcross) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  m.mnuLevelTileSize[3]->trigger();  // 48 pixels a block: the room is larger than the view
+  editing::RoomCanvasArea& area = *m.toolWindows().LevelEditor().RoomArea;
+  ASSERT_GT(area.MapVScroll1->maximum(), 0);
+  ASSERT_GT(area.MapHScroll1->maximum(), 0);
+  const int step = QApplication::wheelScrollLines();
+  Wheel(area.RoomLevel, 1, Qt::NoModifier);
+  EXPECT_EQ(area.MapVScroll1->value(), std::min(step, area.MapVScroll1->maximum()));
+  EXPECT_EQ(area.MapHScroll1->value(), 0);
+  EXPECT_EQ(area.RoomLevel->ScrollRow(), area.MapVScroll1->value());
+  Wheel(area.RoomLevel, 1, Qt::ShiftModifier);
+  EXPECT_EQ(area.MapHScroll1->value(), std::min(step, area.MapHScroll1->maximum()));
+  Wheel(area.RoomLevel, -5, Qt::NoModifier);  // back up, no further than the top
+  EXPECT_EQ(area.MapVScroll1->value(), 0);
+}
+
+// Runs `open`; once a modal dialog is up, checks its texts and ends it.
+void ExpectModalFits(const std::string& what, const std::function<void()>& open) {
+  QObject scope;  // the polling timer dies with the check
+  bool seen = false;
+  std::function<void()> look = [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      QTimer::singleShot(5, &scope, look);
+      return;
+    }
+    seen = true;
+    fixtures::ExpectWindowFits(*d, what);
+    d->done(QDialog::Rejected);
+  };
+  QTimer::singleShot(0, &scope, look);
+  open();
+  EXPECT_TRUE(seen) << what;
+}
+
+TEST(TextsFit, PagesStackedAtOnePlaceGrowTogether) {
+  QWidget holder;
+  holder.resize(120, 30);
+  std::array<QFrame*, 2> pages{};
+  const char* texts[] = {" A text far too long for the place the design gave it", "Short"};
+  for (int i = 0; i < 2; ++i) {
+    pages[i] = new QFrame(&holder);
+    pages[i]->setGeometry(10, 4, 60, 20);
+    auto* label = new QLabel(texts[i], pages[i]);
+    label->setGeometry(0, 0, 60, 20);
+  }
+  shell::GrowToFit(holder);
+  EXPECT_EQ(pages[0]->geometry(), pages[1]->geometry());
+  EXPECT_GE(pages[1]->width(), pages[0]->findChild<QLabel*>()->sizeHint().width());
+}
+
+TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  for (int i = 0; i <= shell::kPaletteEditor; ++i)
+    if (!m.mnuWindows[i]->isChecked()) m.mnuWindows[i]->trigger();
+  m.mnuLog->trigger();
+  for (int i = 0; i < shell::kToolWindowCount; ++i) {
+    QWidget* w = p.Tool(i);
+    ASSERT_TRUE(w && w->isVisible()) << i;
+    fixtures::ExpectWindowFits(*w, "");
+  }
+  fixtures::ExpectWindowFits(m, "");
+  if (auto* page = p.Tool(shell::kFxEditor)->findChild<QAbstractButton*>("FX1Page(1)")) {
+    page->click();
+    fixtures::ExpectWindowFits(*p.Tool(shell::kFxEditor), "on its second page");
+  }
+
+  // The dialogs, each opened as the user opens it.
+  for (QAction* a : {m.mnuMode7Editor, m.mnuMessageEditor, m.mnuSaveEditor, m.mnuTestRoomProperties, m.mnuAbout,
+                     m.mnuLevelSize[4]})
+    ExpectModalFits(a->text().toStdString(), [a] { a->trigger(); });
+  m.Layer2TypeCheck[1]->setChecked(true);
+  ExpectModalFits("Edit BG Data", [&m] { m.EditBGData->click(); });
+  ExpectModalFits("tile defaults", [&m] { m.TileTable().MenuPicture1_DblClick(); });
+  editing::LevelEditor& level = m.toolWindows().LevelEditor();
+  const int tile = p.program.levelView.LevelTileSize;
+  const auto& markers = p.program.room.Markers;
+  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.EnemyBox[0].Rect(),
+                                             [](QDialog& d) { fixtures::ExpectWindowFits(d, "enemy editor"); }));
+  EXPECT_TRUE(editing_test::RightClickMarker(level, tile, markers.PLMBox[0].Rect(),
+                                             [](QDialog& d) { fixtures::ExpectWindowFits(d, "PLM editor"); }));
+
+  // Every alert, with and without "Don't show this again".
+  for (int id = 1; id <= 32; ++id) {
+    for (bool suppress : {false, true}) {
+      shell::MsgboxForm form(shell::MakeAlertSpec(id, suppress), false, &m);
+      form.show();
+      fixtures::ExpectWindowFits(form, "alert " + std::to_string(id));
+    }
+  }
+}
+
+void Press(QWidget* w, QPoint at, Qt::MouseButton button) {
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button,
+                  type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+}
+
+TEST(DemoImage, ANewUsersFirstEditsSave) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  p.alerts.otherwise = shell::kAlertCancel;  // a "does not fit" question would keep the edit unsaved
+
+  // A few blocks painted over the room, then Save Room: no question, written.
+  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  for (QPoint at : {QPoint(20, 20), QPoint(90, 40), QPoint(150, 90), QPoint(60, 130), QPoint(200, 30)})
+    Press(canvas, at, Qt::LeftButton);
+  ASSERT_TRUE(p.program.room.RoomChanged);
+  m.mnuSaveRoom->trigger();
+  EXPECT_TRUE(p.alerts.asked.empty());
+  EXPECT_FALSE(p.program.room.RoomChanged);
+
+  // Two tiles painted into the title scene save, and the ship's scene after it stays as it was.
+  auto scene = [&p](int i) {
+    auto rom = shell::RomFile::Open(p.program.shell.RomPath, p.program.shell.RomBase);
+    return rom ? tileset::ReadCompressed(*rom, tileset::kMode7Scenes[static_cast<size_t>(i)].TilemapPc).Bytes
+               : std::vector<uint8_t>();
+  };
+  const std::vector<uint8_t> ship = scene(1);
+  std::vector<uint8_t> painted;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* e = qobject_cast<tileset::Mode7Editor*>(QApplication::activeModalWidget());
+    if (!e) return;
+    seen = true;
+    Press(e->Mode7GFX, QPoint(3 + 8 * 5, 3 + 8 * 2), Qt::LeftButton);
+    Press(e->Mode7Picture, QPoint(20, 9), Qt::LeftButton);
+    Press(e->Mode7Picture, QPoint(180, 200), Qt::LeftButton);
+    QTest::mouseClick(e->SaveMode7, Qt::LeftButton);
+    EXPECT_NE(e->windowTitle().indexOf("Tilemap Saved"), -1) << e->windowTitle().toStdString();
+    painted = e->SceneTilemap();
+    e->reject();
+  });
+  m.mnuMode7Editor->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(p.alerts.asked.empty());
+  EXPECT_EQ(scene(0), painted);
+  EXPECT_EQ(scene(1), ship);
+}
+
+}  // namespace
