@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PatchRecords.h"
 #include "objects/EnemyGfxSet.h"
 #include "objects/EnemyPalette.h"
 #include "objects/EnemySpecies.h"
@@ -182,18 +183,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
     if (!rom) return 0;
-    while (i + 4 <= size) {
-      if (data[i] == 0x00 && data[i + 1] == 0xFF) break;  // the file body follows
-      const uint8_t spot = data[i] % std::size(kSpots);
-      const size_t offset = data[i + 1] | size_t(data[i + 2]) << 8;
-      const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
-      const int64_t pc = spot == 15 ? int64_t(offset) * 32 : kSpots[spot] + int64_t(offset);
+    i = fuzz::ForEachPatchRecord(data, size, 8, [&](const fuzz::PatchRecord& r) {
+      if (r.spot == 0x00 && r.offset % 256 == 0xFF) return false;  // the file body follows
+      const uint8_t spot = r.spot % std::size(kSpots);
+      const int64_t pc = spot == 15 ? int64_t(r.offset) * 32 : kSpots[spot] + int64_t(r.offset);
       if (pc >= 0 && size_t(pc) < kImageSize) {
-        const size_t n = std::min(length, kImageSize - size_t(pc));
-        if (rom->Write(pc, std::span<const uint8_t>(data + i + 4, n))) patches.push_back({pc, n});
+        const auto bytes = r.bytes.first(std::min(r.bytes.size(), kImageSize - size_t(pc)));
+        if (rom->Write(pc, bytes)) patches.push_back({pc, bytes.size()});
       }
-      i += 4 + length;
-    }
+      return true;
+    });
   }
 
   shell::ShellState s;

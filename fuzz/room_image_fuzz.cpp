@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PatchRecords.h"
 #include "app/Program.h"
 #include "app/ProgramDrawing.h"
 #include "app/RomOpen.h"
@@ -142,16 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> sound = SoundImage();
   std::vector<uint8_t> image = sound;
   bool overwrite = false;
-  for (size_t i = 0; i + 4 <= size;) {
-    const uint8_t area = data[i] % std::size(kAreas);
-    const size_t offset = data[i + 1] | size_t(data[i + 2]) << 8;
-    const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
-    const std::span<const uint8_t> bytes(data + i + 4, length);
-    i += 4 + length;
+  fuzz::ForEachPatchRecord(data, size, 0, [&](const fuzz::PatchRecord& r) {
+    const uint8_t area = r.spot % std::size(kAreas);
+    const size_t offset = r.offset, length = r.bytes.size();
+    const std::span<const uint8_t> bytes = r.bytes;
     const Area& a = kAreas[area];
     if (area == 2) {
       // Level data of the size the bytes' first two give, repeating the rest, compressed soundly.
-      if (length < 3) continue;
+      if (length < 3) return true;
       const uint8_t w = 1 + bytes[0] % 3, h = 1 + bytes[1] % 3;  // small: the codec has its own target
       std::vector<uint8_t> raw = LevelBytes(w, h, offset);
       for (size_t k = 2; k < raw.size(); ++k) raw[k] ^= bytes[2 + (k % (length - 2))];
@@ -165,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       Put(image, a.pc + int64_t(std::min(offset, a.size)), bytes.first(std::min(length, a.size - std::min(offset, a.size))));
     }
-  }
+    return true;
+  });
 
   const fs::path imagePath = Folder() / "room.sfc";
   const fs::path copyPath = Folder() / "copy.sfc";

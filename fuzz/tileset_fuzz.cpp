@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PatchRecords.h"
 #include "platform/lunar/Lunar.h"
 #include "render/TilesetLoader.h"
 #include "render/TilesetState.h"
@@ -75,14 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> sound = SoundImage();
   std::vector<uint8_t> image = sound;
   image[0] = data[2];  // the feature byte: CRE-set mode and scrambling
-  for (size_t i = 4; i + 4 <= size;) {
-    const uint8_t spot = data[i] % std::size(kSpots);
-    const size_t offset = data[i + 1] | size_t(data[i + 2]) << 8;
-    const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
-    const std::span<const uint8_t> bytes(data + i + 4, length);
-    i += 4 + length;
-    Put(image, kSpots[spot] == 0 ? int64_t(offset) * 16 : kSpots[spot] + int64_t(offset % 0x800), bytes);
-  }
+  fuzz::ForEachPatchRecord(data, size, 4, [&](const fuzz::PatchRecord& r) {
+    const int64_t base = kSpots[r.spot % std::size(kSpots)];
+    Put(image, base == 0 ? int64_t(r.offset) * 16 : base + int64_t(r.offset % 0x800), r.bytes);
+    return true;
+  });
   {
     std::ofstream out(ImagePath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
