@@ -1,11 +1,10 @@
 // Encoder on inputs of 32 to 72 KB, past the 64 KB that absolute copies can reach: the fuzzer's bytes
 // repeated, each copy XORed with its number, so long matches, near ones and unmatched stretches mix.
 // The decoder must rebuild the input exactly from a well-formed stream.
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "platform/lunar/Lunar.h"
+#include "CodecRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
@@ -13,10 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t period = size - 2;
   std::vector<uint8_t> in(length);
   for (size_t i = 0; i < length; ++i) in[i] = data[2 + i % period] ^ static_cast<uint8_t>(i / period);
-  const std::vector<uint8_t> packed = lunar::Compress(in);
-  std::vector<uint8_t> out(length);
-  const lunar::DecompressResult r = lunar::Decompress(packed, 0, out);
-  if (!r.ok || r.fullSize != length || r.endOffset != packed.size()) __builtin_trap();
-  if (!std::equal(out.begin(), out.end(), in.begin())) __builtin_trap();
+  fuzz::CheckRoundTrip(in);
   return 0;
 }

@@ -157,13 +157,17 @@ PixelBuffer::MetaTableResult PixelBuffer::CreateMetaTable(const std::filesystem:
 
   // Bytes the file does not have (before its start or past its end) read as 0.
   std::vector<uint8_t> raw(static_cast<size_t>(tiles) * 32, 0);
+  int64_t present = 0;  // bytes of raw before the file's end
   std::ifstream in(sFile, std::ios::binary);
   if (in) {
     const int64_t skip = lOffset < 0 ? -lOffset : 0;
+    present = std::min<int64_t>(skip, static_cast<int64_t>(raw.size()));
     if (skip < static_cast<int64_t>(raw.size())) {
       in.seekg(lOffset + skip);
-      if (in)
+      if (in) {
         in.read(reinterpret_cast<char*>(raw.data() + skip), static_cast<std::streamsize>(raw.size() - skip));
+        present += in.gcount();
+      }
     }
   }
 
@@ -172,7 +176,9 @@ PixelBuffer::MetaTableResult PixelBuffer::CreateMetaTable(const std::filesystem:
     const auto px = Decode4bppTile(std::span<const uint8_t, 32>(raw.data() + 32 * t, 32));
     std::copy(px.begin(), px.end(), metaTable_.begin() + 64 * t);
   }
-  return {};
+  MetaTableResult done;
+  done.TilesInFile = static_cast<int>(present / 32);
+  return done;
 }
 
 void PixelBuffer::CreatePalette(int ColorRow, std::span<const uint32_t> displayPalette) {

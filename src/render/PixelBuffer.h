@@ -98,6 +98,7 @@ class PixelBuffer {
   struct MetaTableResult {
     bool Ok = true;
     std::string Message;  // the message box text when not Ok
+    int TilesInFile = 0;  // of the tiles ripped, how many from the first lie before the file's end
   };
   static constexpr const char* kMetaTableTitle = "cls4BPP Class";
   static constexpr int kMaxMetaTiles = 65536;

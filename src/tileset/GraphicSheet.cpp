@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/lunar/Lunar.h"
-#include "render/SnesTile.h"
 #include "render/TilesetLoader.h"
 #include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
@@ -55,41 +54,56 @@ SheetPoint SheetPointAt(int x, int y, int width, int height, int scroll, bool co
   return p;
 }
 
-namespace {
-
-std::array<uint8_t, 32> TileBytes(std::span<const uint8_t> data, size_t at) {
-  std::array<uint8_t, 32> bytes{};
-  if (at < data.size()) std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), std::min<size_t>(32, data.size() - at), bytes.begin());
-  return bytes;
+std::vector<SheetPass> GraphicSheetPasses(bool tileset1A) {
+  std::vector<SheetPass> passes = {{kUreTempFile, 0, 512, 0},
+                                   {kUreTempFile, 0x4000, tileset1A ? 512 : 64, 512}};
+  if (!tileset1A) passes.push_back({kCreTempFile, 0, kSheetCreTiles, kSheetSceTiles});
+  return passes;
 }
 
-}  // namespace
-
-render::PixelBuffer BuildGraphicSheet(std::span<const uint8_t> ure, std::span<const uint8_t> cre,
-                                      std::span<const uint32_t> rowColours, bool tileset1A) {
-  render::PixelBuffer sheet(kSheetBufferWidth, kSheetBufferHeight);
-  const int count = SheetTileCount(tileset1A);
-  for (int k = 0; k < count; ++k) {
-    const bool fromCre = !tileset1A && k >= kSheetSceTiles;
-    const std::span<const uint8_t> data = fromCre ? cre : ure;
-    const size_t at = size_t(fromCre ? k - kSheetSceTiles : k) * 32;
-    if (at + 32 > data.size()) continue;  // no such tile: the cell stays black
-    const render::TilePixels pixels = render::Decode4bppTile(std::span<const uint8_t, 32>(data.subspan(at, 32)));
-    const int x0 = (k % kSheetTilesPerRow) * 8, y0 = (k / kSheetTilesPerRow) * 8;
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c) {
-        const uint8_t v = pixels[static_cast<size_t>(8 * r + c)];
-        sheet.SetPixel(x0 + c, y0 + r, v < rowColours.size() ? rowColours[v] & 0xFFFFFF : 0);
-      }
-  }
-  return sheet;
-}
-
-std::array<uint8_t, 32> TempSheetTile(std::span<const uint8_t> ure, std::span<const uint8_t> cre, int t,
+GraphicSheetDrawing DrawGraphicSheets(const std::filesystem::path& tempFolder,
+                                      std::span<const uint32_t> displayPalette, std::span<const int> rows,
                                       bool tileset1A) {
-  if (t < 0) return {};
-  if (t >= 640 && !tileset1A) return TileBytes(cre, size_t(t) * 32 - 0x5000);
-  return TileBytes(ure, size_t(t) * 32);
+  GraphicSheetDrawing drawing;
+  for (size_t i = 0; i < rows.size(); ++i) drawing.Sheets.emplace_back(kSheetBufferWidth, kSheetBufferHeight);
+  for (const SheetPass& pass : GraphicSheetPasses(tileset1A)) {
+    render::cDIBSection ripper;
+    const render::PixelBuffer::MetaTableResult ripped =
+        ripper.CreateMetaTable(tempFolder / pass.File, pass.Offset, pass.Tiles);
+    if (!ripped.Ok) {
+      drawing.Refusals.push_back(ripped.Message);
+      continue;
+    }
+    const int drawn = std::min(pass.Tiles, ripped.TilesInFile);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ripper.CreatePalette(rows[i], displayPalette);
+      for (int t = 0; t < drawn; ++t) {
+        const int k = pass.FirstIndex + t;
+        ripper.RenderToDC(drawing.Sheets[i], t, 0, (k % kSheetTilesPerRow) * 8, (k / kSheetTilesPerRow) * 8);
+      }
+    }
+  }
+  return drawing;
+}
+
+TempTileSource TempSheetTileSource(int t, bool tileset1A) {
+  if (t >= 640 && !tileset1A) return {kCreTempFile, int64_t{t} * 32 - 0x5000};
+  return {kUreTempFile, int64_t{t} * 32};
+}
+
+TempTile DrawTempSheetTile(const std::filesystem::path& tempFolder, int t, bool tileset1A, int row,
+                           std::span<const uint32_t> displayPalette) {
+  TempTile tile;
+  const TempTileSource from = TempSheetTileSource(t, tileset1A);
+  render::cDIBSection ripper;
+  const render::PixelBuffer::MetaTableResult ripped = ripper.CreateMetaTable(tempFolder / from.File, from.Offset, 1);
+  if (!ripped.Ok) {
+    tile.Refusal = ripped.Message;
+    return tile;
+  }
+  ripper.CreatePalette(row, displayPalette);
+  ripper.RenderToDC(tile.Pixels, 0, 0, 0, 0);
+  return tile;
 }
 
 std::optional<int32_t> TilesetGraphicsPc(const shell::ShellState& s, int tilesetIndex) {
@@ -115,6 +129,7 @@ TempSheets WriteTempGraphicFiles(const shell::ShellState& s, int tilesetIndex, i
   sheets.Cre = rom.Decompress(creGraphicsPc).value_or(std::vector<uint8_t>{});
   sheets.Ure = rom.Decompress(pcs->Graphics).value_or(std::vector<uint8_t>{});
   image.Close();
+  sheets.Attempted = true;
   sheets.Written = shell::WriteFileWhole(tempFolder / kCreTempFile, std::span<const uint8_t>(sheets.Cre), true) &&
                    shell::WriteFileWhole(tempFolder / kUreTempFile, std::span<const uint8_t>(sheets.Ure), true);
   return sheets;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "render/PixelBuffer.h"
@@ -59,16 +60,46 @@ struct SheetPoint {
 };
 SheetPoint SheetPointAt(int x, int y, int width, int height, int scroll, bool copy16x16, bool tileset1A);
 
-// The sheet buffer (128 x 1024 pixels, 8 x 8 a tile) drawn in the 16 colours given: 512 tiles of ure
-// from 0, then 64 from byte $4000 (512 on tileset $1A), then, unless $1A, 384 tiles of cre. Tiles past
-// the end of a file's bytes are left black, as is everything outside the drawn tiles.
-render::PixelBuffer BuildGraphicSheet(std::span<const uint8_t> ure, std::span<const uint8_t> cre,
-                                      std::span<const uint32_t> rowColours, bool tileset1A);
+// One drawing pass of the sheet: `Tiles` tiles of the temp sheet file `File` from byte `Offset`,
+// laid from sheet index `FirstIndex` on.
+struct SheetPass {
+  const char* File;
+  int64_t Offset;
+  int Tiles;
+  int FirstIndex;
+};
+// 512 tiles of ure from 0, then 64 from byte $4000 (512 on tileset $1A), then, unless $1A, 384 of cre.
+std::vector<SheetPass> GraphicSheetPasses(bool tileset1A);
 
-// The 32 bytes of tile number t as the quarter pictures read it from the temp sheets: cre at
-// t * 32 - $5000 for t >= 640 off tileset $1A, else ure at t * 32; zeros past a file's end.
-std::array<uint8_t, 32> TempSheetTile(std::span<const uint8_t> ure, std::span<const uint8_t> cre, int t,
+// Sheet buffers (128 x 1024 pixels, 8 x 8 a tile) read from the temp sheet files in `tempFolder`
+// through the 4bpp ripper, one for each palette row of `rows` in the colours of `displayPalette`.
+// Each pass is ripped once for every row. Tiles past the end of a file are left black, as is
+// everything outside the drawn tiles; a pass the ripper refuses draws nothing, and its message box
+// text is kept, in pass order.
+struct GraphicSheetDrawing {
+  std::vector<render::PixelBuffer> Sheets;
+  std::vector<std::string> Refusals;
+};
+GraphicSheetDrawing DrawGraphicSheets(const std::filesystem::path& tempFolder,
+                                      std::span<const uint32_t> displayPalette, std::span<const int> rows,
                                       bool tileset1A);
+
+// Where the quarter pictures read tile number t: cre at t * 32 - $5000 for t >= 640 off tileset $1A,
+// else ure at t * 32.
+struct TempTileSource {
+  const char* File;
+  int64_t Offset;
+};
+TempTileSource TempSheetTileSource(int t, bool tileset1A);
+// Tile t ripped from the temp sheet files and painted 8 x 8 in palette row `row` (zeros past a file's
+// end paint colour 0 of the row). When the ripper refuses, the picture is black and the refusal holds
+// its message box text.
+struct TempTile {
+  render::PixelBuffer Pixels{8, 8};
+  std::string Refusal;
+};
+TempTile DrawTempSheetTile(const std::filesystem::path& tempFolder, int t, bool tileset1A, int row,
+                           std::span<const uint32_t> displayPalette);
 
 // PC offset of the graphics of tileset index 0-28, through the image's pointer table.
 std::optional<int32_t> TilesetGraphicsPc(const shell::ShellState& s, int tilesetIndex);
@@ -77,7 +108,8 @@ std::optional<int32_t> TilesetGraphicsPc(const shell::ShellState& s, int tileset
 struct TempSheets {
   std::vector<uint8_t> Cre;
   std::vector<uint8_t> Ure;
-  bool Written = false;  // both files were written
+  bool Attempted = false;  // the image was read and the files written, or tried
+  bool Written = false;    // both files were written
 };
 // Decompresses the CRE graphics at creGraphicsPc and the graphics of tileset index `tilesetIndex`
 // (0-28, through the pointer table) from the open image and writes them whole to cre.gfx and ure.gfx

@@ -147,14 +147,17 @@ TEST(BgData, TheSheetSkipsTileNumbers576To639ExceptOnTileset1A) {
     }
     return bytes;
   };
-  const std::vector<uint8_t> ure = tiles(1024, 0), cre = tiles(384, 640);
+  fixtures::TempDir dir;
+  dir.Write("Files/temp/ure.gfx", tiles(1024, 0));
+  dir.Write("Files/temp/cre.gfx", tiles(384, 640));
   std::array<uint32_t, 16> row{};
   for (size_t i = 0; i < 16; ++i) row[i] = 0x010000u * static_cast<uint32_t>(32 + i);
-  const render::PixelBuffer sheet = tileset::BuildGraphicSheet(ure, cre, row, false);
+  const int rows[] = {0};
+  const render::PixelBuffer sheet = tileset::DrawGraphicSheets(dir.TempFolder(), row, rows, false).Sheets.at(0);
   EXPECT_EQ(sheet.Pixel(8, 36 * 8), row[641 % 16]);  // slot 577: tile 641
   EXPECT_EQ(sheet.Pixel(8 * 5, 0), row[5]);
   EXPECT_EQ(sheet.Pixel(0, 60 * 8), 0u);  // past the sheet's 60 rows
-  const render::PixelBuffer own = tileset::BuildGraphicSheet(ure, cre, row, true);
+  const render::PixelBuffer own = tileset::DrawGraphicSheets(dir.TempFolder(), row, rows, true).Sheets.at(0);
   EXPECT_EQ(own.Pixel(8 * 3, 63 * 8), row[3]);
   EXPECT_EQ(own.Pixel(8, 36 * 8), row[577 % 16]);
 }

@@ -70,18 +70,35 @@ TEST(GraphicSheet, PointerOnThePictureIsClampedAndKeepsTheBlockOnTheSheet) {
 }
 
 TEST(GraphicSheet, SheetIsDrawnFromTheTempSheetsAndShortFilesLeaveCellsBlack) {
+  fixtures::TempDir dir;
   std::vector<uint8_t> ure(32 * 2, 0), cre(32, 0);
   ure[32] = 0x80;  // tile 1, pixel (0, 0) = colour 1
   cre[1] = 0x80;   // CRE tile 0, pixel (0, 0) = colour 2
+  const auto urePath = dir.Write("Files/temp/ure.gfx", ure);
+  dir.Write("Files/temp/cre.gfx", cre);
   std::array<uint32_t, 16> row{};
   for (size_t i = 0; i < 16; ++i) row[i] = 0x010101u * (i + 1);
-  const render::PixelBuffer sheet = BuildGraphicSheet(ure, cre, row, false);
+  const int rows[] = {0};
+  const GraphicSheetDrawing drawn = DrawGraphicSheets(dir.TempFolder(), row, rows, false);
+  ASSERT_TRUE(drawn.Refusals.empty());
+  const render::PixelBuffer& sheet = drawn.Sheets.at(0);
   EXPECT_EQ(sheet.Pixel(8, 0), row[1]);
   EXPECT_EQ(sheet.Pixel(0, 0), row[0]);
   EXPECT_EQ(sheet.Pixel(16, 0), 0u);                  // tile 2: no bytes
   EXPECT_EQ(sheet.Pixel(0, 36 * 8), row[2]);           // sheet index 576
-  EXPECT_EQ(TempSheetTile(ure, cre, 0x280, false)[1], 0x80);
-  EXPECT_EQ(TempSheetTile(ure, cre, 700, true), (std::array<uint8_t, 32>{}));  // past ure's end
+  EXPECT_EQ(DrawTempSheetTile(dir.TempFolder(), 0x280, false, 0, row).Pixels.Pixel(0, 0), row[2]);
+  const TempTile past = DrawTempSheetTile(dir.TempFolder(), 700, true, 0, row);  // past ure's end
+  EXPECT_TRUE(past.Refusal.empty());
+  EXPECT_EQ(past.Pixels.Pixel(0, 0), row[0]);
+
+  // A temp file the ripper cannot find: each of its passes says so, the other file is still drawn.
+  std::filesystem::remove(urePath);
+  const GraphicSheetDrawing missing = DrawGraphicSheets(dir.TempFolder(), row, rows, false);
+  const std::string refusal = "File not found [" + urePath.string() + "]";
+  EXPECT_EQ(missing.Refusals, (std::vector<std::string>{refusal, refusal}));
+  EXPECT_EQ(missing.Sheets.at(0).Pixel(8, 0), 0u);
+  EXPECT_EQ(missing.Sheets.at(0).Pixel(0, 36 * 8), row[2]);
+  EXPECT_EQ(DrawTempSheetTile(dir.TempFolder(), 1, false, 0, row).Refusal, refusal);
 }
 
 TEST(SpecialGfxList, NamesAndOffsetsAreReadAsTheFileLaysThemOut) {

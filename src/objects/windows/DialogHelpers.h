@@ -16,20 +16,11 @@
 
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 
 namespace objects {
 
-// Hex digits only, typed or pasted; a-f become A-F, as the boxes' key filter makes them.
-class UpperHexValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    for (const QChar c : input)
-      if (!c.isDigit() && (c < QLatin1Char('A') || c > QLatin1Char('F'))) return Invalid;
-    return Acceptable;
-  }
-};
+using shell::UpperHexValidator;
 
 // A box of at most maxDigits hex digits.
 inline QLineEdit* HexBox(const char* name, QWidget* parent, int maxDigits = 4) {

@@ -26,19 +26,6 @@ const char* const kFieldTips[kDoorFieldCount] = {"Room ID",    "Door Bitflag",  
                                                  "Screen # Y", "Distance To Spawn", "ASM Pointer"};
 const char* const kDirectionCaptions[4] = {"Right", "Left", "Down", "Up"};
 
-// Hex digits only, upper-cased as they are typed or pasted.
-class UpperHexValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    for (const QChar c : input) {
-      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return Invalid;
-    }
-    return Acceptable;
-  }
-};
-
 QLineEdit* DoorBox(const QString& name, int i, QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString("%1(%2)").arg(name).arg(i));

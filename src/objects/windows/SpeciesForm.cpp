@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPixmap>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -21,6 +20,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 #include "render/SnesColor.h"
 #include "shell/Addresses.h"
 #include "shell/DragSource.h"
@@ -357,7 +357,10 @@ void SpeciesForm::BuildWindow() {
   setMinimumSize(6870 / 15, 7845 / 15);
 
   NoDefaultButtons(this);
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    e->installEventFilter(this);
+    shell::FilterHexKeys(e);
+  }
 
   connect(SpeciesList, &QListWidget::currentRowChanged, this, [this] { SpeciesList_Click(); });
   connect(SpeciesList, &QListWidget::itemPressed, this, [this] { SpeciesList_Click(); });
@@ -734,19 +737,6 @@ bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == EnemyPaletteIndex1[0] && event->type() == QEvent::FocusOut) EndPaletteIndexEdit();
-  auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int code = shell::KeyPressCode(key->key(), key->text());
-    if (code >= 0) {
-      const int passed = shell::HexKeyFilter(code, false);
-      if (passed == 0) return true;
-      if (passed != code) {
-        if (!box->isReadOnly()) box->insert(QString(QChar(passed)));
-        return true;
-      }
-    }
-  }
   return QDialog::eventFilter(watched, event);
 }
 

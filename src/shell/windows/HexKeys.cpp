@@ -12,19 +12,21 @@ namespace {
 
 class HexKeyFilterObject : public QObject {
  public:
-  HexKeyFilterObject(QLineEdit* box, bool decimalOnly) : QObject(box), box_(box), decimalOnly_(decimalOnly) {}
+  HexKeyFilterObject(QLineEdit* box, bool decimalOnly, HexEnter enter)
+      : QObject(box), box_(box), decimalOnly_(decimalOnly), enter_(enter) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != box_ || event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Shortcuts (copy, paste, select all) are no typed characters.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int code = KeyPressCode(key->key(), key->text());
+    if (code == kKeyEnter && enter_ == HexEnter::Dropped) return true;
+    // Shortcuts (copy, paste, select all) are no typed characters; Alt with a letter still types one.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
     if (code < 0 || code == kKeyBackspace || code == kKeyEnter) return false;
     const int passed = HexKeyFilter(code, decimalOnly_);
     if (passed == 0) return true;
     if (passed != code) {
-      box_->insert(QString(QChar(passed)));
+      if (!box_->isReadOnly()) box_->insert(QString(QChar(passed)));
       return true;
     }
     return false;
@@ -33,13 +35,22 @@ class HexKeyFilterObject : public QObject {
  private:
   QLineEdit* box_;
   bool decimalOnly_;
+  HexEnter enter_;
 };
 
 }  // namespace
 
-void FilterHexKeys(QLineEdit* box, bool decimalOnly) {
+void FilterHexKeys(QLineEdit* box, bool decimalOnly, HexEnter enter) {
   if (!box) return;
-  box->installEventFilter(new HexKeyFilterObject(box, decimalOnly));
+  box->installEventFilter(new HexKeyFilterObject(box, decimalOnly, enter));
+}
+
+QValidator::State UpperHexValidator::validate(QString& input, int&) const {
+  input = input.toUpper();
+  for (const QChar c : input)
+    if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+      return Invalid;
+  return Acceptable;
 }
 
 }  // namespace shell

@@ -5,7 +5,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,6 +24,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
+#include "shell/windows/HexKeys.h"
 #include "tables/PaletteFile.h"
 
 namespace tables {
@@ -266,7 +266,7 @@ void PaletteEditor::BuildControls() {
   MaxColText1->setMaxLength(2);
   MaxColText1->setGeometry(82, 78, 40, 22);
   for (QLineEdit* box : {PalSetAddText1, MaxColText1}) {
-    box->installEventFilter(this);
+    shell::FilterHexKeys(box);
     connect(box, &QLineEdit::textChanged, this, [this] { BoxChange(); });
   }
 
@@ -710,15 +710,6 @@ void PaletteEditor::ImportPalette() {
   ColorLabelClick(selected_);
   ColorLabel1->update();
   DrawPalettePreview();
-}
-
-bool PaletteEditor::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == PalSetAddText1 || watched == MaxColText1) && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int code = shell::KeyPressCode(key->key(), key->text());
-    if (code >= 0 && shell::HexKeyFilter(code, false) == 0) return true;
-  }
-  return shell::ToolWindow::eventFilter(watched, event);
 }
 
 }  // namespace tables

@@ -123,9 +123,6 @@ class PaletteEditor : public shell::ToolWindow {
   void PreviewClick(QPoint p);
   void AnimateTimer_Timer();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void BuildControls();
   void PaletteComboClick(int index);

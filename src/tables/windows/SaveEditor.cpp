@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/windows/HexKeys.h"
 #include "tables/SaveStation.h"
 
 namespace tables {
@@ -60,7 +60,7 @@ SaveEditor::SaveEditor(app::Program& program, const QStringList& areas, int area
     auto* box = new QLineEdit("0000", this);
     box->setObjectName(QStringLiteral("SaveRoomData(%1)").arg(i));
     box->setMaxLength(4);
-    box->installEventFilter(this);
+    shell::FilterHexKeys(box, false, shell::HexEnter::Dropped);
     SaveRoomData[static_cast<size_t>(i)] = box;
     auto* label = new QLabel(kLabels[static_cast<size_t>(i)], this);
     auto* dollar = new QLabel("$", this);
@@ -202,23 +202,6 @@ void SaveEditor::ReadPLMSave_Click() {
   SaveRoomData[kScreenY]->setText(shell::HexPadText(place->ScreenY, 4));
   SaveRoomData[kSamusY]->setText(shell::HexPadText(place->SamusY, 4));
   SaveRoomData[kSamusX]->setText(shell::HexPadText(place->SamusX, 4));
-}
-
-bool SaveEditor::eventFilter(QObject* watched, QEvent* event) {
-  auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int code = shell::KeyPressCode(key->key(), key->text());
-    if (code < 0 || code == shell::kKeyBackspace) return QDialog::eventFilter(watched, event);
-    if (code == shell::kKeyEnter) return true;
-    const int passed = shell::HexKeyFilter(code, false);
-    if (passed == 0) return true;
-    if (passed != code) {
-      box->insert(QString(QChar(passed)));
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void WireSaveEditor(shell::MainWindow& w) {

@@ -33,9 +33,6 @@ class SaveEditor : public QDialog {
   QPushButton* SaveDoorSearch = nullptr;
   QPushButton* ReadPLMSave = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void SaveArea_Click();
   void SaveIndex_Click();

@@ -16,6 +16,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/ViewMenusWindows.h"
+#include "render/windows/RipperMessages.h"
 #include "room/PointerPanel.h"
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
@@ -110,11 +111,20 @@ void BgViewer::BuildBGSheets() {
   // The temp sheets are written again from the image as it is now and the sheets drawn from them, so
   // graphics imported since the last tileset load show here too.
   const TempSheets temp = RefreshTempGraphics(program_.shell, tileset_, program_.tileset.CreGraphicsPc);
-  const auto& display = program_.tileset.Sheets.DisplayPalette;
-  for (size_t p = 0; p < 8; ++p)
-    sheets_[p] = BuildGraphicSheet(temp.Ure, temp.Cre, std::span<const uint32_t>(display.data() + 16 * p, 16), ceres_);
+  std::vector<std::string> refusals;
+  if (temp.Attempted) {
+    const int rows[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    GraphicSheetDrawing drawn =
+        DrawGraphicSheets(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Temp),
+                          program_.tileset.Sheets.DisplayPalette, rows, ceres_);
+    for (size_t p = 0; p < sheets_.size(); ++p) sheets_[p] = std::move(drawn.Sheets[p]);
+    refusals = std::move(drawn.Refusals);
+  } else {
+    for (render::PixelBuffer& sheet : sheets_) sheet = render::PixelBuffer(kBgSheetWidth, kBgSheetHeight);
+  }
   MenuVScroll1->setRange(0, BgSheetRows(ceres_) - kSheetViewRows);
   DrawSheetView();
+  render::ShowRipperRefusals(this, refusals);
 }
 
 void BgViewer::LoadBGData(const std::string& pointerText) {

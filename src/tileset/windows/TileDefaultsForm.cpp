@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -17,6 +16,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/windows/HexKeys.h"
 
 namespace tileset {
 
@@ -97,7 +97,8 @@ TileDefaultsForm::TileDefaultsForm(const std::filesystem::path& file, int block,
     BTS_List1[i]->setMaxLength(2);
     BTS_List1[i]->setFont(fixed);
     BTS_List1[i]->setMaximumWidth(BTS_List1[i]->fontMetrics().horizontalAdvance("WWW") + 12);
-    BTS_List1[i]->installEventFilter(this);
+    // The box has no Enter of its own: the dialog's buttons do not take it either.
+    shell::FilterHexKeys(BTS_List1[i], false, shell::HexEnter::Dropped);
 
     grid->addWidget(DescLabel[i], 0, 0, 1, 3);
     grid->addWidget(VScroll1[i], 1, 0, 2, 1);
@@ -170,24 +171,6 @@ void TileDefaultsForm::SaveCancel_Click(int i) {
     return;
   }
   reject();
-}
-
-bool TileDefaultsForm::eventFilter(QObject* watched, QEvent* event) {
-  const bool box = watched == BTS_List1[0] || watched == BTS_List1[1];
-  if (box && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int code = shell::KeyPressCode(key->key(), key->text());
-    if (code < 0 || code == shell::kKeyBackspace) return QDialog::eventFilter(watched, event);
-    if (code == shell::kKeyEnter) return true;  // the box has no Enter of its own
-    const int passed = shell::HexKeyFilter(code, false);
-    if (passed == 0) return true;
-    if (passed != code) {
-      // a-f are typed as A-F
-      static_cast<QLineEdit*>(watched)->insert(QString(QChar(passed)));
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tileset

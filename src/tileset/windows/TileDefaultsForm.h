@@ -35,9 +35,6 @@ class TileDefaultsForm : public QDialog {
   std::array<QLineEdit*, 2> BTS_List1{};
   std::array<QPushButton*, 2> SaveCancel{};  // "Save", "Cancel"
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void FormLoad();
   void VScroll1_Change(int i);

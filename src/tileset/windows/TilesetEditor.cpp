@@ -21,7 +21,9 @@
 #include "app/windows/MainWindow.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/SnesTile.h"
+#include "render/windows/RipperMessages.h"
 #include "render/windows/TilesetRoadWindows.h"
+#include "shell/RuntimeFolders.h"
 #include "shell/DragSource.h"
 #include "shell/HexText.h"
 #include "tileset/windows/TileTable.h"
@@ -337,27 +339,35 @@ void TilesetEditor::UpdateLarge8x8(int q) {
   if (q < 0 || q > 3) return;
   const QuarterFields& f = quarters_[static_cast<size_t>(q)];
   const auto& sheets = program_.tileset.Sheets;
-  // Tiles come from the temp sheets as last written (a graphics import shows there before the next
-  // tileset load); before them, from the loaded graphics, which hold the common tiles from tile 640
-  // on as well. Tiles past their end are blank.
-  std::array<uint8_t, 32> bytes{};
-  const size_t at = size_t{f.Tile} * 32;
-  if (temp_.Written) {
-    bytes = TempSheetTile(temp_.Ure, temp_.Cre, f.Tile, IsTileset1A());
-  } else if (at + 32 <= sheets.TilesetGraphics.size()) {
-    std::copy_n(sheets.TilesetGraphics.begin() + static_cast<std::ptrdiff_t>(at), 32, bytes.begin());
+  // Tiles are read from the temp sheets as last written (a graphics import shows there before the
+  // next tileset load); before them, from the loaded graphics, which hold the common tiles from tile
+  // 640 on as well. Tiles past their end are blank. A cell without an entry shows nothing.
+  QImage tile;
+  std::string refusal;
+  if (hasEntry_ && temp_.Attempted) {
+    const TempTile ripped = DrawTempSheetTile(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Temp),
+                                              f.Tile, IsTileset1A(), f.Palette, sheets.DisplayPalette);
+    tile = ripped.Pixels.Image().copy();
+    refusal = ripped.Refusal;
+  } else if (hasEntry_) {
+    std::array<uint8_t, 32> bytes{};
+    const size_t at = size_t{f.Tile} * 32;
+    if (at + 32 <= sheets.TilesetGraphics.size()) {
+      std::copy_n(sheets.TilesetGraphics.begin() + static_cast<std::ptrdiff_t>(at), 32, bytes.begin());
+    }
+    const render::TilePixels pixels = render::Decode4bppTile(bytes);
+    tile = QImage(8, 8, QImage::Format_RGB32);
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c)
+        tile.setPixel(c, r, 0xFF000000u | sheets.DisplayPalette[static_cast<size_t>(f.Palette * 16 + pixels[static_cast<size_t>(8 * r + c)])]);
   }
-  const render::TilePixels pixels = render::Decode4bppTile(bytes);
-  QImage tile(8, 8, QImage::Format_RGB32);
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c)
-      tile.setPixel(c, r, 0xFF000000u | sheets.DisplayPalette[static_cast<size_t>(f.Palette * 16 + pixels[static_cast<size_t>(8 * r + c)])]);
   QImage& image = TileTablePicture3[static_cast<size_t>(q)]->Image();
   image.fill(Qt::black);
   QPainter p(&image);
-  p.drawImage(QRect(0, 0, 48, 48), hasEntry_ ? tile.mirrored(f.HFlip, f.VFlip) : QImage());
+  if (!tile.isNull()) p.drawImage(QRect(0, 0, 48, 48), tile.mirrored(f.HFlip, f.VFlip));
   p.end();
   TileTablePicture3[static_cast<size_t>(q)]->Refresh();
+  if (!refusal.empty()) render::ShowRipperRefusals(this, {refusal});
 }
 
 void TilesetEditor::ShowGFXPointers() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -19,11 +20,12 @@
 #include <cmath>
 
 #include "app/windows/MainWindow.h"
-#include "objects/windows/DialogHelpers.h"
+#include "render/windows/RipperMessages.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/RuntimeFolders.h"
+#include "shell/windows/HexKeys.h"
 #include "shell/windows/OpenSave.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "shell/windows/TargetFrame.h"
@@ -121,7 +123,7 @@ void TilesetEditor::BuildGraphicsControls() {
   SpecialGFXAddress->setMaxLength(6);
   // Upper-case hex digits only, typed or pasted, as every hex box takes them: the text becomes part of
   // a file name.
-  SpecialGFXAddress->setValidator(new objects::UpperHexValidator(SpecialGFXAddress));
+  SpecialGFXAddress->setValidator(new shell::UpperHexValidator(SpecialGFXAddress));
   const std::array<const char*, 2> ripCaptions = {"Export Graphics", "Import Graphics"};
   for (int i = 0; i < 2; ++i) {
     auto* button = new QPushButton(ripCaptions[static_cast<size_t>(i)], special);
@@ -175,11 +177,20 @@ void TilesetEditor::RefreshTileTablePalette() {
     const int index = main_.StateGraphicSetCombo1 ? main_.StateGraphicSetCombo1->currentIndex() : -1;
     temp_ = RefreshTempGraphics(s, index, program_.tileset.CreGraphicsPc);
   }
-  const auto& display = program_.tileset.Sheets.DisplayPalette;
-  const std::span<const uint32_t> row(display.data() + 16 * displayRow_, 16);
-  sheetBuffer_ = BuildGraphicSheet(temp_.Ure, temp_.Cre, row, is1A);
+  // The sheet is read back from the temp files just written; without an image it stays black.
+  std::vector<std::string> refusals;
+  if (temp_.Attempted) {
+    const int rows[] = {displayRow_};
+    GraphicSheetDrawing drawn = DrawGraphicSheets(shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp),
+                                                  program_.tileset.Sheets.DisplayPalette, rows, is1A);
+    sheetBuffer_ = std::move(drawn.Sheets.front());
+    refusals = std::move(drawn.Refusals);
+  } else {
+    sheetBuffer_ = render::PixelBuffer(kSheetBufferWidth, kSheetBufferHeight);
+  }
   Menu8x8VScroll1->setMaximum(SheetScrollMax(is1A));
   Menu8x8VScroll1_Change();
+  render::ShowRipperRefusals(this, refusals);
   for (int q = 0; q < 4; ++q) UpdateLarge8x8(q);
 }
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
+#include <QPointer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -20,6 +20,8 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ScriptedMessageBoxes.h"
+#include "render/PixelBuffer.h"
 #include "room/PointerPanel.h"
 #include "shell/RomFile.h"
 #include "shell/CompressionBridge.h"
@@ -31,6 +33,26 @@ namespace {
 
 constexpr int32_t kInstructionPc = 0x7F000;  // $8F:F000
 constexpr int32_t kDataPc = 0x140000;        // $A8:8000
+
+// Runs `look` on a background viewer as soon as its event loop runs after it shows.
+class ViewerWatch : public QObject {
+ public:
+  explicit ViewerWatch(std::function<void(tileset::BgViewer&)> look) : look_(std::move(look)) {
+    qApp->installEventFilter(this);
+  }
+  ~ViewerWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* v = qobject_cast<tileset::BgViewer*>(watched);
+    if (v && event->type() == QEvent::Show) {
+      QPointer<tileset::BgViewer> shown(v);
+      QMetaObject::invokeMethod(v, [this, shown] { if (shown) look_(*shown); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(tileset::BgViewer&)> look_;
+};
 
 class BgViewerWindowTest : public ::testing::Test {
  protected:
@@ -53,13 +75,12 @@ class BgViewerWindowTest : public ::testing::Test {
     w.Layer2TypeCheck[1]->setChecked(true);
     ASSERT_TRUE(w.EditBGData->isEnabled());
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* v = qobject_cast<tileset::BgViewer*>(QApplication::activeModalWidget());
-      ASSERT_NE(v, nullptr);
+    // Looked at from the viewer's own event loop once it shows, whatever boxes came before it.
+    ViewerWatch watch([&](tileset::BgViewer& v) {
       seen = true;
-      EXPECT_EQ(v->windowTitle(), " Background Editor");
-      look(*v);
-      v->reject();
+      EXPECT_EQ(v.windowTitle(), " Background Editor");
+      look(v);
+      v.reject();
     });
     QTest::mouseClick(w.EditBGData, Qt::LeftButton);
     EXPECT_TRUE(seen);
@@ -149,6 +170,28 @@ TEST_F(BgViewerWindowTest, PickingATileClearsTheFlipsAndVFlipTurnsThePreview) {
     EXPECT_EQ(v.PickedAttribute(), 4 | 0x80);
     EXPECT_EQ(v.BGPicture3->Image(), upright.mirrored(false, true));
   });
+}
+
+// A temp sheet file that cannot be written or read (a folder in its place) is told in the ripper's
+// box, once for each pass over it; the viewer opens all the same, those tiles black.
+TEST_F(BgViewerWindowTest, AnUnreadableTempSheetIsToldInTheRippersMessageBox) {
+  const std::filesystem::path ure = p.dir / "Files" / "temp" / "ure.gfx";
+  std::filesystem::remove(ure);
+  std::filesystem::create_directory(ure);
+  fixtures::ScriptedMessageBoxes boxes;
+  Open("0000", [&](tileset::BgViewer& v) {
+    EXPECT_EQ(v.GraphicSheetPicture->Image().copy(0, 0, 256, 16 * 25), [] {
+      QImage black(256, 16 * 25, QImage::Format_RGB32);
+      black.fill(Qt::black);
+      return black;
+    }());
+  });
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  for (const auto& box : boxes.shown) {
+    EXPECT_EQ(box.title, render::cDIBSection::kMetaTableTitle);
+    EXPECT_EQ(box.text.toStdString(), "File not found [" + ure.string() + "]");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+  }
 }
 
 // The middle button pulls the sheet along with the mouse: moved down a row the sheet comes down (the

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,9 @@
 #include "tileset/windows/DragPicture.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ScriptedMessageBoxes.h"
+#include "render/PixelBuffer.h"
+#include "shell/RuntimeFolders.h"
 
 namespace {
 
@@ -289,6 +293,32 @@ TEST_F(TilesetGraphicsWindowTest, TwoByTwoDragAcrossTheSceCreBoundaryTakesTheTil
   EXPECT_EQ(q[2].Tile, 0x280);
   EXPECT_EQ(q[3].Tile, 0x281);
   EXPECT_EQ(Child<QLabel>("TileTable8x8(2)")->text(), "280");
+}
+
+// A temp sheet file that cannot be written or read (a folder in its place) is told in the ripper's box
+// for each pass of the sheet and each quarter over it; those tiles stay black until it can be read.
+TEST_F(TilesetGraphicsWindowTest, AnUnreadableTempSheetIsToldInTheRippersMessageBox) {
+  const std::filesystem::path ure = shell::RuntimeFolderPath(program().shell, shell::RuntimeFolder::Temp) / "ure.gfx";
+  std::filesystem::remove(ure);
+  std::filesystem::create_directory(ure);
+  fixtures::ScriptedMessageBoxes boxes;
+  Child<QToolButton>("PaletteDisplay(1)")->click();
+  ASSERT_GE(boxes.shown.size(), 2u);
+  for (const auto& box : boxes.shown) {
+    EXPECT_EQ(box.title, render::cDIBSection::kMetaTableTitle);
+    EXPECT_EQ(box.text.toStdString(), "File not found [" + ure.string() + "]");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+  }
+  const QImage unread = editorWindow().GraphicSheetPicture->Image().copy();
+  QImage black(unread.size(), QImage::Format_RGB32);
+  black.fill(Qt::black);
+  EXPECT_EQ(unread, black);
+
+  std::filesystem::remove(ure);
+  const size_t told = boxes.shown.size();
+  Child<QToolButton>("PaletteDisplay(1)")->click();
+  EXPECT_EQ(boxes.shown.size(), told);
+  EXPECT_NE(editorWindow().GraphicSheetPicture->Image(), black);
 }
 
 }  // namespace
