@@ -1,5 +1,7 @@
 #include "app/windows/ToolWindowManager.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,6 +114,26 @@ class TypingFilter : public QObject {
   QSet<const QObject*> watching_;
 };
 
+// Which window came to the front last: each window shown or activated takes the next stamp, so the
+// windows shown can be listed bottom to top.
+class StackingOrder : public QObject {
+ public:
+  using QObject::QObject;
+  static uint64_t Stamp(const QWidget& w) { return w.property(kStampProperty).toULongLong(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      watched->setProperty(kStampProperty, QVariant::fromValue<qulonglong>(++next_));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr const char* kStampProperty = "StackStamp";
+  uint64_t next_ = 0;
+};
+
 }  // namespace
 
 ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
@@ -135,6 +157,7 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
+  qApp->installEventFilter(new StackingOrder(this));
   FitEveryWindowOnShow(*this);
   WatchHoverFrames();
 
@@ -274,12 +297,21 @@ void ToolWindowManager::ShowToolWindow(int index) {
     // Not framed yet: its frame will be as much larger as the main window's is.
     const QSize frame = w->size() + (main_.frameGeometry().size() - main_.size());
     std::vector<QRect> keepClear = {main_.frameGeometry()};
-    std::vector<QRect> others;
+    std::vector<QWidget*> shown;
     for (int i = 0; i < kToolWindowCount; ++i) {
       QWidget* o = windows_[i];
       if (!o || o == w || !o->isVisible()) continue;
-      (i == kLevelEditor ? keepClear : others).push_back(o->frameGeometry());
+      if (i == kLevelEditor) {
+        keepClear.push_back(o->frameGeometry());
+      } else {
+        shown.push_back(o);
+      }
     }
+    std::stable_sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+      return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
+    });
+    std::vector<QRect> others;
+    for (const QWidget* o : shown) others.push_back(o->frameGeometry());
     w->move(PlaceInFreeSpace(frame, keepClear, others, available));
     MarkPlaced(*w);
   }

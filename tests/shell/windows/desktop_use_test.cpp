@@ -58,6 +58,8 @@ TEST(WindowPlaces, FreeSpaceBesideFirstThenAnywhereThenTheLeastCovered) {
       {"over a tool window rather than the room", {500, 400}, {main, level},
        {{308, 508, 700, 492}, {1016, 0, 584, 1000}}, {-1, -1}},
       {"larger than the screen: its top left on it", {2000, 1200}, {main}, {}, {0, 0}},
+      {"over part of the main window rather than wholly over a tool window", {400, 1000},
+       {{0, 0, 1000, 1000}}, {{1200, 0, 200, 1000}}, {792, 0}},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.what);
