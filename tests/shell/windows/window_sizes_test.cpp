@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -61,6 +63,26 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
       EXPECT_FALSE(opened[b]->frameGeometry().contains(w->frameGeometry()))
           << name << " under " << opened[b]->objectName().toStdString();
   }
+}
+
+// The state list on the "Room State" heading line shows each state's whole name, closed and dropped
+// down: two states of one condition differ only at the end.
+TEST(WindowSizes, TheStateListShowsWholeStateNames) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  m.PageOption[1]->click();
+  QComboBox* list = m.TestCodeList1;
+  ASSERT_GE(list->count(), 2);
+  EXPECT_NE(list->itemText(0).indexOf("E612"), -1) << list->itemText(0).toStdString();
+  EXPECT_GE(list->width(), list->sizeHint().width());  // the longest name's need
+  const QFontMetrics fm(list->font());
+  for (int i = 0; i < list->count(); ++i)
+    EXPECT_GE(list->view()->minimumWidth(), fm.horizontalAdvance(list->itemText(i))) << list->itemText(i).toStdString();
+  // Still clear of the section's toggle.
+  const QWidget* toggle = m.RoomMDBFrame[1]->findChild<QWidget*>("ShowHideFrame(5)");
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_LT(list->geometry().right(), toggle->x());
 }
 
 // A window whose controls need more than the screen keeps them at their places in a scroll area and is
