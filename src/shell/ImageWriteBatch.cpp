@@ -85,7 +85,13 @@ ImageWriteBatch::Journal::~Journal() {
 bool ImageWriteBatch::Journal::HandleFor(int fd, uint64_t& registered, size_t& index) {
   if (registered == serial && index < handles.size()) return true;
   const int copy = ::dup(fd);
-  if (copy < 0) return false;
+  if (copy < 0) {
+    // Out of descriptors: another open of the same file, already kept, puts these writes back.
+    if (handles.empty()) return false;
+    registered = serial;
+    index = 0;
+    return true;
+  }
   handles.push_back(copy);
   registered = serial;
   index = handles.size() - 1;

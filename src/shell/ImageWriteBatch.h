@@ -73,7 +73,7 @@ class ImageWriteBatch {
     Journal& operator=(const Journal&) = delete;
     ~Journal();
     // The handle index for descriptor fd, duplicating it once per open (registered/index are the
-    // open's own memory of it). False when it cannot be duplicated.
+    // open's own memory of it). False when it cannot be duplicated and no handle is kept yet.
     bool HandleFor(int fd, uint64_t& registered, size_t& index);
   };
   static Journal* ActiveFor(uint64_t device, uint64_t inode);

@@ -506,30 +506,42 @@ TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
 }
 
-// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted: the header, the state
-// entry and record, the scroll table, the level data and both populations. A failure at any one of
-// those writes (the third among them) leaves the image byte-identical and the room unsaved.
-TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
-  int failing = 1;
-  for (;; ++failing) {
-    SCOPED_TRACE(failing);
-    SavedRoomFixture f({.width = 2, .height = 1});
+// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted, saved with its
+// `failing`th write failing (and, with putBackFails, every write that would put the save back).
+struct FailingSave {
+  SavedRoomFixture f{{.width = 2, .height = 1}};
+  std::vector<uint8_t> before;
+  room::SaveRoomResult r;
+
+  FailingSave(int failing, bool putBackFails) {
     f.WriteLevelEntries(0x8000);
-    ASSERT_TRUE(f.Load());
+    EXPECT_TRUE(f.Load());
     f.program.room.Layer1[5] ^= 0x0155;
     f.program.room.RoomChanged = true;
     f.program.room.EnemyPLMScroll1[0] = 3;
     auto form = room::FormFromWorkingSet(f.program);
     form.WidthText1 = "3";
-    const auto before = f.FileBytes();
+    before = f.FileBytes();
     shell::RomFile::FailNthWriteForTests(failing);
-    const auto r = Save(f, form);
+    shell::ImageWriteBatch::FailPutBackForTests(putBackFails);
+    r = Save(f, form);
     shell::RomFile::FailNthWriteForTests(0);
-    if (r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
-    EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
-    EXPECT_EQ(f.FileBytes(), before);
-    EXPECT_TRUE(f.program.room.RoomChanged);
-    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
+    shell::ImageWriteBatch::FailPutBackForTests(false);
+  }
+};
+
+// The save writes the header, the state entry and record, the scroll table, the level data and both
+// populations. A failure at any one of those writes leaves the image byte-identical and the room unsaved.
+TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
+  int failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(failing);
+    FailingSave t(failing, false);
+    if (t.r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
+    EXPECT_EQ(t.r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_EQ(t.f.FileBytes(), t.before);
+    EXPECT_TRUE(t.f.program.room.RoomChanged);
+    EXPECT_NE(t.f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
     ASSERT_LT(failing, 20);
   }
   EXPECT_GT(failing, 6) << "the save makes a write of each record";
@@ -544,23 +556,11 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
   int failing = 1;
   for (;; ++failing) {
     SCOPED_TRACE(failing);
-    SavedRoomFixture f({.width = 2, .height = 1});
-    f.WriteLevelEntries(0x8000);
-    ASSERT_TRUE(f.Load());
-    f.program.room.Layer1[5] ^= 0x0155;
-    f.program.room.RoomChanged = true;
-    f.program.room.EnemyPLMScroll1[0] = 3;
-    auto form = room::FormFromWorkingSet(f.program);
-    form.WidthText1 = "3";
-    const auto before = f.FileBytes();
-    shell::RomFile::FailNthWriteForTests(failing);
-    shell::ImageWriteBatch::FailPutBackForTests(true);
-    const auto r = Save(f, form);
-    shell::RomFile::FailNthWriteForTests(0);
-    shell::ImageWriteBatch::FailPutBackForTests(false);
-    if (r.Ok()) break;
+    FailingSave t(failing, true);
+    SavedRoomFixture& f = t.f;
+    if (t.r.Ok()) break;
     ASSERT_LT(failing, 20);
-    EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_EQ(t.r.Outcome, SaveRoomOutcome::WriteFailed);
     EXPECT_TRUE(f.program.room.RoomChanged);
     EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed - The ROM Is Partly Saved"),
               std::string::npos);
@@ -583,12 +583,13 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     const std::string copyAt = " before this save is ";
     const size_t from = text.find(copyAt), to = text.find(": use that copy");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << text;
-    EXPECT_EQ(fixtures::ReadFileBytes(text.substr(from + copyAt.size(), to - from - copyAt.size())), before);
+    EXPECT_EQ(fixtures::ReadFileBytes(text.substr(from + copyAt.size(), to - from - copyAt.size())),
+              t.before);
     // Without the header, the room opens at its old size (once the level data is whole, with its blocks).
     if (headerLeft || failing == 1) continue;
     const auto after = f.FileBytes();
     EXPECT_TRUE(std::equal(after.begin() + f.headerPc, after.begin() + f.headerPc + room::RoomHeader::kSize,
-                           before.begin() + f.headerPc));
+                           t.before.begin() + f.headerPc));
     std::string code = "E5E6";
     f.program.mainForm.TestCodeList1Tag = 2;
     ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);

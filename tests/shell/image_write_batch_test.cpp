@@ -27,6 +27,14 @@ struct BatchImage {
     shell::ImageWriteBatch::FailPutBackForTests(false);
   }
 
+  // The batch failed, ends so, and the image is as it was.
+  void ExpectPutBack(shell::ImageWriteBatch& batch) const {
+    EXPECT_TRUE(batch.Failed());
+    EXPECT_FALSE(batch.Finish());
+    EXPECT_FALSE(batch.PartlySaved());
+    EXPECT_EQ(fixtures::ReadFileBytes(path), original);
+  }
+
   // Three records, each through its own open of the image, as the editors' writers do.
   bool SaveThreeRecords(int romBase = 1) const {
     const std::vector<uint8_t> a(11, 0xAA), b(26, 0xBB), c(300, 0xCC);
@@ -46,9 +54,7 @@ TEST(ImageWriteBatch, AFailedWriteAnywhereLeavesTheImageByteIdentical) {
     shell::RomFile::FailNthWriteForTests(failing);
     shell::ImageWriteBatch batch(img.path);
     EXPECT_FALSE(img.SaveThreeRecords());
-    EXPECT_TRUE(batch.Failed());
-    EXPECT_FALSE(batch.Finish());
-    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+    img.ExpectPutBack(batch);
   }
 }
 
@@ -174,9 +180,7 @@ TEST(ImageWriteBatch, ARefusedWriteFailsTheBatch) {
         img.path, 1, c.readOnly ? shell::RomFile::Mode::Read : shell::RomFile::Mode::ReadWrite);
     ASSERT_TRUE(rom);
     EXPECT_FALSE(rom->Write(c.pc, std::vector<uint8_t>(c.count, 0x44)));
-    EXPECT_TRUE(batch.Failed());
-    EXPECT_FALSE(batch.Finish());
-    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+    img.ExpectPutBack(batch);
   }
 }
 
