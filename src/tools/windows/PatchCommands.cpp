@@ -145,6 +145,8 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     output += process.readAll();
     if (output.size() > kOutputKeptBytes) output = output.right(kOutputKeptBytes);
   });
+  // From here on, what the run starts and leaves behind is handed to this program to end and reap.
+  ProcessRun run;
   process.start();
 
   std::string problem;
@@ -152,7 +154,7 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   if (!process.waitForStarted(kStartTimeoutMs)) {
     problem = "the assembler " + assembler.string() + " could not be started";
   } else {
-    GroupGuard group(static_cast<pid_t>(process.processId()));
+    run.Follow(static_cast<pid_t>(process.processId()));
     // Nothing of the program reads or writes the image until the assembler and all it started are
     // done or stopped.
     QProgressDialog wait("Running " + QString::fromStdString(shell::FileNameFromPath(assembler, true)) + " on " +
@@ -172,7 +174,7 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     };
     // A failed run ends at once; a good one once the last process it started has ended too.
     auto check = [&] {
-      if (process.state() == QProcess::NotRunning && (failed() || !GroupAlive(group.group()))) wait.accept();
+      if (process.state() == QProcess::NotRunning && (failed() || !run.Alive())) wait.accept();
     };
     QTimer poll;
     poll.setInterval(kPollMs);
@@ -192,11 +194,8 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
       problem = "the assembler " + assembler.string() + " failed with exit code " + std::to_string(process.exitCode());
     }
     if (!problem.empty()) {
-      groupEnded = EndGroup(group.group(), kKillTimeoutMs);
-      if (groupEnded) group.release();
+      groupEnded = run.End(kKillTimeoutMs);
       process.waitForFinished(kKillTimeoutMs);
-    } else {
-      group.release();
     }
   }
   output += process.readAll();

@@ -268,7 +268,9 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
     main().mnuASMPatcher->trigger();
     QApplication::processEvents();  // a timer the run did not need goes now, with no dialog up
-    if (cancel) EXPECT_TRUE(sawWrite);
+    if (cancel) {
+      EXPECT_TRUE(sawWrite);
+    }
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged(c.logged)) << c.name;
     EXPECT_TRUE(Logged("put back from its backup")) << c.name;
@@ -328,6 +330,54 @@ TEST_F(PatchTest, CancelEndsEverythingTheAssemblerStartedBeforeTheImageIsPutBack
   EXPECT_TRUE(Logged("every process it started has ended and the image was put back from its backup"));
   EXPECT_TRUE(LastOutcomeHas("the assembler was stopped"));
   EXPECT_FALSE(ReapplyShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A child that leaves the run's process group (setsid) and whose parent ends at once is no longer in
+// the group: a good run waits for it, a failed run ends it before the image is put back, and says so.
+TEST_F(PatchTest, ARunWaitsForOrEndsAProcessThatLeftItsGroup) {
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 300\n");
+  for (const int exitCode : {3, 0}) {
+    SCOPED_TRACE(exitCode);
+    const fs::path pid = p.dir.Path() / ("grandchild" + std::to_string(exitCode));
+    const fs::path script = Hack("detach" + std::to_string(exitCode) + ".sh");
+    WriteText(script,
+              "#!/bin/sh\n"
+              "( setsid sh -c 'echo $$ > \"$1.part\"; mv \"$1.part\" \"$1\"; sleep 1; "
+              "printf ZZZZZZZZZ | dd of=\"$2\" bs=1 seek=768 conv=notrunc 2>/dev/null' sh \"" + pid.string() +
+                  "\" \"$2\" & )\n"
+              "while [ ! -f \"" + pid.string() + "\" ]; do sleep 0.05; done\n"
+              "echo 'fix.asm:1: error: stopped'\n"
+              "exit " + std::to_string(exitCode) + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+    program().shell.Settings.AssemblerPath = script.string();
+    fixtures::WriteFileBytes(p.image, image);
+
+    p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+    main().mnuASMPatcher->trigger();
+    pid_t grandchild = 0;
+    std::ifstream(pid) >> grandchild;
+    ASSERT_GT(grandchild, 0);
+    EXPECT_NE(::kill(grandchild, 0), 0) << "state " << ReadState(grandchild);  // ended and reaped
+    if (exitCode == 0) {
+      // The command returned once the detached process had written.
+      EXPECT_EQ(fixtures::ReadFileBytes(p.image)[768], 'Z');
+      EXPECT_TRUE(LastOutcomeHas("Patched ")) << outcomeTexts_.back();
+      continue;
+    }
+    EXPECT_TRUE(LastOutcomeHas("every process it started has ended and the image was put back from its backup"));
+    EXPECT_TRUE(LastOutcomeHas("failed with exit code 3"));
+    // Past the grandchild's delay the image is still the backup's.
+    QTest::qWait(3000);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFileBytes(Backups()[0]), image);
+  }
 }
 
 }  // namespace
