@@ -8,13 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/windows/MainWindow.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
-#include "shell/RomFile.h"
+#include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
 #include "tools/ProcessGroup.h"
@@ -47,16 +46,6 @@ QString LastLine(const QByteArray& output) {
   for (auto it = lines.crbegin(); it != lines.crend(); ++it)
     if (!it->trimmed().isEmpty()) return it->trimmed();
   return {};
-}
-
-// The image cannot take the patch: its owner marked it read-only (a privileged user could still write
-// it, as could the assembler), or it cannot be opened for writing.
-bool ImageReadOnly(const fs::path& image) {
-  std::error_code ec;
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  const fs::file_status st = fs::status(image, ec);
-  if (ec || (st.permissions() & kWrite) == fs::perms::none || ::access(image.c_str(), W_OK) != 0) return true;
-  return !shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
 }
 
 QString Bytes(std::uintmax_t n) { return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes"; }
@@ -322,7 +311,7 @@ bool PatchCommands::ApplyAsmPatch() {
 bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFile, const QString& title) {
   const fs::path rom = w_.program().shell.RomPath;
   // The assembler would fail to write, or write past the mark: either way nothing could be patched.
-  if (ImageReadOnly(rom)) {
+  if (shell::ImageReadOnly(rom)) {
     Failed("the image " + Short(rom) + " is read-only");
     ShowOutcome(title, QString::fromStdString("Patch not applied: the image " + rom.string() + " is read-only."),
                 true);
