@@ -182,7 +182,10 @@ void MessageEditor1::SaveMsg_Click() {
   }
   // A box type without a border line of its own has only its tile map saved.
   if (!box_->KnownType()) {
-    ShowStatus("Tile map saved; border line Not Saved: unknown box type $" + shell::HexPadText(box_->Type, 4));
+    shell::ShowRefusalCaption(*this, kCaption,
+                              "Tile map saved; border line Not Saved: unknown box type $" +
+                                  shell::HexPadText(box_->Type, 4),
+                              program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);

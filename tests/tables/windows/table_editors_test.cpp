@@ -223,9 +223,11 @@ TEST_F(TableEditorsTest, UnknownMessageTypeSavesOnlyTheTileMap) {
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 16));  // the map's first row
     EXPECT_EQ(d.LoadedBox()->TileMap[1], 0x2011);
     mapPc = d.LoadedBox()->TileMapPc;
+    fixtures::ScriptedMessageBoxes boxes;
     d.SaveMsg->click();
     EXPECT_NE(d.windowTitle().indexOf("border line Not Saved: unknown box type $1234"), -1)
         << d.windowTitle().toStdString();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "border line Not Saved: unknown box type $1234"));
   }));
   auto want = before;
   want[static_cast<size_t>(mapPc) + 2] = 0x11;
