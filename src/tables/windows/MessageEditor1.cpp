@@ -245,7 +245,7 @@ void MessageEditor1::PicturePress(Qt::MouseButtons buttons, int x, int y) {
   const std::optional<MessageCell> cell = MessageCellAt(*box_, x / 8, y / 8);
   if (!cell) return;
   uint16_t& word = CellWord(*box_, *cell);
-  // Exactly one of the two buttons: with both held (or any other) nothing happens.
+  // A press passes the button pressed, a move every button held: a move with both held does nothing.
   if (buttons == Qt::LeftButton) {
     word = static_cast<uint16_t>(currentAttr_ << 8 | currentTile_);
     Redraw(false);
@@ -268,7 +268,7 @@ bool MessageEditor1::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     if (watched == MsgPicture2) {
-      if (press) PicturePress(mouse->buttons(), at.x(), at.y());
+      if (press) PicturePress(mouse->button(), at.x(), at.y());
       else PictureMove(mouse->buttons(), at.x(), at.y());
       return true;
     }
