@@ -907,8 +907,8 @@ SaveRoomResult SaveRun::Finish() {
 
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
   if (program.room.SaveRefusedUntilReopen) {
-    program.shell.log.LogLine("Save Room refused: the room on screen could not be read after its level pointers "
-                              "were converted; open the image again first");
+    program.shell.log.LogLine("Save Room refused: the room on screen could not be read again after the image "
+                              "was changed as a whole (level pointers converted, a patch); open the image again first");
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::RefusedUntilReopen;

@@ -12,8 +12,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "../../editing/windows/level_editor_fixture.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "fixtures/TableImages.h"
 #include "objects/windows/PLMForm.h"
 #include "shell/FileHelpers.h"
@@ -220,9 +223,11 @@ TEST_F(TableEditorsTest, UnknownMessageTypeSavesOnlyTheTileMap) {
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 16));  // the map's first row
     EXPECT_EQ(d.LoadedBox()->TileMap[1], 0x2011);
     mapPc = d.LoadedBox()->TileMapPc;
+    fixtures::ScriptedMessageBoxes boxes;
     d.SaveMsg->click();
     EXPECT_NE(d.windowTitle().indexOf("border line Not Saved: unknown box type $1234"), -1)
         << d.windowTitle().toStdString();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "border line Not Saved: unknown box type $1234"));
   }));
   auto want = before;
   want[static_cast<size_t>(mapPc) + 2] = 0x11;
@@ -266,6 +271,32 @@ TEST_F(TableEditorsTest, MessagePressActsOnItsButtonAndABothButtonMoveDoesNothin
     send(QEvent::MouseButtonPress, QPoint(5 * 8, 1 * 8), Qt::LeftButton, both);
     EXPECT_EQ(d.LoadedBox()->Border[5], picked);
   }));
+}
+
+// On a read-only image the save station's and the message box's Save say why, whole, where the user
+// looks, and in the task log.
+TEST_F(TableEditorsTest, ReadOnlyImageRefusalsAreShownWhole) {
+  Start();
+  const auto before = ImageBytes(p.image);
+  auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
+  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
+  fixtures::ScriptedMessageBoxes boxes;
+  const QString why = "Not Saved: the image " + QString::fromStdString(p.image.string()) + " is read-only";
+  ASSERT_TRUE(OnSaveEditorFromMenu([&](tables::SaveEditor& d) {
+    d.SaveCancel[0]->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
+  }));
+  boxes.shown.clear();
+  ASSERT_TRUE(OnMessageEditor([&](tables::MessageEditor1& d) {
+    d.SaveMsg->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
+  }));
+  const auto& log = program().shell.log.Lines;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [&](const std::string& l) { return l.find(why.toStdString()) != std::string::npos; }),
+            2);
+  locked.reset();
+  EXPECT_EQ(ImageBytes(p.image), before);
 }
 
 }  // namespace
