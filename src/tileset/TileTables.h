@@ -88,4 +88,18 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
                                     std::string& caption);
 
+// A table the save did not write (refused, too large, or the write failed): its edit is not in the image.
+constexpr bool IsDeclined(TableSaveOutcome o) {
+  return o == TableSaveOutcome::Refused || o == TableSaveOutcome::TooLarge || o == TableSaveOutcome::WriteFailed;
+}
+
+// After the reload from the image, puts the tables a save left unwritten back as they were edited (a
+// table not given keeps what was loaded), joins them again and redraws both sheets in the band they
+// stand in; runs the listeners.
+void RestoreTileTables(render::TilesetSheets& sheets, const std::optional<std::vector<uint8_t>>& cre,
+                       const std::optional<std::vector<uint8_t>>& sce);
+
+// The tileset editor's title without a message: its name, and which tables hold edits not in the image.
+std::string TilesetPlainCaption(bool creUnsaved, bool sceUnsaved);
+
 }  // namespace tileset
