@@ -343,15 +343,16 @@ void TilesetEditor::UpdateLarge8x8(int q) {
   const auto& sheets = program_.tileset.Sheets;
   // Tiles are read from the temp sheets as last written (a graphics import shows there before the
   // next tileset load); before them, from the loaded graphics, which hold the common tiles from tile
-  // 640 on as well. Tiles past their end are blank. A cell without an entry shows nothing.
+  // 640 on as well. Tiles past their end are blank. A cell without an entry shows nothing, nor do temp
+  // files that could not be written (they hold older graphics).
   QImage tile;
   std::string refusal;
-  if (hasEntry_ && temp_.Attempted) {
+  if (hasEntry_ && TempSheetsCurrent(temp_)) {
     const TempTile ripped = DrawTempSheetTile(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Temp),
                                               f.Tile, IsTileset1A(), f.Palette, sheets.DisplayPalette);
     tile = ripped.Pixels.Image().copy();
     refusal = ripped.Refusal;
-  } else if (hasEntry_) {
+  } else if (hasEntry_ && !temp_.Attempted) {
     std::array<uint8_t, 32> bytes{};
     const size_t at = size_t{f.Tile} * 32;
     if (at + 32 <= sheets.TilesetGraphics.size()) {

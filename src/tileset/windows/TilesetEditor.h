@@ -197,6 +197,7 @@ class TilesetEditor : public shell::ToolWindow {
 
   render::PixelBuffer sheetBuffer_;
   TempSheets temp_;
+  bool tempUnwrittenTold_ = false;  // the notice for temp files that could not be written was shown
   int displayRow_ = 0;
   std::vector<SpecialGfxEntry> specialList_;
   HolderColors holder1_{}, holder2_{};
