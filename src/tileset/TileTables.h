@@ -72,11 +72,6 @@ enum class TableSaveOutcome { Written, Refused, TooLarge, WriteFailed, NoTable }
 struct TileTablesSaveResult {
   TableSaveOutcome Cre = TableSaveOutcome::NoTable;
   TableSaveOutcome Sce = TableSaveOutcome::NoTable;
-  // Every table there is went into the image.
-  bool AllWritten() const {
-    auto done = [](TableSaveOutcome o) { return o == TableSaveOutcome::Written || o == TableSaveOutcome::NoTable; };
-    return done(Cre) && done(Sce);
-  }
 };
 
 // Compresses each table, asks the space check (CRE kind 0, then SCE kind 1, the SCE report appended to

@@ -105,8 +105,9 @@ class Mode7EditorWindowTest : public ::testing::Test {
 };
 
 TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
-  // A title tilemap of four rows with room to spare in its stream.
-  WriteImage(kTitle.TilemapPc, fixtures::DirectCopyFormat4(std::vector<uint8_t>(0x200, 0x02)));
+  // A title tilemap of four rows packed into a few bytes: the one painted cell makes its stream longer,
+  // still well within the room before the ship's tilemap.
+  WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x200, 0x02)));
   Open([&](tileset::Mode7Editor& e) {
     EXPECT_EQ(e.Scene(), 0);
     EXPECT_EQ(e.SceneTilemap(), std::vector<uint8_t>(0x200, 0x02));
@@ -126,29 +127,13 @@ TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
     Click(e.Mode7Picture, QPoint(20, 9), Qt::RightButton);
     EXPECT_EQ(e.SelectedTile(), 0x37);
 
-    QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
-    EXPECT_TRUE(e.windowTitle().contains("Tilemap Saved")) << e.windowTitle().toStdString();
-  });
-  std::vector<uint8_t> expected(0x200, 0x02);
-  expected[130] = 0x37;
-  EXPECT_EQ(Decompressed(kTitle.TilemapPc), expected);
-  EXPECT_EQ(Decompressed(kShip.TilemapPc), std::vector<uint8_t>(0x100, 0x11));
-}
-
-// A one-cell change of a tilemap that packed into a few bytes grows its stream, within the room before
-// the ship's tilemap: written without a question.
-TEST_F(Mode7EditorWindowTest, AOneCellEditOfAPackedTitleTilemapIsSaved) {
-  WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x1000, 0x00)));
-  Open([&](tileset::Mode7Editor& e) {
-    Click(e.Mode7GFX, TileInSheet(0x37), Qt::LeftButton);
-    Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
     p.alerts.asked.clear();
     QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
     EXPECT_TRUE(p.alerts.asked.empty());
     EXPECT_TRUE(e.windowTitle().contains("Tilemap Saved")) << e.windowTitle().toStdString();
     EXPECT_TRUE(e.windowTitle().contains("/ $0265")) << e.windowTitle().toStdString();
   });
-  std::vector<uint8_t> expected(0x1000, 0x00);
+  std::vector<uint8_t> expected(0x200, 0x02);
   expected[130] = 0x37;
   EXPECT_EQ(Decompressed(kTitle.TilemapPc), expected);
   EXPECT_EQ(Decompressed(kShip.TilemapPc), std::vector<uint8_t>(0x100, 0x11));
