@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/windows/MainWindow.h"
+#include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -27,9 +28,19 @@ constexpr int kKillTimeoutMs = 5000;
 constexpr qsizetype kOutputKeptBytes = 4096;
 constexpr int kPollMs = 50;
 
-fs::path PathOf(const QString& s) { return fs::path(s.toStdString()); }
-QString Text(const fs::path& p) { return QString::fromStdString(p.string()); }
+fs::path PathOf(const QString& s) { return platform::PathFromText(s); }
+QString Text(const fs::path& p) { return platform::PathText(p); }
 std::string Short(const fs::path& p) { return shell::ShortenText(Text(p), 50, 21, 25).toStdString(); }
+
+// A process's arguments are text, so a name that is not UTF-8 would reach the assembler as another
+// file's name: such a run is refused before the backup. Empty when every name can be given.
+std::string ArgumentProblem(const fs::path& assembler, const fs::path& asmFile, const fs::path& rom) {
+  for (const fs::path& p : {assembler, asmFile, rom, asmFile.parent_path()}) {
+    if (!platform::PathFitsText(p))
+      return "the name " + Short(p) + " is not UTF-8 text, so it cannot be given to the assembler; nothing was changed";
+  }
+  return {};
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -246,10 +257,15 @@ bool PatchCommands::ApplyAsmPatch() {
   if (!setting || !shell::FileExists(*setting)) {
     const QString chosen = AskOpen("Choose your assembler.", "EXE|*.exe");
     if (chosen.isEmpty()) return false;
-    s.Settings.AssemblerPath = chosen.toStdString();
+    s.Settings.AssemblerPath = PathOf(chosen).native();
   }
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
+  if (const std::string why = ArgumentProblem(*s.Settings.AssemblerPath, PathOf(asmFile), s.RomPath); !why.empty()) {
+    Failed(why);
+    ShowOutcome("Apply ASM Patch", QString::fromStdString(lastFailure_), true);
+    return false;
+  }
   const PatchBackup backup = Backup(false);
   if (!backup.Ok()) {
     ShowOutcome("Apply ASM Patch", QString::fromStdString(lastFailure_), true);
@@ -267,6 +283,14 @@ bool PatchCommands::ReapplyLastPatch() {
   if (!shell::FileExists(lastPatch_)) {
     HideReapply();
     return false;
+  }
+  if (kind == static_cast<int>(PatchKind::Assembly)) {
+    const std::string why = ArgumentProblem(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, s.RomPath);
+    if (!why.empty()) {
+      Failed(why);
+      ShowOutcome(w_.mnuApplyLastPatch->text(), QString::fromStdString(lastFailure_), true);
+      return false;
+    }
   }
   const PatchBackup backup = Backup(false);
   if (!backup.Ok()) {
