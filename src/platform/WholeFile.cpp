@@ -95,8 +95,8 @@ WholeFileStatus WriteWholeFileBy(const fs::path& file, const std::function<bool(
   const int fd = CreateBeside(target, made);
   if (fd < 0) return WholeFileStatus::Failed;
   bool ok = true;
-  const WholeFileSink sink = [fd, &ok](std::span<const uint8_t> piece) {
-    ok = ok && WriteAll(fd, piece);
+  const WholeFileSink sink = [fd, &ok](std::span<const uint8_t> chunk) {
+    ok = ok && WriteAll(fd, chunk);
     return ok;
   };
   ok = fill(sink) && ok;

@@ -39,7 +39,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 WholeFileStatus WriteWholeFile(const std::filesystem::path& file, std::span<const uint8_t> bytes,
                                bool makeFolder = false, FileIdentity* written = nullptr);
 
-// The same for a file made piece by piece (a picture too large to hold twice): `fill` hands each piece
+// The same for a file made bit by bit (a picture too large to hold twice): `fill` hands each chunk
 // to the sink it is given, which answers false once a write failed; `fill` answering false abandons the
 // file and the old one stays.
 using WholeFileSink = std::function<bool(std::span<const uint8_t>)>;

@@ -51,12 +51,12 @@ TEST(WholeFile, ANameThatIsNotUtf8IsWrittenUnderItsOwnBytes) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST(WholeFile, APieceThatFailsLeavesTheOldFileAndNoOther) {
+TEST(WholeFile, AChunkThatFailsLeavesTheOldFileAndNoOther) {
   TempFolder tmp;
   const fs::path file = tmp.Write("a.bin", TempFolder::Bytes(100, 5));
   const auto fill = [](const platform::WholeFileSink& sink) {
-    const uint8_t piece[3] = {1, 2, 3};
-    return sink(piece) && false;  // the picture could not be finished
+    const uint8_t chunk[3] = {1, 2, 3};
+    return sink(chunk) && false;  // the picture could not be finished
   };
   EXPECT_EQ(platform::WriteWholeFileBy(file, fill), WholeFileStatus::Failed);
   EXPECT_EQ(TempFolder::Read(file), TempFolder::Bytes(100, 5));
