@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/windows/MainWindow.h"
+#include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -31,9 +32,19 @@ constexpr qsizetype kOutputKeptBytes = 4096;
 constexpr int kPollMs = 50;
 const QString kAsmTitle = QStringLiteral("Apply ASM Patch");
 
-fs::path PathOf(const QString& s) { return fs::path(s.toStdString()); }
-QString Text(const fs::path& p) { return QString::fromStdString(p.string()); }
+fs::path PathOf(const QString& s) { return platform::PathFromText(s); }
+QString Text(const fs::path& p) { return platform::PathText(p); }
 std::string Short(const fs::path& p) { return shell::ShortenText(Text(p), 50, 21, 25).toStdString(); }
+
+// A process's arguments are text, so a name that is not UTF-8 would reach the assembler as another
+// file's name: such a run is refused before the backup. Empty when every name can be given.
+std::string ArgumentProblem(const fs::path& assembler, const fs::path& asmFile, const fs::path& rom) {
+  for (const fs::path& p : {assembler, asmFile, rom, asmFile.parent_path()}) {
+    if (!platform::PathFitsText(p))
+      return "the name " + Short(p) + " is not UTF-8 text, so it cannot be given to the assembler; nothing was changed";
+  }
+  return {};
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -301,7 +312,7 @@ bool PatchCommands::ApplyAsmPatch() {
   if (!setting || !shell::FileExists(*setting)) {
     const QString chosen = AskOpen("Choose your assembler.", "EXE|*.exe");
     if (chosen.isEmpty()) return false;
-    s.Settings.AssemblerPath = chosen.toStdString();
+    s.Settings.AssemblerPath = PathOf(chosen).native();
   }
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
@@ -313,8 +324,12 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   // The assembler would fail to write, or write past the mark: either way nothing could be patched.
   if (shell::ImageReadOnly(rom)) {
     Failed("the image " + Short(rom) + " is read-only");
-    ShowOutcome(title, QString::fromStdString("Patch not applied: the image " + rom.string() + " is read-only."),
-                true);
+    ShowOutcome(title, "Patch not applied: the image " + Text(rom) + " is read-only.", true);
+    return false;
+  }
+  if (const std::string why = ArgumentProblem(assembler, asmFile, rom); !why.empty()) {
+    Failed(why);
+    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
   bool asked = false;
