@@ -9,6 +9,7 @@
 
 #include "app/ProgramDrawing.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomList.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "editing/RoomCanvasTool.h"
@@ -85,10 +86,8 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
   int index = w.MDBCombo->findText(text);
   if (index < 0) {
     if (!withShift) return;
-    p.mainForm.MDBComboTag = 1;  // adding is not choosing
-    w.MDBCombo->addItem(text);
-    p.mainForm.MDBComboTag = 0;
-    index = w.MDBCombo->findText(text);
+    // Into the one room list, so the ROM-wide passes visit the room too.
+    index = shell::AddRoomListEntry(w, d->RoomText);
   }
   // The door is picked (also in the scroll editor's zoom) and becomes the door the room is entered
   // by, for this load only: the FX editor preselects its entry while the room loads.

@@ -140,9 +140,8 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
     auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
     if (!rom) return Refuse(w, LaunchOutcome::Refused, s.RomPath.string() + " could not be read");
     std::vector<int32_t> rooms;
-    for (int i = 0; i < w.MDBCombo->count(); ++i) {
-      if (auto pc = shell::ParseHex(w.MDBCombo->itemText(i).toStdString()); pc && *pc <= 0xFFFFFF)
-        rooms.push_back(static_cast<int32_t>(*pc));
+    for (const std::string& entry : program.romInfo.RoomList) {
+      if (auto pc = shell::ParseHex(entry); pc && *pc <= 0xFFFFFF) rooms.push_back(static_cast<int32_t>(*pc));
     }
     door = FindDoorInto(*rom, static_cast<int32_t>(*headerPc), rooms, largeRom);
     if (!door) {
