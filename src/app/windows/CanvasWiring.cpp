@@ -80,8 +80,8 @@ void WireRoomCanvas(shell::MainWindow& w) {
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,
                                                                      uint8_t height) {
-    ResetRoomCanvas(program.canvas);
     if (previous) previous(zoom, width, height);
+    ResetRoomCanvas(program.Editing());
   };
 }
 

@@ -12,6 +12,7 @@
 #include "app/windows/RoomList.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
+#include "editing/Mode7Canvas.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
 #include "editing/windows/LevelEditor.h"
@@ -118,6 +119,9 @@ void RoomKeyCommand(shell::MainWindow& w, int16_t key, int16_t shift, int16_t re
   if (key == 0 && shift == 0) return;
   app::Program& p = w.program();
   RoomCanvasState& s = p.canvas;
+  // Under the Mode 7 map the room's layers are hidden and the cursor holds a Mode 7 cell: whoever
+  // hands a key on, only the keys that act on no block (and the Shift+Escape hotkey) do anything.
+  if (Mode7ViewShown(p.Editing()) && !Mode7KeyGoesOn(key) && !(key == kEscape && shift == kShiftBit)) return;
   const bool layer1View = w.mnuLayer1 && w.mnuLayer1->isChecked();
   const bool scrollEditor = p.levelView.LevelTileSize == render::kScrollEditorZoom;
   const bool ctrl = (shift & kCtrlBit) != 0;
