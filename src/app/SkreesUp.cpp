@@ -2,28 +2,31 @@
 
 #include "app/Program.h"
 #include "app/RomWidePass.h"
+#include "shell/HexText.h"
 #include "tools/DebugCommands.h"
 
 namespace app {
 
 SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
   SkreesUpResult result;
-  bool writable = true;
   RomWidePassOptions options;
   options.Command = "Skrees Up 2px";
   const RomWidePassResult pass = RunRomWidePass(program, seams, [&](const PassStateVisit& v) {
-    if (!v.Loaded || !writable) return;
+    if (!v.Loaded) return;
     // The scan-only load has set the state's population label.
     const int32_t population = program.room.EnemyLabel;
-    if (population == 0 || result.MovedPopulations.count(population) > 0) return;
+    if (population == 0 || result.MovedPopulations.count(population) > 0 ||
+        result.FailedPopulations.count(population) > 0)
+      return;
+    // A population that cannot be written is named and the pass goes on with the others.
     const int moved = tools::MoveSkreesInImage(program.shell, population);
-    if (moved < 0) writable = false;
+    if (moved < 0) result.FailedPopulations.insert(population);
     if (moved <= 0) return;
     result.MovedPopulations.insert(population);
     ++result.Populations;
     result.Enemies += static_cast<size_t>(moved);
   }, options);
-  result.Ran = pass.Ran && writable;
+  result.Ran = pass.Ran;
   result.Rooms = pass.Rooms;
   result.FailedLoads = pass.FailedLoads;
   // Back on the user's room and state, with the snapshot restored.
@@ -31,6 +34,17 @@ SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
   if (pass.UserRoomBack && w.EnemyLabel != 0 && result.MovedPopulations.count(w.EnemyLabel) > 0)
     result.RoomOnScreenMoved = tools::MoveSkreesUp(w.EnemyPopulation) > 0;
   return result;
+}
+
+std::string SkreesUpLogLine(const SkreesUpResult& r) {
+  std::string line = "Skrees Up 2px: " + std::to_string(r.Enemies) + " enemies in " + std::to_string(r.Populations) +
+                     " populations of " + std::to_string(r.Rooms) + " rooms moved up 2 pixels";
+  if (!r.FailedPopulations.empty()) {
+    line += "; " + std::to_string(r.FailedPopulations.size()) + " populations could not be written, left as they were:";
+    for (int32_t pc : r.FailedPopulations) line += " $" + shell::HexPad(static_cast<uint32_t>(pc), 6);
+  }
+  if (r.FailedLoads > 0) line += "; " + std::to_string(r.FailedLoads) + " rooms or states could not be read";
+  return line;
 }
 
 }  // namespace app

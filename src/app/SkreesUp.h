@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 
 namespace shell {
 struct Seams;
@@ -24,8 +25,11 @@ struct SkreesUpResult {
   size_t FailedLoads = 0;         // rooms or states that could not be read
   bool RoomOnScreenMoved = false; // the room on screen's population took the move
   std::set<int32_t> MovedPopulations;
+  std::set<int32_t> FailedPopulations;  // with skrees, but not written (each left as it was)
 };
 
 SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams);
+// The task log's line: how many enemies and populations were moved, and which populations failed.
+std::string SkreesUpLogLine(const SkreesUpResult& result);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editing/BlockFlip.h"
+#include "editing/Mode7Canvas.h"
 #include "editing/RoomEditing.h"
 #include "editing/RoomKeys.h"
 #include "editing/TileClipboard.h"
@@ -288,8 +289,8 @@ void BTSTimer_Timer(RoomCanvasState& state) {
   if (state.BtsTypingWindow > 0) --state.BtsTypingWindow;
 }
 
-void ResetRoomCanvas(RoomCanvasState& state) {
-  state.CursorBlockIndex = 0;
+void ResetRoomCanvas(const RoomEditing& p) {
+  RoomCanvasState& state = p.canvas;
   state.PasteAnchorIndex = 0;
   state.ExtensionRunX = state.ExtensionRunY = -1;
   state.ExtensionOffsetX = state.ExtensionOffsetY = 0;
@@ -300,6 +301,18 @@ void ResetRoomCanvas(RoomCanvasState& state) {
   // A marker held over a room change belongs to no entry of the new room.
   state.HeldMarker.reset();
   state.MarkerDragging = 0;
+  // The key commands act on the cursor block and the frame shows it: both name one block of the new
+  // room, the frame's when it lies in the room, else the first.
+  const int t = Zoom(p);
+  CursorFrame& f = state.Target1;
+  int64_t col = f.Left / t, row = f.Top / t;
+  if (f.Left < 0 || f.Top < 0 || col >= p.levelView.RoomWidthBlocks || row >= p.levelView.RoomHeightBlocks) {
+    col = row = 0;
+    f.Left = f.Top = 0;
+    state.CursorCellPos[4] = state.CursorCellPos[5] = 0;
+    FrameChanged(p);
+  }
+  state.CursorBlockIndex = static_cast<int32_t>(row * p.levelView.RoomWidthBlocks + col);
 }
 
 void ScaleCursorFrame(const RoomEditing& p, int oldZoom, int newZoom) {
@@ -464,7 +477,23 @@ bool RoomLevel_DragDrop(const RoomEditing& p, std::string_view source, double x,
   return true;
 }
 
+bool Mode7ViewShown(const RoomEditing& p) {
+  return Mode7LayoutOn(p.levelView.Switches.mnuEnableMode7, p.tileset.Mode7Active);
+}
+
+void Mode7ViewKeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
+  RoomCanvasHooks& hooks = p.canvas.Hooks;
+  if (IsMode7SaveKey(key, shift) && hooks.mnuSaveRoom_Click) hooks.mnuSaveRoom_Click();
+  if (IsMode7ForceSaveKey(key, shift)) {
+    p.toolWindows.ForceSaveCountdown = kForceSaveTicks;
+    if (hooks.mnuSaveRoom_Click) hooks.mnuSaveRoom_Click();
+  }
+  // The cursor holds a Mode 7 cell index there, no layer-1 block.
+  if (Mode7KeyGoesOn(key) && hooks.RoomKeyCommand) hooks.RoomKeyCommand(key, shift, -1, 0);
+}
+
 void RoomLevel_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
+  if (Mode7ViewShown(p)) return Mode7ViewKeyDown(p, key, shift);
   RoomCanvasState& s = p.canvas;
   if (key == kKeyS && shift == kCtrlBit && s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
   if (key == kKeyS && shift == (kCtrlBit | kShiftBit)) {
@@ -487,6 +516,7 @@ void RoomLevel_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
 }
 
 void FakeFrame1_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
+  if (Mode7ViewShown(p)) return Mode7ViewKeyDown(p, key, shift);
   RoomCanvasState& s = p.canvas;
   if (key == kKeyS && shift == kCtrlBit && s.Hooks.mnuSaveRoom_Click) s.Hooks.mnuSaveRoom_Click();
   if (key == kKeyS && shift == (kCtrlBit | kShiftBit)) {
@@ -503,7 +533,8 @@ void FakeFrame1_KeyDown(const RoomEditing& p, int16_t key, int16_t shift) {
 void RoomLevel_KeyUp(const RoomEditing& p, int16_t key, int16_t shift) {
   RoomCanvasState& s = p.canvas;
   p.toolWindows.CaptionHeld = 0;
-  if (key == kKeyF11 || key == kKeyF12 || key == kKeyEquals) room::RecordUndoStep(p.room, 1);
+  // Under the Mode 7 map those keys changed nothing to record.
+  if ((key == kKeyF11 || key == kKeyF12 || key == kKeyEquals) && !Mode7ViewShown(p)) room::RecordUndoStep(p.room, 1);
   if (key == kKeyBackquote) s.TileInfoKeyHeld = 0;
   if (shift == 0 && s.Hooks.ShowLiquidLine) s.Hooks.ShowLiquidLine(false);
 }

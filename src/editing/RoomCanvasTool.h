@@ -130,6 +130,14 @@ void RoomLevel_KeyUp(const RoomEditing& program, int16_t key, int16_t shift);
 // Keys on the level editor while its canvas has no focus: Save Room, undo, redo, then the dispatcher.
 void FakeFrame1_KeyDown(const RoomEditing& program, int16_t key, int16_t shift);
 
+// The Mode 7 layout is shown ("Enable Mode 7" ticked, a Mode 7 tileset loaded): the room's layers
+// are hidden under the Mode 7 map.
+bool Mode7ViewShown(const RoomEditing& program);
+// Keys while the Mode 7 layout is shown, whichever part of the level editor has them: Save Room and the
+// forced save, then the dispatcher for the keys that act on no block (zoom, brightness, Q). No key
+// changes, undoes or redoes the hidden layers' blocks.
+void Mode7ViewKeyDown(const RoomEditing& program, int16_t key, int16_t shift);
+
 // A tick of the level editor's BTSTimer: the typing window runs down to 0.
 void BTSTimer_Timer(RoomCanvasState& state);
 
@@ -142,8 +150,10 @@ size_t Layer2BlockCount(const RoomEditing& program);
 // Draws blocks from `start` (w and h extra columns and rows) through the hook or on the canvas.
 void DrawCanvasBlocks(const RoomEditing& program, int32_t start, int w, int h, bool neighbourhood);
 
-// A room load or resize: the cursor and the anchor go back to the first block, runs end.
-void ResetRoomCanvas(RoomCanvasState& state);
+// A room load or resize, once the view has the room's size: the anchor goes back to the first block,
+// runs and a held marker end, and the cursor block becomes the frame's (the frame and the cursor go to
+// the first block when the frame lies outside the room).
+void ResetRoomCanvas(const RoomEditing& program);
 
 // A zoom change: the cursor frame keeps its block and its size in blocks.
 void ScaleCursorFrame(const RoomEditing& program, int oldZoom, int newZoom);

@@ -155,24 +155,42 @@ int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population) {
   return moved;
 }
 
-int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
-  shell::ImageWriteBatch batch(s.RomPath);  // the population's skrees move together or not at all
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return -1;
+namespace {
+
+// The skrees of the population at `populationPc`: where each one's Y word lies, and its new value.
+std::vector<std::pair<int64_t, uint16_t>> SkreeYWords(shell::RomFile& rom, int32_t populationPc) {
   constexpr int64_t kEntry = room::EnemyPopulationEntry::kSize;
-  int moved = 0;
+  std::vector<std::pair<int64_t, uint16_t>> words;
   for (int64_t k = 0; k < room::kMaxEnemies; ++k) {
     const int64_t at = populationPc + k * kEntry;
     // The list stays inside its own bank.
     if (populationPc < 0 || at + kEntry > room::BankEndPc(populationPc)) break;
     std::array<uint8_t, kEntry> bytes{};
-    if (!rom->Read(at, bytes)) break;
+    if (!rom.Read(at, bytes)) break;
     const room::EnemyPopulationEntry e = room::EnemyPopulationEntry::Read(bytes);
     if (e.Species == room::EnemyPopulationEntry::kEndOfList) break;
-    if (IsSkree(e.Species) && rom->WriteWord(at + 4, static_cast<uint16_t>(e.Y - 2))) ++moved;
+    if (IsSkree(e.Species)) words.emplace_back(at + 4, static_cast<uint16_t>(e.Y - 2));
   }
-  if (moved > 0 && !rom->Flush()) return 0;
-  return batch.Finish() ? moved : 0;
+  return words;
+}
+
+}  // namespace
+
+int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
+  shell::ImageWriteBatch batch(s.RomPath);  // the population's skrees move together or not at all
+  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
+  if (!rom) {
+    // Unwritable: a failure only where there was something to move.
+    auto read = shell::RomFile::Open(s.RomPath, s.RomBase);
+    return read && SkreeYWords(*read, populationPc).empty() ? 0 : -1;
+  }
+  const auto words = SkreeYWords(*rom, populationPc);
+  bool ok = true;
+  for (const auto& [pc, y] : words) ok = rom->WriteWord(pc, y) && ok;
+  if (!words.empty()) ok = rom->Flush() && ok;
+  rom.reset();
+  ok = batch.Finish() && ok;  // a refused write puts the population's other skrees back
+  return ok ? static_cast<int>(words.size()) : -1;
 }
 
 int64_t CountAllDoors(const shell::ShellState& s, const std::vector<std::string>& roomList) {

@@ -55,8 +55,9 @@ inline constexpr uint16_t kSkreeSpecies[] = {0xDB7F, 0xFAC0};
 
 // One population of "Skrees Up 2px": the entries of the kinds above in the enemy population at
 // `populationPc` lose 2 from their Y (16-bit arithmetic): at most 32 entries, up to the $FFFF species or
-// the end of the bank. Only those Y words are written. Returns the entries moved, -1 when the image
-// cannot be opened for writing.
+// the end of the bank. Only those Y words are written, all or none. Returns the entries moved (0: none
+// of that kind), -1 when there were some but the image could not be opened for writing or a write was
+// refused (the population is then as it was).
 int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc);
 // The same move on a population held in memory; returns the entries moved.
 int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population);

@@ -12,7 +12,8 @@ const char* KindWord(PlmIndexKind k) { return k == PlmIndexKind::Door ? "Door" :
 }  // namespace
 
 std::optional<uint32_t> ParseIndexSearch(const std::string& text) {
-  if (text.empty() || text.size() > 8) return std::nullopt;
+  if (text.empty()) return 0;  // an empty box is read as hex 0, as its log lines say ($000)
+  if (text.size() > 8) return std::nullopt;
   return shell::ParseHex(text);
 }
 

@@ -24,8 +24,8 @@ constexpr bool IsItemPlm(uint16_t id) { return id >= 0xEED7 && id <= 0xEFCF; }
 constexpr uint16_t PlmIndexOf(uint16_t argument) { return argument & 0x1FF; }
 inline constexpr size_t kPlmIndexCount = 512;
 
-// The searched box's text as hex (no value when it is not hex); "nnn" of the log lines is the last
-// three characters of "000" and the text.
+// The searched box's text as hex (no value when it is not hex; an empty box is 0); "nnn" of the log
+// lines is the last three characters of "000" and the text.
 std::optional<uint32_t> ParseIndexSearch(const std::string& text);
 std::string IndexSearchDigits(const std::string& text);
 // A state label as the index file writes it: exactly 20 characters, cut or padded with blanks.

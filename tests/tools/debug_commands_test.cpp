@@ -6,6 +6,8 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "shell/ShellState.h"
+#include "app/SkreesUp.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "tools/DebugCommands.h"
 
 namespace {
@@ -145,6 +147,23 @@ TEST(TileDefaultsFromRoom, EachBlockGivesItsTypeAndBtsInBothHalves) {
   EXPECT_EQ(fixtures::ReadFileBytes(dir.Files() / "Menus" / "0A.val"), file);
 }
 
+// The log line counts what was moved and names every population that was not, whatever came first.
+TEST(SkreesUp, TheLogLineSaysWhatMovedAndWhichPopulationsFailed) {
+  app::SkreesUpResult r;
+  r.Ran = true;
+  r.Rooms = 3;
+  r.Populations = 2;
+  r.Enemies = 5;
+  r.FailedPopulations = {0x108000, 0x10A100};
+  EXPECT_EQ(app::SkreesUpLogLine(r),
+            "Skrees Up 2px: 5 enemies in 2 populations of 3 rooms moved up 2 pixels; 2 populations could not be "
+            "written, left as they were: $108000 $10A100");
+  r.FailedPopulations.clear();
+  r.FailedLoads = 1;
+  EXPECT_EQ(app::SkreesUpLogLine(r),
+            "Skrees Up 2px: 5 enemies in 2 populations of 3 rooms moved up 2 pixels; 1 rooms or states could not be read");
+}
+
 TEST(SkreesUp, MovesOnlyThatKindInThePopulation) {
   RomBuilder rom;
   rom.AddEnemyPopulation(0xA18000, {{.Species = 0xDB7F, .X = 0x40, .Y = 1},
@@ -171,6 +190,18 @@ TEST(SkreesUp, MovesOnlyThatKindInThePopulation) {
   y(list + 32 + 4, 0x7E);
   y(bankEnd + 4, 0x1E);
   EXPECT_EQ(img.Bytes(), expected);
+
+  // An image that cannot be written fails a population with skrees, not one without, and keeps both.
+  {
+    const std::vector<uint8_t> moved = img.Bytes();
+    const int32_t none = rom.SnesToPc(0xA18100);
+    fixtures::ReadOnlyFile locked(img.s.RomPath);
+    if (locked.Locked()) {
+      EXPECT_EQ(tools::MoveSkreesInImage(img.s, list), -1);
+      EXPECT_EQ(tools::MoveSkreesInImage(img.s, none), 0);
+      EXPECT_EQ(img.Bytes(), moved);
+    }
+  }
 
   std::vector<EnemyPopulationEntry> held = {{.Species = 0xFAC0, .Y = 0}, {.Species = 0xD07F, .Y = 5}};
   EXPECT_EQ(tools::MoveSkreesUp(held), 1);

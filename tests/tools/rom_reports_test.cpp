@@ -121,6 +121,11 @@ TEST(PlmIndexSearch, MatchesDoorAndItemIdsAndTheLowNineBits) {
     none.AddState("791F8", "E5E6 Default 1", plms);
     EXPECT_FALSE(none.Found()) << text;
   }
+  // An empty box searches index 0, as its log line says.
+  tools::PlmIndexSearch empty(tools::PlmIndexKind::Door, false, tools::ParseIndexSearch(""), "");
+  empty.AddState("791F8", "E5E6 Default 1", std::vector<room::PLMPopulationEntry>{{.Plm = 0xC842, .Variable = 0x0200}});
+  EXPECT_EQ(empty.LogLines("p"), (std::vector<std::string>{"Door Index $000 Found In:",
+                                                            "   Room $791F8   E5E6 Default 1   PLM Index $00"}));
   tools::PlmIndexSearch none(tools::PlmIndexKind::Item, false, tools::ParseIndexSearch("7"), "7");
   none.AddState("791F8", "E5E6 Default 1", plms);
   EXPECT_EQ(none.LogLines("p"), std::vector<std::string>{"Item Index $007 Not Found"});

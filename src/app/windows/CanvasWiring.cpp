@@ -56,7 +56,7 @@ void WireRoomCanvas(shell::MainWindow& w) {
     ApplyQuickBTS(program.Editing(), program.canvas.CursorBlockIndex, preset, r, returning());
   };
   hooks.EditSaveStation = [&w] { w.ViewMenus().OpenSaveStationEditor(); };
-  // The door commands act on the block under the cursor frame.
+  // Saving a door (Ctrl+C) acts on the block under the cursor frame.
   w.ViewMenus().CursorFrameHook = [&program] {
     return std::optional<QPoint>(QPoint(program.canvas.Target1.Left, program.canvas.Target1.Top));
   };
@@ -80,8 +80,8 @@ void WireRoomCanvas(shell::MainWindow& w) {
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,
                                                                      uint8_t height) {
-    ResetRoomCanvas(program.canvas);
     if (previous) previous(zoom, width, height);
+    ResetRoomCanvas(program.Editing());
   };
 }
 

@@ -67,14 +67,8 @@ void SkreesUp(shell::MainWindow& w) {
   shell::ShellState& s = p.shell;
   if (s.RomPath.empty()) return;
   const SkreesUpResult r = SkreesUp2px(p, w.seams());
-  if (!r.Ran) {
-    s.log.LogLine("Skrees Up 2px: the image cannot be written; nothing was moved");
-    return;
-  }
-  std::string line = "Skrees Up 2px: " + std::to_string(r.Enemies) + " enemies in " + std::to_string(r.Populations) +
-                     " populations of " + std::to_string(r.Rooms) + " rooms moved up 2 pixels";
-  if (r.FailedLoads > 0) line += ", " + std::to_string(r.FailedLoads) + " rooms or states could not be read";
-  s.log.LogLine(line);
+  if (!r.Ran) return;
+  s.log.LogLine(SkreesUpLogLine(r));
   if (r.RoomOnScreenMoved) ReplaceEnemyMarkers(w);
 }
 

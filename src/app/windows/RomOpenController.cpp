@@ -9,6 +9,7 @@
 #include "app/windows/LiquidLineWiring.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
+#include "app/windows/RoomList.h"
 #include "app/windows/ToolWindowManager.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/PointerPanel.h"
@@ -95,14 +96,7 @@ void RomOpenController::BuildHooks() {
     SetBankLabels(w.program().room.PointerPanel, info.ScrollBank, info.PlmSetBank);
     w.PointerPanel().ShowPanel();
   };
-  hooks_.fillRoomList = [&w, &program](const std::vector<std::string>& rooms) {
-    // Filling is a change by code: the list must not load a room meanwhile.
-    program.mainForm.MDBComboTag = 1;
-    w.MDBCombo->clear();
-    for (const auto& r : rooms) w.MDBCombo->addItem(QString::fromStdString(r));
-    w.MDBCombo->setCurrentIndex(-1);
-    program.mainForm.MDBComboTag = 0;
-  };
+  hooks_.fillRoomList = [&w](const std::vector<std::string>& rooms) { shell::SetRoomList(w, rooms); };
   hooks_.LoadAreaNames = [this, &w] { LoadAreaNames ? LoadAreaNames() : w.LoadAreaNames(); };
   hooks_.LoadLevelKeyTable = [this, call] { call(LoadLevelKeyTable); };
   hooks_.LoadMusicLists = [this, &w] { LoadMusicLists ? LoadMusicLists() : w.LoadMusicLists(); };

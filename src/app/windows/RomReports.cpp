@@ -19,6 +19,7 @@
 #include "app/ProgramDrawing.h"
 #include "app/RomWidePass.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomList.h"
 #include "app/windows/ToolWindowManager.h"
 #include "room/Populations.h"
 #include "room/RoomHeader.h"
@@ -199,13 +200,8 @@ void RomReports::MakeMDB_Click() {
                         shell::ShortenText(QString::fromStdString(file.string()), 50, 21, 25).toStdString() +
                         " could not be written");
   }
-  // The result is the room list; filling it is a change by code.
-  p.romInfo.RoomList = entries;
-  p.mainForm.MDBComboTag = 1;
-  w_.MDBCombo->clear();
-  for (const auto& e : entries) w_.MDBCombo->addItem(QString::fromStdString(e));
-  w_.MDBCombo->setCurrentIndex(-1);
-  p.mainForm.MDBComboTag = 0;
+  // The result is the room list.
+  shell::SetRoomList(w_, std::move(entries));
   // Selecting the room shown before loads it as any room pick does (asking about unsaved changes).
   std::string again = current;
   if (const auto pc = shell::ParseHex(current)) again = shell::HexPad(*pc, 5);

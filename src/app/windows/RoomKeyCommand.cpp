@@ -9,8 +9,10 @@
 
 #include "app/ProgramDrawing.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomList.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
+#include "editing/Mode7Canvas.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
 #include "editing/windows/LevelEditor.h"
@@ -85,10 +87,8 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
   int index = w.MDBCombo->findText(text);
   if (index < 0) {
     if (!withShift) return;
-    p.mainForm.MDBComboTag = 1;  // adding is not choosing
-    w.MDBCombo->addItem(text);
-    p.mainForm.MDBComboTag = 0;
-    index = w.MDBCombo->findText(text);
+    // Into the one room list, so the ROM-wide passes visit the room too.
+    index = shell::AddRoomListEntry(w, d->RoomText);
   }
   // The door is picked (also in the scroll editor's zoom) and becomes the door the room is entered
   // by, for this load only: the FX editor preselects its entry while the room loads.
@@ -119,6 +119,9 @@ void RoomKeyCommand(shell::MainWindow& w, int16_t key, int16_t shift, int16_t re
   if (key == 0 && shift == 0) return;
   app::Program& p = w.program();
   RoomCanvasState& s = p.canvas;
+  // Under the Mode 7 map the room's layers are hidden and the cursor holds a Mode 7 cell: whoever
+  // hands a key on, only the keys that act on no block (and the Shift+Escape hotkey) do anything.
+  if (Mode7ViewShown(p.Editing()) && !Mode7KeyGoesOn(key) && !(key == kEscape && shift == kShiftBit)) return;
   const bool layer1View = w.mnuLayer1 && w.mnuLayer1->isChecked();
   const bool scrollEditor = p.levelView.LevelTileSize == render::kScrollEditorZoom;
   const bool ctrl = (shift & kCtrlBit) != 0;

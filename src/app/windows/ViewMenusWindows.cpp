@@ -373,22 +373,22 @@ void ViewMenusWindows::mnuHelpGuide_Click() {
 }
 
 void ViewMenusWindows::mnuDoorPopOptions_Click(int index) {
-  if (index != 0 && index != 2) return;
+  if (index == 2) {
+    // The door the key command checked, the block at CursorBlockIndex: after a right-drag or while the
+    // pointer rests on a marker the frame stands elsewhere, and Save writes the door shown.
+    objects::DoorForm1 editor(program_, program_.canvas.CursorBlockIndex, &main_.toolWindows().LevelEditor());
+    editor.exec();
+    return;
+  }
+  if (index != 0) return;
   const std::optional<QPoint> cursor = CursorFrameHook ? CursorFrameHook() : std::nullopt;
   if (!cursor) return;
   const render::LevelView& v = program_.levelView;
-  if (index == 0) {
-    const auto tail = room::SaveDoorToClipboard(program_.room, main_.MDBCombo->currentText().toStdString(),
-                                                cursor->x(), cursor->y(), v.LevelTileSize, v.RoomWidthBlocks);
-    if (!tail) return;
-    program_.toolWindows.LevelCaption = main_.toolWindows().core().PlainLevelCaption() + *tail;
-    ShowLevelCaption();
-    return;
-  }
-  const int zoom = std::max<int>(v.LevelTileSize, 1);
-  const int cursorBlock = cursor->y() / zoom * v.RoomWidthBlocks + cursor->x() / zoom;
-  objects::DoorForm1 editor(program_, cursorBlock, &main_.toolWindows().LevelEditor());
-  editor.exec();
+  const auto tail = room::SaveDoorToClipboard(program_.room, main_.MDBCombo->currentText().toStdString(),
+                                              cursor->x(), cursor->y(), v.LevelTileSize, v.RoomWidthBlocks);
+  if (!tail) return;
+  program_.toolWindows.LevelCaption = main_.toolWindows().core().PlainLevelCaption() + *tail;
+  ShowLevelCaption();
 }
 
 void ViewMenusWindows::VScroll1_Change() {

@@ -57,8 +57,9 @@ class ViewMenusWindows : public QObject {
   void mnuHelpGuide_Click();
   // The block-type picker's Change and Scroll.
   void VScroll1_Change();
-  // The door command (no menu item; the room keys call it with 0): 0 saves the door through the block
-  // under the canvas cursor, 2 shows the door editor; other indexes do nothing.
+  // The door command (no menu item; the room keys call it with 0 and 2): 0 saves the door through the
+  // block under the cursor frame, 2 shows the door editor on the door at CursorBlockIndex; other
+  // indexes do nothing.
   void mnuDoorPopOptions_Click(int index);
   // The save station editor, modal, on the station in ScratchWord (-1: none chosen).
   void OpenSaveStationEditor();

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "editing/Mode7Canvas.h"
+#include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
 #include "platform/win/VirtualKeys.h"
 #include "render/ViewGeometry.h"
@@ -24,8 +25,6 @@ int ButtonCode(Qt::MouseButtons buttons) {
   return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
          ((buttons & Qt::MiddleButton) ? 4 : 0);
 }
-
-constexpr int16_t kForceSaveTicks = 100;
 
 }  // namespace
 
@@ -175,14 +174,7 @@ void Mode7Level::Mode7Level_MouseMove(int button, double x, double y) {
 }
 
 void Mode7Level::Mode7Level_KeyDown(int16_t key, int16_t shift) {
-  RoomCanvasHooks& hooks = program_.canvas.Hooks;
-  if (IsMode7SaveKey(key, shift) && hooks.mnuSaveRoom_Click) hooks.mnuSaveRoom_Click();
-  if (IsMode7ForceSaveKey(key, shift)) {
-    program_.toolWindows.ForceSaveCountdown = kForceSaveTicks;
-    if (hooks.mnuSaveRoom_Click) hooks.mnuSaveRoom_Click();
-  }
-  // The cell index is no layer-1 block: the block commands stay with the room canvas.
-  if (Mode7KeyGoesOn(key) && hooks.RoomKeyCommand) hooks.RoomKeyCommand(key, shift, -1, 0);
+  Mode7ViewKeyDown(program_.Editing(), key, shift);
 }
 
 bool Mode7Level::eventFilter(QObject* watched, QEvent* event) {

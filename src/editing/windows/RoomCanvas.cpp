@@ -183,6 +183,9 @@ void RoomCanvas::mousePressEvent(QMouseEvent* event) {
   const int button = ButtonCode(event->button()), shift = ShiftCode(event->modifiers());
   // Buttons no longer held end their gestures, whatever became of their releases.
   canvasButtons_ &= ButtonCode(event->buttons());
+  // A left press, or any press without the left button, means the held marker's release was lost.
+  if (MarkerHeld(program_.Editing()) && (button == kLeftButton || !(event->buttons() & Qt::LeftButton)))
+    ReleaseHeldMarker(shift);
   if (MarkerHeld(program_.Editing())) return;
   if (!OnRoom(p)) return;
   // While the liquid line shows, a press on a marker moves the line, so it can cross the markers.
@@ -202,6 +205,7 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
   const int held = ButtonCode(event->buttons());
   canvasButtons_ &= held;
   animations_->PointerMoved(p.x(), p.y());
+  if (MarkerHeld(program_.Editing()) && !(event->buttons() & Qt::LeftButton)) ReleaseHeldMarker(shift);
   if (MarkerHeld(program_.Editing())) {
     if (event->buttons() & Qt::LeftButton) {
       MarkerDragMove(program_.Editing(), shift, p.x(), p.y(), program_.canvas.SnapEnemies);
@@ -230,19 +234,30 @@ void RoomCanvas::mouseMoveEvent(QMouseEvent* event) {
 void RoomCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = ToCanvas(event->position());
   if (MarkerHeld(program_.Editing())) {
-    if (event->button() == Qt::LeftButton) {
-      const std::optional<MarkerDrag>& held = program_.canvas.HeldMarker;
-      if (held && held->Kind == MarkerKind::Enemy && !program_.canvas.LiquidLineShown)
-        animations_->EnemyMarkerReleased(held->Index);
-      MarkerRelease(program_.Editing(), ShiftCode(event->modifiers()));
-      update();
-    }
+    if (event->button() == Qt::LeftButton) ReleaseHeldMarker(ShiftCode(event->modifiers()));
     return;
   }
   const int button = ButtonCode(event->button());
   if ((canvasButtons_ & button) == 0) return;
   canvasButtons_ &= ~button;
   emit MouseUp(button, ShiftCode(event->modifiers()), p.x(), p.y());
+}
+
+// The held marker is dropped where it stands: by its left release, or when that release went elsewhere
+// (a message box took it, the window was hidden) and the next event shows the button up.
+void RoomCanvas::ReleaseHeldMarker(int shift) {
+  const std::optional<MarkerDrag>& held = program_.canvas.HeldMarker;
+  if (!held) return;
+  if (held->Kind == MarkerKind::Enemy && !program_.canvas.LiquidLineShown)
+    animations_->EnemyMarkerReleased(held->Index);
+  MarkerRelease(program_.Editing(), shift);
+  update();
+}
+
+void RoomCanvas::hideEvent(QHideEvent* event) {
+  // Hidden (its window closed or toggled away), the canvas gets no release.
+  ReleaseHeldMarker(0);
+  QWidget::hideEvent(event);
 }
 
 // The enemy or PLM editor on the marker's entry, modal over the level editor; the marker is placed

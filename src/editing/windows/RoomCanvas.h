@@ -75,8 +75,10 @@ class RoomCanvas : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void ReleaseHeldMarker(int shift);
   void ApplyOrigin();
   void OpenMarkerEditor(const MarkerHit& hit);
   void PaintMarkers(QPainter& painter);

@@ -46,17 +46,42 @@ bool UsableProgram(const std::optional<std::string>& path) {
 // The room saved into the copy as a normal save would write it, while everything the save changes
 // in the program (the room's unsaved state, its record starts, the level editor's caption) is put
 // back afterwards: a test is not a save.
+// What the save into the copy changes in the program, put back when it goes out of scope: on every way
+// out of the save, an exception included (a RomPath left on the copy would send every later save there).
+class ProgramPutBack {
+ public:
+  explicit ProgramPutBack(app::Program& program)
+      : program_(program), room_(program.room), save_(program.roomSave),
+        recordStarts_(program.romInfo.RecordStarts), caption_(program.toolWindows.LevelCaption),
+        countdown_(program.toolWindows.ForceSaveCountdown), image_(program.shell.RomPath),
+        checkLevelSize_(program.shell.CheckLevelSize) {}
+  ~ProgramPutBack() {
+    program_.shell.RomPath = image_;
+    program_.shell.CheckLevelSize = checkLevelSize_;
+    program_.room = room_;
+    program_.roomSave = save_;
+    program_.romInfo.RecordStarts = recordStarts_;
+    program_.toolWindows.LevelCaption = caption_;
+    program_.toolWindows.ForceSaveCountdown = countdown_;
+  }
+  ProgramPutBack(const ProgramPutBack&) = delete;
+  ProgramPutBack& operator=(const ProgramPutBack&) = delete;
+
+ private:
+  app::Program& program_;
+  const room::RoomWorkingSet room_;
+  const room::RoomSaveState save_;
+  const room::RecordStarts recordStarts_;
+  const std::string caption_;
+  const int16_t countdown_;
+  const std::filesystem::path image_;
+  const bool checkLevelSize_;
+};
+
+}  // namespace
+
 bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
   app::Program& program = w.program();
-  shell::ShellState& s = program.shell;
-  const room::RoomWorkingSet room = program.room;
-  const room::RoomSaveState save = program.roomSave;
-  const auto recordStarts = program.romInfo.RecordStarts;
-  const std::string caption = program.toolWindows.LevelCaption;
-  const int16_t countdown = program.toolWindows.ForceSaveCountdown;
-  const std::filesystem::path image = s.RomPath;
-  const bool checkLevelSize = s.CheckLevelSize;
-
   room::SaveRoomForm form = room::FormFromWindow(w);
   // "No Change" would leave the room silent when the game starts in it.
   if (w.MusicControl1->currentIndex() == 0) form.MusicTrack = 0x05;
@@ -64,19 +89,13 @@ bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
     return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
   };
-  s.RomPath = copy;
-  s.CheckLevelSize = false;
-  const room::SaveRoomResult r = room::SaveRoomCommand(program, form, hooks);
-  s.RomPath = image;
-  s.CheckLevelSize = checkLevelSize;
-
-  program.room = room;
-  program.roomSave = save;
-  program.romInfo.RecordStarts = recordStarts;
-  program.toolWindows.LevelCaption = caption;
-  program.toolWindows.ForceSaveCountdown = countdown;
-  return r.Ok();
+  const ProgramPutBack putBack(program);
+  program.shell.RomPath = copy;
+  program.shell.CheckLevelSize = false;
+  return room::SaveRoomCommand(program, form, hooks).Ok();
 }
+
+namespace {
 
 LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::string& problem) {
   app::Program& program = w.program();
@@ -141,9 +160,8 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
     auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::Read);
     if (!rom) return Refuse(w, LaunchOutcome::Refused, s.RomPath.string() + " could not be read");
     std::vector<int32_t> rooms;
-    for (int i = 0; i < w.MDBCombo->count(); ++i) {
-      if (auto pc = shell::ParseHex(w.MDBCombo->itemText(i).toStdString()); pc && *pc <= 0xFFFFFF)
-        rooms.push_back(static_cast<int32_t>(*pc));
+    for (const std::string& entry : program.romInfo.RoomList) {
+      if (auto pc = shell::ParseHex(entry); pc && *pc <= 0xFFFFFF) rooms.push_back(static_cast<int32_t>(*pc));
     }
     door = FindDoorInto(*rom, static_cast<int32_t>(*headerPc), rooms, largeRom);
     if (!door) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // Ctrl+E on a block that is not a door: the image is copied to Files/temp/QuickPlay.SFC, the room on
 // screen with its unsaved edits is saved into the copy, the copy is patched to boot into that room at
 // the block under the cursor, the save file is built from the template and the settings, and the
@@ -30,6 +31,11 @@ struct LaunchResult {
 };
 
 LaunchResult LaunchTestRoom(shell::MainWindow& window, const shell::DialogServices& dialogs);
+
+// The room with its unsaved edits saved into the image copy `copy` as Save Room would write it; the
+// program (RomPath, the room's unsaved state, the caption) is as before afterwards, however the save
+// ends. True when the whole save was written.
+bool SaveRoomInto(shell::MainWindow& window, const std::filesystem::path& copy);
 
 // Fills the main window's TestRoomLauncher (Ctrl+E) and the "SRM Settings" menu entry.
 void WireTestRoom(shell::MainWindow& window, const shell::DialogServices& dialogs);

@@ -134,6 +134,42 @@ TEST_F(MarkerDragTest, PlmMovesInWholeBlocksAndClickGivesItsPlaceBack) {
   }
 }
 
+// A marker press whose left release never comes (a message box took it, the window was hidden) ends at
+// the next event that shows the button up: the marker is dropped where it stands, and the canvas takes
+// gestures again.
+TEST_F(MarkerDragTest, ALostReleaseDropsTheMarkerAndLeavesTheCanvasAlive) {
+  auto& pop = program().room.PlmPopulation;
+  ASSERT_GE(pop.size(), 2u);
+  const auto before = pop;
+  const QPointF free(T() * 1.5, T() * 1.5);
+  ASSERT_FALSE(editing::MarkerAt(program().Editing(), free.x(), free.y()));
+  enum class Lost { MoveWithoutButton, NextLeftPress, WindowHidden };
+  for (Lost how : {Lost::MoveWithoutButton, Lost::NextLeftPress, Lost::WindowHidden}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    pop = before;
+    room::PlaceAllMarkers(program().room, room::MarkerContextFor(program().shell, T(), true, true));
+    const room::Marker& m = program().room.Markers.PLMBox[1];
+    const QPoint from = Show(m.Rect().topLeft() + QPointF(T() / 2.0, T() / 2.0));
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, from + QPoint(T() + 2, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(program().canvas.HeldMarker);
+    const int32_t undoPos = program().room.UndoBuffer.UndoPos;
+    if (how == Lost::MoveWithoutButton) Send(QEvent::MouseMove, from + QPoint(T() + 3, 0), Qt::NoButton, Qt::NoButton);
+    if (how == Lost::WindowHidden) {
+      editor().hide();
+      editor().show();
+    }
+    if (how != Lost::NextLeftPress) EXPECT_FALSE(program().canvas.HeldMarker);
+    // A click on a free block pastes the brush and records its undo step.
+    const QPoint at = Show(free);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(program().canvas.HeldMarker);
+    EXPECT_EQ(pop[1].X, static_cast<uint8_t>(before[1].X + 1));
+    EXPECT_NE(program().room.UndoBuffer.UndoPos, undoPos);
+  }
+}
+
 TEST_F(MarkerDragTest, DropsOutsideTheRoomKeepWithinTheFieldsAndAShrunkPopulationIsNotWritten) {
   auto& plms = program().room.PlmPopulation;
   ASSERT_GE(plms.size(), 1u);

@@ -245,6 +245,22 @@ TEST_F(Mode7View, ItsKeysLeaveTheRoomsBlocksAlone) {
     EXPECT_EQ(program().room.Bts, bts);
     EXPECT_EQ(program().room.UndoBuffer.UndoPos, undoPos);
   }
+  // Keys that reach the window itself (through its corner button) and the hidden room canvas act on no
+  // block either; the room stays unchanged and counts no change.
+  program().room.RoomChanged = false;
+  for (QWidget* target : std::initializer_list<QWidget*>{area().MapClicker, &editor(), area().RoomLevel}) {
+    for (int key : {Qt::Key_5, Qt::Key_Equal, Qt::Key_Right, Qt::Key_Down, Qt::Key_F11})
+      QTest::keyClick(target, static_cast<Qt::Key>(key));
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_Y}) QTest::keyClick(target, key, Qt::ControlModifier);
+  }
+  EXPECT_EQ(program().room.Layer1, layer1);
+  EXPECT_EQ(program().room.Bts, bts);
+  EXPECT_EQ(program().room.UndoBuffer.UndoPos, undoPos);
+  EXPECT_FALSE(program().room.RoomChanged);
+  // Zoom keys still reach the dispatcher from the window.
+  const int zoom = program().levelView.LevelTileSize;
+  QTest::keyClick(area().MapClicker, Qt::Key_Home);
+  EXPECT_NE(program().levelView.LevelTileSize, zoom);
 }
 
 TEST_F(Mode7View, MiddleButtonDragsTheMap) {

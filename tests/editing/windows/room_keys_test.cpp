@@ -179,6 +179,36 @@ TEST_F(RoomKeysTest, DoorKeysCheckTheDoorAndCtrlEFollowsIt) {
   EXPECT_FALSE(program().shell.FollowingDoor);
 }
 
+// A room load leaves the frame where it was when it lies in the new room and the cursor block is the
+// frame's; a frame beyond the new room goes with the cursor to its first block. The arrows then flip
+// the block in the frame.
+TEST_F(RoomKeysTest, AfterARoomLoadTheCursorIsTheFramesBlock) {
+  struct Case {
+    const char* name;
+    int hallCol, hallRow;  // where the cursor rests in the hall
+    int col, row;          // the store room's block it names after the load
+  };
+  const int t = program().levelView.LevelTileSize;
+  for (const Case c : {Case{"inside the store", 5, 3, 5, 3}, Case{"beyond its edge", 40, 20, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    main().MDBCombo->setCurrentIndex(0);
+    const QPoint at = editing_test::ShowCanvasPoint(editor(), t, QPointF(c.hallCol * t + t / 2.0, c.hallRow * t + t / 2.0));
+    Hover(at.x(), at.y());
+    main().MDBCombo->setCurrentIndex(1);  // the store loads while the pointer rests
+    ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+    const int32_t expected = c.row * program().levelView.RoomWidthBlocks + c.col;
+    EXPECT_EQ(program().canvas.CursorBlockIndex, expected);
+    EXPECT_EQ(program().canvas.Target1.Left, c.col * t);
+    EXPECT_EQ(program().canvas.Target1.Top, c.row * t);
+    const auto before = program().room.Layer1;
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    auto flipped = before;
+    flipped[static_cast<size_t>(expected)] ^= 0x0400;
+    EXPECT_EQ(program().room.Layer1, flipped);
+    program().room.RoomChanged = false;  // the next pick asks nothing
+  }
+}
+
 TEST_F(RoomKeysTest, TileInformationWhileBackquoteIsHeld) {
   const int32_t block = Hover(40, 40);
   Block(block, 0x8123, 0x4A);

@@ -22,7 +22,9 @@
 #include "objects/windows/DoorForm1.h"
 #include "room/Doors.h"
 #include "room/SavedDoors.h"
+#include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/RomFile.h"
 
 namespace {
 
@@ -239,6 +241,51 @@ TEST_F(DoorFormTest, ASavedDoorLinkedIntoAnotherRoomsDoor) {
   // "Clear Saved Doors" empties the clipboard for every later dialog.
   ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) { Click(f, "ClearClones"); }));
   EXPECT_EQ(program().room.SavedDoors.size(), 1u);
+}
+
+// After a right-drag down the frame stays on the press block while the cursor is on the release
+// block: Ctrl+D checks the door there, and the editor shows and saves that door, not the frame's.
+TEST_F(DoorFormTest, CtrlDAfterARightDragOpensAndSavesTheDoorItChecked) {
+  // The hall gets a second door: its list names the record after its own (the store's door) too.
+  {
+    const int64_t listPc = 0x78000 + program().room.CurrentRoomHeader.DoorListPtr - 0x8000;
+    const auto next = static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(program().room.DoorPc[0])) + 12);
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom && rom->WriteWord(listPc + 2, next));
+  }
+  main().MDBCombo_Click();
+  ASSERT_EQ(program().room.RoomDoorCount, 2);
+  // A door block naming door 1 below the hall's door (which names door 0).
+  const int w = program().levelView.RoomWidthBlocks;
+  const size_t door1Block = static_cast<size_t>(29 * w + kHallDoorColumn);
+  program().room.Layer1[door1Block] = 0x9000;
+  program().room.Bts[door1Block] = 1;
+
+  const int t = program().levelView.LevelTileSize;
+  const QPoint press = editing_test::ShowCanvasPoint(editor(), t, QPointF(kHallDoorColumn * t + t / 2.0, 25 * t + t / 2.0));
+  const QPoint release = press + QPoint(0, 4 * t);
+  QTest::mouseMove(canvas(), press);
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseMove, release, Qt::NoButton, Qt::RightButton);
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonRelease, release, Qt::RightButton, Qt::NoButton);
+  ASSERT_EQ(program().canvas.CursorBlockIndex, static_cast<int32_t>(door1Block));
+  ASSERT_EQ(program().canvas.Target1.Top, 25 * t);  // the frame on the press block, a door-0 block
+
+  const auto before = FileBytes(p.image);
+  const int32_t door1Pc = program().room.DoorPc[1];
+  room::DoorRecord expected = program().room.RoomDoors[1];
+  ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {
+    EXPECT_EQ(f.SelectedDoor(), 1);
+    EXPECT_EQ(Fields(f)[0], shell::HexPad(expected.DestRoom, 4));
+    Type(f, 1, "40");
+    Click(f, "cmdSaveDoors");
+  }));
+  expected.Flags = 0x40;
+  std::vector<uint8_t> want = before;
+  const auto bytes = expected.Bytes();
+  std::copy(bytes.begin(), bytes.end(), want.begin() + door1Pc);
+  EXPECT_EQ(FileBytes(p.image), want);
+  EXPECT_EQ(program().room.RoomDoors[1], expected);
 }
 
 TEST(DoorForm1, PreselectsTheDoorUnderTheCursor) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../editing/windows/level_editor_fixture.h"
 #include "app/ProgramDrawing.h"
 #include "app/windows/ToolWindowManager.h"
 #include "fixtures/DemoProgram.h"
@@ -296,6 +297,48 @@ TEST_F(RomReportsTest, PlmIndexToolsListDoorIndexesAndKeepThePopulations) {
   EXPECT_EQ(w.PlmPopulation[1].X, 3);
   EXPECT_EQ(w.EnemyPopulation.size(), enemies.size());
   EXPECT_FALSE(w.PlmSearchPass);
+}
+
+// The room list names the hall alone; the store room comes in through the hall's door with
+// Ctrl+Shift+E, and from then on every ROM-wide pass visits it.
+class RoomAddedByADoorTest : public RomReportsTest {
+ protected:
+  void SetUp() override {
+    const std::string hall = p.RoomText(0) + " Hall\r\n";
+    std::ofstream(p.dir.Path() / "Files" / "Custom" / "demo" / "Data" / "mdb.txt", std::ios::binary) << hall;
+    p.Start();
+  }
+};
+
+TEST_F(RoomAddedByADoorTest, IsInTheRoomDetailsAndTheDoorIndexAndAnEmptyBoxSearchesIndexZero) {
+  ASSERT_EQ(program().romInfo.RoomList, std::vector<std::string>{p.RoomText(0)});
+  editing::LevelEditor& editor = main().toolWindows().LevelEditor();
+  const int t = program().levelView.LevelTileSize;
+  const QPoint door = editing_test::ShowCanvasPoint(editor, t, QPointF(47 * t + t / 2.0, 24 * t + t / 2.0));
+  QTest::mouseMove(editor.RoomArea->RoomLevel, door + QPoint(3, 3));
+  QTest::mouseMove(editor.RoomArea->RoomLevel, door);
+  QTest::keyClick(editor.RoomArea->RoomLevel, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  const std::vector<std::string> both{p.RoomText(0), p.RoomText(1)};
+  EXPECT_EQ(program().romInfo.RoomList, both);
+  ASSERT_EQ(main().MDBCombo->count(), 2);
+  EXPECT_EQ(main().MDBCombo->currentText().toStdString(), p.RoomText(1));
+
+  Click("cmdScanRooms");
+  const std::string details = ReadText(fs::path(p.image.string() + "_Room_Details.txt"));
+  EXPECT_NE(details.find("\r\n$" + p.RoomText(1) + "\t"), std::string::npos) << details;
+
+  Find<QLineEdit>("IndexSearch")->setText("");
+  program().shell.log.Lines.clear();
+  Click("FindIndex(0)");
+  const auto& log = program().shell.log.Lines;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "Door Index $000 Found In:");
+  EXPECT_EQ(log.back().substr(0, 14), "   Room $" + p.RoomText(1));
+  Click("FindIndex(1)");
+  EXPECT_NE(ReadText(Beside("_Door Index.txt")).find("Room $" + p.RoomText(1)), std::string::npos);
+  // The user's room is the store still.
+  EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
 }
 
 TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "editing/windows/level_editor_fixture.h"
 #include "room/DoorRecord.h"
@@ -23,6 +24,7 @@
 #include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
+#include "tools/windows/TestRoomLauncher.h"
 #include "fixtures/DataFiles.h"
 
 namespace {
@@ -173,6 +175,24 @@ TEST_F(TestRoomTest, ARoomNoDoorLeadsIntoStartsThroughADoorOfTheCopyMadeToLeadTh
   EXPECT_EQ(record(copy, doorPc), expected);
   EXPECT_TRUE(Logged("the door record at $83:" + shell::HexPad(door, 4) + " (PC $" +
                      shell::HexPad(static_cast<uint32_t>(doorPc), 6) + ") now leads into it"));
+}
+
+// An alert that throws out of the save into the copy: RomPath is the image again afterwards, so the next
+// Save Room writes the image, not the copy, and the image is untouched.
+TEST_F(TestRoomTest, ASaveIntoTheCopyThatThrowsPutsRomPathBack) {
+  struct ThrowingAlerts : shell::AlertPresenter {
+    int Present(const shell::AlertSpec&, bool&) override { throw std::runtime_error("alert"); }
+  } throwing;
+  const auto before = fixtures::ReadFileBytes(p.image);
+  const std::filesystem::path copy = p.dir.Path() / "copy.sfc";
+  std::filesystem::copy_file(p.image, copy);
+  main().WidthText1->setText("00");  // no room is 0 screens wide: the save asks
+  program().shell.alerts.Presenter = &throwing;
+  EXPECT_THROW(tools::SaveRoomInto(main(), copy), std::runtime_error);
+  program().shell.alerts.Presenter = &p.alerts;
+  EXPECT_EQ(program().shell.RomPath, p.image);
+  EXPECT_TRUE(program().shell.CheckLevelSize);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
 TEST_F(TestRoomTest, NoChangeMusicPlaysSongOneInTheCopyAndAnotherPlayIndexIsKept) {
