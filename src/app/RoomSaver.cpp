@@ -423,9 +423,9 @@ class SaveRun {
 
  private:
   // A refusal: the level editor's caption, and the same text whole in the task log when the save stops.
-  void Refuse(const std::string& message) {
+  void Refuse(const std::string& message, const std::string& whole = {}) {
     SetLevelCaptionMessage(p_, std::string(kGap) + message);
-    refusal_ = message;
+    refusal_ = whole.empty() ? message : whole;
   }
   std::vector<std::string> OtherStatesOfAnotherSize();
 
@@ -568,7 +568,8 @@ std::optional<SaveRoomOutcome> SaveRun::AskAboutResize() {
                              ". At " + to + " screens (" + std::to_string(size_t(width_) * height_ * 256) +
                              " blocks) they open with their blocks misplaced until each is resized too.";
     if (s_.alerts.ShowQuestion(" Other States Keep Their Size", text, "Save anyway?") != shell::kAlertOK) {
-      Refuse("Save Cancelled - Other States Keep Level Data Of Another Size: " + names);
+      Refuse("Save Cancelled - Other States Keep Another Size",
+             "Save Cancelled - Other States Keep Level Data Of Another Size: " + names);
       return SaveRoomOutcome::ResizeDeclined;
     }
   }

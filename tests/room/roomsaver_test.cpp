@@ -385,7 +385,8 @@ TEST(RoomSaver, ResizedRoomIsWrittenAtItsNewSizeAndReloaded) {
   EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{0});
   EXPECT_EQ(f.FileBytes(), before_image);
   const std::string named = "E612 Event Set 1 (512 blocks)";
-  EXPECT_NE(f.program.toolWindows.LevelCaption.find(named), std::string::npos);
+  EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Cancelled - Other States Keep Another Size"),
+            std::string::npos);
   ASSERT_FALSE(f.program.shell.log.Lines.empty());
   EXPECT_NE(f.program.shell.log.Lines.back().find("Other States Keep Level Data Of Another Size: " + named),
             std::string::npos);
