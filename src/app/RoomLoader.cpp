@@ -192,6 +192,13 @@ class RoomLoad {
   int32_t scrollPc_ = 0;
   ::room::ScrollData scroll_;
   CheckedLevelData level_;
+  std::string sizeNote_;  // level data of another size than the room's (a resize through another state)
+
+ public:
+  // Blocks drawn at another row width than they were made for look scrambled: said where it is seen.
+  void ShowSizeNote() {
+    if (!sizeNote_.empty()) s_.alerts.ShowNotice(" Level Data Of Another Size", sizeNote_);
+  }
 };
 
 // The state list is located anew on every load and read again whenever its file changed, so edits to
@@ -285,12 +292,13 @@ std::optional<LoadRoomOutcome> RoomLoad::ReadLevelData() {
   }
   const size_t n = level_.Blocks, room = level_.RoomBlocks;
   if (n < room) {
-    s_.log.LogLine(where + "holds " + std::to_string(n) + " of the room's " + std::to_string(room) +
-                   " blocks; the missing blocks are empty, and a save writes all " + std::to_string(room));
+    sizeNote_ = where + "holds " + std::to_string(n) + " of the room's " + std::to_string(room) +
+                " blocks; the missing blocks are empty, and a save writes all " + std::to_string(room);
   } else if (n > room) {
-    s_.log.LogLine(where + "holds " + std::to_string(n) + " blocks, more than the room's " +
-                   std::to_string(room) + "; a save writes the room's " + std::to_string(room));
+    sizeNote_ = where + "holds " + std::to_string(n) + " blocks, more than the room's " +
+                std::to_string(room) + "; a save writes the room's " + std::to_string(room);
   }
+  if (!sizeNote_.empty()) s_.log.LogLine(sizeNote_);
   if (level_.Data->HasLayer2() && bytes.size() < 2 + 5 * n) {
     s_.log.LogLine("Room " + RoomText(headerPc_) + ": layer 2 ends early; its missing blocks are empty");
   }
@@ -434,6 +442,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.ResetUndo();
   load.ShowStateControls();
   load.FinishFullLoad();
+  load.ShowSizeNote();
   return LoadRoomOutcome::Loaded;
 }
 

@@ -18,6 +18,7 @@
 #include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
+#include "room/ScrambleTable.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
@@ -225,7 +226,11 @@ bool PlanMode7(app::Program& program, const SaveRoomForm& form, SavePlan& plan, 
   const int32_t newSize = shell::CompressData(data, buffer);
   const auto tileset = form.StateGraphicSetCombo1.value_or(plan.Record.Tileset);
   const auto pc = TilesetGraphicsPc(s, tileset);
-  if (newSize == 0 || !pc) return false;
+  if (newSize == 0 || !pc) {
+    plan.LevelCaption = std::string(kGap) + "Mode 7 Data Not Saved." +
+                        (pc ? "   It Did Not Compress" : "   Its Tileset Has No Graphics Pointer");
+    return false;
+  }
   int32_t oldSize = 0;
   {
     shell::LunarFileScope scope(s.RomPath);
@@ -406,6 +411,7 @@ class SaveRun {
   std::optional<SaveRoomOutcome> CheckDimensions();
   std::optional<SaveRoomOutcome> OpenImage();
   void FindState();
+  std::optional<SaveRoomOutcome> AskAboutResize();
   void PlanHeader();
   void PlanStateEntry();
   std::optional<SaveRoomOutcome> PlanStateRecord();
@@ -429,12 +435,16 @@ class SaveRun {
 
   bool StateFound() const { return state_ != nullptr; }
   SaveRoomResult Finish();
-  SaveRoomResult Stop(SaveRoomOutcome outcome) {
-    result_.Outcome = outcome;
-    return result_;
-  }
+  SaveRoomResult Stop(SaveRoomOutcome outcome);
 
  private:
+  // A refusal: the level editor's caption, and the same text whole in the task log when the save stops.
+  void Refuse(const std::string& message, const std::string& whole = {}) {
+    SetLevelCaptionMessage(p_, std::string(kGap) + message);
+    refusal_ = whole.empty() ? message : whole;
+  }
+  std::vector<std::string> OtherStatesOfAnotherSize();
+
   std::string RoomAndState() const {
     return "Room $" + form_.MDBComboText + "  State $" + form_.TestCodeList1Text.substr(0, 4);
   }
@@ -457,7 +467,22 @@ class SaveRun {
   std::vector<EnemyPopulationEntry> enemies_;
   std::vector<PLMPopulationEntry> plms_;
   std::vector<MarkerUpdate> enemyMarkers_, plmMarkers_;
+  std::string refusal_;
 };
+
+SaveRoomResult SaveRun::Stop(SaveRoomOutcome outcome) {
+  result_.Outcome = outcome;
+  std::string message = refusal_;
+  if (message.empty() && outcome == SaveRoomOutcome::WriteFailed) {
+    // The write step's own caption.
+    const shell::ToolWindowState& tw = p_.toolWindows;
+    const std::string plain = tw.CaptionBase + tw.RoomSizeCaption;
+    if (tw.LevelCaption.starts_with(plain)) message = tw.LevelCaption.substr(plain.size());
+    message.erase(0, message.find_first_not_of(' '));
+  }
+  if (!message.empty()) s_.log.LogLine(RoomAndState() + ": " + message);
+  return result_;
+}
 
 std::optional<SaveRoomOutcome> SaveRun::CheckDimensions() {
   width_ = BoxDimension(form_.WidthText1);
@@ -465,12 +490,12 @@ std::optional<SaveRoomOutcome> SaveRun::CheckDimensions() {
   const int screens = width_ * height_;
   if (screens < 1) {
     s_.alerts.ShowMessage(3, shell::kAlertMaySuppress);
-    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Invalid Room Dimensions");
+    Refuse("Save Cancelled - Invalid Room Dimensions");
     return SaveRoomOutcome::InvalidDimensions;
   }
   if (screens > kMaxRoomScreens) {
     s_.alerts.ShowMessage(2, shell::kAlertMaySuppress);
-    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Too Many Screens");
+    Refuse("Save Cancelled - Too Many Screens");
     return SaveRoomOutcome::TooManyScreens;
   }
   const int oldWidth = ws_.CurrentRoomHeader.Width, oldHeight = ws_.CurrentRoomHeader.Height;
@@ -483,7 +508,10 @@ std::optional<SaveRoomOutcome> SaveRun::OpenImage() {
   if (s_.RomPath.empty() || !headerPc || *headerPc > 0xFFFFFF) return SaveRoomOutcome::NoRoom;
   headerPc_ = static_cast<int32_t>(*headerPc);
   rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
-  if (!rom_) return SaveRoomOutcome::WriteFailed;
+  if (!rom_) {
+    Refuse("Save Cancelled - The ROM Could Not Be Read");
+    return SaveRoomOutcome::WriteFailed;
+  }
   // A copy: the walk after the writes must use the same list, whatever the hooks do to the working set.
   states_ = ws_.MDBStates.Empty() ? LoadStateList(s_.Located.MdbStatePath) : ws_.MDBStates;
   return std::nullopt;
@@ -501,6 +529,67 @@ void SaveRun::FindState() {
              RoomAndState() +
                  ": the state was not found in the room's state list; its entry, record, "
                  "scrolls and level data were not saved");
+}
+
+// The states of this room whose level data is not the one this save writes and holds another number
+// of blocks than the new size: each is named with its block count.
+std::vector<std::string> SaveRun::OtherStatesOfAnotherSize() {
+  std::vector<std::string> out;
+  const size_t blocks = size_t(width_) * height_ * 256;
+  const uint32_t written = form_.Pointers.LevelDataPtr & 0xFFFFFF;
+  const bool scrambled = (rom_->ReadByte(0) & kScrambledPointersFlag) != 0;
+  for (const WalkedState& st : walk_.States) {
+    if (st.Pc == state_->Pc) continue;
+    const RoomStateData d = ReadRecord<RoomStateData>(*rom_, st.StateDataPc);
+    uint32_t pointer = d.LevelDataPtr & 0xFFFFFF;
+    if (scrambled) pointer = UnscrambleLevelPointer(p_.romInfo.LevelKeys, pointer) & 0xFFFFFF;
+    if (pointer == written) continue;  // the same data: it takes the new size with this state
+    const int32_t pc = shell::PointerToPc(s_, static_cast<uint8_t>(pointer), static_cast<uint8_t>(pointer >> 8),
+                                          static_cast<uint8_t>(pointer >> 16));
+    const std::vector<uint8_t> data = shell::DecompressFromImage(*rom_, pc);
+    if (data.size() < 2) continue;  // no level data there: not a matter of size
+    const size_t n = (data[0] | size_t{data[1]} << 8) / 2;
+    if (n != blocks) out.push_back(st.ItemText() + " (" + std::to_string(n) + " blocks)");
+  }
+  return out;
+}
+
+// A new size is asked about before anything is written: a shrink that drops blocks, and other states
+// whose own level data keeps another size (they would open with their blocks misplaced).
+std::optional<SaveRoomOutcome> SaveRun::AskAboutResize() {
+  if (!result_.SizeChanged || !state_ || save_.SavePointersOnly || form_.Mode7 || !s_.CheckLevelSize)
+    return std::nullopt;
+  const RoomHeader& h = ws_.CurrentRoomHeader;
+  const std::string from = std::to_string(h.Width) + " x " + std::to_string(h.Height);
+  const std::string to = std::to_string(width_) + " x " + std::to_string(height_);
+  const CutOffBlocks cut =
+      BlocksCutOff(ws_.Layer1, ws_.Bts, ws_.Layer2, std::max<int>(h.Width, 1), std::max<int>(h.Height, 1),
+                   width_, height_);
+  if (cut.Blocks > 0) {
+    const std::string doors =
+        cut.Doors > 0 ? ", " + std::to_string(cut.Doors) + " of them door blocks," : std::string();
+    const std::string text = "The room shrinks from " + from + " to " + to + " screens: " +
+                             std::to_string(cut.Blocks) + " blocks" + doors +
+                             " lie in the part cut off and are dropped.";
+    if (s_.alerts.ShowQuestion(" Room Shrinks", text, "Save anyway?") != shell::kAlertOK) {
+      Refuse("Save Cancelled - The Room Would Lose " + std::to_string(cut.Blocks) + " Blocks At " + to);
+      return SaveRoomOutcome::ResizeDeclined;
+    }
+  }
+  const std::vector<std::string> others = OtherStatesOfAnotherSize();
+  if (!others.empty()) {
+    std::string names;
+    for (const std::string& n : others) names += (names.empty() ? "" : ", ") + n;
+    const std::string text = "The room's other states keep level data of another size: " + names +
+                             ". At " + to + " screens (" + std::to_string(size_t(width_) * height_ * 256) +
+                             " blocks) they open with their blocks misplaced until each is resized too.";
+    if (s_.alerts.ShowQuestion(" Other States Keep Their Size", text, "Save anyway?") != shell::kAlertOK) {
+      Refuse("Save Cancelled - Other States Keep Another Size",
+             "Save Cancelled - Other States Keep Level Data Of Another Size: " + names);
+      return SaveRoomOutcome::ResizeDeclined;
+    }
+  }
+  return std::nullopt;
 }
 
 void SaveRun::PlanHeader() {
@@ -578,6 +667,7 @@ std::optional<SaveRoomOutcome> SaveRun::PlanStateRecord() {
     } else {
       // A new pointer this program cannot scramble would send the game to the wrong data.
       s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
+      Refuse("Save Cancelled - The New Level Data Pointer Cannot Be Stored Scrambled");
       return SaveRoomOutcome::CorruptedHeader;
     }
   }
@@ -696,8 +786,7 @@ std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
   };
   const bool enemiesFit = fits(ws_.EnemyLabel, enemyBytes), plmsFit = fits(ws_.PLMLabel, plmBytes);
   if (!enemiesFit || !plmsFit) {
-    SetLevelCaptionMessage(
-        p_, std::string(kGap) + "Save Cancelled - " + (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
+    Refuse(std::string("Save Cancelled - ") + (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
     return SaveRoomOutcome::PopulationTooLong;
   }
   // Save Pointers with "Overwrite Data" writes the lists at their new places without asking.
@@ -724,7 +813,7 @@ std::optional<SaveRoomOutcome> SaveRun::CheckInsideImage() {
   plan_.HeaderWrite = PlannedWrite{headerPc_, std::vector<uint8_t>(headerBytes.begin(), headerBytes.end())};
   for (const PlannedWrite& w : plan_.Writes()) {
     if (!InsideImage(*rom_, w)) {
-      SetLevelCaptionMessage(p_, std::string(kGap) + "Save Cancelled - Data Outside The ROM");
+      Refuse("Save Cancelled - Data Outside The ROM");
       return SaveRoomOutcome::WriteFailed;
     }
   }
@@ -830,14 +919,28 @@ void SaveRun::UpdateWorkingSet() {
     ws_.Bts = std::move(plan_.Bts);
     ws_.Layer2 = std::move(plan_.Layer2);
   }
-  ws_.RoomChanged = plan_.EnemiesDeclined || plan_.PlmsDeclined;
+  // Blocks that were not written stay unsaved, so that the next room switch, open or close asks again.
+  // Save Pointers without "Overwrite Data" writes no blocks by design and asks its own question first.
+  const bool blocksWritten = plan_.LevelDataPlanned || plan_.Mode7Planned;
+  const bool sizeLeft = result_.SizeChanged && !plan_.SizeWritten && !form_.Mode7;
+  const bool blocksLeft = !save_.SavePointersOnly && !blocksWritten && (ws_.RoomChanged || sizeLeft);
+  ws_.RoomChanged = (save_.SavePointersOnly && ws_.RoomChanged) || blocksLeft || plan_.EnemiesDeclined ||
+                    plan_.PlmsDeclined;
   result_.LevelDataWritten = plan_.LevelDataPlanned;
+  result_.HeaderWritten = true;
+  result_.RecordWritten = plan_.RecordWrite.has_value();
   if (plan_.LevelDataPlanned && s_.CheckLevelSize) p_.toolWindows.ForceSaveCountdown = 0;
 }
 
 // The caption and the task log: what was written, and what was not.
 void SaveRun::Report() {
   if (!plan_.LogLine.empty() && (plan_.LevelDataPlanned || plan_.Mode7Planned)) s_.log.LogLine(plan_.LogLine);
+  if (!plan_.LevelCaption.empty() && !plan_.LevelDataPlanned && !plan_.Mode7Planned) {
+    // The refusal's caption, whole.
+    std::string refused = plan_.LevelCaption;
+    refused.erase(0, refused.find_first_not_of(' '));
+    s_.log.LogLine(RoomAndState() + ": " + refused);
+  }
   if (!plan_.ScrollLogLine.empty()) s_.log.LogLine(plan_.ScrollLogLine);
   for (const std::string& line : plan_.NoteLogLines) s_.log.LogLine(line);
   const std::string summary = WrittenSummary();
@@ -925,6 +1028,7 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   if (auto stop = run.CheckDimensions()) return run.Stop(*stop);
   if (auto stop = run.OpenImage()) return run.Stop(*stop);
   run.FindState();
+  if (auto stop = run.AskAboutResize()) return run.Stop(*stop);
   run.PlanHeader();
   if (run.StateFound()) {
     run.PlanStateEntry();

@@ -127,11 +127,14 @@ enum class SaveRoomOutcome {
   PopulationDeclined,  // a grown population's question answered Cancel: the rest was saved
   WriteFailed,         // the image could not be written
   RefusedUntilReopen,  // the room's records are stale after a level-pointer conversion
+  ResizeDeclined,      // the question about a shrink or about the other states' sizes answered Cancel
 };
 
 struct SaveRoomResult {
   SaveRoomOutcome Outcome = SaveRoomOutcome::NoRoom;
   bool LevelDataWritten = false;
+  // The room header, and the state's record, landed in the image (a save may write part of a room).
+  bool HeaderWritten = false, RecordWritten = false;
   bool SizeChanged = false;
   int32_t NewCompressedSize = 0, OldCompressedSize = 0;
   std::optional<int32_t> Space;  // of the level data, when known

@@ -73,7 +73,11 @@ UnsavedAnswer AskUnsavedChanges(app::Program& program, Seams& seams) {
 }
 
 UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams) {
-  if (program.room.RoomChanged &&
+  return AskRoomChanges(program, seams, program.room.RoomChanged);
+}
+
+UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams, bool unsaved) {
+  if (unsaved &&
       AskOne(program.shell.alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
     return UnsavedAnswer::Cancel;
   }

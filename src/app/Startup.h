@@ -52,6 +52,8 @@ UnsavedAnswer AskUnsavedChanges(app::Program& program, Seams& seams);
 // Alert 9 alone, for a change of state within the room: asked when RoomChanged; Yes saves, and a
 // refused save counts as Cancel. RoomChanged is cleared when the answer goes on.
 UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams);
+// The same, asked when `unsaved` says the room holds unsaved work (RoomChanged or more).
+UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams, bool unsaved);
 
 // The main window's Unload handler. Returns true to cancel the unload (the program keeps running);
 // false when the exit steps ran and the application may quit.

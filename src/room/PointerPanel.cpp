@@ -132,8 +132,11 @@ void ReloadRoomPointers(RoomWorkingSet& ws, const RomOpenInfo& romInfo, const sh
     }
   }
   panel.PointerTextLabel[kEnemySetBox] = (index & 0x80) ? "$A2" : "$A1";
+  ShowPointers(panel, p, shell::IsLargeRom(shell));
+}
+
+void ShowPointers(PointerPanelState& panel, const RoomPointers& p, bool largeRom) {
   const auto texts = PointerTexts(p);
-  const bool largeRom = shell::IsLargeRom(shell);
   for (int i = 0; i < kPointerBoxCount; ++i) PointerText1_Change(panel, largeRom, i, texts[static_cast<size_t>(i)]);
 }
 
@@ -206,6 +209,9 @@ SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState
     }
   }
 
+  // The room is loaded again at the new pointers afterwards: unsaved blocks are asked about first.
+  if (!overwriteData && hooks.KeepUnsavedWork && !hooks.KeepUnsavedWork()) return SavePointersOutcome::Cancelled;
+
   const RoomPointers oldPointers = ws.RoomPointers;
   const int32_t oldEnemyLabel = ws.EnemyLabel, oldPlmLabel = ws.PLMLabel;
   save.SavePointersOnly = !overwriteData;
@@ -214,17 +220,34 @@ SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState
   ws.PLMLabel = PopulationLabelPc(shell, typed->PlmSetPtr, typed->PlmSetBank);
   ws.EnemyLabel = PopulationLabelPc(shell, typed->EnemyPopulationPtr, ws.EnemyPopulationBank);
 
-  const bool saved = hooks.SaveRoom && hooks.SaveRoom(*typed);
+  const PointerSaveResult saved = hooks.SaveRoom ? hooks.SaveRoom(*typed) : PointerSaveResult{};
   save.SavePointersOnly = false;
   save.OverwriteData = false;
-  if (!saved) {
-    // Nothing was written: the working set keeps pointing where the image does. The boxes keep what
-    // was typed, for another try.
+  // The working set points where the image does: the state's pointers and the population labels as
+  // typed only when the state record was written, the door list only when the header was.
+  if (!saved.RecordWritten) {
+    const uint16_t doors = ws.RoomPointers.DoorListPtr;
     ws.RoomPointers = oldPointers;
+    if (saved.HeaderWritten) ws.RoomPointers.DoorListPtr = doors;
     ws.EnemyLabel = oldEnemyLabel;
     ws.PLMLabel = oldPlmLabel;
+  } else if (!saved.HeaderWritten) {
+    ws.RoomPointers.DoorListPtr = oldPointers.DoorListPtr;
+  }
+  ShowPointers(panel, ws.RoomPointers, shell::IsLargeRom(shell));
+  if (!saved.HeaderWritten && !saved.RecordWritten) {
+    shell.log.LogLine("Save Pointers: the room was not saved; the panel shows the pointers the ROM holds");
     return SavePointersOutcome::SaveRefused;
   }
+  if (!saved.Complete) {
+    // Part of the room is unsaved: it stays on screen, with the pointers the image now holds.
+    shell.log.LogLine(std::string("Save Pointers: the room was saved in part (") +
+                      (saved.RecordWritten ? "its pointers" : "only the door list") +
+                      "); the room on screen is kept, and the panel shows the pointers the ROM holds");
+    return SavePointersOutcome::SavedInPart;
+  }
+  // Agreed at the question (or written): the blocks the reload replaces are not unsaved work.
+  ws.RoomChanged = false;
   if (hooks.ReloadState) hooks.ReloadState();
   return SavePointersOutcome::Saved;
 }

@@ -64,6 +64,9 @@ struct PointerPanelState {
 // The boxes' texts for these pointers: box 0 bank, high and low byte, the others four digits.
 std::array<std::string, kPointerBoxCount> PointerTexts(const RoomPointers& p);
 
+// The boxes filled from these pointers, each label coloured by its rule.
+void ShowPointers(PointerPanelState& panel, const RoomPointers& p, bool largeRom);
+
 // Bank labels 7 (room scrolls) and 8 (PLM set) for the banks read when an image is opened.
 void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetBank);
 
@@ -86,15 +89,26 @@ std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, co
 
 enum class SavePointersOutcome {
   Saved,        // written and the state reloaded
-  Cancelled,    // alert 12 answered Cancel: nothing changed
+  Cancelled,    // alert 12, or the unsaved-changes question, answered Cancel: nothing changed
   Unreadable,   // a box holds something that is no hex number: nothing changed
   SaveRefused,  // Save Room refused: the image and the pointers stay as they were
+  SavedInPart,  // Save Room wrote part of the room: the panel shows what the image now holds
   NoRoom,       // no image open: nothing is asked or saved
 };
 
+// What Save Room wrote of a Save Pointers.
+struct PointerSaveResult {
+  bool HeaderWritten = false;  // the door-list pointer
+  bool RecordWritten = false;  // the state's pointers
+  bool Complete = false;       // every part of the room, nothing left unsaved
+};
+
 struct SavePointersHooks {
-  // Save Room with these pointers in place of the loaded ones; true when the room was written.
-  std::function<bool(const RoomPointers&)> SaveRoom;
+  // Save Room with these pointers in place of the loaded ones.
+  std::function<PointerSaveResult(const RoomPointers&)> SaveRoom;
+  // Without "Overwrite Data" the state is loaded again at the new pointers, which drops the blocks on
+  // screen: the unsaved-changes question first (Yes saves the room as it is). False stops the command.
+  std::function<bool()> KeepUnsavedWork;
   // The state list's Click, which loads the state again.
   std::function<void()> ReloadState;
 };
@@ -102,7 +116,9 @@ struct SavePointersHooks {
 // "Save Pointers". overwriteData is the "Overwrite Data" box: ticked, the room's level data, scrolls and
 // populations are written at the new pointers without the space question; unticked, only the header,
 // the state entry and its record are written. RoomPointers, EnemyLabel and PLMLabel change only once the
-// question is answered OK, and go back when the save is refused.
+// questions are answered OK, and afterwards hold what the image holds: the typed pointers where the
+// save wrote them, the old ones where it did not; the boxes show them. The state is loaded again only
+// after a save that left nothing unsaved.
 SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save, shell::ShellState& shell,
                                                bool overwriteData, const SavePointersHooks& hooks);
 

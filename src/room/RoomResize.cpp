@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "room/LevelBlockWord.h"
 #include "room/RoomWorkingSet.h"
 
 namespace room {
@@ -53,6 +54,29 @@ bool FitLevelArrays(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, st
   bts.resize(blocks, kNewBlockBts);
   if (layer2.size() > 1) layer2.resize(blocks, kNewBlockWord);
   return changed;
+}
+
+CutOffBlocks BlocksCutOff(const std::vector<uint16_t>& layer1, const std::vector<uint8_t>& bts,
+                          const std::vector<uint16_t>& layer2, int oldWidth, int oldHeight, int newWidth,
+                          int newHeight) {
+  CutOffBlocks cut;
+  if (oldWidth < 1 || oldHeight < 1 || newWidth < 1 || newHeight < 1) return cut;
+  const auto side = static_cast<size_t>(kBlocksPerScreenSide);
+  const size_t oldCols = side * static_cast<size_t>(oldWidth), oldRows = side * static_cast<size_t>(oldHeight);
+  const size_t keptCols = side * static_cast<size_t>(newWidth), keptRows = side * static_cast<size_t>(newHeight);
+  const bool hasLayer2 = layer2.size() > 1;
+  for (size_t r = 0; r < oldRows; ++r) {
+    for (size_t c = r < keptRows ? keptCols : 0; c < oldCols; ++c) {
+      const size_t i = r * oldCols + c;
+      if (i >= layer1.size()) return cut;
+      const bool empty = layer1[i] == kNewBlockWord && (i >= bts.size() || bts[i] == kNewBlockBts) &&
+                         (!hasLayer2 || i >= layer2.size() || layer2[i] == kNewBlockWord);
+      if (empty) continue;
+      ++cut.Blocks;
+      if (LevelBlockWord{layer1[i]}.Type() == BlockType::Door) ++cut.Doors;
+    }
+  }
+  return cut;
 }
 
 bool ResizeRoomLevel(RoomWorkingSet& room, int oldWidth, int oldHeight, int newWidth, int newHeight) {

@@ -28,6 +28,16 @@ bool ResizeRoomLevel(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, s
 bool FitLevelArrays(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts, std::vector<uint16_t>& layer2,
                     size_t blocks);
 
+// What a shrink drops: the blocks of the old size that fall outside the new one and are not new, empty
+// blocks, and how many of those are doors (block type 9 in layer 1).
+struct CutOffBlocks {
+  size_t Blocks = 0;
+  size_t Doors = 0;
+};
+CutOffBlocks BlocksCutOff(const std::vector<uint16_t>& layer1, const std::vector<uint8_t>& bts,
+                          const std::vector<uint16_t>& layer2, int oldWidth, int oldHeight, int newWidth,
+                          int newHeight);
+
 // The same on the working set's Layer1, Bts and Layer2.
 bool ResizeRoomLevel(RoomWorkingSet& room, int oldWidth, int oldHeight, int newWidth, int newHeight);
 

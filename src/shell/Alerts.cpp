@@ -241,6 +241,19 @@ void Alerts::ShowNotice(const std::string& caption, const std::string& text) {
   Presenter->Present(spec, dontShowAgain);
 }
 
+int16_t Alerts::ShowQuestion(const std::string& caption, const std::string& text, const std::string& question) {
+  if (!Presenter) return kAlertCancel;
+  // The places of an OK/Cancel alert without the check box; the dialog grows to a longer text.
+  AlertSpec spec = MakeAlertSpec(1, false);
+  spec.alertId = 0;
+  spec.alertBit = 0;
+  spec.caption = caption;
+  spec.firstText = text;
+  spec.secondText = question;
+  bool dontShowAgain = false;
+  return Presenter->Present(spec, dontShowAgain) == kAlertOK ? kAlertOK : kAlertCancel;
+}
+
 int16_t Alerts::ShowMessage(int32_t alertId, int16_t allowSuppress) {
   AlertBit = AlertBitFor(alertId);
   if (allowSuppress == -1 && (AlertBit & AlertSuppressMask) != 0)

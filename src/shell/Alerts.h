@@ -117,6 +117,10 @@ struct Alerts {
   // A refusal of the program's own (no numbered alert stands for it): `text` under `caption` in the
   // alert dialog with a lone OK, never silenced. Presenters see it as alert 0.
   void ShowNotice(const std::string& caption, const std::string& text);
+
+  // A question of the program's own: `text` and `question` under `caption` with OK and Cancel, never
+  // silenced. Returns kAlertOK or kAlertCancel (also without a presenter). Presenters see it as alert 0.
+  int16_t ShowQuestion(const std::string& caption, const std::string& text, const std::string& question);
 };
 
 }  // namespace shell

@@ -115,7 +115,8 @@ struct PanelOnRoom {
       room::SaveRoomForm form = room::FormFromWorkingSet(f.program);
       room::ApplyPointersToForm(p, form);
       if (adjust) adjust(form);
-      return room::SaveRoomCommand(f.program, form, {}).Ok();
+      const room::SaveRoomResult r = room::SaveRoomCommand(f.program, form, {});
+      return room::PointerSaveResult{r.HeaderWritten, r.RecordWritten, r.Ok()};
     };
     h.ReloadState = [this] { ++reloads; };
     return h;
@@ -262,7 +263,7 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   EXPECT_EQ(t.reloads, 0);
   EXPECT_EQ(ws.RoomPointers, pointers);
   EXPECT_EQ(ws.EnemyLabel, enemyLabel);
-  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kEnemySetBox], "9800");  // kept for another try
+  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kEnemySetBox], "9000");  // as the image holds it
   EXPECT_FALSE(t.f.program.roomSave.SavePointersOnly);
   EXPECT_FALSE(t.f.program.roomSave.OverwriteData);
 
@@ -277,6 +278,67 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   t.f.program.shell.RomPath.clear();
   EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::NoRoom);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
+}
+
+// A save that wrote the header but not the state record (alert 6): the door list as typed, the state's
+// pointers as before, shown in the boxes; the room on screen stays, still unsaved.
+TEST(PointerPanel, APartSaveShowsWhatTheImageHolds) {
+  PanelOnRoom t;
+  room::RoomWorkingSet& ws = t.f.program.room;
+  const room::RoomPointers pointers = ws.RoomPointers;
+  const int32_t enemyLabel = ws.EnemyLabel;
+  ws.RoomChanged = true;
+  t.f.program.mainForm.NewStateText1 = "E612 Event Set 2";  // a state the walk does not find
+  t.Type(room::kDoorsBox, "9400");
+  t.Type(room::kEnemySetBox, "9800");
+  const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, true, t.Hooks());
+  EXPECT_EQ(r, SavePointersOutcome::SavedInPart);
+  EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{6});
+  EXPECT_EQ(t.reloads, 0);
+  EXPECT_TRUE(ws.RoomChanged);
+  auto file = shell::RomFile::Open(t.f.romPath, t.f.program.shell.RomBase);
+  EXPECT_EQ(room::ReadRecord<room::RoomHeader>(*file, t.f.headerPc).DoorListPtr, 0x9400);
+  EXPECT_EQ(t.StoredRecord().EnemyPopulationPtr, 0x9000);
+  room::RoomPointers expected = pointers;
+  expected.DoorListPtr = 0x9400;
+  EXPECT_EQ(ws.RoomPointers, expected);
+  EXPECT_EQ(ws.EnemyLabel, enemyLabel);
+  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kDoorsBox], "9400");
+  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kEnemySetBox], "9000");
+}
+
+// Without "Overwrite Data" the state is loaded again at the new pointers: unsaved blocks are asked
+// about first, and a Cancel there changes nothing.
+TEST(PointerPanel, PointersOnlyAsksBeforeTheReloadDropsUnsavedBlocks) {
+  for (bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "go on" : "cancel");
+    PanelOnRoom t;
+    room::RoomWorkingSet& ws = t.f.program.room;
+    ws.RoomChanged = true;
+    const room::RoomPointers pointers = ws.RoomPointers;
+    t.Type(room::kFxBox, "8123");
+    const auto before = t.f.FileBytes();
+    int asked = 0;
+    room::SavePointersHooks hooks = t.Hooks();
+    hooks.KeepUnsavedWork = [&] {
+      ++asked;
+      return goOn;
+    };
+    const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, false, hooks);
+    EXPECT_EQ(asked, 1);
+    if (!goOn) {
+      EXPECT_EQ(r, SavePointersOutcome::Cancelled);
+      EXPECT_EQ(t.f.FileBytes(), before);
+      EXPECT_EQ(t.reloads, 0);
+      EXPECT_TRUE(ws.RoomChanged);
+      EXPECT_EQ(ws.RoomPointers, pointers);
+    } else {
+      EXPECT_EQ(r, SavePointersOutcome::Saved);
+      EXPECT_EQ(t.StoredRecord().FxPtr, 0x8123);
+      EXPECT_EQ(t.reloads, 1);
+      EXPECT_FALSE(ws.RoomChanged);
+    }
+  }
 }
 
 TEST(PointerPanel, OverwriteDataMovesThePopulationsWithoutTheSpaceQuestion) {

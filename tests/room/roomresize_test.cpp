@@ -101,3 +101,43 @@ TEST(ResizeRoomLevel, ShortDamagedArraysGiveNewBlocksWhereTheyEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a shrink would drop: blocks outside the new size that are not new, empty ones, and the doors.
+TEST(BlocksCutOff, CountsWhatTheNewSizeLeavesOut) {
+  const uint16_t door = 0x9000 | 0x12, solid = 0x8000 | 0x34;
+  const struct {
+    const char* name;
+    int w0, h0, w1, h1;
+    bool layer2;
+    size_t blocks, doors;
+  } cases[] = {
+      {"empty right screen", 2, 1, 1, 1, false, 0, 0},
+      {"door and wall in the right screen", 2, 1, 1, 1, false, 2, 1},
+      {"layer 2 alone counts", 2, 1, 1, 1, true, 1, 0},
+      {"lower screen", 1, 2, 1, 1, false, 2, 1},
+      {"growing drops nothing", 1, 1, 2, 2, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t cols = 16u * c.w0, blocks = cols * 16u * c.h0;
+    std::vector<uint16_t> l1(blocks, room::kNewBlockWord);
+    std::vector<uint8_t> bts(blocks, 0);
+    std::vector<uint16_t> l2 = c.layer2 ? std::vector<uint16_t>(blocks, room::kNewBlockWord) : std::vector<uint16_t>{0};
+    // Blocks in the part kept never count.
+    l1[0] = door;
+    bts[1] = 5;
+    const size_t inCut = c.h0 > c.h1 ? 16 * cols + 3 : 20;  // row 16 when lower, else column 20
+    if (c.blocks == 2) {
+      l1[inCut] = door;
+      l1[inCut + 1] = solid;
+    }
+    if (c.layer2) l2[inCut] = 0x0123;
+    const auto cut = room::BlocksCutOff(l1, bts, l2, c.w0, c.h0, c.w1, c.h1);
+    EXPECT_EQ(cut.Blocks, c.blocks);
+    EXPECT_EQ(cut.Doors, c.doors);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "app/RoomLoader.h"
 #include "fixtures/DataFiles.h"
@@ -134,8 +135,8 @@ TEST(RoomSaver, SpaceCheckAtUnderAndOverItsLimit) {
   }
 }
 
-// Level data refused at alert 1: the other records are saved, the level data stays as it was, and a new
-// size is not written over the old data.
+// Level data refused at alert 1: the other records are saved, the level data stays as it was, a new
+// size is not written over the old data, and the room still counts as changed.
 TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
   for (bool resized : {false, true}) {
     SCOPED_TRACE(resized ? "resized" : "same size");
@@ -152,7 +153,10 @@ TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
     auto form = room::FormFromWorkingSet(f.program);
     form.XText1 = "2A";
     if (resized) form.WidthText1 = "3";
+    // A resize first asks about the other state, whose level data keeps the old size.
+    const std::vector<int32_t> resizeQuestion = resized ? std::vector<int32_t>{0} : std::vector<int32_t>{};
     f.alerts.answers = {shell::kAlertCancel};
+    if (resized) f.alerts.answers.push_front(shell::kAlertOK);
     int reloads = 0;
     room::SaveRoomHooks hooks;
     hooks.ReloadState = [&] { ++reloads; };
@@ -160,8 +164,10 @@ TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
     const auto r = Save(f, form, hooks);
     EXPECT_EQ(r.Outcome, SaveRoomOutcome::LevelDataRefused);
     EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
-    EXPECT_FALSE(ws.RoomChanged);
+    auto asked = resizeQuestion;
+    asked.push_back(1);
+    EXPECT_EQ(f.alerts.asked, asked);
+    EXPECT_TRUE(ws.RoomChanged) << "the blocks on screen are not in the image";
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(f.DecompressedAt(f.levelPc), level);
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
@@ -189,9 +195,11 @@ TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
               resized);
     // While the countdown from the declined question is 50 or more, the next save writes without asking.
     f.alerts.asked.clear();
+    if (resized) f.alerts.answers = {shell::kAlertOK};
     const auto again = Save(f, form, hooks);
     EXPECT_TRUE(again.Ok());
-    EXPECT_TRUE(f.alerts.asked.empty());
+    EXPECT_EQ(f.alerts.asked, resizeQuestion);
+    EXPECT_FALSE(ws.RoomChanged);
     EXPECT_EQ(f.program.toolWindows.ForceSaveCountdown, 0);
     EXPECT_EQ(reloads, resized ? 1 : 0);
   }
@@ -293,7 +301,7 @@ TEST(RoomSaver, StateMissingFromTheWalkSavesOnlyHeaderAndPopulations) {
     form.MusicData = 0x1E;
     EXPECT_EQ(Save(f, form).Outcome, SaveRoomOutcome::CorruptedHeader);
     EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{6});
-    EXPECT_FALSE(f.program.room.RoomChanged);
+    EXPECT_TRUE(f.program.room.RoomChanged) << "the blocks were not written";
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
     const auto header = room::ReadRecord<room::RoomHeader>(*rom, f.headerPc);
     EXPECT_EQ(header.MapX, 0x2A);
@@ -369,6 +377,23 @@ TEST(RoomSaver, ResizedRoomIsWrittenAtItsNewSizeAndReloaded) {
   auto form = room::FormFromWorkingSet(f.program);
   form.WidthText1 = "3";
   form.HeightText1 = "2";
+  // The other state's own level data keeps 2 x 1 screens: named before anything is written; Cancel
+  // leaves the image as it was.
+  const auto before_image = f.FileBytes();
+  f.alerts.answers = {shell::kAlertCancel};
+  const auto declined = Save(f, form, hooks);
+  EXPECT_EQ(declined.Outcome, SaveRoomOutcome::ResizeDeclined);
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{0});
+  EXPECT_EQ(f.FileBytes(), before_image);
+  const std::string named = "E612 Event Set 1 (512 blocks)";
+  EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Cancelled - Other States Keep Another Size"),
+            std::string::npos);
+  ASSERT_FALSE(f.program.shell.log.Lines.empty());
+  EXPECT_NE(f.program.shell.log.Lines.back().find("Other States Keep Level Data Of Another Size: " + named),
+            std::string::npos);
+  EXPECT_EQ(reloads, 0);
+
+  f.alerts.answers = {shell::kAlertOK};
   const auto r = Save(f, form, hooks);
   ASSERT_TRUE(r.Ok());
   EXPECT_TRUE(r.SizeChanged);
@@ -385,6 +410,53 @@ TEST(RoomSaver, ResizedRoomIsWrittenAtItsNewSizeAndReloaded) {
       ASSERT_EQ(ws.Layer1[row * 48 + col], expected) << row << "," << col;
     }
   }
+}
+
+// Keeps the texts of the questions it answers.
+class TextAlerts : public shell::AlertPresenter {
+ public:
+  std::deque<int> answers;
+  std::vector<std::string> texts;
+  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+    dontShowAgain = false;
+    texts.push_back(spec.caption + "|" + spec.firstText);
+    const int a = answers.empty() ? shell::kAlertCancel : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+};
+
+// A shrink that drops blocks asks first, naming the doors among them; Cancel writes nothing.
+TEST(RoomSaver, AShrinkAsksBeforeBlocksAreCutOff) {
+  SavedRoomFixture f;
+  TextAlerts alerts;
+  f.program.shell.alerts.Presenter = &alerts;
+  ASSERT_TRUE(f.Load());
+  room::RoomWorkingSet& ws = f.program.room;
+  // Column 20 of row 0 lies in the right screen: a door there.
+  ws.Layer1[20] = 0x9012;
+  ws.RoomChanged = true;
+  auto form = room::FormFromWorkingSet(f.program);
+  form.WidthText1 = "1";
+  const auto before = f.FileBytes();
+  const auto r = Save(f, form);
+  EXPECT_EQ(r.Outcome, SaveRoomOutcome::ResizeDeclined);
+  EXPECT_EQ(f.FileBytes(), before);
+  EXPECT_TRUE(ws.RoomChanged);
+  ASSERT_EQ(alerts.texts.size(), 1u);
+  EXPECT_NE(alerts.texts[0].find(" Room Shrinks|The room shrinks from 2 x 1 to 1 x 1 screens: "), std::string::npos)
+      << alerts.texts[0];
+  EXPECT_NE(alerts.texts[0].find("1 of them door blocks"), std::string::npos) << alerts.texts[0];
+  EXPECT_NE(f.program.shell.log.Lines.back().find("Save Cancelled - The Room Would Lose"), std::string::npos);
+
+  // OK to both questions (the shrink, the other state's size): written at the new size.
+  alerts.texts.clear();
+  alerts.answers = {shell::kAlertOK, shell::kAlertOK};
+  ASSERT_TRUE(Save(f, form).Ok());
+  ASSERT_EQ(alerts.texts.size(), 2u);
+  EXPECT_NE(alerts.texts[1].find("E612 Event Set 1 (512 blocks)"), std::string::npos) << alerts.texts[1];
+  EXPECT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc)).Layer1.size(), 256u);
+  EXPECT_FALSE(ws.RoomChanged);
 }
 
 TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
@@ -515,6 +587,7 @@ struct FailingSave {
 
   FailingSave(int failing, bool putBackFails) {
     f.WriteLevelEntries(0x8000);
+    f.alerts.otherwise = shell::kAlertOK;  // the other state keeps its size: saved anyway
     EXPECT_TRUE(f.Load());
     f.program.room.Layer1[5] ^= 0x0155;
     f.program.room.RoomChanged = true;
@@ -564,7 +637,8 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     EXPECT_TRUE(f.program.room.RoomChanged);
     EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed - The ROM Is Partly Saved"),
               std::string::npos);
-    ASSERT_EQ(f.alerts.asked, std::vector<int32_t>{0}) << "a message box of its own";
+    // The question about the other state's size, then a message box of its own.
+    ASSERT_EQ(f.alerts.asked, (std::vector<int32_t>{0, 0}));
     const std::string& text = f.alerts.texts.back();
     EXPECT_NE(text.find("partly saved"), std::string::npos) << text;
     // The records that changed the image are named in the order they are written, the one that failed
@@ -654,14 +728,14 @@ TEST(RoomSaver, Mode7DataIsWrittenAtTheTilesetGraphics) {
     rom->Write(f.rom.SnesToPc(graphics), stream);
   }
   std::vector<uint8_t> map(16384), gfx(16384);
-  for (size_t i = 0; i < map.size(); ++i) {
-    map[i] = static_cast<uint8_t>(i % 64);
-    gfx[i] = static_cast<uint8_t>(i / 128);
-  }
   auto form = room::FormFromWorkingSet(f.program);
   form.Mode7 = true;
   form.Mode7Map = map;
   form.Mode7Graphics = gfx;
+  for (size_t i = 0; i < map.size(); ++i) {
+    map[i] = static_cast<uint8_t>(i % 64);
+    gfx[i] = static_cast<uint8_t>(i / 128);
+  }
   const auto r = Save(f, form);
   ASSERT_TRUE(r.Ok());
   const auto back = f.DecompressedAt(f.rom.SnesToPc(graphics));
@@ -671,6 +745,27 @@ TEST(RoomSaver, Mode7DataIsWrittenAtTheTilesetGraphics) {
   EXPECT_EQ(
       f.program.toolWindows.LevelCaption,
       std::string(kPlainCaption) + "       Mode 7 Compressed Size: " + std::to_string(r.NewCompressedSize));
+
+  // A painted map that compresses larger than the graphics now there, refused at alert 1: the image stays
+  // as it was and the room still counts as changed.
+  uint32_t seed = 7;
+  for (size_t i = 0; i < map.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    map[i] = static_cast<uint8_t>(seed >> 16);
+    gfx[i] = static_cast<uint8_t>(seed >> 24);
+  }
+  f.program.room.RoomChanged = true;
+  f.alerts.asked.clear();
+  const auto before = f.FileBytes();
+  const auto refused = Save(f, form);
+  EXPECT_EQ(refused.Outcome, SaveRoomOutcome::LevelDataRefused);
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{1});
+  EXPECT_EQ(f.FileBytes(), before);
+  EXPECT_TRUE(f.program.room.RoomChanged);
+  ASSERT_FALSE(f.program.shell.log.Lines.empty());
+  EXPECT_TRUE(std::any_of(f.program.shell.log.Lines.begin(), f.program.shell.log.Lines.end(),
+                          [](const std::string& l) { return l.find(": Mode 7 Data Not Saved.") != l.npos; }));
+
 }
 
 TEST(RoomSaver, SizeTextFollowsTheLevelEntries) {
@@ -825,12 +920,16 @@ TEST(RoomSaver, AStateOpensAfterItsRoomWasResizedThroughAnother) {
   const auto defaultLevel = room::LevelData::Read(f.DecompressedAt(f.levelPc));
   auto form = room::FormFromWorkingSet(f.program);
   form.WidthText1 = "3";
+  f.alerts.otherwise = shell::kAlertOK;  // the question naming the default state
   ASSERT_TRUE(Save(f, form).Ok());
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{0});
   ASSERT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc2)).Layer1.size(), 3u * 256);
 
   std::string code = "E5E6";
   f.program.mainForm.TestCodeList1Tag = 2;
+  f.alerts.asked.clear();
   ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{0}) << "the load says so in a message box";
   f.program.mainForm.NewStateText1 = "E5E6 Default 1";  // as the state list's Click leaves it
   room::RoomWorkingSet& ws = f.program.room;
   EXPECT_EQ(ws.CurrentRoomHeader.Width, 3);

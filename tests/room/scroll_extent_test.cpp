@@ -59,6 +59,7 @@ TEST(ScrollTableExtent, EndsAtTheNextRecordItsBankOrTheFile) {
 // change, the neighbour's table stays, and the user is told about the screens without a table.
 TEST(ScrollTableExtent, GrownRoomNeverWritesOverTheNextTable) {
   SavedRoomFixture f({.width = 4, .height = 3, .neighbourScrollTable = true});
+  f.alerts.otherwise = shell::kAlertOK;  // the other state keeps its size: saved anyway
   const auto original = f.FileBytes();
   ASSERT_TRUE(f.Load());
   auto form = room::FormFromWorkingSet(f.program);
@@ -106,6 +107,7 @@ TEST(ScrollTableExtent, GrownRoomNeverWritesOverTheNextTable) {
 // A room that does not grow past its table says nothing; one pointed at a larger table is written whole.
 TEST(ScrollTableExtent, RoomInsideItsTableSaysNothing) {
   SavedRoomFixture f({.width = 4, .height = 3, .neighbourScrollTable = true});
+  f.alerts.otherwise = shell::kAlertOK;  // the shrink and the other state's size: saved anyway
   ASSERT_TRUE(f.Load());
   auto form = room::FormFromWorkingSet(f.program);
   form.WidthText1 = "3";

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "app/Program.h"
+#include "app/Startup.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/SaveRoomWiring.h"
@@ -187,14 +188,26 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
   shell::MainWindow& w = main_;
   SavePointersHooks hooks;
   hooks.SaveRoom = [&w](const RoomPointers& p) {
-    return SaveRoomFromWindow(w, [&p](SaveRoomForm& form) { ApplyPointersToForm(p, form); });
+    const SaveRoomResult r =
+        SaveRoomFromWindow(w, [&p](SaveRoomForm& form) { ApplyPointersToForm(p, form); });
+    return PointerSaveResult{r.HeaderWritten, r.RecordWritten, r.Ok()};
+  };
+  hooks.KeepUnsavedWork = [&w] {
+    if (!w.IsSaveWarningTicked()) return true;
+    // A size typed in the header boxes is dropped by the reload too.
+    const RoomHeader& h = w.program().room.CurrentRoomHeader;
+    const auto width = shell::ParseHex(w.WidthText1->text().toStdString());
+    const auto height = shell::ParseHex(w.HeightText1->text().toStdString());
+    const bool sizeTyped = width != uint32_t{h.Width} || height != uint32_t{h.Height};
+    const bool unsaved = w.program().room.RoomChanged || sizeTyped;
+    return shell::AskRoomChanges(w.program(), w.seams(), unsaved) == shell::UnsavedAnswer::GoOn;
   };
   hooks.ReloadState = [&w] { w.TestCodeList1_Click(); };
   const SavePointersOutcome r =
       room::CmdSavePointersCheck_Click(w.program().room, w.program().roomSave, w.program().shell,
                                        PointerCopy->isChecked(), hooks);
-  // A refused save keeps the typed boxes; the label colours follow the check the save made.
-  for (int i = 0; i < kPointerBoxCount; ++i) ShowLabel(i);
+  // The boxes show what the core holds: the typed pointers after a Cancel, else the image's.
+  ShowPanel();
   return r;
 }
 

@@ -89,10 +89,10 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
 }
 
 bool SaveRoomFromWindow(shell::MainWindow& w) {
-  return SaveRoomFromWindow(w, {});
+  return SaveRoomFromWindow(w, {}).Ok();
 }
 
-bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
+SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
   app::Program& program = w.program();
   SaveRoomHooks hooks;
   hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
@@ -130,7 +130,7 @@ bool SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomF
   const SaveRoomResult r = SaveRoomCommand(program, form, hooks);
   // The level editor shows the caption the save left.
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
-  return r.Ok();
+  return r;
 }
 
 void WireSaveRoom(shell::MainWindow& w) {

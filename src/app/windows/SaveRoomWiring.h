@@ -16,8 +16,9 @@ SaveRoomForm FormFromWindow(shell::MainWindow& window);
 
 // Save Room from the window. True only when the room was written and RoomChanged cleared.
 bool SaveRoomFromWindow(shell::MainWindow& window);
-// The same with the form changed before the save (Save Pointers puts the typed pointers in).
-bool SaveRoomFromWindow(shell::MainWindow& window, const std::function<void(SaveRoomForm&)>& adjust);
+// The same with the form changed before the save (Save Pointers puts the typed pointers in), telling
+// what was written.
+SaveRoomResult SaveRoomFromWindow(shell::MainWindow& window, const std::function<void(SaveRoomForm&)>& adjust);
 
 // Assigns the seams mnuSaveRoom_Click and GetLevelDataSizeText. The keys Ctrl+S and Ctrl+Shift+S are
 // the level editor's own (its canvas, its Mode 7 canvas and the window itself).

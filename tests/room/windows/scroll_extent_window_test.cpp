@@ -45,6 +45,7 @@ TEST(ScrollTableWindow, GrownRoomSaveTellsTheCaptionAndTheLog) {
   window.findChild<QLineEdit*>("WidthText1")->setText("5");
   window.findChild<QLineEdit*>("HeightText1")->setText("A");
   program.room.RoomChanged = true;
+  f.alerts.otherwise = shell::kAlertOK;  // the other state keeps its size: saved anyway
   window.findChild<QAction*>("mnuSaveRoom")->trigger();
   EXPECT_FALSE(program.room.RoomChanged);
   const QString title = window.toolWindows().LevelEditor().windowTitle();
