@@ -719,12 +719,13 @@ std::string SaveRun::GrownListQuestion(bool enemies) {
   const int64_t tail = enemies ? 3 : 2;  // the closing word and (enemies) the kill-count byte
   const int stored = enemies ? storedEnemies_ : storedPlms_, now = enemies ? enemyCount_ : plmCount_;
   const std::string list = enemies ? "enemy" : "PLM";
-  const std::string over = RecordStartingIn(*rom_, s_, p_.romInfo, states_, static_cast<int32_t>(pc + entry * stored + tail),
-                                            static_cast<int32_t>(pc + entry * now + tail));
+  const std::string over =
+      RecordStartingIn(*rom_, s_, p_.romInfo, states_, static_cast<int32_t>(pc + entry * stored + tail),
+                       static_cast<int32_t>(pc + entry * now + tail));
   return "The " + list + " list of room $" + form_.MDBComboText + " (" + form_.TestCodeList1Text + ") at $" +
-         PopulationLabelText(pc) + " is longer than the one in the ROM (" + std::to_string(stored) + " entries, now " +
-         std::to_string(now) + "), and could overwrite " + (over.empty() ? std::string("the data after it") : over + " after it") +
-         ".";
+         PopulationLabelText(pc) + " is longer than the one in the ROM (" + std::to_string(stored) +
+         " entries, now " + std::to_string(now) + "), and could overwrite " +
+         (over.empty() ? std::string("the data after it") : over + " after it") + ".";
 }
 
 std::optional<SaveRoomOutcome> SaveRun::CheckInsideImage() {

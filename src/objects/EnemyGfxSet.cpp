@@ -51,7 +51,8 @@ std::vector<uint8_t> EncodeEnemyGfxSet(const EnemyGfxRows& rows) {
 
 SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, const EnemyGfxRows& rows,
                               std::optional<int32_t> clearPc, uint8_t clear) {
-  if (std::any_of(rows.begin(), rows.end(), [](const EnemyGfxRow& r) { return r.species == kEnemyGfxSetEnd; }))
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const EnemyGfxRow& r) { return r.species == kEnemyGfxSetEnd; }))
     return SpeciesWrite::BadSpecies;
   const std::vector<uint8_t> bytes = EncodeEnemyGfxSet(rows);
   const auto pc = BankRecordPc(kSpeciesDataBank, pointer, static_cast<int>(bytes.size()), shell::IsLargeRom(s));
@@ -60,7 +61,9 @@ SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, cons
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
   if (!rom) return SpeciesWrite::Failed;
   // Both places are checked first, so a byte past the image's end leaves the set unwritten too.
-  auto inside = [&rom](int64_t at, int64_t n) { return at >= 0 && rom->RomBase() - 1 + at + n <= rom->Length(); };
+  auto inside = [&rom](int64_t at, int64_t n) {
+    return at >= 0 && rom->RomBase() - 1 + at + n <= rom->Length();
+  };
   if (!inside(*pc, static_cast<int64_t>(bytes.size())) || (clearPc && !inside(*clearPc, 1)))
     return SpeciesWrite::Failed;
   bool ok = rom->Write(*pc, bytes);

@@ -96,15 +96,13 @@ std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) 
 }  // namespace
 
 std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
-  return ReadList<EnemyPopulationEntry>(rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) {
-    return EndsEnemyList(e.Species);
-  });
+  return ReadList<EnemyPopulationEntry>(
+      rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
 }
 
 std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
-  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, [](const PLMPopulationEntry& e) {
-    return EndsPlmList(e.Plm);
-  });
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms,
+                                      [](const PLMPopulationEntry& e) { return EndsPlmList(e.Plm); });
 }
 
 int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared) {
@@ -212,15 +210,18 @@ std::string RecordStartingIn(shell::RomFile& rom, const shell::ShellState& s, co
     const std::string room = "room $" + info.RoomList[i];
     const RoomHeader header = ReadRecord<RoomHeader>(rom, headerPc);
     consider(headerPc, "the header of " + room);
-    if (header.DoorListPtr >= 0x8000) consider(LabelPc(header.DoorListPtr, 0x8F, large), "the door list of " + room);
+    if (header.DoorListPtr >= 0x8000)
+      consider(LabelPc(header.DoorListPtr, 0x8F, large), "the door list of " + room);
     // The walk is bounded by its bank and its entry count; a failed walk still gives what it read.
     for (const WalkedState& st : WalkStates(rom, headerPc, states).States) {
       const std::string state = room + " (" + st.ItemText() + ")";
       const RoomStateData d = ReadRecord<RoomStateData>(rom, st.StateDataPc);
       consider(st.StateDataPc, "the state record of " + state);
-      consider(LabelPc(d.EnemyPopulationPtr, EnemyPopulationBankFor(header.Index), large), "the enemy list of " + state);
+      consider(LabelPc(d.EnemyPopulationPtr, EnemyPopulationBankFor(header.Index), large),
+               "the enemy list of " + state);
       consider(LabelPc(d.PlmSetPtr, info.PlmSetBank, large), "the PLM list of " + state);
-      if (d.HasScrollTable()) consider(LabelPc(d.ScrollPtr, info.ScrollBank, large), "the scroll table of " + state);
+      if (d.HasScrollTable())
+        consider(LabelPc(d.ScrollPtr, info.ScrollBank, large), "the scroll table of " + state);
     }
   }
   return name;

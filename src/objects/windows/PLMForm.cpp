@@ -414,7 +414,8 @@ void PLMForm::EditPLMScroll_Click() {
   }
   // Refused before the scroll editor is announced, as Save would refuse it after.
   if (!type || !IsStorablePlmType(*type)) {
-    Refuse(QStringLiteral("Save Cancelled - Invalid PLM") + (type ? QStringLiteral(": ") + InvalidTypeText(*type) : QString()));
+    Refuse(QStringLiteral("Save Cancelled - Invalid PLM") +
+           (type ? QStringLiteral(": ") + InvalidTypeText(*type) : QString()));
     return;
   }
   program_.shell.alerts.ShowMessage(13, shell::kAlertMaySuppress);

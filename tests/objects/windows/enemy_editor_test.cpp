@@ -22,14 +22,14 @@
 #include "app/windows/MainWindow.h"
 #include "editing/windows/RoomCanvas.h"
 #include "enemy_window_fixture.h"
-#include "list_scroll_check.h"
+#include "fixtures/DataFiles.h"
 #include "fixtures/Gif.h"
-#include "objects/enemy_species_fixture.h"
+#include "list_scroll_check.h"
 #include "objects/InfoFiles.h"
+#include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
-#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -253,7 +253,8 @@ TEST_F(EnemyEditorTest, PointersOutsideTheirBankAndEndMarksWriteNothing) {
     const QStringList rows = Rows(*d.findChild<QListWidget*>("AllowedSpecies"));
     QTest::mouseDClick(Box(d, "EnemySpecies"), Qt::LeftButton);
     EXPECT_EQ(Rows(*d.findChild<QListWidget*>("AllowedSpecies")), rows);
-    EXPECT_TRUE(d.windowTitle().endsWith("Not added: $FFFF ends the graphics set")) << d.windowTitle().toStdString();
+    EXPECT_TRUE(d.windowTitle().endsWith("Not added: $FFFF ends the graphics set"))
+        << d.windowTitle().toStdString();
     Box(d, "EnemySpecies")->setText("7000");
     Press(d, "cmdSaveDNA");
     Press(d, "cmdSaveEnemy");
@@ -371,8 +372,10 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   EXPECT_FALSE(p.Main().seams().mnuSaveRoom_Click());  // the list is kept unsaved
   ASSERT_EQ(p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
   const std::string hall = p.RoomText(0);
-  EXPECT_TRUE(p.alerts.firstTexts[0].starts_with("The enemy list of room $" + hall + " (")) << p.alerts.firstTexts[0];
-  EXPECT_NE(p.alerts.firstTexts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" + hall + " (E612"),
+  EXPECT_TRUE(p.alerts.firstTexts[0].starts_with("The enemy list of room $" + hall + " ("))
+      << p.alerts.firstTexts[0];
+  EXPECT_NE(p.alerts.firstTexts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" +
+                                        hall + " (E612"),
             std::string::npos)
       << p.alerts.firstTexts[0];
 
@@ -381,7 +384,8 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   QApplication::processEvents();
   PaintCounter painted(canvas);
   ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
-  EXPECT_TRUE(p.alerts.firstTexts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
+  EXPECT_TRUE(
+      p.alerts.firstTexts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
       << p.alerts.firstTexts.back();
   QApplication::processEvents();
   EXPECT_GT(painted.count, 0) << "the canvas is painted again with the new marker";

@@ -3,10 +3,6 @@
 // $D47F, $D63F and $D3FF with palettes 1, 2 and 3), with species records planted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include <memory>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -21,17 +17,19 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "enemy_window_fixture.h"
-#include "objects/enemy_species_fixture.h"
-#include "objects/windows/SpeciesForm.h"
-#include "shell/DragSource.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
+#include "objects/enemy_species_fixture.h"
+#include "objects/windows/SpeciesForm.h"
 #include "room/RoomStateData.h"
+#include "shell/DragSource.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -185,7 +183,8 @@ TEST_F(EnemyGfxWindowTest, SaveWritesTheSetTheByteAndTheEntryTogetherOrNotAtAll)
       DoubleClick(Find<QListWidget>(d, "AllowedSpecies"), 2);
       Find<QPushButton>(d, "cmdSaveEnemy")->click();
       EXPECT_TRUE(d.isVisible());
-      EXPECT_TRUE(d.windowTitle().contains("Save Cancelled - Graphics set not saved: the image could not be written"))
+      EXPECT_TRUE(
+          d.windowTitle().contains("Save Cancelled - Graphics set not saved: the image could not be written"))
           << d.windowTitle().toStdString();
       Find<QPushButton>(d, "cmdCancelEnemy")->click();
     });

@@ -206,7 +206,9 @@ TEST_F(PlmFormTest, EndMarksAreRefusedAndTheListKeepsEveryPlm) {
   const struct {
     const char* type;
     const char* why;
-  } cases[] = {{"FFFF", "$FFFF Ends The PLM List"}, {"0000", "$0000 Ends The PLM List"}, {"7FFF", "$7FFF Is Below $8000"}};
+  } cases[] = {{"FFFF", "$FFFF Ends The PLM List"},
+               {"0000", "$0000 Ends The PLM List"},
+               {"7FFF", "$7FFF Is Below $8000"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     ASSERT_TRUE(OpenOn(kDoorPlm, [&c, this](objects::PLMForm& d) {
@@ -214,7 +216,8 @@ TEST_F(PlmFormTest, EndMarksAreRefusedAndTheListKeepsEveryPlm) {
       Find<QLineEdit>(d, "PLMVariable1")->setText("9700");
       Find<QPushButton>(d, "SavePLM")->click();
       EXPECT_TRUE(d.isVisible());
-      EXPECT_EQ(d.windowTitle().toStdString(), std::string(" PLM Editor - Save Cancelled - Invalid PLM: ") + c.why);
+      EXPECT_EQ(d.windowTitle().toStdString(),
+                std::string(" PLM Editor - Save Cancelled - Invalid PLM: ") + c.why);
       auto* def = Find<QCheckBox>(d, "DefaultCheck");
       def->click();
       EXPECT_FALSE(def->isChecked());
