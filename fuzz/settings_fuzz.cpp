@@ -20,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> again = shell::BuildSettingsBytes(d);
   if (again.size() < shell::kSettingsFixedSize) __builtin_trap();
   if (!(shell::ParseSettingsBytes(again) == d)) __builtin_trap();
+  // What the program writes always decodes as a settings file.
+  if (shell::SettingsBytesProblem(again)) __builtin_trap();
+  (void)shell::SettingsBytesProblem(bytes);
   return 0;
 }

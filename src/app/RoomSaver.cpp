@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "app/Program.h"
@@ -21,6 +24,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
+#include "shell/RuntimeFolders.h"
 
 namespace room {
 
@@ -72,6 +76,13 @@ uint16_t Layer2ScrollWord(const SaveRoomForm& form, uint16_t loaded) {
 
 std::string SpaceText(const std::optional<int32_t>& space) {
   return space ? std::to_string(*space) : "???";
+}
+
+// "a, b, c".
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
 }
 
 int16_t AddCountdown(int16_t value, int add) {
@@ -409,6 +420,11 @@ class SaveRun {
   std::optional<SaveRoomOutcome> CheckInsideImage();
   void TakePopulations();
   std::optional<SaveRoomOutcome> Write();
+  struct WrittenRecord {
+    const char* Name;
+    size_t FirstWrite;  // the batch's count of writes when the record's began
+  };
+  void ReportPartlySaved(const shell::ImageWriteBatch& batch, const std::vector<WrittenRecord>& records);
   void UpdateWorkingSet();
   void Report();
   void RebuildStateList();
@@ -754,24 +770,75 @@ void SaveRun::TakePopulations() {
   ApplyMarkerUpdates(ws_, ctx, false, plmMarkers_);
 }
 
-// The writes, in one go through one handle.
+// The writes, through one handle: the level data (or Mode 7 data) first and the room header last, so
+// that a save cut short before the level data leaves the room as it loaded, and the header's size never
+// stands over level data of another size that a failure left behind.
 std::optional<SaveRoomOutcome> SaveRun::Write() {
   // Every record or none: after a failed write nothing more lands, and what did is put back.
   shell::ImageWriteBatch batch(s_.RomPath);
+  std::vector<WrittenRecord> records;
   bool ok = false;
   if (auto out = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::ReadWrite)) {
     ok = true;
-    for (const PlannedWrite& w : plan_.Writes()) ok = out->Write(w.Pc, w.Bytes) && ok;
-    if (ok && plan_.WriteEnemies)
-      ok = PopulationWritten(SaveEnemyPopulation(*out, ws_, plan_.EnemiesCleared ? -1 : 0));
-    if (ok && plan_.WritePlms) ok = PopulationWritten(SavePLMPopulation(*out, ws_));
+    auto record = [&](const char* name, const std::function<bool()>& write) {
+      records.push_back({name, batch.WriteCount()});
+      ok = ok && write();
+    };
+    auto planned = [&](const char* name, const std::optional<PlannedWrite>& w) {
+      if (w) record(name, [&] { return out->Write(w->Pc, w->Bytes); });
+    };
+    planned(form_.Mode7 ? "Mode 7 data" : "level data", plan_.LevelWrite);
+    planned("scroll table", plan_.ScrollWrite);
+    if (plan_.WriteEnemies) {
+      record("enemies", [&] {
+        return PopulationWritten(SaveEnemyPopulation(*out, ws_, plan_.EnemiesCleared ? -1 : 0));
+      });
+    }
+    if (plan_.WritePlms) record("PLMs", [&] { return PopulationWritten(SavePLMPopulation(*out, ws_)); });
+    planned("state entry", plan_.EntryWrite);
+    planned("state record", plan_.RecordWrite);
+    planned("header", plan_.HeaderWrite);
     ok = out->Flush() && ok;
   }
   ok = batch.Finish() && ok;
   save_.CurrentMdb = headerPc_;
   if (ok) return std::nullopt;
-  SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
+  if (batch.PartlySaved()) {
+    ReportPartlySaved(batch, records);
+  } else {
+    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
+  }
   return SaveRoomOutcome::WriteFailed;
+}
+
+// A failed save whose writes could not all be put back: which records the image now holds, which it
+// does not, and a copy of the image as it was, in a message box, the caption and the task log.
+void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
+                                const std::vector<WrittenRecord>& records) {
+  std::vector<std::string> left, unsaved;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t from = records[i].FirstWrite;
+    const size_t to = i + 1 < records.size() ? records[i + 1].FirstWrite : SIZE_MAX;
+    const bool stays = std::any_of(batch.LeftWritten().begin(), batch.LeftWritten().end(),
+                                   [&](size_t w) { return w >= from && w < to; });
+    (stays ? left : unsaved).push_back(records[i].Name);
+  }
+  const std::string base =
+      s_.RomBaseName.empty() ? std::filesystem::path(s_.RomPath).stem().string() : s_.RomBaseName;
+  const std::filesystem::path copy =
+      batch.WriteCopyAsBefore(shell::RuntimeFolderPath(s_, shell::RuntimeFolder::Temp), base);
+  std::string text =
+      "The ROM could not be written, and what this save wrote could not be put back: the image is "
+      "partly saved. Left written: " +
+      JoinNames(left) + ".";
+  if (!unsaved.empty()) text += " Not written: " + JoinNames(unsaved) + ".";
+  text += copy.empty() ? " No copy of the image as it was before this save could be made: use your own "
+                         "backup of it."
+                       : " The image as it was before this save is " + copy.string() +
+                             ": use that copy in place of the image.";
+  s_.log.LogLine(RoomAndState() + ": " + text);
+  SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Is Partly Saved");
+  s_.alerts.ShowNotice(" Save Failed", text);
 }
 
 // The working set now matches the image. RoomChanged is cleared, as after every save that passed its
@@ -843,12 +910,7 @@ std::string SaveRun::WrittenSummary() const {
   part(plan_.WriteEnemies, plan_.EnemiesDeclined, "enemies");
   part(plan_.WritePlms, plan_.PlmsDeclined, "PLMs");
   if (left.empty()) return {};
-  auto join = [](const std::vector<std::string>& v) {
-    std::string out;
-    for (const std::string& x : v) out += (out.empty() ? "" : ", ") + x;
-    return out;
-  };
-  return RoomAndState() + ": saved " + join(saved) + "; not saved: " + join(left);
+  return RoomAndState() + ": saved " + JoinNames(saved) + "; not saved: " + JoinNames(left);
 }
 
 // A room written at a new size is loaded again at it; the room is placed on the area map.
@@ -870,8 +932,8 @@ SaveRoomResult SaveRun::Finish() {
 
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
   if (program.room.SaveRefusedUntilReopen) {
-    program.shell.log.LogLine("Save Room refused: the room on screen could not be read after its level pointers "
-                              "were converted; open the image again first");
+    program.shell.log.LogLine("Save Room refused: the room on screen could not be read again after the image "
+                              "was changed as a whole (level pointers converted, a patch); open the image again first");
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::RefusedUntilReopen;

@@ -57,14 +57,85 @@ std::optional<std::pair<int, int>> RoomScreens(const std::filesystem::path& imag
   return std::make_pair(int{h.Width}, int{h.Height});
 }
 
+// The settings writer's options that take a value.
+constexpr std::string_view kValueOptions[] = {"--write-settings", "--last-rom", "--last-room"};
+// Qt's own options, spelled with one dash or two: those that take a value, then those that do not.
+constexpr std::string_view kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                                "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                                "display", "geometry", "style", "stylesheet"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount"};
+
+template <size_t N>
+bool OneOf(std::string_view arg, const std::string_view (&list)[N]) {
+  return std::find(std::begin(list), std::end(list), arg) != std::end(list);
+}
+
+// "platform" for "-platform" and "--platform", empty for anything else.
+std::string_view QtName(std::string_view arg) {
+  if (arg.starts_with("--")) return arg.substr(2);
+  if (arg.starts_with("-")) return arg.substr(1);
+  return {};
+}
+
 }  // namespace
+
+std::optional<int> RunVersionCommand(int argc, const char* const* argv, std::ostream& out, std::string_view version) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      out << "vanto " << version << "\n";
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> CheckArguments(int argc, const char* const* argv, std::ostream& err) {
+  bool writing = false;
+  std::string_view settingsOption;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string_view problem;
+    if (arg == "--no-reopen" || arg == "--help" || arg == "-h" || arg == "--version") continue;
+    if (arg == "--level-editor" || arg == "--if-no-image" || OneOf(arg, kValueOptions)) {
+      if (arg == "--write-settings")
+        writing = true;
+      else if (settingsOption.empty())
+        settingsOption = arg;
+      if (!OneOf(arg, kValueOptions)) continue;
+      if (i + 1 < argc) {
+        ++i;
+        continue;
+      }
+      problem = " needs a value";
+    } else if (OneOf(QtName(arg), kQtFlags)) {
+      continue;
+    } else if (OneOf(QtName(arg), kQtValueOptions)) {
+      if (i + 1 < argc) {
+        ++i;
+        continue;
+      }
+      problem = " needs a value";
+    }
+    if (problem.empty())
+      err << "vanto: '" << arg << "' is not an option vanto understands (it opens images from its ROM menu); ";
+    else
+      err << "vanto: " << arg << problem << "; ";
+    err << "vanto --help lists the options\n";
+    return 2;
+  }
+  if (!writing && !settingsOption.empty()) {
+    err << "vanto: " << settingsOption << " is used with --write-settings; vanto --help lists the options\n";
+    return 2;
+  }
+  return std::nullopt;
+}
 
 std::optional<int> RunHelpCommand(int argc, const char* const* argv, std::ostream& out) {
   bool asked = false;
   for (int i = 1; i < argc; ++i) asked |= std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h";
   if (!asked) return std::nullopt;
   out << "Usage: vanto [--no-reopen]\n"
-         "       vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM] [--level-editor]\n"
+         "       vanto --write-settings FILE --last-rom IMAGE [--last-room ROOM] [--level-editor] [--if-no-image]\n"
          "\n"
          "VANTO, an editor for Super Metroid ROM images.\n"
          "\n"
@@ -75,18 +146,22 @@ std::optional<int> RunHelpCommand(int argc, const char* const* argv, std::ostrea
          "    --last-rom IMAGE      the image reopened at the next start\n"
          "    --last-room ROOM      the room chosen then, as the room list shows it (hex digits)\n"
          "    --level-editor        the level editor opened then, beside the main window\n"
-         "  -h, --help              show this text and end\n";
+         "    --if-no-image         leave FILE as it is when it names an image that exists\n"
+         "  --version               show the program's version and end\n"
+         "  -h, --help              show this text and end\n"
+         "\n"
+         "Images are opened from the ROM menu; the last one is reopened at the next start.\n";
   return 0;
 }
 
 std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::ostream& err) {
   std::optional<std::string> file, rom, room;
-  bool asked = false, levelEditor = false;
+  bool asked = false, levelEditor = false, ifNoImage = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string>* into = nullptr;
-    if (arg == "--level-editor") {
-      levelEditor = true;
+    if (arg == "--level-editor" || arg == "--if-no-image") {
+      (arg == "--level-editor" ? levelEditor : ifNoImage) = true;
       continue;
     }
     if (arg == "--write-settings") {
@@ -121,6 +196,7 @@ std::optional<int> RunSettingsCommand(int argc, const char* const* argv, std::os
     return 2;
   }
   SettingsData d = ReadSettingsFile(*file);
+  if (ifNoImage && !d.RomPath.empty() && std::filesystem::is_regular_file(d.RomPath, ec)) return 0;
   d.RomPath = image.lexically_normal().string();
   if (room) {
     d.LastMdbText = *room;

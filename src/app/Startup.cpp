@@ -110,8 +110,13 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
   if (!pc || *pc > 0xFFFFFF) return RoomPick::NotLoaded;
   form.NewMDBText1Visible = false;
   form.TestCodeList1Tag = 1;
+  // A message in the level editor's title was about the room before; the new room's load may set its own.
+  ToolWindowState& titles = program.toolWindows;
+  const std::string formerCaption = titles.LevelCaption;
+  titles.LevelCaption = titles.CaptionBase + titles.RoomSizeCaption;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), "", 1);
   if (!loaded || s.RoomLoadFailed) {
+    titles.LevelCaption = formerCaption;  // that room is still on screen
     // Nothing was loaded, so nothing will count the state list's guard down.
     form.TestCodeList1Tag = 0;
     // The room list goes back to the room on screen, so that a save cannot write that room's

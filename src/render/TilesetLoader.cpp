@@ -7,17 +7,16 @@
 
 #include "render/SnesTile.h"
 #include "shell/Addresses.h"
+#include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 
 namespace render {
 
 namespace {
 
+// The temp folder's files: never written through a link in their place.
 bool WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return platform::WriteScratchFile(path, bytes) == platform::WholeFileStatus::Ok;
 }
 
 // Up to out.size() bytes of the file; what the file lacks reads as 0. False when it cannot be read.

@@ -23,6 +23,7 @@ TilesetSheets::TilesetSheets(const TilesetSheets& other)
       PixelMap(other.PixelMap),
       DisplayPalette(other.DisplayPalette),
       EditPalette(other.EditPalette),
+      PaletteColors(other.PaletteColors),
       version_(other.version_) {}
 
 TilesetSheets& TilesetSheets::operator=(const TilesetSheets& other) {
@@ -37,6 +38,7 @@ TilesetSheets& TilesetSheets::operator=(const TilesetSheets& other) {
   PixelMap = other.PixelMap;
   DisplayPalette = other.DisplayPalette;
   EditPalette = other.EditPalette;
+  PaletteColors = other.PaletteColors;
   // The listeners watch this object: a new content is a change for them.
   ++version_;
   return *this;

@@ -96,6 +96,12 @@ const PartKindRow kPartKindRows[] = {
      "Tileset's SCE Tilesheet takes up to much space, and could overwrite the next Tilesheet or other data."},
     {" Palette Too Large",
      "Tileset's palette takes up to much space, and could overwrite the next palette or other data."},
+    {" Mode 7 Tilemap Too Large",
+     "The scene's Mode 7 tilemap takes up too much space, and could overwrite the next scene's tilemap or "
+     "other data."},
+    {" Mode 7 Graphics Too Large",
+     "The scene's Mode 7 graphics take up too much space, and could overwrite the next scene's graphics or "
+     "other data."},
 };
 
 const AlertRow* FindRow(int32_t id) {

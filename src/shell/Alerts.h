@@ -96,7 +96,7 @@ struct Alerts {
   // Bit set: the silenced alert answers 1. Settings file position 142.
   uint32_t AlertYesMask = 0;
   // Tileset part alert 4 names, set by its caller just before: 0 CRE tile table, 1 SCE tile table,
-  // 2 CRE tilesheet, 3 SCE tilesheet, 4 palette.
+  // 2 CRE tilesheet, 3 SCE tilesheet, 4 palette, 5 a Mode 7 scene's tilemap, 6 its graphics.
   uint8_t AlertPartKind = 0;
   // Invalid pointer labels by label index, set by the pointer panel just before alert 12.
   std::array<bool, kPointerLabelCount> InvalidPointer{};

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/PathText.h"
 #include "platform/WholeFile.h"
 #include "shell/HexText.h"
 
@@ -96,7 +97,7 @@ std::string FileReadProblem(FileReadStatus status, std::uintmax_t maxBytes) {
 
 std::string FileReadLogLine(std::string_view what, const fs::path& path, FileReadStatus status,
                             std::uintmax_t maxBytes) {
-  const QString shown = ShortenText(QString::fromStdString(path.string()), 50, 21, 25);
+  const QString shown = ShortenText(platform::PathText(path), 50, 21, 25);
   return std::string(what) + " not read: " + shown.toStdString() + " " + FileReadProblem(status, maxBytes);
 }
 

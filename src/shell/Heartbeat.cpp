@@ -102,7 +102,7 @@ void Heartbeat::LevelEditorCaptionTimeout() {
   if (age > kCaptionTimeoutTicks) s.LevelCaption = plain;
 }
 
-void Heartbeat::EditorCaptionTimeout(int index, const char* plainTitle, int16_t& age, std::string& seen) {
+void Heartbeat::EditorCaptionTimeout(int index, const std::string& plainTitle, int16_t& age, std::string& seen) {
   if (shell_.RomPath.empty()) return;
   WindowSystem& windows = toolWindows_.windows();
   const std::string title = windows.ToolWindowTitle(index);
@@ -124,8 +124,8 @@ void Heartbeat::EditorCaptionTimeout(int index, const char* plainTitle, int16_t&
 
 void Heartbeat::TilesetEditorCaptionTimeout() {
   ToolWindowState& s = toolWindowState_;
-  EditorCaptionTimeout(kTilesetEditor, ToolWindowTable()[kTilesetEditor].title, s.TilesetCaptionAge,
-                       s.TilesetCaptionSeen);
+  const std::string plain = s.TilesetPlainCaption.empty() ? ToolWindowTable()[kTilesetEditor].title : s.TilesetPlainCaption;
+  EditorCaptionTimeout(kTilesetEditor, plain, s.TilesetCaptionAge, s.TilesetCaptionSeen);
 }
 
 void Heartbeat::PaletteEditorCaptionTimeout() {

@@ -40,7 +40,7 @@ class Heartbeat {
   bool InTick() const { return inTick_; }
 
  private:
-  void EditorCaptionTimeout(int index, const char* plainTitle, int16_t& age, std::string& seen);
+  void EditorCaptionTimeout(int index, const std::string& plainTitle, int16_t& age, std::string& seen);
 
   ShellState& shell_;
   ToolWindowState& toolWindowState_;

@@ -1,12 +1,15 @@
 #pragma once
 // A save that writes several records into the image is all or nothing: while a batch is alive, every
 // write through a RomFile opened on that image first keeps the bytes it replaces, and is flushed at once
-// so a failure shows at the write that failed. After a failed write the batch refuses every further
-// write, and when it ends it puts back, newest first, every byte written inside it.
+// so a failure shows at the write that failed. After a failed or refused write, or an open of the image
+// for writing that failed, the batch refuses every further write, and when it ends it puts back, newest
+// first, every byte written inside it, through the handles that wrote them (never by opening the image
+// again: its path may be gone, or the disk may refuse new opens).
 //
 //   shell::ImageWriteBatch batch(s.RomPath);
 //   ... the save's own writes, through as many RomFile opens as it likes ...
 //   ok = batch.Finish() && ok;
+//   if (batch.PartlySaved()) ... say which writes stay (LeftWritten) and offer WriteCopyAsBefore ...
 //
 // A batch begun while another is alive on the same image joins it; only the outermost one puts back.
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace shell {
@@ -27,33 +31,76 @@ class ImageWriteBatch {
 
   // True once a write inside the batch has failed (every later write is then refused).
   bool Failed() const;
+  // Fails the batch from outside a write: a save that could not open the image, for example.
+  void Fail();
   // Ends the batch: true when every write inside it landed. After a failure the image is put back
   // (by the outermost batch); false is returned either way.
   bool Finish();
+
+  // How many writes the batch has kept so far; a save notes it before each record, so that
+  // LeftWritten's numbers tell which records stay written.
+  size_t WriteCount() const;
+  // After Finish of the outermost batch: the writes (by number, ascending) that changed the image and
+  // could not be put back. Empty when nothing failed or the put-back worked.
+  const std::vector<size_t>& LeftWritten() const { return leftWritten_; }
+  bool PartlySaved() const { return !leftWritten_.empty(); }
+  // After a put-back that failed: a copy of the image as it was before the batch, written as a new
+  // file in `folder` named <baseName>_BeforeSave_<date>_<time>.SFC. Empty when none could be written.
+  std::filesystem::path WriteCopyAsBefore(const std::filesystem::path& folder,
+                                          const std::string& baseName) const;
+
+  // Test seam: every put-back write on this thread fails, as on a disk that stays failing.
+  static void FailPutBackForTests(bool fail);
 
   // The journal RomFile writes through; identified by the file itself, so a link or another spelling
   // of the path reaches the same batch.
   struct Journal {
     uint64_t device = 0, inode = 0;
-    std::filesystem::path path;
-    std::vector<std::pair<int64_t, std::vector<uint8_t>>> before;  // file offset, bytes it held
+    uint64_t serial = 0;         // tells a RomFile whether its handle is already registered here
+    std::filesystem::path path;  // as the batch was begun, to find it when the image cannot be opened
+    struct Write {
+      int64_t offset = 0;           // file offset
+      std::vector<uint8_t> before;  // the bytes it replaced
+      size_t handle = 0;            // index into handles
+      bool changed = true;          // false when it wrote the bytes already there
+    };
+    std::vector<Write> writes;
+    std::vector<int> handles;  // duplicates of the writing opens' descriptors, closed with the journal
     bool failed = false;
+
+    Journal() = default;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal();
+    // The handle index for descriptor fd, duplicating it once per open (registered/index are the
+    // open's own memory of it). False when it cannot be duplicated and no handle is kept yet.
+    bool HandleFor(int fd, uint64_t& registered, size_t& index);
   };
   static Journal* ActiveFor(uint64_t device, uint64_t inode);
+  // Fails the batch alive on the image at `path` (found by the file, or by the path as the batch was
+  // begun, for a file moved or gone); nothing when there is none.
+  static void FailFor(const std::filesystem::path& path);
 
  private:
   std::shared_ptr<Journal> journal_;
   bool owner_ = false;
   bool finished_ = false;
   bool failed_ = false;
+  std::vector<size_t> leftWritten_;
 };
 
 // A list of ranges written together, for a save that has its bytes at hand: every range is written or
-// none is. False when the image cannot be opened for writing, a range lies outside it or a write fails.
+// none is. False when the image cannot be opened for writing, a range lies outside it or a write fails;
+// inside a batch of a larger save, that fails the larger save too.
 struct ImageRange {
   int64_t pc;
   std::span<const uint8_t> bytes;
 };
 bool WriteImageRanges(const std::filesystem::path& image, int romBase, std::initializer_list<ImageRange> ranges);
+
+// Whole reads and writes at a file offset through a descriptor, past any stream's buffer (short
+// transfers are continued); false when the file ends first or the system refuses.
+bool PReadWhole(int fd, int64_t offset, std::span<uint8_t> out);
+bool PWriteWhole(int fd, int64_t offset, std::span<const uint8_t> bytes);
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/RomFile.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,21 +17,18 @@ thread_local int failingWriteCountdown = 0;
 // True when the test seam picks this write to fail.
 bool SeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWriteCountdown == 0; }
 
-bool ReadWhole(int fd, int64_t off, std::span<uint8_t> out) {
-  size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(off + int64_t(got)));
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void RomFile::FailNthWriteForTests(int n) { failingWriteCountdown = std::max(n, 0); }
 
 std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romBase, Mode mode) {
+  std::optional<RomFile> rf = OpenPath(path, romBase, mode);
+  // A save that cannot open the image again cannot finish: what it wrote so far is put back.
+  if (!rf && mode == Mode::ReadWrite) ImageWriteBatch::FailFor(path);
+  return rf;
+}
+
+std::optional<RomFile> RomFile::OpenPath(const std::filesystem::path& path, int romBase, Mode mode) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::FILE* f = std::fopen(path.c_str(), mode == Mode::ReadWrite ? "r+b" : "rb");
@@ -43,12 +41,11 @@ std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romB
   rf.length_ = len;
   rf.romBase_ = romBase;
   rf.writable_ = mode == Mode::ReadWrite;
-  if (rf.writable_) {
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0) return std::nullopt;
-    rf.device_ = uint64_t(st.st_dev);
-    rf.inode_ = uint64_t(st.st_ino);
-  }
+  // Which file, also for a read-only open: a write refused on it still fails the save around it.
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0) return std::nullopt;
+  rf.device_ = uint64_t(st.st_dev);
+  rf.inode_ = uint64_t(st.st_ino);
   return rf;
 }
 
@@ -66,19 +63,28 @@ bool RomFile::ReadAt(int64_t off, std::span<uint8_t> out) {
 }
 
 bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
-  if (!writable_ || off < 0 || off + static_cast<int64_t>(data.size()) > length_) return false;
+  ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_);
+  // A refused write fails the save it belongs to like a failed one: its other writes are put back.
+  if (!writable_ || off < 0 || off + static_cast<int64_t>(data.size()) > length_) {
+    if (batch) batch->failed = true;
+    return false;
+  }
   if (data.empty()) return true;
   std::FILE* f = file_.get();
-  ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_);
   if (batch) {
     if (batch->failed) return false;  // nothing lands after a failed write of the same save
     // Read from the file itself, past this stream's buffer, which another open may have outdated.
-    std::vector<uint8_t> before(data.size());
-    if (std::fflush(f) != 0 || !ReadWhole(fileno(f), off, before)) {
+    ImageWriteBatch::Journal::Write kept;
+    kept.offset = off;
+    kept.before.resize(data.size());
+    if (std::fflush(f) != 0 || !PReadWhole(fileno(f), off, kept.before) ||
+        !batch->HandleFor(fileno(f), batchSerial_, batchHandle_)) {
       batch->failed = true;
       return false;
     }
-    batch->before.emplace_back(off, std::move(before));
+    kept.handle = batchHandle_;
+    kept.changed = !std::equal(data.begin(), data.end(), kept.before.begin());
+    batch->writes.push_back(std::move(kept));
   }
   bool ok = std::fseek(f, static_cast<long>(off), SEEK_SET) == 0;
   if (ok && SeamFailsThisWrite()) {
@@ -88,9 +94,11 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   }
   ok = ok && std::fwrite(data.data(), 1, data.size(), f) == data.size();
   // Inside a batch each write reaches the file now, so a failure is seen at the write that failed.
-  if (batch) {
-    ok = ok && std::fflush(f) == 0;
-    if (!ok) batch->failed = true;
+  if (batch) ok = ok && std::fflush(f) == 0;
+  if (!ok) {
+    // Bytes of a failed write still in the stream's buffer would land at the close, after a put-back.
+    __fpurge(f);
+    if (batch) batch->failed = true;
   }
   return ok;
 }
@@ -135,7 +143,8 @@ bool RomFile::WriteWord(int64_t pc, uint16_t v) {
 
 bool RomFile::Flush() {
   const bool ok = std::fflush(file_.get()) == 0;
-  if (!ok && writable_) {
+  if (!ok) {
+    __fpurge(file_.get());  // reported as not written: the close must not write it after all
     if (ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_)) batch->failed = true;
   }
   return ok;

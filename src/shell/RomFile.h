@@ -29,7 +29,8 @@ class RomFile {
   uint8_t ReadByte(int64_t pc);
   uint16_t ReadWord(int64_t pc);    // little-endian
   uint32_t ReadLong24(int64_t pc);  // little-endian, three bytes
-  // Refused (false, nothing written) when the file is read-only or the range is not inside the file.
+  // Refused (false, nothing written) when the file is read-only or the range is not inside the file;
+  // inside a write batch, a refused write fails the batch as a failed one does.
   bool Write(int64_t pc, std::span<const uint8_t> data);
   bool WriteByte(int64_t pc, uint8_t v);
   bool WriteWord(int64_t pc, uint16_t v);
@@ -46,6 +47,8 @@ class RomFile {
   static void FailNthWriteForTests(int n);
 
  private:
+  static std::optional<RomFile> OpenPath(const std::filesystem::path& path, int romBase, Mode mode);
+
   struct Closer {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }
   };
@@ -54,6 +57,8 @@ class RomFile {
   int romBase_ = 1;
   bool writable_ = false;
   uint64_t device_ = 0, inode_ = 0;  // which file, for finding its write batch
+  uint64_t batchSerial_ = 0;         // the batch this open's handle is registered with, and where
+  size_t batchHandle_ = 0;
 };
 
 }  // namespace shell

@@ -89,16 +89,24 @@ std::vector<uint8_t> BuildSettingsBytes(const SettingsData& data);
 // A stored level-size index above the custom entry selects the custom entry.
 SettingsData ParseSettingsBytes(std::span<const uint8_t> bytes);
 
+// Why `bytes` are no settings file, or nothing when they decode: the fixed fields whole, every flag
+// one of the format's values (0 or 1 for windows and sections, 0 or 255 for options), value A right
+// after the fixed fields and each stored value right after the one before, of a known kind and inside
+// the file. Bytes after value D are what an older, longer file left there and are no fault; an empty
+// file is a first start's.
+std::optional<std::string> SettingsBytesProblem(std::span<const uint8_t> bytes);
+
 // <program folder>/Files/VANTO.ini; empty without a program folder, so nothing is read or written.
 std::filesystem::path SettingsFile(const std::filesystem::path& programFolder);
 
-// The file's values; defaults when it is missing, not a regular file, larger than the format or
-// unreadable. `problem`, when given, gets the task log's line for a file there that was not used.
+// The file's values; defaults when it is missing, not a regular file, larger than the format,
+// unreadable or not decoding (SettingsBytesProblem). `problem`, when given, gets the task log's line
+// for a file there that was not used.
 SettingsData ReadSettingsFile(const std::filesystem::path& file, std::string* problem = nullptr);
 
 // Writes the bytes to a temporary file beside `file` and renames it over `file`, so the file is either
-// the old one or the new one, never half written. Creates the folder when missing. A file there larger
-// than the format is not ours and is left as it is. True when written.
+// the old one or the new one, never half written. Creates the folder when missing. A file there that
+// is larger than the format or does not decode is not ours and is left as it is. True when written.
 bool WriteSettingsFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
 // The last image's path alone, as reopening it at start-up reads it (empty when none is stored).

@@ -1,6 +1,9 @@
 #include "shell/Settings.h"
 
 // The file's layout. No Qt and no file access here, so the fuzzer builds it alone.
+#include <algorithm>
+#include <initializer_list>
+
 namespace shell {
 
 namespace {
@@ -257,6 +260,40 @@ SettingsData ParseSettingsBytes(std::span<const uint8_t> bytes) {
   d.AssemblerPath = r.Path(2);
   d.SrmFolder = r.Path(3);
   return d;
+}
+
+std::optional<std::string> SettingsBytesProblem(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return std::nullopt;  // what a first start leaves: every value its default
+  if (bytes.size() < kSettingsFixedSize) return "it ends inside its fixed fields";
+  auto anyOf = [&](size_t at, size_t n, std::initializer_list<uint8_t> values) {
+    for (size_t i = at; i < at + n; ++i) {
+      if (std::find(values.begin(), values.end(), bytes[i]) == values.end()) return false;
+    }
+    return true;
+  };
+  if (!anyOf(kWindowOpen, 8, {0, 1}) || !anyOf(kSections, 16, {0, 1}) || !anyOf(kFullMap, 1, {0, 1}))
+    return "a window or section flag is neither 0 nor 1";
+  for (size_t at : {kDoSnap, kMovePossessors, kEnableMode7, kAutoFocus, kAlwaysOnTop, kSaveSettings, kShowPLMScrolls,
+                    kShowRoomSize, kSaveWarning}) {
+    if (!anyOf(at, 1, {0, kTicked})) return "an option flag is neither 0 nor 255";
+  }
+  const Reader r(bytes);
+  // Value A starts right after the fixed fields, and each stored value right after the one before.
+  size_t next = kSettingsFixedSize;
+  for (size_t slot = 0; slot < 4; ++slot) {
+    const int16_t pos = static_cast<int16_t>(*r.U16(kPathPositions + 2 * slot));
+    if (slot > 0 && pos <= 1) continue;  // not stored: not read
+    if (pos < 0 || static_cast<size_t>(pos) != next) return "a path value is not where the one before it ends";
+    const auto kind = r.U16(next);
+    if (!kind || (*kind != kSettingsKindText && *kind != kSettingsKindEmpty))
+      return "a path value is of no kind the file holds";
+    next += 2;
+    if (*kind == kSettingsKindEmpty) continue;
+    const auto length = r.U16(next);
+    if (!length || !r.Has(next + 2, *length)) return "a path value runs past the end of the file";
+    next += 2 + *length;
+  }
+  return std::nullopt;
 }
 
 int16_t QuickBtsSlotWordFromTag(std::string_view tag) {

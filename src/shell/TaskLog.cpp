@@ -1,7 +1,8 @@
 #include "shell/TaskLog.h"
 
-#include <QString>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "shell/FileHelpers.h"
@@ -61,12 +62,14 @@ bool TaskLog::Save(const std::filesystem::path& file) const {
 TaskLogLoad TaskLog::Load(const std::filesystem::path& file) {
   if (file.empty() || !file.has_filename()) return TaskLogLoad::Failed;
   std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
+  // The name itself, not where a link leads: a link to nowhere is not made into a file.
+  const auto status = std::filesystem::symlink_status(file, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
     const auto folder = file.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::ofstream made(file, std::ios::binary);
-    return made ? TaskLogLoad::Empty : TaskLogLoad::Failed;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return TaskLogLoad::Failed;
+    return ::close(fd) == 0 ? TaskLogLoad::Empty : TaskLogLoad::Failed;
   }
   // Only a regular file is read (a FIFO or device would block or be changed by reading), and whole.
   const FileBytes read = ReadFileBounded(file, kTaskLogMaxFileBytes);

@@ -32,7 +32,8 @@ struct TaskLog {
   // "Save Log": the file is written anew, every line followed by CR LF. The file is written whole
   // through a temporary file, so a failed save leaves the old one. Creates the folder. True when saved.
   bool Save(const std::filesystem::path& file) const;
-  // "Load Log": a missing file is created empty. A file that is not empty replaces the lines with
+  // "Load Log": a missing file is created empty (a link leading nowhere is left alone and the load
+  // fails: no file is made through it). A file that is not empty replaces the lines with
   // its lines up to the first empty one.
   TaskLogLoad Load(const std::filesystem::path& file);
 };

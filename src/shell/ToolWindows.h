@@ -71,6 +71,9 @@ struct ToolWindowState {
   // Tileset and palette editors' titles, as last seen, and ticks since they changed.
   int16_t TilesetCaptionAge = 0;
   std::string TilesetCaptionSeen;
+  // What a message gives way to in the tileset editor's title: its name, marked while a tile table
+  // holds an edit the image does not (empty: the name alone).
+  std::string TilesetPlainCaption;
   int16_t PaletteCaptionAge = 0;
   std::string PaletteCaptionSeen;
 

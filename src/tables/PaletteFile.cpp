@@ -1,11 +1,9 @@
 #include "tables/PaletteFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
 #include <algorithm>
 #include <cctype>
 
+#include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 
 namespace tables {
@@ -78,12 +76,10 @@ PaletteFileRead ReadPaletteFile(const std::filesystem::path& path) {
 }
 
 bool WritePaletteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  QSaveFile out(QString::fromStdString(path.string()));
-  const bool ok = out.open(QIODevice::WriteOnly) &&
-                  out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                  out.commit();
-  if (!ok && error) *error = out.errorString().toStdString();
-  return ok;
+  const auto status = platform::WriteWholeFile(
+      path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (status != platform::WholeFileStatus::Ok && error) *error = platform::WholeFileProblem(status);
+  return status == platform::WholeFileStatus::Ok;
 }
 
 std::filesystem::path PaletteExportPath(const std::filesystem::path& romPath, std::string_view suffix) {

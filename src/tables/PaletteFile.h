@@ -35,8 +35,8 @@ struct PaletteFileRead {
 PaletteFileRead ParsePaletteFile(std::string_view fileName, std::string_view bytes);
 PaletteFileRead ReadPaletteFile(const std::filesystem::path& path);
 
-// Writes the bytes whole through a temporary file; on failure the old file is left as it was and
-// `error` says why.
+// Writes the bytes whole through the safe whole-file write (a regular file or none, links followed,
+// read-only refused); on failure the old file is left as it was and `error` says why ("is read-only").
 bool WritePaletteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
 // The ROM path without its extension followed by the suffix made safe; empty when no

@@ -140,4 +140,15 @@ TempSheets RefreshTempGraphics(const shell::ShellState& s, int tilesetIndex, int
   return WriteTempGraphicFiles(s, tilesetIndex, creGraphicsPc, shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
 }
 
+std::string TempSheetsUnwrittenMessage(const std::filesystem::path& tempFolder) {
+  return std::string("The graphics could not be written to ") + kCreTempFile + " and " + kUreTempFile + " in " +
+         tempFolder.string() + ", so the sheet cannot show the current graphics: it stays empty until they can.";
+}
+
+void TellTempSheetsUnwritten(shell::ShellState& s, const std::string& caption) {
+  const std::string text = TempSheetsUnwrittenMessage(shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp));
+  s.log.LogLine(text);
+  s.alerts.ShowNotice(caption, text);
+}
+
 }  // namespace tileset

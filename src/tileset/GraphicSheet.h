@@ -120,5 +120,14 @@ TempSheets WriteTempGraphicFiles(const shell::ShellState& s, int tilesetIndex, i
 // WriteTempGraphicFiles into the program's temp folder, made when missing: what the tileset editor's
 // sheet and the background viewer draw from.
 TempSheets RefreshTempGraphics(const shell::ShellState& s, int tilesetIndex, int32_t creGraphicsPc);
+// True when the sheets can be drawn from the files: both were written just now. Files an attempt could
+// not write hold an older image's or tileset's graphics and are not drawn.
+constexpr bool TempSheetsCurrent(const TempSheets& t) {
+  return t.Attempted && t.Written;
+}
+// What the tileset editor and the background viewer say when the files could not be written: a message
+// box under `caption`, the same text in the task log.
+std::string TempSheetsUnwrittenMessage(const std::filesystem::path& tempFolder);
+void TellTempSheetsUnwritten(shell::ShellState& s, const std::string& caption);
 
 }  // namespace tileset

@@ -41,13 +41,19 @@ CompressedData ReadCompressed(shell::RomFile& rom, int32_t pc) {
 }
 
 int32_t SceneDataSpace(shell::RomFile& rom, int32_t pc) {
-  int32_t space = ReadCompressed(rom, pc).CompressedLength;
-  for (const Mode7Scene& s : kMode7Scenes) {
-    for (int32_t other : {s.GraphicsPc, s.PalettePc, s.TilemapPc}) {
-      if (other > pc) space = std::min(space, other - pc);
+  // The scenes' data of one kind lie one after the other; what follows the last is not known.
+  using Field = int32_t Mode7Scene::*;
+  for (Field field : {&Mode7Scene::GraphicsPc, &Mode7Scene::TilemapPc}) {
+    bool ours = false;
+    int32_t next = 0;
+    for (const Mode7Scene& s : kMode7Scenes) {
+      const int32_t at = s.*field;
+      if (at == pc) ours = true;
+      if (at > pc && (next == 0 || at < next)) next = at;
     }
+    if (ours && next > 0) return next - pc;
   }
-  return space;
+  return ReadCompressed(rom, pc).CompressedLength;
 }
 
 render::PixelBuffer DrawSceneGraphics(std::span<const uint8_t> graphics, const render::Mode7Palette& palette) {
@@ -95,13 +101,10 @@ std::optional<uint8_t> SceneCellTile(std::span<const uint8_t> tilemap, int cell)
   return tilemap[static_cast<size_t>(cell)];
 }
 
-SceneWrite WriteSceneData(shell::RomFile& rom, int32_t pc, std::span<const uint8_t> raw) {
+SceneWrite WriteSceneData(shell::RomFile& rom, int32_t pc, std::span<const uint8_t> raw,
+                          const std::function<bool(const SceneWrite&)>& saveAnyway) {
   SceneWrite w;
   w.Space = SceneDataSpace(rom, pc);
-  if (w.Space <= 0) {
-    w.Status = SceneWriteStatus::NoSpace;
-    return w;
-  }
   std::vector<uint8_t> packed(static_cast<size_t>(shell::kMaxDecompressedSize));
   w.NewSize = shell::CompressData(raw, packed);
   if (w.NewSize <= 0) {
@@ -109,8 +112,11 @@ SceneWrite WriteSceneData(shell::RomFile& rom, int32_t pc, std::span<const uint8
     return w;
   }
   if (w.NewSize > w.Space) {
-    w.Status = SceneWriteStatus::TooLarge;
-    return w;
+    w.OverSpace = true;
+    if (!saveAnyway || !saveAnyway(w)) {
+      w.Status = SceneWriteStatus::TooLarge;
+      return w;
+    }
   }
   w.Status = rom.Write(pc, packed) && rom.Flush() ? SceneWriteStatus::Written : SceneWriteStatus::WriteFailed;
   return w;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,9 +42,10 @@ struct CompressedData {
 };
 CompressedData ReadCompressed(shell::RomFile& rom, int32_t pc);
 
-// The room a scene's data at `pc` may take when written again: the length of the compressed data there
-// now, and never past the next of the scenes' data (the title's tilemap has $265 bytes before the
-// ship's). 0 when the data there does not decompress.
+// The room a scene's data at `pc` may take when written again: up to the next scene's data of the same
+// kind (the title's tilemap has $265 bytes before the ship's, its graphics $482F before the ship's);
+// where none follows (the ship's), the length of the compressed data there now, 0 when it does not
+// decompress. Data of another kind or nothing of the scenes' is measured by its compressed length alone.
 int32_t SceneDataSpace(shell::RomFile& rom, int32_t pc);
 
 // The 256 tiles (a short source reads as zeros) in the palette, 16 a row: 128 x 128 pixels.
@@ -59,15 +61,18 @@ bool PaintSceneCell(std::vector<uint8_t>& tilemap, int cell, uint8_t tile);
 // The tile of a cell; nothing past the tilemap's end.
 std::optional<uint8_t> SceneCellTile(std::span<const uint8_t> tilemap, int cell);
 
-enum class SceneWriteStatus { Written, TooLarge, NoSpace, CannotCompress, WriteFailed };
+enum class SceneWriteStatus { Written, TooLarge, CannotCompress, WriteFailed };
 struct SceneWrite {
   SceneWriteStatus Status = SceneWriteStatus::WriteFailed;
   int32_t NewSize = 0;  // compressed
   int32_t Space = 0;
+  bool OverSpace = false;  // larger than its space: written only because the user said so
 };
-// Compresses `raw` and writes it at `pc` in place of the data there, only when it fits SceneDataSpace;
-// otherwise the image is left as it was.
-SceneWrite WriteSceneData(shell::RomFile& rom, int32_t pc, std::span<const uint8_t> raw);
+// Compresses `raw` and writes it at `pc` in place of the data there. Data larger than SceneDataSpace is
+// written only when `saveAnyway` (asked with the sizes) answers true; otherwise, and when the write is
+// refused (it never grows the image), the image is left as it was.
+SceneWrite WriteSceneData(shell::RomFile& rom, int32_t pc, std::span<const uint8_t> raw,
+                          const std::function<bool(const SceneWrite&)>& saveAnyway);
 
 // <ROM path without extension>_<name> ($<graphics PC, five hex digits>).GFX; empty with no image open.
 std::filesystem::path SceneExportPath(const shell::ShellState& s, int scene);

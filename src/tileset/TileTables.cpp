@@ -7,7 +7,9 @@
 
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
+#include "render/TilesetLoader.h"
 #include "shell/ShellState.h"
+#include "shell/ToolWindows.h"
 #include "tileset/TilesetSpace.h"
 
 namespace tileset {
@@ -169,6 +171,23 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
     caption += sceReport;
   }
   return r;
+}
+
+void RestoreTileTables(render::TilesetSheets& sheets, const std::optional<std::vector<uint8_t>>& cre,
+                       const std::optional<std::vector<uint8_t>>& sce) {
+  if (cre) sheets.CreTileTable = *cre;
+  if (sce) sheets.SceTileTable = *sce;
+  sheets.TilesetTileTable = render::JoinTileTables(sheets.CreTileTable, sheets.SceTileTable);
+  render::BuildTilesetSheets(sheets, sheets.Area6Shift);
+  sheets.NotifyChanged();
+}
+
+std::string TilesetPlainCaption(bool creUnsaved, bool sceUnsaved) {
+  std::string caption = shell::ToolWindowTable()[shell::kTilesetEditor].title;
+  if (creUnsaved && sceUnsaved) return caption + "   (CRE and SCE Tables Not Saved)";
+  if (creUnsaved) return caption + "   (CRE Table Not Saved)";
+  if (sceUnsaved) return caption + "   (SCE Table Not Saved)";
+  return caption;
 }
 
 }  // namespace tileset

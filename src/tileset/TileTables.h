@@ -72,11 +72,6 @@ enum class TableSaveOutcome { Written, Refused, TooLarge, WriteFailed, NoTable }
 struct TileTablesSaveResult {
   TableSaveOutcome Cre = TableSaveOutcome::NoTable;
   TableSaveOutcome Sce = TableSaveOutcome::NoTable;
-  // Every table there is went into the image.
-  bool AllWritten() const {
-    auto done = [](TableSaveOutcome o) { return o == TableSaveOutcome::Written || o == TableSaveOutcome::NoTable; };
-    return done(Cre) && done(Sce);
-  }
 };
 
 // Compresses each table, asks the space check (CRE kind 0, then SCE kind 1, the SCE report appended to
@@ -87,5 +82,19 @@ struct TileTablesSaveResult {
 TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState& windows,
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
                                     std::string& caption);
+
+// A table the save did not write (refused, too large, or the write failed): its edit is not in the image.
+constexpr bool IsDeclined(TableSaveOutcome o) {
+  return o == TableSaveOutcome::Refused || o == TableSaveOutcome::TooLarge || o == TableSaveOutcome::WriteFailed;
+}
+
+// After the reload from the image, puts the tables a save left unwritten back as they were edited (a
+// table not given keeps what was loaded), joins them again and redraws both sheets in the band they
+// stand in; runs the listeners.
+void RestoreTileTables(render::TilesetSheets& sheets, const std::optional<std::vector<uint8_t>>& cre,
+                       const std::optional<std::vector<uint8_t>>& sce);
+
+// The tileset editor's title without a message: its name, and which tables hold edits not in the image.
+std::string TilesetPlainCaption(bool creUnsaved, bool sceUnsaved);
 
 }  // namespace tileset

@@ -21,6 +21,9 @@ enum TilesetPartKind : uint8_t {
   kCreTilesetGraphics = 2,
   kSceTilesetGraphics = 3,
   kTilesetPalette = 4,
+  // Alert 4 also asks for the Mode 7 scenes' parts (no caption of the tileset editor goes with them).
+  kMode7SceneTilemap = 5,
+  kMode7SceneGraphics = 6,
 };
 
 // What tileset_entries.txt says of an address. Lines end with CR LF, LF or CR; a line beginning with a

@@ -1,10 +1,10 @@
 #include "tools/Bitmaps.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 
 namespace tools {
@@ -85,21 +85,23 @@ bool WriteBmp(const std::filesystem::path& path, const QImage& image) {
   PutLe(head, 34, static_cast<uint32_t>(dataBytes), 4);
   PutLe(head, 38, 2835, 4);  // 72 dpi
   PutLe(head, 42, 2835, 4);
-  QSaveFile out(QString::fromStdString(path.string()));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size())) return false;
   const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-  std::vector<char> row(rowBytes, 0);
-  for (int y = static_cast<int>(h) - 1; y >= 0; --y) {
-    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    for (uint32_t x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<char>(qBlue(s[x]));
-      row[3 * x + 1] = static_cast<char>(qGreen(s[x]));
-      row[3 * x + 2] = static_cast<char>(qRed(s[x]));
+  // Row by row: an area picture is hundreds of megabytes, too much to hold twice.
+  const auto fill = [&](const platform::WholeFileSink& sink) {
+    if (!sink(std::span(reinterpret_cast<const uint8_t*>(head.data()), head.size()))) return false;
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int y = static_cast<int>(h) - 1; y >= 0; --y) {
+      const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+      for (uint32_t x = 0; x < w; ++x) {
+        row[3 * x] = static_cast<uint8_t>(qBlue(s[x]));
+        row[3 * x + 1] = static_cast<uint8_t>(qGreen(s[x]));
+        row[3 * x + 2] = static_cast<uint8_t>(qRed(s[x]));
+      }
+      if (!sink(row)) return false;
     }
-    if (out.write(row.data(), static_cast<qint64>(rowBytes)) != static_cast<qint64>(rowBytes)) return false;
-  }
-  return out.commit();
+    return true;
+  };
+  return platform::WriteWholeFileBy(path, fill) == platform::WholeFileStatus::Ok;
 }
 
 }  // namespace tools

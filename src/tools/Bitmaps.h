@@ -23,7 +23,8 @@ QImage AreaBitmap(int scale);
 QImage Halve(const QImage& image);
 // ORs `src` into `dest` with its top-left corner at (x, y); what falls outside `dest` is cut off.
 void OrInto(QImage& dest, const QImage& src, int x, int y);
-// Writes a 24-bit .bmp row by row, whole through a temporary file. False when it could not be written.
+// Writes a 24-bit .bmp row by row through the safe whole-file write (no FIFO, device or read-only file
+// replaced). False when it could not be written.
 bool WriteBmp(const std::filesystem::path& path, const QImage& image);
 
 }  // namespace tools

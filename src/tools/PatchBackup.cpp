@@ -1,7 +1,10 @@
 #include "tools/PatchBackup.h"
 
+#include <array>
+#include <fstream>
 #include <system_error>
 
+#include "platform/PathText.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 
@@ -27,6 +30,9 @@ PatchBackup MakePatchBackup(const fs::path& image, const fs::path& tempFolder, c
   if (fs::exists(staging, ec) && fs::equivalent(staging, image, ec))
     return {{}, 0, "the open image is the backup copy itself"};
   ec.clear();
+  // Our own name in our own folder: a link there is taken away, not copied through.
+  if (fs::is_symlink(fs::symlink_status(staging, ec))) fs::remove(staging, ec);
+  ec.clear();
   fs::copy_file(image, staging, fs::copy_options::overwrite_existing, ec);
   if (ec) return {{}, 0, "the image could not be copied to " + staging.string()};
   const std::uintmax_t size = fs::file_size(staging, ec);
@@ -49,7 +55,7 @@ PatchBackup MakePatchBackup(const fs::path& image, const fs::path& tempFolder, c
 
 std::string RestoreFromBackup(const PatchBackup& backup, const fs::path& image) {
   if (!backup.Ok() || backup.File.empty()) return "no backup was made";
-  const std::string name = shell::ShortenText(QString::fromStdString(backup.File.string()), 50, 21, 25).toStdString();
+  const std::string name = shell::ShortenText(platform::PathText(backup.File), 50, 21, 25).toStdString();
   // One byte more than the image had tells a backup that grew since it was made.
   const shell::FileBytes read = shell::ReadFileBounded(backup.File, backup.Size + 1);
   if (read.status == shell::FileReadStatus::TooLarge || (read.ok() && read.bytes.size() != backup.Size)) {
@@ -61,10 +67,28 @@ std::string RestoreFromBackup(const PatchBackup& backup, const fs::path& image) 
   return {};
 }
 
+std::optional<std::uintmax_t> ChangedBytes(const fs::path& backup, const fs::path& image) {
+  std::ifstream a(backup, std::ios::binary), b(image, std::ios::binary);
+  if (!a || !b) return std::nullopt;
+  std::array<char, 65536> x{}, y{};
+  std::uintmax_t changed = 0;
+  while (a || b) {
+    a.read(x.data(), x.size());
+    b.read(y.data(), y.size());
+    const std::streamsize n = a.gcount(), m = b.gcount();
+    if (a.bad() || b.bad()) return std::nullopt;
+    if (n == 0 && m == 0) break;
+    const std::streamsize common = std::min(n, m);
+    for (std::streamsize i = 0; i < common; ++i) changed += x[i] != y[i];
+    changed += static_cast<std::uintmax_t>(std::max(n, m) - common);
+  }
+  return changed;
+}
+
 fs::path IpsPatchPathFor(const fs::path& romPath) { return shell::RomPathWithExtension(romPath, ".IPS"); }
 
 std::string PatchedLogLine(const fs::path& patch) {
-  return "Patched ROM with " + shell::ShortenText(QString::fromStdString(patch.string()), 50, 21, 25).toStdString();
+  return "Patched ROM with " + shell::ShortenText(platform::PathText(patch), 50, 21, 25).toStdString();
 }
 
 std::string ReapplyCaption(const fs::path& patch) { return "Reapply " + shell::FileNameFromPath(patch, true); }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/PathText.h"
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Short(const fs::path& p) {
-  return shell::ShortenText(QString::fromStdString(p.string()), 43, 17, 22).toStdString();
+  return shell::ShortenText(platform::PathText(p), 43, 17, 22).toStdString();
 }
 
 ChunkResult Refused(std::string why) { return {false, std::move(why)}; }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/PathText.h"
+#include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 
@@ -17,7 +19,17 @@ namespace {
 constexpr std::uintmax_t kMaxImageBytes = 64u * 1024u * 1024u;
 
 std::string Short(const fs::path& p) {
-  return shell::ShortenText(QString::fromStdString(p.string()), 50, 21, 25).toStdString();
+  return shell::ShortenText(platform::PathText(p), 50, 21, 25).toStdString();
+}
+
+// Replaces the open image whole. Empty when the bytes reached the very file the image's path leads
+// to; otherwise why not, to follow the command's refusal.
+std::string WriteImage(const shell::ShellState& s, std::span<const uint8_t> bytes) {
+  platform::FileIdentity wrote;
+  const platform::WholeFileStatus status = platform::WriteWholeFile(s.RomPath, bytes, false, &wrote);
+  if (status != platform::WholeFileStatus::Ok) return Short(s.RomPath) + " " + platform::WholeFileProblem(status);
+  if (platform::IdentityOf(s.RomPath) != wrote) return Short(s.RomPath) + " could not be written";
+  return {};
 }
 
 std::optional<Bytes> ReadWhole(const fs::path& p) {
@@ -111,7 +123,7 @@ std::string AddHeader(shell::ShellState& s) {
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
   Bytes out(kCopierHeaderBytes, 0xFF);
   out.insert(out.end(), file->begin(), file->end());
-  if (!shell::WriteFileWhole(s.RomPath, out)) return "No Header added - " + Short(s.RomPath) + " could not be written";
+  if (const std::string why = WriteImage(s, out); !why.empty()) return "No Header added - " + why;
   s.RomBase = kCopierHeaderBytes + 1;
   return "Added Header to " + Short(s.RomPath);
 }
@@ -122,7 +134,7 @@ std::string RemoveHeader(shell::ShellState& s) {
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
   if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
   const std::span<const uint8_t> rest(file->data() + kCopierHeaderBytes, file->size() - kCopierHeaderBytes);
-  if (!shell::WriteFileWhole(s.RomPath, rest)) return "No Header removed - " + Short(s.RomPath) + " could not be written";
+  if (const std::string why = WriteImage(s, rest); !why.empty()) return "No Header removed - " + why;
   s.RomBase = 1;
   return "Removed Header from " + Short(s.RomPath);
 }
@@ -142,7 +154,7 @@ std::string ResetChecksum(shell::ShellState& s) {
     PutWord(f, head + 0x407FDC, static_cast<uint16_t>(sum ^ 0xFFFF));
     PutWord(f, head + 0x407FDE, sum);
   }
-  if (!shell::WriteFileWhole(s.RomPath, f)) return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
+  if (const std::string why = WriteImage(s, f); !why.empty()) return "CheckSum not reset - " + why;
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
@@ -161,7 +173,7 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   } else {
     file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);
   }
-  if (!shell::WriteFileWhole(s.RomPath, *file)) return "No banks added - " + Short(s.RomPath) + " could not be written";
+  if (const std::string why = WriteImage(s, *file); !why.empty()) return "No banks added - " + why;
   return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
 }
 

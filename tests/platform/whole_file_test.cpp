@@ -35,4 +35,34 @@ TEST(WholeFile, ReplacesMakesFoldersAndRefusesWhatIsNoFile) {
   EXPECT_STREQ(platform::WholeFileProblem(WholeFileStatus::NotRegular), "is not a regular file");
 }
 
+TEST(WholeFile, ANameThatIsNotUtf8IsWrittenUnderItsOwnBytes) {
+  TempFolder tmp;
+  const TempFolder::Bytes bytes = {7, 8, 9};
+  const fs::path file = tmp.path() / "caf\xE9.bin";
+  platform::FileIdentity wrote;
+  ASSERT_EQ(platform::WriteWholeFile(file, bytes, false, &wrote), WholeFileStatus::Ok);
+  EXPECT_EQ(TempFolder::Read(file), bytes);
+  EXPECT_EQ(platform::IdentityOf(file), wrote);
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(tmp.path())) {
+    ++entries;
+    EXPECT_EQ(e.path().filename(), file.filename());
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(WholeFile, AChunkThatFailsLeavesTheOldFileAndNoOther) {
+  TempFolder tmp;
+  const fs::path file = tmp.Write("a.bin", TempFolder::Bytes(100, 5));
+  const auto fill = [](const platform::WholeFileSink& sink) {
+    const uint8_t chunk[3] = {1, 2, 3};
+    return sink(chunk) && false;  // the picture could not be finished
+  };
+  EXPECT_EQ(platform::WriteWholeFileBy(file, fill), WholeFileStatus::Failed);
+  EXPECT_EQ(TempFolder::Read(file), TempFolder::Bytes(100, 5));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
 }  // namespace

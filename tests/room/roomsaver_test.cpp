@@ -13,6 +13,7 @@
 #include "room/RecordIo.h"
 #include "room/RoomResize.h"
 #include "roomsaver_fixture.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -505,33 +506,96 @@ TEST(RoomSaver, PopulationsAreResizedToTheCountsAndWritten) {
   EXPECT_FALSE(ws.Markers.EnemyBox[0].Enabled);
 }
 
-// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted: the header, the state
-// entry and record, the scroll table, the level data and both populations. A failure at any one of
-// those writes (the third among them) leaves the image byte-identical and the room unsaved.
-TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
-  int failing = 1;
-  for (;; ++failing) {
-    SCOPED_TRACE(failing);
-    SavedRoomFixture f({.width = 2, .height = 1});
+// A room grown from 2 to 3 screens with its enemy list cut to 3 and a block painted, saved with its
+// `failing`th write failing (and, with putBackFails, every write that would put the save back).
+struct FailingSave {
+  SavedRoomFixture f{{.width = 2, .height = 1}};
+  std::vector<uint8_t> before;
+  room::SaveRoomResult r;
+
+  FailingSave(int failing, bool putBackFails) {
     f.WriteLevelEntries(0x8000);
-    ASSERT_TRUE(f.Load());
+    EXPECT_TRUE(f.Load());
     f.program.room.Layer1[5] ^= 0x0155;
     f.program.room.RoomChanged = true;
     f.program.room.EnemyPLMScroll1[0] = 3;
     auto form = room::FormFromWorkingSet(f.program);
     form.WidthText1 = "3";
-    const auto before = f.FileBytes();
+    before = f.FileBytes();
     shell::RomFile::FailNthWriteForTests(failing);
-    const auto r = Save(f, form);
+    shell::ImageWriteBatch::FailPutBackForTests(putBackFails);
+    r = Save(f, form);
     shell::RomFile::FailNthWriteForTests(0);
-    if (r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
-    EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
-    EXPECT_EQ(f.FileBytes(), before);
-    EXPECT_TRUE(f.program.room.RoomChanged);
-    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
+    shell::ImageWriteBatch::FailPutBackForTests(false);
+  }
+};
+
+// The save writes the header, the state entry and record, the scroll table, the level data and both
+// populations. A failure at any one of those writes leaves the image byte-identical and the room unsaved.
+TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
+  int failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(failing);
+    FailingSave t(failing, false);
+    if (t.r.Ok()) break;  // fewer writes than `failing`: every one of them was tried
+    EXPECT_EQ(t.r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_EQ(t.f.FileBytes(), t.before);
+    EXPECT_TRUE(t.f.program.room.RoomChanged);
+    EXPECT_NE(t.f.program.toolWindows.LevelCaption.find("Save Failed"), std::string::npos);
     ASSERT_LT(failing, 20);
   }
   EXPECT_GT(failing, 6) << "the save makes a write of each record";
+}
+
+// The same save on a disk that stays failing: the bytes cannot be put back either. The header goes
+// last, so until its own write the room opens again at its old size; the message box says the image is
+// partly saved, names the records left written and a copy of the image as it was before the save.
+TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) {
+  const std::vector<std::string> order = {"level data",  "scroll table", "enemies", "PLMs",
+                                          "state entry", "state record", "header"};
+  int failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(failing);
+    FailingSave t(failing, true);
+    SavedRoomFixture& f = t.f;
+    if (t.r.Ok()) break;
+    ASSERT_LT(failing, 20);
+    EXPECT_EQ(t.r.Outcome, SaveRoomOutcome::WriteFailed);
+    EXPECT_TRUE(f.program.room.RoomChanged);
+    EXPECT_NE(f.program.toolWindows.LevelCaption.find("Save Failed - The ROM Is Partly Saved"),
+              std::string::npos);
+    ASSERT_EQ(f.alerts.asked, std::vector<int32_t>{0}) << "a message box of its own";
+    const std::string& text = f.alerts.texts.back();
+    EXPECT_NE(text.find("partly saved"), std::string::npos) << text;
+    // The records that changed the image are named in the order they are written, the one that failed
+    // the last of them; the others as not written.
+    const size_t leftAt = text.find("Left written: "), notAt = text.find("Not written: ");
+    ASSERT_NE(leftAt, std::string::npos) << text;
+    const std::string left =
+        text.substr(leftAt, notAt == std::string::npos ? std::string::npos : notAt - leftAt);
+    // The scroll table is written as it was, so it is not among them.
+    if (failing == 3) EXPECT_EQ(left, "Left written: level data, enemies. ") << text;
+    const bool headerLeft = left.find("header") != std::string::npos;
+    for (const std::string& name : order) {
+      EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    }
+    // The copy named holds the image as it was.
+    const std::string copyAt = " before this save is ";
+    const size_t from = text.find(copyAt), to = text.find(": use that copy");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << text;
+    EXPECT_EQ(fixtures::ReadFileBytes(text.substr(from + copyAt.size(), to - from - copyAt.size())),
+              t.before);
+    // Without the header, the room opens at its old size (once the level data is whole, with its blocks).
+    if (headerLeft || failing == 1) continue;
+    const auto after = f.FileBytes();
+    EXPECT_TRUE(std::equal(after.begin() + f.headerPc, after.begin() + f.headerPc + room::RoomHeader::kSize,
+                           t.before.begin() + f.headerPc));
+    std::string code = "E5E6";
+    f.program.mainForm.TestCodeList1Tag = 2;
+    ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+    EXPECT_EQ(f.program.room.CurrentRoomHeader.Width, 2);
+  }
+  EXPECT_GT(failing, 7) << "every record was written";
 }
 
 TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {

@@ -85,8 +85,9 @@ TEST(AlertTable, TextsButtonsAndBits) {
 
 TEST(AlertTable, Alert4NamesThePartKind) {
   const char* captions[] = {" CRE Tile Table Too Large", " SCE Tile Table Too Large",
-                            " CRE Tilesheet Too Large", " SCE Tilesheet Too Large", " Palette Too Large"};
-  for (uint8_t kind = 0; kind < 5; ++kind) {
+                            " CRE Tilesheet Too Large", " SCE Tilesheet Too Large", " Palette Too Large",
+                            " Mode 7 Tilemap Too Large",  " Mode 7 Graphics Too Large"};
+  for (uint8_t kind = 0; kind < 7; ++kind) {
     AlertSpec s = shell::MakeAlertSpec(4, false, kind);
     EXPECT_EQ(s.caption, captions[kind]);
     EXPECT_EQ(s.secondText, "Save anyway?");

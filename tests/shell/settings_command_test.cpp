@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <fstream>
 #include <sstream>
 
 #include "app/SettingsCommand.h"
@@ -63,6 +64,75 @@ TEST(SettingsCommand, OtherArgumentsStartTheProgramAndBadOnesAreRefused) {
   EXPECT_FALSE(fs::exists(file));
   // A folder where the file should be cannot be written.
   EXPECT_EQ(RunCommand({"--write-settings", dir.path().toStdString(), "--last-rom", "a.sfc"}), 1);
+}
+
+TEST(SettingsCommand, IfNoImageKeepsAFileThatNamesAnImageThatExists) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path root = dir.path().toStdString();
+  const std::string file = (root / "VANTO.ini").string();
+  const fs::path mine = root / "mine.sfc", demo = root / "demo.sfc";
+  std::ofstream(mine) << "image";
+  // Named but gone: the demo takes its place.
+  ASSERT_EQ(RunCommand({"--write-settings", file, "--last-rom", (root / "gone.sfc").string()}), 0);
+  EXPECT_EQ(RunCommand({"--write-settings", file, "--last-rom", demo.string(), "--if-no-image"}), 0);
+  EXPECT_EQ(ReadSettingsFile(file).RomPath, demo.string());
+  // The user's own image, there: kept.
+  ASSERT_EQ(RunCommand({"--write-settings", file, "--last-rom", mine.string()}), 0);
+  EXPECT_EQ(RunCommand({"--write-settings", file, "--last-rom", demo.string(), "--if-no-image"}), 0);
+  EXPECT_EQ(ReadSettingsFile(file).RomPath, mine.string());
+}
+
+std::optional<int> Check(std::vector<std::string> args, std::string* errors) {
+  args.insert(args.begin(), "vanto");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream err;
+  auto code = CheckArguments(static_cast<int>(argv.size()), argv.data(), err);
+  *errors = err.str();
+  return code;
+}
+
+TEST(CheckArguments, RefusesWhatItDoesNotUnderstandAndPointsAtHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    bool refused;
+  } cases[] = {
+      {{}, false},
+      {{"--no-reopen"}, false},
+      {{"--write-settings", "f.ini", "--last-rom", "a.sfc", "--last-room", "791F8", "--level-editor", "--if-no-image"},
+       false},
+      {{"-platform", "offscreen", "--style", "Fusion", "-reverse"}, false},
+      {{"demo.sfc"}, true},  // a file name: images open from the ROM menu
+      {{"--no-reopen", "--bogus"}, true},
+      {{"-x"}, true},
+      {{"--last-rom", "a.sfc"}, true},  // only with --write-settings
+      {{"--level-editor"}, true},
+      {{"--write-settings"}, true},  // no value
+      {{"-platform"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    std::string errors;
+    const auto code = Check(c.args, &errors);
+    if (!c.refused) {
+      EXPECT_EQ(code, std::nullopt) << errors;
+      continue;
+    }
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(errors.find("vanto --help lists the options"), std::string::npos) << errors;
+  }
+}
+
+TEST(VersionCommand, AnswersOnlyWhenAsked) {
+  const char* asked[] = {"vanto", "--version"};
+  std::ostringstream out;
+  EXPECT_EQ(RunVersionCommand(2, asked, out, "1.2.3"), 0);
+  EXPECT_EQ(out.str(), "vanto 1.2.3\n");
+  const char* other[] = {"vanto", "--no-reopen"};
+  EXPECT_EQ(RunVersionCommand(2, other, out, "1.2.3"), std::nullopt);
 }
 
 TEST(HelpCommand, ListsTheOptionsAndEndsWithZero) {

@@ -317,6 +317,66 @@ TEST(SettingsRead, RandomAndMutatedFilesNeverLeaveTheMenus) {
   }
 }
 
+TEST(SettingsRead, OnlyBytesThatDecodeAreASettingsFile) {
+  SettingsData d = KnownOptions();
+  d.EmulatorPath = "/emu";
+  d.SrmFolder = "/srm";
+  const std::vector<uint8_t> good = BuildSettingsBytes(d);
+  ASSERT_FALSE(SettingsBytesProblem(good));
+  auto with = [&](size_t pos, std::initializer_list<uint8_t> v) {
+    std::vector<uint8_t> b = good;
+    size_t i = pos - 1;
+    for (uint8_t x : v) b[i++] = x;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool taken;
+  };
+  std::vector<uint8_t> longer = good;
+  longer.insert(longer.end(), {8, 0, 40, 0, 'x'});  // an older, longer file's tail
+  const Case cases[] = {
+      {"as written", good, true},
+      {"empty", {}, true},
+      {"a tail after value D", longer, true},
+      {"a first start's values", BuildSettingsBytes(SettingsData{}), true},
+      {"cut inside the fixed fields", std::vector<uint8_t>(good.begin(), good.begin() + 149), false},
+      {"cut inside value D", std::vector<uint8_t>(good.begin(), good.end() - 1), false},
+      {"a window flag of 2", with(11, {2}), false},
+      {"a section flag of 255", with(20, {255}), false},
+      {"an option flag of 1", with(107, {1}), false},
+      {"Check Unsaved Changes of 7", with(137, {7}), false},
+      {"Full Map of 2", with(114, {2}), false},
+      {"value A not after the fixed fields", with(2, {151, 0}), false},
+      {"value B pointing back at A", with(4, {150, 0}), false},
+      {"an unknown kind", with(165, {9, 0}), false},
+      {"a length past the end", with(153, {0xFF, 0x7F}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(!SettingsBytesProblem(c.bytes), c.taken) << c.what;
+}
+
+TEST(SettingsFile, ForeignFilesAreNeitherTakenNorWrittenOver) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path file = SettingsFile(fs::path(dir.path().toStdString()));
+  fs::create_directories(file.parent_path());
+  std::mt19937 rng(64);
+  for (size_t size : {size_t{1000}, kSettingsMaxFileBytes}) {
+    std::vector<uint8_t> random(size);
+    for (auto& b : random) b = static_cast<uint8_t>(rng());
+    { std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(random.data()), random.size()); }
+    std::string problem;
+    EXPECT_EQ(ReadSettingsFile(file, &problem), SettingsData{}) << size;
+    EXPECT_NE(problem.find("is not a settings file ("), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the defaults are used and the file is left as it is"), std::string::npos) << problem;
+    EXPECT_FALSE(WriteSettingsFile(file, BuildSettingsBytes(KnownOptions()))) << size;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, random) << size;
+  }
+}
+
 TEST(SettingsFile, WrittenInOneGoAndReadBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

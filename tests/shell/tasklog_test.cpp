@@ -125,4 +125,15 @@ TEST(TaskLog, WhatCannotBeReadOrWrittenFailsAndChangesNothing) {
 }
 
 }  // namespace
+TEST(TaskLog, LoadMakesNoFileThroughALinkLeadingNowhere) {
+  fixtures::TempDir dir;
+  const std::filesystem::path folder = dir.Path();
+  const std::filesystem::path file = folder / "QXlog.txt";
+  std::filesystem::create_symlink(folder / "elsewhere.txt", file);
+  TaskLog log;
+  EXPECT_EQ(log.Load(file), TaskLogLoad::Failed);
+  EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
+}
+
 }  // namespace shell

@@ -1,5 +1,5 @@
-// The Mode 7 scenes' data: reading with the compressed length, the space a rewrite may take, painting
-// bounded by the tilemap, and writes refused where they would run into the data after them.
+// The Mode 7 scenes' data: reading with the compressed length, the space a rewrite may take (up to the
+// next scene's data), painting bounded by the tilemap, and writes beyond the space asked first.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include "fixtures/Format4.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
+#include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
 #include "shell/RomFile.h"
 #include "tileset/Mode7Scenes.h"
@@ -31,23 +32,24 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-TEST(Mode7Scenes, ReadGivesTheBytesAndTheStreamLengthAndTheSpaceStopsAtTheNextScene) {
+TEST(Mode7Scenes, ReadGivesTheBytesAndTheStreamLengthAndTheSpaceReachesTheNextScene) {
   fixtures::RomBuilder b;
   const std::vector<uint8_t> raw = Noise(0x300, 1);
   const std::vector<uint8_t> stream = fixtures::DirectCopyFormat4(raw);
   b.WritePc(kShip.GraphicsPc, stream);
-  // The title's tilemap stream runs longer than the $265 bytes before the ship's.
-  b.WritePc(kTitle.TilemapPc, fixtures::DirectCopyFormat4(Noise(0x300, 2)));
+  b.WritePc(kTitle.TilemapPc, fixtures::DirectCopyFormat4(Noise(0x20, 2)));
   fixtures::TempDir dir;
   std::optional<shell::RomFile> rom = shell::RomFile::Open(b.SaveIn(dir), 1);
   ASSERT_TRUE(rom);
   const tileset::CompressedData d = tileset::ReadCompressed(*rom, kShip.GraphicsPc);
   EXPECT_EQ(d.Bytes, raw);
   EXPECT_EQ(d.CompressedLength, static_cast<int32_t>(stream.size()));
-  EXPECT_EQ(tileset::SceneDataSpace(*rom, kShip.GraphicsPc), static_cast<int32_t>(stream.size()));
+  // The title's parts reach the ship's, whatever their own streams' lengths (or none at the graphics);
+  // nothing of the scenes follows the ship's, so theirs is their stream's length.
   EXPECT_EQ(tileset::SceneDataSpace(*rom, kTitle.TilemapPc), 0x265);
-  // Nothing decompresses at the title's graphics: no room to write.
-  EXPECT_EQ(tileset::SceneDataSpace(*rom, kTitle.GraphicsPc), 0);
+  EXPECT_EQ(tileset::SceneDataSpace(*rom, kTitle.GraphicsPc), 0x482F);
+  EXPECT_EQ(tileset::SceneDataSpace(*rom, kShip.GraphicsPc), static_cast<int32_t>(stream.size()));
+  EXPECT_EQ(tileset::SceneDataSpace(*rom, kShip.TilemapPc), 0);
   EXPECT_TRUE(tileset::ReadCompressed(*rom, 0x7FFFFFF).Bytes.empty());
 }
 
@@ -66,36 +68,47 @@ TEST(Mode7Scenes, AStreamLongerThanThePieceReadFirstReadsWhole) {
   EXPECT_EQ(d.CompressedLength, static_cast<int32_t>(stream.size()));
 }
 
-TEST(Mode7Scenes, ASaveOverItsSpaceIsRefusedWithTheImageUnchangedAndOneThatFitsReadsBack) {
+// A rewrite within the space is written at once; one beyond it asks, and is written only on yes.
+TEST(Mode7Scenes, ASaveBeyondItsSpaceAsksAndOneWithinItIsWritten) {
   fixtures::RomBuilder b;
-  const std::vector<uint8_t> oldStream = fixtures::DirectCopyFormat4(Noise(0x200, 5));
-  b.WritePc(kTitle.TilemapPc, oldStream);
+  // A stream far shorter than the $265 bytes before the ship's tilemap.
+  b.WritePc(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x1000, 0x00)));
   b.WritePc(kShip.TilemapPc, fixtures::DirectCopyFormat4(Noise(0x40, 3)));
   fixtures::TempDir dir;
   const std::filesystem::path path = b.SaveIn(dir);
-  const std::vector<uint8_t> before = ReadFile(path);
-
-  {
-    std::optional<shell::RomFile> rom = shell::RomFile::Open(path, 1, shell::RomFile::Mode::ReadWrite);
-    ASSERT_TRUE(rom);
-    const tileset::SceneWrite w = tileset::WriteSceneData(*rom, kTitle.TilemapPc, Noise(0x1000, 4));
-    EXPECT_EQ(w.Status, tileset::SceneWriteStatus::TooLarge);
-    EXPECT_EQ(w.Space, static_cast<int32_t>(oldStream.size()));
-    EXPECT_GT(w.NewSize, w.Space);
-  }
-  EXPECT_EQ(ReadFile(path), before);
+  std::optional<shell::RomFile> rom = shell::RomFile::Open(path, 1, shell::RomFile::Mode::ReadWrite);
+  ASSERT_TRUE(rom);
+  int asked = 0;
+  auto answer = [&](bool yes) {
+    return [&asked, yes](const tileset::SceneWrite& w) {
+      ++asked;
+      EXPECT_GT(w.NewSize, w.Space);
+      return yes;
+    };
+  };
 
   std::vector<uint8_t> painted(0x1000, 0x00);
   painted[130] = 0x37;
-  {
-    std::optional<shell::RomFile> rom = shell::RomFile::Open(path, 1, shell::RomFile::Mode::ReadWrite);
-    ASSERT_TRUE(rom);
-    const tileset::SceneWrite w = tileset::WriteSceneData(*rom, kTitle.TilemapPc, painted);
-    EXPECT_EQ(w.Status, tileset::SceneWriteStatus::Written);
-    EXPECT_EQ(tileset::ReadCompressed(*rom, kTitle.TilemapPc).Bytes, painted);
-    // The ship's tilemap behind it is untouched.
-    EXPECT_EQ(tileset::ReadCompressed(*rom, kShip.TilemapPc).Bytes, Noise(0x40, 3));
-  }
+  tileset::SceneWrite w = tileset::WriteSceneData(*rom, kTitle.TilemapPc, painted, answer(false));
+  EXPECT_EQ(w.Status, tileset::SceneWriteStatus::Written);
+  EXPECT_FALSE(w.OverSpace);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(tileset::ReadCompressed(*rom, kTitle.TilemapPc).Bytes, painted);
+
+  const std::vector<uint8_t> before = ReadFile(path);
+  const std::vector<uint8_t> noisy = Noise(0x1000, 4);
+  w = tileset::WriteSceneData(*rom, kTitle.TilemapPc, noisy, answer(false));
+  EXPECT_EQ(w.Status, tileset::SceneWriteStatus::TooLarge);
+  EXPECT_EQ(w.Space, 0x265);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(tileset::ReadCompressed(*rom, kShip.TilemapPc).Bytes, Noise(0x40, 3));
+
+  w = tileset::WriteSceneData(*rom, kTitle.TilemapPc, noisy, answer(true));
+  EXPECT_EQ(w.Status, tileset::SceneWriteStatus::Written);
+  EXPECT_TRUE(w.OverSpace);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(tileset::ReadCompressed(*rom, kTitle.TilemapPc).Bytes, noisy);
 }
 
 TEST(Mode7Scenes, PaintingAndPickingStayInsideTheShownCellsAndTheTilemap) {

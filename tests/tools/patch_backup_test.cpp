@@ -40,6 +40,23 @@ TEST(PatchBackup, TwoBackupsInOneSecondKeepBothAndTheStagingCopyGoes) {
   EXPECT_FALSE(fs::exists(temp / "tempbackup.SFC"));
 }
 
+TEST(PatchBackup, ALinkInTheStagingCopysPlaceIsNotCopiedThrough) {
+  fixtures::TempDir dir;
+  const fs::path image = dir.Write("roms/hack_v2.sfc", std::string_view("image"));
+  const fs::path outside = dir.Write("mine.txt", std::string_view("keep"));
+  const fs::path temp = dir.TempFolder();
+  for (const fs::path& target : {outside, dir.Path() / "nowhere.txt"}) {
+    fs::create_symlink(target, temp / "tempbackup.SFC");
+    const tools::PatchBackup b = tools::MakePatchBackup(image, temp, "b.SFC");
+    ASSERT_TRUE(b.Ok()) << b.Problem;
+    EXPECT_EQ(ReadAll(b.File), "image");
+    EXPECT_FALSE(fs::is_symlink(b.File));
+    fs::remove(b.File);
+  }
+  EXPECT_EQ(ReadAll(outside), "keep");
+  EXPECT_FALSE(fs::exists(dir.Path() / "nowhere.txt"));
+}
+
 TEST(PatchBackup, AMissingTempFolderOrImageGivesNoBackupAndAReason) {
   fixtures::TempDir dir;
   const fs::path image = dir.Write("roms/a.sfc", std::string_view("rom"));

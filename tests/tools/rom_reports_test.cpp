@@ -1,6 +1,7 @@
 // The ROM-wide reports' own parts: the room details text, the PLM index search and its file, the
 // room-header search over door links, and the bitmaps' composition and file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -225,6 +226,15 @@ TEST(Bitmaps, RoomAndAreaPicturesComposeByOrAndWriteAsBmp) {
   EXPECT_EQ(back.pixel(3, 2), qRgb(0x11, 0x22, 0x34));
   EXPECT_EQ(std::filesystem::file_size(file), 54u + 8u * 24u);
   EXPECT_FALSE(tools::WriteBmp(dir.Path() / "no" / "such" / "x.bmp", area));
+  // A FIFO or a read-only file in the picture's place is left as it is.
+  const auto fifo = dir.Path() / "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(tools::WriteBmp(fifo, area));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_FALSE(tools::WriteBmp(file, QImage(2, 2, QImage::Format_RGB32)));
+  EXPECT_EQ(std::filesystem::file_size(file), 54u + 8u * 24u);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
 
   // Names drop the "$" of the area list entry but keep its blank and name.
   EXPECT_EQ(tools::AreaBitmapPath("/r/hack.sfc", "$00 Crateria", "_Area_Small.bmp"), "/r/hack_00 Crateria_Area_Small.bmp");

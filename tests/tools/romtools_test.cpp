@@ -137,6 +137,43 @@ TEST(RomHeader, AFailedWriteKeepsTheImageAndItsBase) {
   EXPECT_EQ(img.Now(), original);
 }
 
+TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
+  const Bytes original = Pattern(0x10000);
+  // Through a link the image it names grows, and the link stays.
+  {
+    Image img(original);
+    const fs::path link = img.dir.Path() / "link.sfc";
+    fs::create_symlink(img.s.RomPath, link);
+    const fs::path real = img.s.RomPath;
+    img.s.RomPath = link;
+    EXPECT_EQ(tools::AddHeader(img.s).rfind("Added Header to ", 0), 0u);
+    EXPECT_EQ(img.s.RomBase, 513);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fixtures::ReadFileBytes(real).size(), original.size() + 512);
+  }
+  // A read-only image (refused even where the system would let the write through) or a name that
+  // leads nowhere: every whole-image command says why, and neither the file nor the base changes.
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "dangling link");
+    Image img(original);
+    if (readOnly) {
+      fs::permissions(img.s.RomPath, fs::perms::owner_read | fs::perms::group_read);
+    } else {
+      fs::remove(img.s.RomPath);
+      fs::create_symlink(img.dir.Path() / "gone.sfc", img.s.RomPath);
+    }
+    const std::string why = readOnly ? " is read-only" : " could not be read";
+    EXPECT_NE(tools::AddHeader(img.s).find(why), std::string::npos);
+    EXPECT_EQ(img.s.RomBase, 1);
+    EXPECT_NE(tools::ResetChecksum(img.s).find(why), std::string::npos);
+    EXPECT_NE(tools::ExpandRom(img.s, [] { return true; }).find(why), std::string::npos);
+    if (readOnly) EXPECT_EQ(img.Now(), original);
+    if (!readOnly) EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc"));
+    fs::permissions(img.dir.Path(), fs::perms::owner_all);
+    if (readOnly) fs::permissions(img.s.RomPath, fs::perms::owner_all);
+  }
+}
+
 TEST(RomExpand, AppendsOneBankOrRefuses) {
   struct Case {
     size_t size;

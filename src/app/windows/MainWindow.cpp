@@ -67,6 +67,8 @@ constexpr int Px(int twips) {
 }
 constexpr int kCollapsedTwips = 345;
 constexpr int kSectionGapTwips = 45;
+constexpr int kStateListRightGap = 26;  // the section's toggle and a gap before it
+constexpr int kStateListToggleGap = 4;
 
 QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false,
                  bool checked = false) {
@@ -568,11 +570,12 @@ void MainWindow::BuildPages() {
   QFrame* state = RoomMDBFrame[1];
   TestCodeList1 = new QComboBox(state);
   TestCodeList1->setObjectName("TestCodeList1");
+  TestCodeList1->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its size hint: the longest name
   // The state list sits on the heading line, so the section keeps its designed height.
   int stateListLeft = 84;
   if (QLabel* heading = state->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     stateListLeft = std::max(stateListLeft, heading->geometry().right() + 8);
-  TestCodeList1->setGeometry(stateListLeft, 1, state->width() - stateListLeft - 26, 20);
+  TestCodeList1->setGeometry(stateListLeft, 1, state->width() - stateListLeft - kStateListRightGap, 20);
   // Only the user's choices load a state; selections made by code are guarded by the list's Tag.
   connect(TestCodeList1, &QComboBox::activated, this, [this](int) { TestCodeList1_Click(); });
   RoomStatesCombo = new QComboBox(state);
@@ -765,6 +768,14 @@ void MainWindow::FitPages(bool sizeWindow) {
       for (QFrame* t : f->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
         // As wide as its arrow needs, its right edge kept a margin in.
         if (t->objectName().startsWith("ShowHideFrame(")) t->move(width - t->width() - 4, t->y());
+      }
+      if (f == RoomMDBFrame[1]) {
+        // The state list takes the heading line up to the toggle, so whole state names show.
+        int end = width - kStateListRightGap;
+        if (const QWidget* toggle = f->findChild<QWidget*>("ShowHideFrame(5)", Qt::FindDirectChildrenOnly))
+          end = toggle->x() - kStateListToggleGap;
+        TestCodeList1->resize(end - TestCodeList1->x(), TestCodeList1->height());
+        StateFrameHider->resize(TestCodeList1->width(), StateFrameHider->height());
       }
       f->move(0, top);
       // The hidden debug section takes no room below the sections.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
@@ -132,6 +133,9 @@ void RoomLoadWindows::ShowStateList() {
     for (const auto& item : w.TestCodeList1.Items) list->addItem(QString::fromStdString(item));
     list->setCurrentIndex(w.TestCodeList1.Selected);
   }
+  // The drop-down shows every name whole, also one longer than the list on the heading line.
+  QAbstractItemView* view = list->view();
+  view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth());
   SetListColours(list, w.TestCodeList1.BackColor, w.TestCodeList1.ForeColor);
   SetListColours(main_.MDBCombo, w.MDBComboBackColor);
 }

@@ -1,16 +1,20 @@
 #include "app/windows/ToolWindowManager.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/windows/MainWindow.h"
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
+#include "platform/win/VirtualKeys.h"
 #include "shell/windows/FitTexts.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "shell/windows/WindowPlacement.h"
@@ -30,32 +34,52 @@ QString Text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-// What the user types stays in the window it is typed in. A Tab that moves the keyboard to the next
-// control of its window is that window's, not the hotkey that brings the next window to the front;
-// and a key or a click drops the auto-focus record of a window the mouse only passed over.
+// The key state as the windows see it, beside what KeyStateFilter follows. A key counts as held only
+// while the window its press went to is shown: a window hidden or closed by the press (a dialog closed
+// with Escape) never gets the release, which the desktop hands to whatever comes to the front, so the
+// key is up from then on, and the repeats of a key still held from there are not new presses. A key or
+// a click also drops the auto-focus record of a window the mouse only passed over.
 class TypingFilter : public QObject {
  public:
   TypingFilter(platform::win::KeyStateTracker& keys, ToolWindowState& state, QObject* parent)
-      : QObject(parent), keys_(keys), state_(state) {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-      if (!tabPending_ || !old || !now || old->window() != now->window()) return;
-      keys_.KeyUp(platform::win::VK_TAB);
-      keys_.ForgetPress(platform::win::VK_TAB);
-    });
-  }
+      : QObject(parent), keys_(keys), state_(state) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        tabPending_ = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
         state_.HoverCount = 0;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = platform::win::VirtualKeyFromEvent(*key);
+        if (vk <= 0 || vk >= platform::win::kVirtualKeyCount) break;
+        if (event->type() == QEvent::KeyRelease) {
+          if (key->isAutoRepeat()) break;
+          pressedIn_[vk] = nullptr;
+          heldOver_[vk] = false;
+          break;
+        }
+        // Qt hands a key to the window first, then to its widget: neither sees a repeat held over
+        // from a closed window.
+        if (key->isAutoRepeat() && heldOver_[vk]) return true;
+        heldOver_[vk] = false;
+        if (!watched->isWidgetType() || IsModifier(vk)) break;  // modifiers follow every event's flags
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (!watching_.contains(window)) {
+          watching_.insert(window);
+          connect(window, &QObject::destroyed, this, [this, window] {
+            watching_.remove(window);
+            ReleaseKeysOf(window);
+          });
+        }
+        pressedIn_[vk] = window;
         break;
       }
-      case QEvent::KeyRelease:
-        tabPending_ = false;
+      case QEvent::Hide:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ReleaseKeysOf(watched);
+        break;
+      case QEvent::ApplicationDeactivate:
+        pressedIn_.fill(nullptr);  // the key state filter lets every key go
         break;
       case QEvent::MouseButtonPress:
         state_.HoverCount = 0;
@@ -67,9 +91,47 @@ class TypingFilter : public QObject {
   }
 
  private:
+  static bool IsModifier(int vk) {
+    return vk == platform::win::VK_SHIFT || vk == platform::win::VK_CONTROL || vk == platform::win::VK_MENU;
+  }
+
+  void ReleaseKeysOf(const QObject* window) {
+    for (int vk = 1; vk < platform::win::kVirtualKeyCount; ++vk) {
+      if (pressedIn_[vk] != window) continue;
+      keys_.KeyUp(vk);
+      keys_.ForgetPress(vk);
+      pressedIn_[vk] = nullptr;
+      heldOver_[vk] = true;
+    }
+  }
+
   platform::win::KeyStateTracker& keys_;
   ToolWindowState& state_;
-  bool tabPending_ = false;  // a Tab press is being handled
+  // The window each held key's press went to (compared only, never followed).
+  std::array<const QObject*, platform::win::kVirtualKeyCount> pressedIn_{};
+  // Keys let go when their window went away and not pressed anew since.
+  std::array<bool, platform::win::kVirtualKeyCount> heldOver_{};
+  QSet<const QObject*> watching_;
+};
+
+// Which window came to the front last: each window shown or activated takes the next stamp, so the
+// windows shown can be listed bottom to top.
+class StackingOrder : public QObject {
+ public:
+  using QObject::QObject;
+  static uint64_t Stamp(const QWidget& w) { return w.property(kStampProperty).toULongLong(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      watched->setProperty(kStampProperty, QVariant::fromValue<qulonglong>(++next_));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr const char* kStampProperty = "StackStamp";
+  uint64_t next_ = 0;
 };
 
 }  // namespace
@@ -95,6 +157,7 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   keyFilter_ = new platform::win::KeyStateFilter(program_.keys, this);
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
+  qApp->installEventFilter(new StackingOrder(this));
   FitEveryWindowOnShow(*this);
   WatchHoverFrames();
 
@@ -234,12 +297,21 @@ void ToolWindowManager::ShowToolWindow(int index) {
     // Not framed yet: its frame will be as much larger as the main window's is.
     const QSize frame = w->size() + (main_.frameGeometry().size() - main_.size());
     std::vector<QRect> keepClear = {main_.frameGeometry()};
-    std::vector<QRect> others;
+    std::vector<QWidget*> shown;
     for (int i = 0; i < kToolWindowCount; ++i) {
       QWidget* o = windows_[i];
       if (!o || o == w || !o->isVisible()) continue;
-      (i == kLevelEditor ? keepClear : others).push_back(o->frameGeometry());
+      if (i == kLevelEditor) {
+        keepClear.push_back(o->frameGeometry());
+      } else {
+        shown.push_back(o);
+      }
     }
+    std::stable_sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+      return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
+    });
+    std::vector<QRect> others;
+    for (const QWidget* o : shown) others.push_back(o->frameGeometry());
     w->move(PlaceInFreeSpace(frame, keepClear, others, available));
     MarkPlaced(*w);
   }

@@ -16,6 +16,8 @@
 #include "room/SavedDoors.h"
 #include "shell/DataLocator.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
+#include "shell/windows/StatusCaption.h"
 
 namespace objects {
 
@@ -204,8 +206,10 @@ void DoorForm1::ClearClones_Click() {
 void DoorForm1::cmdSaveDoors_Click() {
   const int n = DoorList1->currentRow();
   const std::optional<room::DoorRecord> door = DoorFromFields(model_.Fields());
+  // A refusal is said in a message box as well as the task log: the dialog has no room for it.
+  auto refuse = [this](const std::string& text) { shell::ShowRefusalBox(this, windowTitle(), text, program_.shell.log); };
   if (n < 0 || !door) {
-    program_.shell.log.LogLine("Door editor: a field does not hold a hex value; the door was not saved");
+    refuse("Door editor: a field does not hold a hex value; the door was not saved");
     return;
   }
   switch (StoreDoor(program_.shell, program_.room, n, *door)) {
@@ -213,12 +217,14 @@ void DoorForm1::cmdSaveDoors_Click() {
     case DoorStore::MemoryOnly:
       break;
     case DoorStore::Refused:
-      program_.shell.log.LogLine("Door editor: door $" + shell::HexPad(n, 2) +
-                                 " has no record inside bank $83 of the image; nothing was written");
+      refuse("Door editor: door $" + shell::HexPad(n, 2) +
+             " has no record inside bank $83 of the image; nothing was written");
       break;
     case DoorStore::Failed:
       // The edit stays in the dialog, so the user can try again or close it.
-      program_.shell.log.LogLine("Door editor: the image could not be written; the door was not saved");
+      refuse(shell::ImageReadOnly(program_.shell.RomPath)
+                 ? "Door editor: the image " + program_.shell.RomPath.string() + " is read-only; the door was not saved"
+                 : "Door editor: the image could not be written; the door was not saved");
       return;
   }
   accept();

@@ -13,7 +13,9 @@
 #include "room/PointerPanel.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/windows/StatusCaption.h"
 
 namespace objects {
 
@@ -471,6 +473,11 @@ void FX1Editor1::PackFields() {
   e.PaletteFxFlags = companion::FromBin(BoxBits(PaletteCheck));
 }
 
+// The window's name stays before the reason, and the whole text goes to the task log.
+void FX1Editor1::Refused(const QString& reason) {
+  shell::ShowStatusCaption(*this, QStringLiteral(" FX Editor"), reason, program_.shell.log);
+}
+
 void FX1Editor1::SaveFX() {
   auto& fx = program_.objects.fx;
   if (fx.FX1Present && fx.CurrentFX1.Door != 0xFFFF && fx.SelectedRow >= 0) PackFields();
@@ -481,13 +488,13 @@ void FX1Editor1::SaveFX() {
   const FxWritePlan plan = PlanFxWrite(fx, box, imageLength);
   switch (plan.Refusal) {
     case FxSaveRefusal::NoPointer:
-      return setWindowTitle(" Save Cancelled - No FX Pointer");
+      return Refused("Save Cancelled - No FX Pointer");
     case FxSaveRefusal::InvalidPointer:
-      return setWindowTitle(" Save Cancelled - Invalid Pointer");
+      return Refused("Save Cancelled - Invalid Pointer");
     case FxSaveRefusal::BadBoxPointer:
-      return setWindowTitle(" Save Cancelled - FX / Layer 3 Pointer Is Not In Bank $83");
+      return Refused("Save Cancelled - FX / Layer 3 Pointer Is Not In Bank $83");
     case FxSaveRefusal::PastBank:
-      return setWindowTitle(" Save Cancelled - FX List Runs Past Bank $83");
+      return Refused("Save Cancelled - FX List Runs Past Bank $83");
     case FxSaveRefusal::None:
       break;
   }
@@ -506,11 +513,13 @@ void FX1Editor1::SaveFX() {
     ask.setObjectName(kGrowQuestionName);
     ask.setInformativeText("Save anyway?");
     ask.setDefaultButton(QMessageBox::Cancel);
-    if (ask.exec() != QMessageBox::Ok) return setWindowTitle(" Save Cancelled");
+    if (ask.exec() != QMessageBox::Ok) return Refused("Save Cancelled");
   }
   shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish()) return setWindowTitle(" Save Failed - ROM Not Written");
+  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish())
+    return Refused(shell::ImageReadOnly(program_.shell.RomPath) ? "Save Failed - ROM Not Written: the image is read-only"
+                                                                 : "Save Failed - ROM Not Written");
 }
 
 }  // namespace objects

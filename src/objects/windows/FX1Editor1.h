@@ -71,6 +71,7 @@ class FX1Editor1 : public shell::ToolWindow {
   void RemoveDoor();
   void PackFields();
   void SaveFX();
+  void Refused(const QString& reason);
   void ShowPage(int page);
 
   app::Program& program_;

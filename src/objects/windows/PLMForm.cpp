@@ -11,6 +11,7 @@
 #include "room/MarkerPictures.h"
 #include "room/PlmOffsets.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWritable.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
@@ -367,7 +368,25 @@ void PLMForm::SavePLMInstructions() {
   PLMPatchStatus status =
       rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
   if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
-  if (status != PLMPatchStatus::Written) ShowStatus(QStringLiteral("PLM Instructions Not Saved"));
+  if (status == PLMPatchStatus::Written) return;
+  QString why;
+  switch (status) {
+    case PLMPatchStatus::WriteFailed:
+      why = shell::ImageReadOnly(program_.shell.RomPath) ? " - the image is read-only" : " - the image could not be written";
+      break;
+    case PLMPatchStatus::KindChanged:
+      why = " - the image no longer holds this kind of PLM";
+      break;
+    case PLMPatchStatus::TypeRefused:
+      why = " - the type is below $8000";
+      break;
+    case PLMPatchStatus::NoArgument:
+      why = " - this kind has no argument";
+      break;
+    case PLMPatchStatus::Written:
+      break;
+  }
+  shell::ShowRefusalCaption(*this, caption_, "PLM Instructions Not Saved" + why, program_.shell.log);
 }
 
 // New PLMs of a grown list take the default: an end mark there would cut the list at the first of them.

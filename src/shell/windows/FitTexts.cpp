@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -120,9 +123,13 @@ QSize GrowToFit(QWidget& container) {
       if (before[j] == before[i] && kids[j]->pos() == kids[i]->pos()) kids[j]->resize(stack);
   }
 
+  // A picture larger than its container is shown in part on purpose (a view the window scrolls
+  // itself): the container keeps its size around it.
   QSize holds = container.size();
-  for (QWidget* k : kids) {
-    const QRect g = k->geometry();
+  for (size_t i = 0; i < kids.size(); ++i) {
+    const QRect g = kids[i]->geometry();
+    const bool shownInPart = g.width() > container.width() || g.height() > container.height();
+    if (shownInPart && g == before[i] && TextNeed(*kids[i]).isEmpty()) continue;
     holds = holds.expandedTo(QSize(g.right() + 1 + kMargin, g.bottom() + 1 + kMargin));
   }
   return holds;
@@ -133,6 +140,12 @@ namespace {
 // A title bar's icon, its buttons and its margins; the window manager draws them, so this is a guess
 // on the generous side.
 constexpr int kTitleBarExtras = 110;
+// A frame not drawn yet: a usual title bar and border.
+constexpr int kTitleGuess = 30;
+constexpr int kFrameGuess = 8;
+// The least a scrolled window may be made.
+constexpr int kLeastScrolledSide = 200;
+constexpr const char* kScrolledProperty = "ScrolledToScreen";
 
 class FitOnShow : public QObject {
  public:
@@ -152,6 +165,53 @@ class FitOnShow : public QObject {
   }
 };
 
+// A window's frame around its inside: known once the window manager has framed it, else guessed as a
+// usual title bar and border.
+QSize FrameExtras(const QWidget& window) {
+  return (window.frameGeometry().size() - window.size()).expandedTo(QSize(kFrameGuess, kTitleGuess));
+}
+
+// A window whose controls, placed by hand in `holder`, need more than the screen: they go into a
+// scroll area that fills the window, keeping their places and the size `need` they want, and the window
+// becomes as large as the screen allows (and resizable up to that need). False when it fits.
+bool ScrollWhenLarger(QWidget& window, QWidget& holder, const QSize& need, const QSize& screen) {
+  const QSize room = screen - FrameExtras(window);
+  if (need.width() <= room.width() && need.height() <= room.height()) return false;
+  const QSize inside = need - (window.size() - holder.size());  // what the holder's controls want
+  auto* area = new QScrollArea;
+  area->setObjectName(window.objectName() + QStringLiteral("Scroll"));
+  area->setFrameShape(QFrame::NoFrame);
+  if (auto* main = qobject_cast<QMainWindow*>(&window)) {
+    QWidget* central = main->takeCentralWidget();
+    central->setFixedSize(inside.expandedTo(central->size()));
+    area->setWidget(central);
+    main->setCentralWidget(area);
+  } else {
+    auto* content = new QWidget;
+    content->setObjectName(window.objectName() + QStringLiteral("Contents"));
+    for (QWidget* kid : Children(window)) {
+      const bool shown = !kid->isHidden();
+      const QRect place = kid->geometry();
+      kid->setParent(content);
+      kid->setGeometry(place);
+      if (shown) kid->show();
+    }
+    content->setFixedSize(inside);
+    area->setWidget(content);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+  }
+  // Room for the bars the area shows while the window is smaller than its controls.
+  const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize most = need + QSize(bar, bar);
+  window.setMinimumSize(QSize(std::min(most.width(), kLeastScrolledSide), std::min(most.height(), kLeastScrolledSide)));
+  window.setMaximumSize(most);
+  window.resize(most.boundedTo(room));
+  window.setProperty(kScrolledProperty, true);
+  return true;
+}
+
 }  // namespace
 
 int TitleNeed(const QWidget& window) {
@@ -161,6 +221,7 @@ int TitleNeed(const QWidget& window) {
 }
 
 void FitWindow(QWidget& window) {
+  if (window.property(kScrolledProperty).toBool()) return;  // its controls have their room in the scroll area
   QSize fit(TitleNeed(window), 0);
   // Controls placed by the window itself; a layout sizes its own.
   QWidget* holder = &window;
@@ -169,6 +230,9 @@ void FitWindow(QWidget& window) {
   // A first show sizes a window to at most two thirds of the screen, which may cut what its layout holds.
   if (window.layout()) fit = fit.expandedTo(window.minimumSizeHint());
   const QScreen* screen = window.screen();
+  if (screen && holder && !holder->layout() && ScrollWhenLarger(window, *holder, window.size().expandedTo(fit),
+                                                                  screen->availableGeometry().size()))
+    return;
   if (screen) fit = fit.boundedTo(screen->availableGeometry().size());
   // A message box sets its own fixed size from its layout each time it is shown or laid out again, so
   // its title's need goes into the layout, as the button row's least width.

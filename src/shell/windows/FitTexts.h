@@ -22,7 +22,9 @@ int TitleNeed(const QWidget& window);
 
 // Grows `window` so that its title and, where it places its controls itself, every text control in it
 // show whole (controls grow and their neighbours move along, as GrowToFit does). Only grows; a window
-// of fixed size keeps a fixed size.
+// of fixed size keeps a fixed size. Controls placed by hand that need more than the screen go into a
+// scroll area filling the window, which becomes no larger than the screen; a window with a layout
+// keeps it.
 void FitWindow(QWidget& window);
 
 // From now on every window of the program is fitted each time it is shown (a window placed at a

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/PathText.h"
 
 namespace shell {
 
@@ -164,6 +168,18 @@ bool OpenSave::ProgramOnly() const {
   return programs;
 }
 
+namespace {
+// False for an answer holding U+FFFD where neither the file nor, for a save, its folder is there under
+// that text: the dialog stood in for bytes that are not UTF-8.
+bool TextNamesAFile(const QString& path, DialogKind kind) {
+  if (!path.contains(QChar::ReplacementCharacter)) return true;
+  std::error_code ec;
+  const std::filesystem::path p = platform::PathFromText(path);
+  if (std::filesystem::exists(p, ec)) return true;
+  return kind == DialogKind::Save && std::filesystem::is_directory(p.parent_path(), ec);
+}
+}  // namespace
+
 std::optional<DialogReply> OpenSave::RunAround(const DialogRequest& request) {
   forms_.SetAlwaysOnTop(false);
   forms_.DisableForms();
@@ -200,6 +216,14 @@ bool OpenSave::ShowFileDialog(DialogKind kind) {
     provider_.Refuse(req, reply->path.trimmed() +
                               QStringLiteral(" is not an executable file, so it cannot be started. "
                                              "The path chosen before is kept."));
+    return false;
+  }
+  // A name that is not UTF-8 comes back with U+FFFD in its place and would name another file.
+  if (!TextNamesAFile(reply->path.trimmed(), kind)) {
+    refused_ = true;
+    provider_.Refuse(req, reply->path.trimmed() +
+                              QStringLiteral(" cannot be used: its name is not UTF-8 text, so this window cannot "
+                                             "hold it. Rename it (or its folder) and choose it again."));
     return false;
   }
   fileName_ = reply->path.trimmed();

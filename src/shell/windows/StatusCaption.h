@@ -3,6 +3,7 @@
 // title bar keeps when it cuts a long title says what happened, and the whole text in the task log,
 // where a cut title can still be read.
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -13,5 +14,16 @@ struct TaskLog;
 // `window`'s title becomes `name`, then " - " and `message`; an empty message gives the plain name and
 // logs nothing. Returns the title.
 QString ShowStatusCaption(QWidget& window, const QString& name, const QString& message, TaskLog& log);
+
+// True when `title` fits `window`'s title bar at the window's width, beside the bar's buttons.
+bool TitleFits(const QWidget& window, const QString& title);
+
+// A refused save: shown as ShowStatusCaption shows it and, when the title bar cannot hold it whole (the
+// window manager would cut it, maybe in the middle), in a message box as well (object name "RefusalBox").
+QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& message, TaskLog& log);
+
+// A refusal the window has no title for: whole into the task log and into a warning message box titled
+// `title` (object name "RefusalBox").
+void ShowRefusalBox(QWidget* parent, const QString& title, const std::string& text, TaskLog& log);
 
 }  // namespace shell

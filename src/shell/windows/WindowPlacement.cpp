@@ -1,9 +1,11 @@
 #include "shell/windows/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace shell {
 
@@ -55,6 +57,23 @@ int64_t Covered(const QRect& frame, const std::vector<QRect>& rects) {
   return area;
 }
 
+// How many windows `frame` would cover whole on its own.
+int64_t Contained(const QRect& frame, const std::vector<QRect>& shown) {
+  return std::count_if(shown.begin(), shown.end(), [&](const QRect& r) { return frame.contains(r); });
+}
+
+// How many windows would have nothing left in view with `frame` in front: `shown` bottom to top, each
+// under the ones after it.
+int64_t WhollyHidden(const QRect& frame, const std::vector<QRect>& shown) {
+  int64_t hidden = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QRegion left = QRegion(shown[i]) - QRegion(frame);
+    for (size_t j = i + 1; j < shown.size() && !left.isEmpty(); ++j) left -= QRegion(shown[j]);
+    if (left.isEmpty()) ++hidden;
+  }
+  return hidden;
+}
+
 // The frame's left (or top) inside [low, high] when it fits, else at low.
 int Inside(int at, int length, int low, int high) {
   return std::max(low, std::min(at, high - length + 1));
@@ -80,20 +99,26 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
   // a second row.
   const QPoint beside = keepClear.empty() ? available.topLeft()
                                           : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
+  std::vector<QRect> shown = keepClear;
+  shown.insert(shown.end(), others.begin(), others.end());
   QPoint best = available.topLeft();
-  int64_t bestClear = -1, bestOthers = 0, bestDistance = 0;
+  int64_t bestUnder = 0, bestHidden = 0, bestClear = -1, bestOthers = 0, bestDistance = 0;
   for (int x0 : xs) {
     for (int y0 : ys) {
       const QPoint p(Inside(x0, size.width(), available.left(), available.right()),
                      Inside(y0, size.height(), available.top(), available.bottom()));
       const QRect frame(p, size);
+      const int64_t under = Contained(frame, shown);
+      const int64_t hidden = WhollyHidden(frame, shown);
       const int64_t clear = Covered(frame, keepClear);
       const int64_t other = Covered(frame, others);
       const int64_t distance = std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
-      const bool better = bestClear < 0 || clear < bestClear || (clear == bestClear && other < bestOthers) ||
-                          (clear == bestClear && other == bestOthers && distance < bestDistance);
-      if (!better) continue;
+      const auto rank = std::make_tuple(under, hidden, clear, other, distance);
+      if (bestClear >= 0 && rank >= std::make_tuple(bestUnder, bestHidden, bestClear, bestOthers, bestDistance))
+        continue;
       best = p;
+      bestUnder = under;
+      bestHidden = hidden;
       bestClear = clear;
       bestOthers = other;
       bestDistance = distance;

@@ -15,8 +15,10 @@ void KeepTitleBarOnScreen(QWidget& w);
 
 // The place for a frame of `size` inside `available` that covers none of `keepClear` (the main
 // window and the level editor's room) and, where the screen allows, none of `others` (tool windows
-// already shown): beside them first, then anywhere in the free space left. Where nothing is free, the
-// place that covers the least of `keepClear`, then of `others`.
+// already shown, bottom to top, all above `keepClear`): beside them first, then anywhere in the free
+// space left. Where nothing is free, the place that covers no window whole, then leaves every window some
+// part in view, where one does, then covers the least of
+// `keepClear`, then of `others`.
 QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
                         const QRect& available);
 

@@ -15,6 +15,7 @@
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/ImageWritable.h"
 #include "shell/windows/StatusCaption.h"
 #include "tileset/windows/PictureBox.h"
 
@@ -172,13 +173,19 @@ void MessageEditor1::SaveMsg_Click() {
   std::optional<std::string> refused =
       rom ? SaveMessageBox(*rom, *box_) : std::optional<std::string>("the image could not be opened");
   if (!batch.Finish()) refused = "the image could not be written";
+  if (refused && shell::ImageReadOnly(program_.shell.RomPath))
+    refused = "the image " + program_.shell.RomPath.string() + " is read-only";
   if (refused) {
-    ShowStatus("Not Saved: " + QString::fromStdString(*refused));
+    // The title bar may cut a long caption in the middle: a box says it whole then.
+    shell::ShowRefusalCaption(*this, kCaption, "Not Saved: " + QString::fromStdString(*refused), program_.shell.log);
     return;
   }
   // A box type without a border line of its own has only its tile map saved.
   if (!box_->KnownType()) {
-    ShowStatus("Tile map saved; border line Not Saved: unknown box type $" + shell::HexPadText(box_->Type, 4));
+    shell::ShowRefusalCaption(*this, kCaption,
+                              "Tile map saved; border line Not Saved: unknown box type $" +
+                                  shell::HexPadText(box_->Type, 4),
+                              program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);
@@ -238,7 +245,7 @@ void MessageEditor1::PicturePress(Qt::MouseButtons buttons, int x, int y) {
   const std::optional<MessageCell> cell = MessageCellAt(*box_, x / 8, y / 8);
   if (!cell) return;
   uint16_t& word = CellWord(*box_, *cell);
-  // Exactly one of the two buttons: with both held (or any other) nothing happens.
+  // A press passes the button pressed, a move every button held: a move with both held does nothing.
   if (buttons == Qt::LeftButton) {
     word = static_cast<uint16_t>(currentAttr_ << 8 | currentTile_);
     Redraw(false);
@@ -261,7 +268,7 @@ bool MessageEditor1::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     if (watched == MsgPicture2) {
-      if (press) PicturePress(mouse->buttons(), at.x(), at.y());
+      if (press) PicturePress(mouse->button(), at.x(), at.y());
       else PictureMove(mouse->buttons(), at.x(), at.y());
       return true;
     }

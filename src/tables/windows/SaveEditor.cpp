@@ -12,6 +12,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWritable.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
@@ -152,7 +153,7 @@ void SaveEditor::SaveIndex_Click() {
 void SaveEditor::Save_Click() {
   const int station = SaveIndex->currentIndex();
   if (!stationListPc_ || station < 0) {
-    ShowStatus("Not Saved: no save station was read");
+    shell::ShowRefusalCaption(*this, kCaption, "Not Saved: no save station was read", program_.shell.log);
     return;
   }
   SaveStationRecord record;
@@ -160,7 +161,13 @@ void SaveEditor::Save_Click() {
   shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
-    ShowStatus("Not Saved: the image could not be written");
+    // The title bar may cut a long caption in the middle: a box says it whole then.
+    shell::ShowRefusalCaption(*this, kCaption,
+                              shell::ImageReadOnly(program_.shell.RomPath)
+                                  ? "Not Saved: the image " + QString::fromStdString(program_.shell.RomPath.string()) +
+                                        " is read-only"
+                                  : QStringLiteral("Not Saved: the image could not be written"),
+                              program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);

@@ -112,7 +112,8 @@ void BgViewer::BuildBGSheets() {
   // graphics imported since the last tileset load show here too.
   const TempSheets temp = RefreshTempGraphics(program_.shell, tileset_, program_.tileset.CreGraphicsPc);
   std::vector<std::string> refusals;
-  if (temp.Attempted) {
+  // Files that could not be written hold older graphics: the sheets stay black, and the user is told.
+  if (TempSheetsCurrent(temp)) {
     const int rows[] = {0, 1, 2, 3, 4, 5, 6, 7};
     GraphicSheetDrawing drawn =
         DrawGraphicSheets(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Temp),
@@ -125,6 +126,7 @@ void BgViewer::BuildBGSheets() {
   MenuVScroll1->setRange(0, BgSheetRows(ceres_) - kSheetViewRows);
   DrawSheetView();
   render::ShowRipperRefusals(this, refusals);
+  if (temp.Attempted && !temp.Written) TellTempSheetsUnwritten(program_.shell, " Background Editor");
 }
 
 void BgViewer::LoadBGData(const std::string& pointerText) {

@@ -22,6 +22,7 @@
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "tileset/Mode7Scenes.h"
+#include "tileset/TilesetSpace.h"
 
 namespace tileset {
 
@@ -222,6 +223,11 @@ void Mode7Editor::Mode7Picture_MouseMove(int button, double x, double y) {
   Magnify(Mode7Picture->Image(), ClampFloor(x, 8, kFramePixels - 16), ClampFloor(y, 8, kFramePixels - 16));
 }
 
+bool Mode7Editor::SaveAnyway(uint8_t partKind) {
+  program_.shell.alerts.AlertPartKind = partKind;
+  return program_.shell.alerts.ShowMessage(4, shell::kAlertAlwaysShow) == shell::kAlertOK;
+}
+
 void Mode7Editor::SaveMode7_Click() {
   if (scene_ < 0) return;
   const shell::ShellState& sh = program_.shell;
@@ -233,21 +239,32 @@ void Mode7Editor::SaveMode7_Click() {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    ShowStatus(QStringLiteral("Tilemap Not Saved: the image could not be opened"));
+    Refuse(QStringLiteral("Tilemap Not Saved: the image could not be opened for writing"));
     return;
   }
-  SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_);
+  SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_,
+                                [this](const SceneWrite&) { return SaveAnyway(kMode7SceneTilemap); });
+  rom.reset();
   if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
+  ShowOutcome(w, QStringLiteral("Tilemap"), QStringLiteral("Saved"));
+}
+
+void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QString& done) {
+  const QString sizes = QStringLiteral("compressed size $%1, space $%2").arg(Hex(w.NewSize), Hex(w.Space));
   switch (w.Status) {
     case SceneWriteStatus::Written:
-      ShowStatus(QStringLiteral("Tilemap Saved.   Compressed Size: $%1 / $%2").arg(Hex(w.NewSize), Hex(w.Space)));
+      ShowStatus(QStringLiteral("%1 %2.   Compressed Size: $%3 / $%4").arg(what, done, Hex(w.NewSize), Hex(w.Space)));
       break;
     case SceneWriteStatus::TooLarge:
-      Refuse(QStringLiteral("Tilemap Not Saved: compressed size $%1 is larger than its space $%2")
-                 .arg(Hex(w.NewSize), Hex(w.Space)));
+      // The user said Cancel to writing it anyway: the title is enough.
+      ShowStatus(QStringLiteral("%1 Not %2: compressed size $%3 is larger than its space $%4")
+                     .arg(what, done, Hex(w.NewSize), Hex(w.Space)));
+      break;
+    case SceneWriteStatus::CannotCompress:
+      Refuse(QStringLiteral("%1 Not %2: it does not compress into one block").arg(what, done));
       break;
     default:
-      ShowStatus(QStringLiteral("Tilemap Not Saved"));
+      Refuse(QStringLiteral("%1 Not %2: the image could not be written (%3)").arg(what, done, sizes));
       break;
   }
 }
@@ -288,22 +305,15 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    ShowStatus(QStringLiteral("GFX Not Imported: the image could not be opened"));
+    Refuse(QStringLiteral("GFX Not Imported: the image could not be opened for writing"));
     return;
   }
-  SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes);
+  SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes,
+                                [this](const SceneWrite&) { return SaveAnyway(kMode7SceneGraphics); });
   rom.reset();
   if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
-  if (w.Status == SceneWriteStatus::TooLarge) {
-    Refuse(QStringLiteral("GFX Not Imported: compressed size $%1 is larger than its space $%2")
-               .arg(Hex(w.NewSize), Hex(w.Space)));
-    return;
-  }
-  if (w.Status != SceneWriteStatus::Written) {
-    ShowStatus(QStringLiteral("GFX Not Imported"));
-    return;
-  }
-  ShowStatus(QStringLiteral("GFX Imported.   Compressed Size: $%1 / $%2").arg(Hex(w.NewSize), Hex(w.Space)));
+  ShowOutcome(w, QStringLiteral("GFX"), QStringLiteral("Imported"));
+  if (w.Status != SceneWriteStatus::Written) return;
   // The sheet shows the imported tiles; the tilemap keeps its drawing until the scene is chosen again.
   LoadMode7Graphics(bytes);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Mode 7 scene editor Mode7Form1 (" Mode 7 Scene Editor"), opened modally from the Tools menu:
 // the two fixed Mode 7 scenes, their tilemaps painted with the scene's 256 tiles and saved back into
-// the image, their graphics exported to and imported from .GFX files. Recompressed data is written
-// only where the data it replaces was; what does not fit is refused and said in the caption.
+// the image, their graphics exported to and imported from .GFX files. Recompressed data larger than
+// its space (up to the next scene's data) is written only when the user says so.
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "render/PixelBuffer.h"
 #include "render/TileDrawers.h"
 #include "shell/windows/OpenSave.h"
+#include "tileset/Mode7Scenes.h"
 #include "tileset/windows/PictureBox.h"
 
 class QFrame;
@@ -68,6 +69,10 @@ class Mode7Editor : public QDialog {
   void ShowStatus(const QString& message);
   // A refused save or import: the title says so and a message box shows the whole text.
   void Refuse(const QString& message);
+  // Alert 4 for a scene part (kMode7SceneTilemap or kMode7SceneGraphics) larger than its space: true on OK.
+  bool SaveAnyway(uint8_t partKind);
+  // What a save ("Saved") or an import ("Imported") of `what` came to, in the title (and a box for a failure).
+  void ShowOutcome(const SceneWrite& w, const QString& what, const QString& done);
 
   app::Program& program_;
   const shell::DialogServices& dialogs_;

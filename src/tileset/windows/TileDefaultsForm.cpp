@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -166,7 +167,13 @@ void TileDefaultsForm::SaveCancel_Click(int i) {
       pair[static_cast<size_t>(h)].blockType = static_cast<uint8_t>(VScroll1[h]->value());
       pair[static_cast<size_t>(h)].bts = BtsBoxValue(BTS_List1[h]->text());
     }
-    SaveTileDefaultPair(file_, block_, pair);
+    if (!SaveTileDefaultPair(file_, block_, pair)) {
+      // Nothing was written: the dialog stays open with the values for another try or Cancel.
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("The defaults were not saved: %1 could not be written.")
+                               .arg(QString::fromStdString(file_.string())));
+      return;
+    }
     accept();
     return;
   }

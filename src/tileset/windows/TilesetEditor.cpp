@@ -225,6 +225,8 @@ bool TilesetEditor::IsArea6() const {
 }
 
 void TilesetEditor::SheetsChanged() {
+  // Tables loaded from the image in place of the unsaved ones: nothing is left unsaved.
+  if (unsavedTables_ && program_.tileset.Sheets.TilesetTileTable != keptTables_) MarkUnsavedTables(false, false);
   // The range follows the area of the tables now loaded; lowering the maximum clamps the selection,
   // whose change reloads the quarters.
   TileTableScroll1->setMaximum(SelectionCount(IsArea6()) - 1);
@@ -341,15 +343,16 @@ void TilesetEditor::UpdateLarge8x8(int q) {
   const auto& sheets = program_.tileset.Sheets;
   // Tiles are read from the temp sheets as last written (a graphics import shows there before the
   // next tileset load); before them, from the loaded graphics, which hold the common tiles from tile
-  // 640 on as well. Tiles past their end are blank. A cell without an entry shows nothing.
+  // 640 on as well. Tiles past their end are blank. A cell without an entry shows nothing, nor do temp
+  // files that could not be written (they hold older graphics).
   QImage tile;
   std::string refusal;
-  if (hasEntry_ && temp_.Attempted) {
+  if (hasEntry_ && TempSheetsCurrent(temp_)) {
     const TempTile ripped = DrawTempSheetTile(shell::RuntimeFolderPath(program_.shell, shell::RuntimeFolder::Temp),
                                               f.Tile, IsTileset1A(), f.Palette, sheets.DisplayPalette);
     tile = ripped.Pixels.Image().copy();
     refusal = ripped.Refusal;
-  } else if (hasEntry_) {
+  } else if (hasEntry_ && !temp_.Attempted) {
     std::array<uint8_t, 32> bytes{};
     const size_t at = size_t{f.Tile} * 32;
     if (at + 32 <= sheets.TilesetGraphics.size()) {
@@ -461,12 +464,30 @@ void TilesetEditor::TileTableSave1_Click() {
   const TileTablesSaveResult saved = SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets,
                                                     tileset.CreTablePc, tileset.SceTablePc, caption);
   SetStatus(caption);
-  // A table left unwritten keeps its edits here for another try: reloading would put the image's old
-  // table in their place.
-  if (!saved.AllWritten()) return;
-  // The tables return to what the image now holds, and every view with them.
+  std::optional<std::vector<uint8_t>> keepCre, keepSce;
+  if (IsDeclined(saved.Cre)) keepCre = tileset.Sheets.CreTileTable;
+  if (IsDeclined(saved.Sce)) keepSce = tileset.Sheets.SceTileTable;
+  // Every view shows what the image now holds...
   main_.TilesetRoad().StateGraphicSetCombo1_Click();
+  // ...but a table left unwritten keeps its edit, in every view too, for another try: the reload would
+  // have dropped it without a word.
+  if (keepCre || keepSce) {
+    RestoreTileTables(tileset.Sheets, keepCre, keepSce);
+    GraphicsMenuPreview->SetImage(tileset.Sheets.ColorSheet.Image().copy());
+    main_.TilesetRoad().DrawRoomLevel();
+  }
+  MarkUnsavedTables(keepCre.has_value(), keepSce.has_value());
   TileTableScroll1_Change();
+}
+
+void TilesetEditor::MarkUnsavedTables(bool cre, bool sce) {
+  std::string& plain = program_.toolWindows.TilesetPlainCaption;
+  const std::string before = plain.empty() ? TilesetPlainCaption(false, false) : plain;
+  plain = TilesetPlainCaption(cre, sce);
+  unsavedTables_ = cre || sce;
+  keptTables_ = unsavedTables_ ? program_.tileset.Sheets.TilesetTileTable : std::vector<uint8_t>{};
+  // A title showing no message shows the new mark at once.
+  if (windowTitle().toStdString() == before) setWindowTitle(QString::fromStdString(plain));
 }
 
 void TilesetEditor::SelectCell(int cell) {

@@ -180,6 +180,8 @@ class TilesetEditor : public shell::ToolWindow {
   // The open dialog; empty when cancelled.
   std::filesystem::path PickFile(const QString& title, const QString& filter);
   void SetStatus(const std::string& caption);
+  // The plain title names the tables whose edits a save left out of the image.
+  void MarkUnsavedTables(bool cre, bool sce);
   // The colour the scroll bars show.
   uint32_t BarsColor() const;
   void StoreSelectedColor(uint32_t color);
@@ -189,10 +191,13 @@ class TilesetEditor : public shell::ToolWindow {
   std::optional<OpenTile> quarterClipboard_;
   int16_t pressCellY_ = 0;
   std::vector<uint8_t> shownTables_;
+  bool unsavedTables_ = false;
+  std::vector<uint8_t> keptTables_;  // the joined table as the unsaved edits left it
   int sheetsListener_ = 0;
 
   render::PixelBuffer sheetBuffer_;
   TempSheets temp_;
+  bool tempUnwrittenTold_ = false;  // the notice for temp files that could not be written was shown
   int displayRow_ = 0;
   std::vector<SpecialGfxEntry> specialList_;
   HolderColors holder1_{}, holder2_{};

@@ -177,9 +177,10 @@ void TilesetEditor::RefreshTileTablePalette() {
     const int index = main_.StateGraphicSetCombo1 ? main_.StateGraphicSetCombo1->currentIndex() : -1;
     temp_ = RefreshTempGraphics(s, index, program_.tileset.CreGraphicsPc);
   }
-  // The sheet is read back from the temp files just written; without an image it stays black.
+  // The sheet is read back from the temp files just written; without an image, or when they could not be
+  // written (they hold older graphics), it stays black.
   std::vector<std::string> refusals;
-  if (temp_.Attempted) {
+  if (TempSheetsCurrent(temp_)) {
     const int rows[] = {displayRow_};
     GraphicSheetDrawing drawn = DrawGraphicSheets(shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp),
                                                   program_.tileset.Sheets.DisplayPalette, rows, is1A);
@@ -191,6 +192,10 @@ void TilesetEditor::RefreshTileTablePalette() {
   Menu8x8VScroll1->setMaximum(SheetScrollMax(is1A));
   Menu8x8VScroll1_Change();
   render::ShowRipperRefusals(this, refusals);
+  // Said once each time the files stop being written, not at every redraw while they cannot be.
+  const bool unwritten = temp_.Attempted && !temp_.Written;
+  if (unwritten && !tempUnwrittenTold_) TellTempSheetsUnwritten(program_.shell, " Tileset Editor");
+  tempUnwrittenTold_ = unwritten;
   for (int q = 0; q < 4; ++q) UpdateLarge8x8(q);
 }
 

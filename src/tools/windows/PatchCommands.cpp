@@ -1,6 +1,7 @@
 #include "tools/windows/PatchCommands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
@@ -9,10 +10,13 @@
 #include <system_error>
 
 #include "app/windows/MainWindow.h"
+#include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
+#include "app/Startup.h"
 #include "tools/ProcessGroup.h"
 
 namespace tools {
@@ -26,10 +30,21 @@ constexpr int kStartTimeoutMs = 10000;
 constexpr int kKillTimeoutMs = 5000;
 constexpr qsizetype kOutputKeptBytes = 4096;
 constexpr int kPollMs = 50;
+const QString kAsmTitle = QStringLiteral("Apply ASM Patch");
 
-fs::path PathOf(const QString& s) { return fs::path(s.toStdString()); }
-QString Text(const fs::path& p) { return QString::fromStdString(p.string()); }
+fs::path PathOf(const QString& s) { return platform::PathFromText(s); }
+QString Text(const fs::path& p) { return platform::PathText(p); }
 std::string Short(const fs::path& p) { return shell::ShortenText(Text(p), 50, 21, 25).toStdString(); }
+
+// A process's arguments are text, so a name that is not UTF-8 would reach the assembler as another
+// file's name: such a run is refused before the backup. Empty when every name can be given.
+std::string ArgumentProblem(const fs::path& assembler, const fs::path& asmFile, const fs::path& rom) {
+  for (const fs::path& p : {assembler, asmFile, rom, asmFile.parent_path()}) {
+    if (!platform::PathFitsText(p))
+      return "the name " + Short(p) + " is not UTF-8 text, so it cannot be given to the assembler; nothing was changed";
+  }
+  return {};
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -43,6 +58,8 @@ QString LastLine(const QByteArray& output) {
     if (!it->trimmed().isEmpty()) return it->trimmed();
   return {};
 }
+
+QString Bytes(std::uintmax_t n) { return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes"; }
 
 }  // namespace
 
@@ -91,6 +108,43 @@ void PatchCommands::HideReapply() {
   w_.mnuApplyLastPatch->setProperty("Tag", QStringLiteral("0"));
 }
 
+bool PatchCommands::AskAboutRoomEdits(bool& asked) {
+  app::Program& program = w_.program();
+  asked = false;
+  if (!program.room.RoomChanged || !w_.mnuSaveWarning->isChecked()) return true;
+  // As a room switch asks: Yes saves the room first, No lets the edit go, Cancel applies nothing.
+  if (shell::AskRoomChanges(program, w_.seams()) == shell::UnsavedAnswer::Cancel) return false;
+  asked = true;
+  return true;
+}
+
+QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool asked) {
+  app::Program& program = w_.program();
+  const std::optional<std::uintmax_t> changed = ChangedBytes(backup.File, program.shell.RomPath);
+  QString text;
+  if (!changed)
+    text = "What it changed could not be read.";
+  else if (*changed == 0)
+    text = "It changed nothing in the image.";
+  else
+    text = "It changed " + Bytes(*changed) + " of the image.";
+  const bool roomOnScreen = program.room.LoadedHeaderPc >= 0 && w_.MDBCombo->currentIndex() >= 0 &&
+                            w_.TestCodeList1->currentIndex() >= 0;
+  // The room's records on screen are the image's from before the patch: a Save Room with nothing
+  // touched would write them back over it.
+  if (!roomOnScreen || (changed == std::optional<std::uintmax_t>(0) && !asked)) return text;
+  program.room.RoomChanged = false;  // the question, when there was one, was answered
+  if (w_.TestCodeList1_Click() == room::StatePick::Loaded) {
+    program.room.SaveRefusedUntilReopen = false;
+    return text + " The room on screen was loaded again from the image.";
+  }
+  program.room.SaveRefusedUntilReopen = true;
+  const std::string line = "The room on screen could not be read again from the patched image; Save Room is "
+                           "refused until the image is opened again";
+  program.shell.log.LogLine(line);
+  return text + " " + QString::fromStdString(line) + ".";
+}
+
 bool PatchCommands::CreateIpsPatch() {
   const shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return false;
@@ -114,7 +168,10 @@ bool PatchCommands::ApplyIps(const fs::path& patch) {
   const lunar::IpsStatus status = lunar::LunarIPSApply(nullptr, patch, w_.program().shell.RomPath, kIpsFlags);
   if (status == lunar::IpsStatus::Ok) return true;
   // The library checks the whole patch and writes the image whole, so a refused patch changed nothing.
-  Failed(Short(patch) + ": " + lunar::IpsStatusText(status));
+  const bool imageAtFault = status == lunar::IpsStatus::ReadOnly || status == lunar::IpsStatus::CannotWrite ||
+                            status == lunar::IpsStatus::CannotReadImage;
+  Failed((imageAtFault ? "the image " + Short(w_.program().shell.RomPath) : Short(patch)) + ": " +
+         lunar::IpsStatusText(status));
   return false;
 }
 
@@ -122,14 +179,25 @@ bool PatchCommands::ApplyIpsPatch() {
   if (w_.program().shell.RomPath.empty()) return false;
   const QString patch = AskOpen("Choose IPS patch.", "IPS Patches|*.IPS");
   if (patch.isEmpty()) return false;
-  if (!Backup(true).Ok()) return false;
-  if (!ApplyIps(PathOf(patch))) return false;
-  Applied(PathOf(patch), PatchKind::Ips);
-  return true;
+  bool asked = false;
+  if (!AskAboutRoomEdits(asked)) return false;
+  const PatchBackup backup = Backup(true);
+  if (!backup.Ok()) {
+    ShowOutcome("Apply IPS Patch", QString::fromStdString(lastFailure_), true);
+    return false;
+  }
+  const bool ok = ApplyIps(PathOf(patch));
+  if (ok) Applied(PathOf(patch), PatchKind::Ips);
+  const QString did = ReloadRoomAfterPatch(backup, asked);
+  ShowOutcome("Apply IPS Patch",
+              ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + patch + ".\n\n" + did
+                 : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
+              !ok);
+  return ok;
 }
 
 bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmFile, const PatchBackup& backup,
-                                 const QString& command) {
+                                 const QString& title, QString& outcomeText) {
   const fs::path rom = w_.program().shell.RomPath;
   QProcess process;
   process.setProgram(Text(assembler));
@@ -145,6 +213,8 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     output += process.readAll();
     if (output.size() > kOutputKeptBytes) output = output.right(kOutputKeptBytes);
   });
+  // From here on, what the run starts and leaves behind is handed to this program to end and reap.
+  ProcessRun run;
   process.start();
 
   std::string problem;
@@ -152,14 +222,14 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
   if (!process.waitForStarted(kStartTimeoutMs)) {
     problem = "the assembler " + assembler.string() + " could not be started";
   } else {
-    GroupGuard group(static_cast<pid_t>(process.processId()));
+    run.Follow(static_cast<pid_t>(process.processId()));
     // Nothing of the program reads or writes the image until the assembler and all it started are
     // done or stopped.
     QProgressDialog wait("Running " + QString::fromStdString(shell::FileNameFromPath(assembler, true)) + " on " +
                              QString::fromStdString(shell::FileNameFromPath(rom, true)) + " ...",
                          QString(), 0, 0, &w_);
     wait.setObjectName("AssemblerProgress");
-    wait.setWindowTitle(command);
+    wait.setWindowTitle(title);
     auto* cancel = new QPushButton("Cancel", &wait);
     cancel->setObjectName("AssemblerCancel");
     wait.setCancelButton(cancel);
@@ -172,7 +242,7 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     };
     // A failed run ends at once; a good one once the last process it started has ended too.
     auto check = [&] {
-      if (process.state() == QProcess::NotRunning && (failed() || !GroupAlive(group.group()))) wait.accept();
+      if (process.state() == QProcess::NotRunning && (failed() || !run.Alive())) wait.accept();
     };
     QTimer poll;
     poll.setInterval(kPollMs);
@@ -192,19 +262,15 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
       problem = "the assembler " + assembler.string() + " failed with exit code " + std::to_string(process.exitCode());
     }
     if (!problem.empty()) {
-      groupEnded = EndGroup(group.group(), kKillTimeoutMs);
-      if (groupEnded) group.release();
+      groupEnded = run.End(kKillTimeoutMs);
       process.waitForFinished(kKillTimeoutMs);
-    } else {
-      group.release();
     }
   }
   output += process.readAll();
   const QString said = LastLine(output);
   if (problem.empty()) {
-    QString text = "Patched " + Text(rom) + " with " + Text(asmFile) + ".";
-    if (!said.isEmpty()) text += "\n\nThe assembler's last line:\n" + said;
-    ShowOutcome(command, text, false);
+    outcomeText = "Patched " + Text(rom) + " with " + Text(asmFile) + ".";
+    if (!said.isEmpty()) outcomeText += "\n\nThe assembler's last line:\n" + said;
     return true;
   }
   if (!said.isEmpty()) problem += " (" + said.toStdString() + ")";
@@ -218,13 +284,13 @@ bool PatchCommands::RunAssembler(const fs::path& assembler, const fs::path& asmF
     outcome = "; the image was not put back: " + notRestored + "; its backup is " + backup.File.string();
   }
   Failed(problem + outcome);
-  ShowOutcome(command, QString::fromStdString("Patch not applied: " + problem + outcome + "."), true);
+  outcomeText = QString::fromStdString("Patch not applied: " + problem + outcome + ".");
   return false;
 }
 
 void PatchCommands::ShowOutcome(const QString& command, const QString& text, bool failure) {
   QMessageBox box(failure ? QMessageBox::Warning : QMessageBox::Information, command, text, QMessageBox::Ok, &w_);
-  box.setObjectName("AssemblerOutcome");
+  box.setObjectName("PatchOutcome");
   box.exec();
 }
 
@@ -246,18 +312,41 @@ bool PatchCommands::ApplyAsmPatch() {
   if (!setting || !shell::FileExists(*setting)) {
     const QString chosen = AskOpen("Choose your assembler.", "EXE|*.exe");
     if (chosen.isEmpty()) return false;
-    s.Settings.AssemblerPath = chosen.toStdString();
+    s.Settings.AssemblerPath = PathOf(chosen).native();
   }
   const QString asmFile = AskOpen("Choose asm file to apply.", "ASM|*.asm");
   if (asmFile.isEmpty()) return false;
-  const PatchBackup backup = Backup(false);
-  if (!backup.Ok()) {
-    ShowOutcome("Apply ASM Patch", QString::fromStdString(lastFailure_), true);
+  return RunAsmPatch(*s.Settings.AssemblerPath, PathOf(asmFile), kAsmTitle);
+}
+
+bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFile, const QString& title) {
+  const fs::path rom = w_.program().shell.RomPath;
+  // The assembler would fail to write, or write past the mark: either way nothing could be patched.
+  if (shell::ImageReadOnly(rom)) {
+    Failed("the image " + Short(rom) + " is read-only");
+    ShowOutcome(title, "Patch not applied: the image " + Text(rom) + " is read-only.", true);
     return false;
   }
-  if (!RunAssembler(*s.Settings.AssemblerPath, PathOf(asmFile), backup, "Apply ASM Patch")) return false;
-  Applied(PathOf(asmFile), PatchKind::Assembly);
-  return true;
+  if (const std::string why = ArgumentProblem(assembler, asmFile, rom); !why.empty()) {
+    Failed(why);
+    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
+    return false;
+  }
+  bool asked = false;
+  if (!AskAboutRoomEdits(asked)) return false;
+  const PatchBackup backup = Backup(false);
+  if (!backup.Ok()) {
+    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
+    return false;
+  }
+  QString text;
+  const bool ok = RunAssembler(assembler, asmFile, backup, title, text);
+  if (ok) Applied(asmFile, PatchKind::Assembly);
+  // A failed run put the image back, so only an answered question brings the room in again then.
+  const QString did = ReloadRoomAfterPatch(backup, asked);
+  if (ok || asked) text += "\n\n" + did;
+  ShowOutcome(title, text, !ok);
+  return ok;
 }
 
 bool PatchCommands::ReapplyLastPatch() {
@@ -268,19 +357,24 @@ bool PatchCommands::ReapplyLastPatch() {
     HideReapply();
     return false;
   }
+  const QString title = w_.mnuApplyLastPatch->text();
+  if (kind == static_cast<int>(PatchKind::Assembly))
+    return RunAsmPatch(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, title);
+  if (kind != static_cast<int>(PatchKind::Ips)) return false;
+  bool asked = false;
+  if (!AskAboutRoomEdits(asked)) return false;
   const PatchBackup backup = Backup(false);
   if (!backup.Ok()) {
-    if (kind == static_cast<int>(PatchKind::Assembly))
-      ShowOutcome(w_.mnuApplyLastPatch->text(), QString::fromStdString(lastFailure_), true);
+    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
-  bool ok = false;
-  if (kind == static_cast<int>(PatchKind::Ips))
-    ok = ApplyIps(lastPatch_);
-  else if (kind == static_cast<int>(PatchKind::Assembly))
-    ok = RunAssembler(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, backup,
-                      w_.mnuApplyLastPatch->text());
+  const bool ok = ApplyIps(lastPatch_);
   if (ok) w_.program().shell.log.LogLine(PatchedLogLine(lastPatch_));
+  const QString did = ReloadRoomAfterPatch(backup, asked);
+  ShowOutcome(title,
+              ok ? "Patched " + Text(s.RomPath) + " with " + Text(lastPatch_) + ".\n\n" + did
+                 : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
+              !ok);
   return ok;
 }
 

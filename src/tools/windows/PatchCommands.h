@@ -32,11 +32,21 @@ class PatchCommands : public QObject {
   // The backup before a patch; logs and gives one that is not Ok when none could be made.
   PatchBackup Backup(bool ipsForm);
   bool ApplyIps(const std::filesystem::path& patch);
-  // Runs the assembler in a process group of its own and waits for the group, with a Cancel button;
-  // a failed or cancelled run ends the whole group and only then puts the image back. The outcome
-  // goes into a message box titled `command` and, for a failure, whole into the task log.
+  // Runs the assembler in a process group of its own and waits for it and every process it started,
+  // with a Cancel button titled `title`; a failed or cancelled run ends them all and only then puts the
+  // image back. Gives the outcome's text; a failure goes whole into the task log.
   bool RunAssembler(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
-                    const PatchBackup& backup, const QString& command);
+                    const PatchBackup& backup, const QString& title, QString& outcomeText);
+  // Apply ASM Patch and its reapply: a read-only image is refused before anything runs; the outcome is
+  // shown in a message box titled `title`.
+  bool RunAsmPatch(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
+                   const QString& title);
+  // An unsaved edit of the room on screen is asked about first, as a room switch asks. False when the
+  // question was cancelled: the patch is not applied. `asked`: the question was answered and went on.
+  bool AskAboutRoomEdits(bool& asked);
+  // After a patch: the room on screen is loaded again from the image when the patch changed it (or the
+  // user let go of the edit for it). Gives the sentences that say what the patch did.
+  QString ReloadRoomAfterPatch(const PatchBackup& backup, bool asked);
   void ShowOutcome(const QString& command, const QString& text, bool failure);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Failed(const std::string& what);

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "app/windows/MainWindow.h"
+#include "shell/ImageWritable.h"
 #include "shell/windows/HexKeys.h"
+#include "shell/windows/StatusCaption.h"
 #include "tools/DataWatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
@@ -114,22 +117,48 @@ QString RomToolCommands::AskOpen(const QString& filter) {
 
 void RomToolCommands::Log(const std::string& line) { w_.program().shell.log.LogLine(line); }
 
+void RomToolCommands::ShowWholeImageResult(const QString& title, const std::string& line,
+                                           std::initializer_list<const char*> successes) {
+  for (const char* ok : successes) {
+    if (line.rfind(ok, 0) == 0) {
+      Log(line);
+      return;
+    }
+  }
+  // Refused: the user asked for a change and none was made, so it is said where they look.
+  std::string text = line;
+  if (shell::ImageReadOnly(w_.program().shell.RomPath)) text += " (the image is read-only)";
+  shell::ShowRefusalBox(&w_, title, text, w_.program().shell.log);
+}
+
 void RomToolCommands::AddRemoveHeader(int index) {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Log(index == 0 ? tools::AddHeader(s) : tools::RemoveHeader(s));
+  if (index == 0)
+    ShowWholeImageResult(" Add Header", tools::AddHeader(s), {"Added Header to "});
+  else
+    ShowWholeImageResult(" Remove Header", tools::RemoveHeader(s), {"Removed Header from "});
 }
 
 void RomToolCommands::ResetChecksum() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Log(tools::ResetChecksum(s));
+  ShowWholeImageResult(" Reset Checksum", tools::ResetChecksum(s), {"Reset CheckSum from "});
 }
 
 void RomToolCommands::ExpandRom() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
-  Log(tools::ExpandRom(s, [&s] { return s.alerts.ShowMessage(10, shell::kAlertMaySuppress) == shell::kAlertOK; }));
+  bool declined = false;
+  const std::string line = tools::ExpandRom(s, [&s, &declined] {
+    declined = s.alerts.ShowMessage(10, shell::kAlertMaySuppress) != shell::kAlertOK;
+    return !declined;
+  });
+  // The user's own No to the conversion needs no box telling them so.
+  if (declined)
+    Log(line);
+  else
+    ShowWholeImageResult(" Expand ROM", line, {"Added Bank $"});
 }
 
 void RomToolCommands::FileCompare() {

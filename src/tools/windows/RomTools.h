@@ -3,6 +3,7 @@
 // Stuff page's "ROM Data" and "Data Watcher" sections, with the watcher's heartbeat steps.
 #include <QObject>
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "shell/windows/OpenSave.h"
@@ -42,6 +43,10 @@ class RomToolCommands : public QObject {
   void ChangedDataChecker_Change();
   QString AskOpen(const QString& filter);
   void Log(const std::string& line);
+  // A whole-image command's line: into the task log, and for a refusal (a line that starts with none
+  // of `successes`) whole into a message box titled `title`, naming a read-only image as the cause.
+  void ShowWholeImageResult(const QString& title, const std::string& line,
+                            std::initializer_list<const char*> successes);
   // The result in the task log and, for a refusal, in a message box.
   void ShowChunk(const ChunkResult& r);
 

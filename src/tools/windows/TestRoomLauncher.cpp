@@ -10,6 +10,7 @@
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
+#include "platform/PathText.h"
 #include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
@@ -152,6 +153,10 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   }
   if (!door) return Refuse(w, LaunchOutcome::Refused, "no door leads into this room and no door record could lead there");
 
+  // A program's name and arguments are text: a name that is not UTF-8 would start another program.
+  if (!platform::PathFitsText(*s.Settings.EmulatorPath) || !platform::PathFitsText(s.ProgramFolder))
+    return Refuse(w, LaunchOutcome::Refused,
+                  "the emulator's or the program folder's name is not UTF-8 text, so the emulator cannot be started");
   // The copy.
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp))
     return Refuse(w, LaunchOutcome::Refused, "the folder Files/temp could not be made");
@@ -161,6 +166,9 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   std::error_code ec;
   if (std::filesystem::equivalent(s.RomPath, copy, ec))
     return Refuse(w, LaunchOutcome::Refused, "the open image is the test copy itself");
+  ec.clear();
+  // Our own name in our own folder: a link there is taken away, not copied through.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(copy, ec))) std::filesystem::remove(copy, ec);
   ec.clear();
   std::filesystem::copy_file(s.RomPath, copy, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) return Refuse(w, LaunchOutcome::Refused, "the image could not be copied to " + copy.string());
@@ -196,8 +204,8 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
     if (!shell::WriteFileWhole(target, *srm, true)) s.log.LogLine("Test room: " + target.string() + " could not be written");
   }
 
-  const QString emulator = QString::fromStdString(*s.Settings.EmulatorPath);
-  if (!QProcess::startDetached(emulator, {QString::fromStdString(copy.string())}))
+  const QString emulator = platform::PathText(*s.Settings.EmulatorPath);
+  if (!QProcess::startDetached(emulator, {platform::PathText(copy)}))
     return Refuse(w, LaunchOutcome::EmulatorNotStarted, "the emulator " + *s.Settings.EmulatorPath + " could not be started");
   s.log.LogLine("Test room started in " + *s.Settings.EmulatorPath);
   return {LaunchOutcome::Started, {}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -79,6 +80,18 @@ TEST_F(SaveKeysTest, OtherWindowsLeaveTheImageAsItWas) {
   EXPECT_FALSE(program().room.RoomChanged);
   EXPECT_TRUE(RoomSaved());
   EXPECT_NE(Image(), before);
+}
+
+// The level editor's title told of the room before: picking another room clears it.
+TEST_F(SaveKeysTest, ARoomPickClearsTheFormerRoomsCaption) {
+  QTest::keyClick(canvas(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(RoomSaved());
+  main().MDBCombo->setCurrentIndex(main().MDBCombo->findText(QString::fromStdString(p.RoomText(1))));
+  main().MDBCombo_Click();
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_FALSE(RoomSaved()) << program().toolWindows.LevelCaption;
+  EXPECT_EQ(p.Tool(shell::kLevelEditor)->windowTitle().indexOf("Compressed Size"), -1)
+      << p.Tool(shell::kLevelEditor)->windowTitle().toStdString();
 }
 
 TEST_F(SaveKeysTest, CtrlSOnTheTilesetEditorsPictureSavesTheTileTablesOnly) {

@@ -12,10 +12,13 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iterator>
 
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/windows/MainWindow.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "objects/windows/DoorForm1.h"
 #include "room/Doors.h"
 #include "room/SavedDoors.h"
@@ -181,6 +184,25 @@ TEST_F(DoorFormTest, AnEditSavedThroughTheDialogIsReadBackAfterAReload) {
   EXPECT_EQ(program().room.RoomDoors[0].DoorAsm, 0xB971);
   HoverBlock(kHallDoorColumn, kHallDoorRow);
   ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) { EXPECT_EQ(Fields(f), typed); }));
+}
+
+// On a read-only image "Save Door Link" says why in a message box, whole, and keeps the dialog open.
+TEST_F(DoorFormTest, AReadOnlyImageRefusesTheDoorSaveOnScreen) {
+  HoverBlock(kHallDoorColumn, kHallDoorRow);
+  const auto before = FileBytes(p.image);
+  auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
+  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
+  fixtures::ScriptedMessageBoxes boxes;
+  const std::string why = "Door editor: the image " + p.image.string() + " is read-only; the door was not saved";
+  ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {
+    Type(f, 1, "40");
+    Click(f, "cmdSaveDoors");
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, QString::fromStdString(why)));
+    EXPECT_TRUE(f.isVisible());
+  }));
+  EXPECT_EQ(program().shell.log.Lines.back(), why);
+  locked.reset();
+  EXPECT_EQ(FileBytes(p.image), before);
 }
 
 TEST_F(DoorFormTest, ASavedDoorLinkedIntoAnotherRoomsDoor) {

@@ -372,12 +372,12 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   EXPECT_FALSE(p.Main().seams().mnuSaveRoom_Click());  // the list is kept unsaved
   ASSERT_EQ(p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
   const std::string hall = p.RoomText(0);
-  EXPECT_TRUE(p.alerts.firstTexts[0].starts_with("The enemy list of room $" + hall + " ("))
-      << p.alerts.firstTexts[0];
-  EXPECT_NE(p.alerts.firstTexts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" +
+  EXPECT_TRUE(p.alerts.texts[0].starts_with("The enemy list of room $" + hall + " ("))
+      << p.alerts.texts[0];
+  EXPECT_NE(p.alerts.texts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" +
                                         hall + " (E612"),
             std::string::npos)
-      << p.alerts.firstTexts[0];
+      << p.alerts.texts[0];
 
   p.Main().EnemyPLMScroll1[0]->setValue(4);
   p.alerts.answers = {shell::kAlertOK};
@@ -385,8 +385,8 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   PaintCounter painted(canvas);
   ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
   EXPECT_TRUE(
-      p.alerts.firstTexts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
-      << p.alerts.firstTexts.back();
+      p.alerts.texts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
+      << p.alerts.texts.back();
   QApplication::processEvents();
   EXPECT_GT(painted.count, 0) << "the canvas is painted again with the new marker";
   ASSERT_EQ(program().room.EnemyPopulation.size(), 4u);

@@ -173,7 +173,7 @@ TEST_F(FxEditorTest, AListGrowingOverTheNextRecordAsksAndCancelChangesNothing) {
   const auto before = Image();
   EXPECT_TRUE(Save(QMessageBox::Cancel));
   EXPECT_EQ(Image(), before);
-  EXPECT_EQ(fx->windowTitle(), " Save Cancelled");
+  EXPECT_EQ(fx->windowTitle(), " FX Editor - Save Cancelled");
   // The record after the list is still there; pressing OK the next time writes over it.
   EXPECT_EQ(ListBytes(64).back(), 0x5A);
   EXPECT_TRUE(Save(QMessageBox::Ok));

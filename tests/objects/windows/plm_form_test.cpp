@@ -14,9 +14,12 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/windows/MainWindow.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "list_scroll_check.h"
 #include "objects/PlmKinds.h"
 #include "objects/windows/PLMForm.h"
@@ -128,6 +131,25 @@ TEST_F(PlmFormTest, TheKindsArgumentIsPatchedInItsListAndNowhereElse) {
     Find<QPushButton>(d, "CancelPLM")->click();
   }));
   EXPECT_EQ(ImageBytes(image), patched);
+}
+
+// On a read-only image "Save PLM Instructions" says why, whole, where the user looks and in the log.
+TEST_F(PlmFormTest, AReadOnlyImageRefusesTheInstructionsSaveOnScreen) {
+  const fs::path image = program().shell.RomPath;
+  const std::vector<uint8_t> before = ImageBytes(image);
+  auto locked = std::make_unique<fixtures::ReadOnlyFile>(image);
+  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
+  fixtures::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(OpenOn(kMissilePlm, [&boxes](objects::PLMForm& d) {
+    Find<QLineEdit>(d, "PLMExpValue")->setText("000A");
+    Find<QPushButton>(d, "SavePLMData(2)")->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "PLM Instructions Not Saved - the image is read-only"))
+        << d.windowTitle().toStdString();
+    Find<QPushButton>(d, "CancelPLM")->click();
+  }));
+  EXPECT_EQ(program().shell.log.Lines.back(), "PLM Editor - PLM Index $01 - PLM Instructions Not Saved - the image is read-only");
+  locked.reset();
+  EXPECT_EQ(ImageBytes(image), before);
 }
 
 // Choosing a type from the list shows its kind, picture and info; Save stores type and variable and the

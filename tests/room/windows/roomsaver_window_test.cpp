@@ -18,6 +18,8 @@
 #include "editing/windows/RoomCanvas.h"
 #include "room/StateTypes.h"
 #include "saved_room_window.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/RomFile.h"
 
 namespace {
 
@@ -71,6 +73,37 @@ TEST(SaveRoomWindow, ForcedSaveKeyWritesDataThatDoesNotFit) {
   EXPECT_TRUE(t.f.alerts.asked.empty());
   EXPECT_NE(t.f.FileBytes(), before);
   EXPECT_EQ(t.f.program.toolWindows.ForceSaveCountdown, 0);
+}
+
+// A save from the menu on a disk that fails at the third write and at the put-back: the message box
+// says what the image now holds, and the level editor's title says the save failed.
+TEST(SaveRoomWindow, APartlySavedRoomIsSaidInAMessageBox) {
+  WindowOnRoom t;
+  t.f.WriteLevelEntries(0x8000);
+  t.f.program.room.Layer1[3] ^= 0x0101;
+  t.f.program.room.RoomChanged = true;
+  t.window->EnemyPLMScroll1[0]->setValue(3);
+  const auto before = t.f.FileBytes();
+  shell::RomFile::FailNthWriteForTests(3);
+  shell::ImageWriteBatch::FailPutBackForTests(true);
+  t.window->findChild<QAction*>("mnuSaveRoom")->trigger();
+  shell::RomFile::FailNthWriteForTests(0);
+  shell::ImageWriteBatch::FailPutBackForTests(false);
+  EXPECT_TRUE(t.f.program.room.RoomChanged);
+  ASSERT_EQ(t.f.alerts.asked, std::vector<int32_t>{0});
+  const std::string& text = t.f.alerts.texts.back();
+  EXPECT_NE(text.find("partly saved. Left written: level data, enemies. Not written: scroll table, PLMs, "
+                      "state entry, state record, header."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(t.f.dir.Path().string()), std::string::npos)
+      << "the copy is in the program's temp folder";
+  EXPECT_TRUE(
+      t.window->toolWindows().LevelEditor().windowTitle().contains("Save Failed - The ROM Is Partly Saved"));
+  // The header was not written: the room keeps the size it loaded with.
+  const auto after = t.f.FileBytes();
+  EXPECT_TRUE(std::equal(after.begin() + t.f.headerPc, after.begin() + t.f.headerPc + 11,
+                         before.begin() + t.f.headerPc));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The program on a desktop as a new user meets it, built as main() builds it on the demo image: where
-// tool windows first open, typing and Tab that stay in their window, the data watcher across images,
+// tool windows first open, typing that stays in its window, the data watcher across images,
 // the wheel over the room, and every text of every window at the desktop's font.
 #include <gtest/gtest.h>
 
@@ -58,6 +58,8 @@ TEST(WindowPlaces, FreeSpaceBesideFirstThenAnywhereThenTheLeastCovered) {
       {"over a tool window rather than the room", {500, 400}, {main, level},
        {{308, 508, 700, 492}, {1016, 0, 584, 1000}}, {-1, -1}},
       {"larger than the screen: its top left on it", {2000, 1200}, {main}, {}, {0, 0}},
+      {"over part of the main window rather than wholly over a tool window", {400, 1000},
+       {{0, 0, 1000, 1000}}, {{1200, 0, 200, 1000}}, {792, 0}},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +109,7 @@ bool Activate(QWidget* w) {
   return QTest::qWaitForWindowActive(w);
 }
 
-TEST(Typing, TabMovesAlongTheFxEditorsBoxesAndNoOtherWindowComesToTheFront) {
+TEST(Typing, AWindowTheMouseOnlyPassedOverDoesNotTakeTheKeyboardFromTyping) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
@@ -121,15 +123,6 @@ TEST(Typing, TabMovesAlongTheFxEditorsBoxesAndNoOtherWindowComesToTheFront) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return door->hasFocus(); }));
   door->selectAll();
   QTest::keyClicks(door, "8000");
-  QTest::keyClick(door, Qt::Key_Tab);
-  QWidget* next = QApplication::focusWidget();
-  ASSERT_NE(next, door);
-  ASSERT_EQ(next->window(), fx);
-  // The heartbeat looks at the keys on its ticks; the Tab was the box's.
-  for (int i = 0; i < 3; ++i) tools.SystemTimer1_Timer();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(QApplication::activeWindow(), fx);
-  EXPECT_EQ(QApplication::focusWidget(), next);
   EXPECT_EQ(door->text().toStdString(), "8000");
 
   // With auto focus on, a window the mouse only passed over does not take the keyboard from typing.

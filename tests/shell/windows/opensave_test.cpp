@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -153,6 +154,36 @@ TEST(OpenSave, ProgramPathMustBeExecutable) {
     EXPECT_EQ(fx.dialogs.asked.at(0).nameFilters, QStringList{"All Files (*)"});
     EXPECT_EQ(os.FileName(), c.chosen ? c.answer : QString());
     EXPECT_EQ(os.Refused(), !c.chosen);
+  }
+}
+
+TEST(OpenSave, ANameTheDialogCouldNotHoldIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The dialog shows a non-UTF-8 name with U+FFFD in its place; that text names no file there.
+  const std::string bytes = dir.path().toStdString() + "/caf\xE9.sfc";
+  std::FILE* made = std::fopen(bytes.c_str(), "wb");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  const QString shown = QFile::decodeName(QByteArray::fromStdString(bytes));
+  ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+  const QString real = dir.filePath(QString::fromUtf8("caf\uFFFD2.sfc"));  // a name really holding U+FFFD
+  { QFile f(real); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+  struct Case {
+    QString answer;
+    bool save;
+    bool chosen;
+  } cases[] = {{shown, false, false},
+               {shown, true, true},  // saved as a new file under that text, in a folder that is there
+               {dir.path() + QString::fromUtf8("/\uFFFD/x.sfc"), true, false},
+               {real, false, true}};
+  for (const auto& c : cases) {
+    Fixture fx;
+    shell::OpenSave os(fx.services);
+    fx.dialogs.answers.push_back(DialogReply{c.answer, 0});
+    EXPECT_EQ(c.save ? os.ShowSave() : os.ShowOpen(), c.chosen) << c.answer.toStdString();
+    EXPECT_EQ(os.Refused(), !c.chosen);
+    if (!c.chosen) EXPECT_TRUE(fx.dialogs.refusals.at(0).contains("not UTF-8"));
   }
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "fixtures/DemoProgram.h"
 #include "shell/DragSource.h"
@@ -272,3 +273,31 @@ TEST_F(PaletteEditorTest, ThePreviewAndTheAnimationFollowTheSelectedLine) {
 }
 
 }  // namespace
+
+TEST_F(PaletteEditorTest, AFifoOrAReadOnlyFileAtTheExportNameIsLeftAsItIs) {
+  namespace fs = std::filesystem;
+  p.Main().mnuPaletteType[1]->trigger();
+  const fs::path file = p.image.parent_path() / "demo_Varia_Default.pal";
+  Combo(0)->setCurrentIndex(1);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  Button("ImportExportPalette(1)")->click();
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
+  EXPECT_NE(Title().find("is not a regular file"), std::string::npos) << Title();
+  fs::remove(file);
+
+  { std::ofstream(file, std::ios::binary) << "mine"; }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  Button("ImportExportPalette(1)")->click();
+  EXPECT_EQ(ReadAll(file), "mine");
+  EXPECT_NE(Title().find("is read-only"), std::string::npos) << Title();
+  fs::permissions(file, fs::perms::owner_all);
+
+  // Through a link the file it names is replaced, and the link stays.
+  const fs::path real = p.dir.Path() / "real.pal";
+  { std::ofstream(real, std::ios::binary) << "old"; }
+  fs::remove(file);
+  fs::create_symlink(real, file);
+  Button("ImportExportPalette(1)")->click();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+  EXPECT_EQ(ReadAll(real).size(), 48u);
+}

@@ -12,8 +12,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "../../editing/windows/level_editor_fixture.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "fixtures/TableImages.h"
 #include "objects/windows/PLMForm.h"
 #include "shell/FileHelpers.h"
@@ -220,9 +223,11 @@ TEST_F(TableEditorsTest, UnknownMessageTypeSavesOnlyTheTileMap) {
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(8, 16));  // the map's first row
     EXPECT_EQ(d.LoadedBox()->TileMap[1], 0x2011);
     mapPc = d.LoadedBox()->TileMapPc;
+    fixtures::ScriptedMessageBoxes boxes;
     d.SaveMsg->click();
     EXPECT_NE(d.windowTitle().indexOf("border line Not Saved: unknown box type $1234"), -1)
         << d.windowTitle().toStdString();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "border line Not Saved: unknown box type $1234"));
   }));
   auto want = before;
   want[static_cast<size_t>(mapPc) + 2] = 0x11;
@@ -230,31 +235,68 @@ TEST_F(TableEditorsTest, UnknownMessageTypeSavesOnlyTheTileMap) {
   EXPECT_EQ(ImageBytes(p.image), want);
 }
 
-// A press or a drag with both buttons held neither paints nor picks.
-TEST_F(TableEditorsTest, BothMessageButtonsTogetherChangeNothing) {
+// A press acts on the button pressed, whatever else is held; a move with both buttons held neither
+// paints nor picks.
+TEST_F(TableEditorsTest, MessagePressActsOnItsButtonAndABothButtonMoveDoesNothing) {
   Start();
   ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
     ASSERT_TRUE(d.LoadedBox());
     QTest::mouseClick(d.MsgMenu1[0], Qt::LeftButton, {}, QPoint(5 * 8 + 3, 2 * 8 + 1));
-    const tables::MessageBox box = *d.LoadedBox();
-    const uint8_t tile = d.CurrentMsgTile(), attr = d.CurrentMsgAttr();
-    const QImage picture = d.MsgPicture2->Image();
     QWidget* w = d.MsgPicture2;
     const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
-    for (QPoint at : {QPoint(3 * 8, 2 * 8), QPoint(5 * 8, 1 * 8)}) {
-      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::RightButton, both,
-                        Qt::NoModifier);
-      QApplication::sendEvent(w, &press);
-      QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(8, 0)), w->mapToGlobal(QPointF(at + QPoint(8, 0))),
-                       Qt::NoButton, both, Qt::NoModifier);
-      QApplication::sendEvent(w, &move);
-    }
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    const uint16_t picked = d.LoadedBox()->TileMap[3];  // row 2, column 3: the map's first row
+    ASSERT_NE(picked, 0x2025);
+
+    // Left held, right pressed: the right press picks the cell's word.
+    send(QEvent::MouseButtonPress, QPoint(3 * 8, 2 * 8), Qt::RightButton, both);
+    EXPECT_EQ(d.CurrentMsgTile(), picked & 0xFF);
+    EXPECT_EQ(d.CurrentMsgAttr(), picked >> 8);
+
+    // A move with both held changes nothing.
+    const tables::MessageBox box = *d.LoadedBox();
+    const QImage picture = d.MsgPicture2->Image();
+    send(QEvent::MouseMove, QPoint(6 * 8, 1 * 8), Qt::NoButton, both);
+    send(QEvent::MouseMove, QPoint(7 * 8, 2 * 8), Qt::NoButton, both);
     EXPECT_EQ(d.LoadedBox()->TileMap, box.TileMap);
     EXPECT_EQ(d.LoadedBox()->Border, box.Border);
-    EXPECT_EQ(d.CurrentMsgTile(), tile);
-    EXPECT_EQ(d.CurrentMsgAttr(), attr);
+    EXPECT_EQ(d.CurrentMsgTile(), picked & 0xFF);
     EXPECT_EQ(d.MsgPicture2->Image(), picture);
+
+    // Right held, left pressed: the left press paints the picked word.
+    ASSERT_NE(box.Border[5], picked);
+    send(QEvent::MouseButtonPress, QPoint(5 * 8, 1 * 8), Qt::LeftButton, both);
+    EXPECT_EQ(d.LoadedBox()->Border[5], picked);
   }));
+}
+
+// On a read-only image the save station's and the message box's Save say why, whole, where the user
+// looks, and in the task log.
+TEST_F(TableEditorsTest, ReadOnlyImageRefusalsAreShownWhole) {
+  Start();
+  const auto before = ImageBytes(p.image);
+  auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
+  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
+  fixtures::ScriptedMessageBoxes boxes;
+  const QString why = "Not Saved: the image " + QString::fromStdString(p.image.string()) + " is read-only";
+  ASSERT_TRUE(OnSaveEditorFromMenu([&](tables::SaveEditor& d) {
+    d.SaveCancel[0]->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
+  }));
+  boxes.shown.clear();
+  ASSERT_TRUE(OnMessageEditor([&](tables::MessageEditor1& d) {
+    d.SaveMsg->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
+  }));
+  const auto& log = program().shell.log.Lines;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [&](const std::string& l) { return l.find(why.toStdString()) != std::string::npos; }),
+            2);
+  locked.reset();
+  EXPECT_EQ(ImageBytes(p.image), before);
 }
 
 }  // namespace

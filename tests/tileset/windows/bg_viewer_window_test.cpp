@@ -25,6 +25,7 @@
 #include "room/PointerPanel.h"
 #include "shell/RomFile.h"
 #include "shell/CompressionBridge.h"
+#include "tileset/GraphicSheet.h"
 #include "tileset/windows/BgViewer.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
@@ -172,13 +173,14 @@ TEST_F(BgViewerWindowTest, PickingATileClearsTheFlipsAndVFlipTurnsThePreview) {
   });
 }
 
-// A temp sheet file that cannot be written or read (a folder in its place) is told in the ripper's
-// box, once for each pass over it; the viewer opens all the same, those tiles black.
-TEST_F(BgViewerWindowTest, AnUnreadableTempSheetIsToldInTheRippersMessageBox) {
+// A temp sheet file that cannot be written (a folder in its place) is told in a message box; the viewer
+// opens all the same, its sheets black.
+TEST_F(BgViewerWindowTest, ATempSheetThatCannotBeWrittenIsToldAndNotShown) {
   const std::filesystem::path ure = p.dir / "Files" / "temp" / "ure.gfx";
   std::filesystem::remove(ure);
   std::filesystem::create_directory(ure);
   fixtures::ScriptedMessageBoxes boxes;
+  p.alerts.asked.clear();
   Open("0000", [&](tileset::BgViewer& v) {
     EXPECT_EQ(v.GraphicSheetPicture->Image().copy(0, 0, 256, 16 * 25), [] {
       QImage black(256, 16 * 25, QImage::Format_RGB32);
@@ -186,12 +188,9 @@ TEST_F(BgViewerWindowTest, AnUnreadableTempSheetIsToldInTheRippersMessageBox) {
       return black;
     }());
   });
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  for (const auto& box : boxes.shown) {
-    EXPECT_EQ(box.title, render::cDIBSection::kMetaTableTitle);
-    EXPECT_EQ(box.text.toStdString(), "File not found [" + ure.string() + "]");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-  }
+  EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{0});
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(p.program.shell.log.Lines.back(), tileset::TempSheetsUnwrittenMessage(ure.parent_path()));
 }
 
 // The middle button pulls the sheet along with the mouse: moved down a row the sheet comes down (the

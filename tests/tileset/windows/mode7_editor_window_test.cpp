@@ -1,6 +1,6 @@
 // The Mode 7 scene editor opened from the Tools menu on the demo program, with scene data written at
-// the scenes' fixed places of the demo image: painting and picking, saving the tilemap (refused when it
-// would outgrow its space), and the scene graphics exchanged as .GFX files.
+// the scenes' fixed places of the demo image: painting and picking, saving the tilemap (asked first when
+// it would outgrow its space), and the scene graphics exchanged as .GFX files.
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -22,6 +22,7 @@
 #include "platform/lunar/Lunar.h"
 #include "shell/RomFile.h"
 #include "tileset/Mode7Scenes.h"
+#include "tileset/TilesetSpace.h"
 #include "tileset/windows/Mode7Editor.h"
 #include "fixtures/DataFiles.h"
 
@@ -104,8 +105,9 @@ class Mode7EditorWindowTest : public ::testing::Test {
 };
 
 TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
-  // A title tilemap of four rows with room to spare in its stream.
-  WriteImage(kTitle.TilemapPc, fixtures::DirectCopyFormat4(std::vector<uint8_t>(0x200, 0x02)));
+  // A title tilemap of four rows packed into a few bytes: the one painted cell makes its stream longer,
+  // still well within the room before the ship's tilemap.
+  WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x200, 0x02)));
   Open([&](tileset::Mode7Editor& e) {
     EXPECT_EQ(e.Scene(), 0);
     EXPECT_EQ(e.SceneTilemap(), std::vector<uint8_t>(0x200, 0x02));
@@ -125,8 +127,11 @@ TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
     Click(e.Mode7Picture, QPoint(20, 9), Qt::RightButton);
     EXPECT_EQ(e.SelectedTile(), 0x37);
 
+    p.alerts.asked.clear();
     QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
+    EXPECT_TRUE(p.alerts.asked.empty());
     EXPECT_TRUE(e.windowTitle().contains("Tilemap Saved")) << e.windowTitle().toStdString();
+    EXPECT_TRUE(e.windowTitle().contains("/ $0265")) << e.windowTitle().toStdString();
   });
   std::vector<uint8_t> expected(0x200, 0x02);
   expected[130] = 0x37;
@@ -134,29 +139,37 @@ TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
   EXPECT_EQ(Decompressed(kShip.TilemapPc), std::vector<uint8_t>(0x100, 0x11));
 }
 
-TEST_F(Mode7EditorWindowTest, ASaveThatOutgrowsItsSpaceIsRefusedWithTheImageUnchanged) {
-  // The tilemap packs into a few bytes; one painted cell makes it larger than that.
+// Painted past the room before the ship's tilemap: alert 4 asks; Cancel leaves the image as it was and
+// keeps the paint, OK writes it.
+TEST_F(Mode7EditorWindowTest, ASaveBeyondItsSpaceAsksFirst) {
   WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x1000, 0x00)));
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.program.shell.RomPath);
+  std::vector<uint8_t> painted;
   Open([&](tileset::Mode7Editor& e) {
-    Click(e.Mode7GFX, TileInSheet(0x37), Qt::LeftButton);
-    Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
+    // 32 x 32 cells of scattered tiles: no packing brings that under $265 bytes.
+    uint32_t seed = 7;
+    for (int cell = 0; cell < 32 * 32; ++cell) {
+      seed = seed * 1103515245u + 12345u;
+      Click(e.Mode7GFX, TileInSheet(int(seed >> 16) & 0xFF), Qt::LeftButton);
+      Click(e.Mode7Picture, QPoint((cell % 32) * 8 + 2, (cell / 32) * 8 + 2), Qt::LeftButton);
+    }
+    painted = e.SceneTilemap();
     p.alerts.asked.clear();
     QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
-    // What happened comes right after the window's name, the whole text is in the task log, and a box
-    // shows it too.
+    EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{4});
+    EXPECT_EQ(p.program.shell.alerts.AlertPartKind, tileset::kMode7SceneTilemap);
     const std::string title = e.windowTitle().toStdString();
     EXPECT_EQ(title.rfind(" Mode 7 Scene Editor - Tilemap Not Saved", 0), 0u) << title;
-    EXPECT_NE(title.find("larger than its space $"), std::string::npos) << title;
+    EXPECT_NE(title.find("larger than its space $0265"), std::string::npos) << title;
     EXPECT_EQ(p.program.shell.log.Lines.back(), title.substr(1));
-    EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{0});
-    EXPECT_EQ(e.SceneTilemap()[130], 0x37);
-    // A press on the scene shown reads it again from the image, dropping the paint.
-    QListWidget* list = e.Mode7Type;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    EXPECT_EQ(e.SceneTilemap()[130], 0x00);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.program.shell.RomPath), before);
+    EXPECT_EQ(e.SceneTilemap(), painted);
+
+    p.alerts.answers.push_back(shell::kAlertOK);
+    QTest::mouseClick(e.SaveMode7, Qt::LeftButton);
+    EXPECT_TRUE(e.windowTitle().contains("Tilemap Saved")) << e.windowTitle().toStdString();
   });
-  EXPECT_EQ(fixtures::ReadFileBytes(p.program.shell.RomPath), before);
+  EXPECT_EQ(Decompressed(kTitle.TilemapPc), painted);
 }
 
 TEST_F(Mode7EditorWindowTest, SceneGraphicsRoundTripThroughGfxFiles) {

@@ -24,6 +24,8 @@
 #include "tileset/windows/TileDefaultsForm.h"
 #include "tileset/windows/TileTable.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 
 namespace {
 
@@ -274,6 +276,27 @@ TEST_F(TileTableWindowTest, WithoutADefaultsFileTheDialogShowsAirAndSavingMakesT
   EXPECT_FALSE(std::filesystem::exists(ValFile()));  // reading makes no file
   DoubleClick(QPoint(0, 0), [&](tileset::TileDefaultsForm& d) { d.findChild<QPushButton*>("SaveCancel(0)")->click(); });
   EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), std::vector<uint8_t>(4096, 0));
+}
+
+// A save whose file cannot be written says so in a message box and leaves the dialog open on what was
+// typed, the file as it was.
+TEST_F(TileTableWindowTest, TheDefaultsDialogsFailedSaveSaysSoAndStaysOpen) {
+  const std::vector<uint8_t> val(4096, 0);
+  fixtures::WriteFileBytes(ValFile(), val);
+  fixtures::ReadOnlyFile locked(ValFile());
+  if (!locked.Locked()) GTEST_SKIP() << "the file stayed writable";
+  fixtures::ScriptedMessageBoxes boxes;
+  DoubleClick(QPoint(0, 0), [&](tileset::TileDefaultsForm& d) {
+    d.VScroll1[0]->setValue(8);
+    d.findChild<QPushButton*>("SaveCancel(0)")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Tile Table Defaults");
+    EXPECT_TRUE(boxes.shown[0].text.contains("not saved")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.VScroll1[0]->value(), 8);
+  });
+  EXPECT_EQ(fixtures::ReadFileBytes(ValFile()), val);
 }
 
 TEST(TileDefaultsForm, BtsBoxValueReadsLeadingHexDigits) {

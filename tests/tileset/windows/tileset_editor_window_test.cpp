@@ -17,6 +17,7 @@
 
 #include "app/windows/MainWindow.h"
 #include "tileset_editor_fixture.h"
+#include "render/TilesetLoader.h"
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
 #include "tileset/windows/TileTable.h"
@@ -187,6 +188,83 @@ TEST_F(TilesetEditorWindowTest, SavedEditRedrawsTheSheetsAndTheLevelEditor) {
   EXPECT_NE(program().tileset.Sheets.ColorSheet.Image().copy(place), sheet.copy(place));
   EXPECT_NE(main().TileTable().MenuPicture2->Image(), tablePicture);
   EXPECT_NE(program().levelView.RoomLevel.Image.Image(), canvas);
+}
+
+// A save that writes the CRE table and declines the SCE one: the written table comes back from the
+// image and the declined one keeps its edit, in the editor, the sheets and the room view alike, and the
+// title says which table is not saved until a later save writes it.
+TEST_F(TilesetEditorWindowTest, AHalfWrittenSaveShowsTheWrittenTableAndKeepsTheDeclinedEditEverywhere) {
+  const auto& t = program().tileset;
+  char lines[64];
+  std::snprintf(lines, sizeof lines, "%06X\r\n%06X\r\n%06X\r\n%06X\r\n", unsigned(t.CreTablePc),
+                unsigned(t.CreTablePc + 0x8000), unsigned(t.SceTablePc), unsigned(t.SceTablePc + 1));
+  std::ofstream(program().shell.Located.TilesetEntriesPath, std::ios::binary | std::ios::trunc) << lines;
+  // A CRE block the room shows (empty in the demo) and an SCE block it shows, drawn in more than one
+  // colour.
+  const auto& layer1 = program().room.Layer1;
+  const int width = program().levelView.RoomWidthBlocks;
+  auto drawn = [&](int block) {
+    const QImage b = program().tileset.Sheets.ColorSheet.Image().copy(16 * (block % 32), 16 * (block / 32), 16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (b.pixel(x, y) != b.pixel(0, 0)) return true;
+    return false;
+  };
+  int creAt = -1, sceAt = -1;
+  for (size_t i = 0; i < layer1.size(); ++i) {
+    const int block = layer1[i] & 0x3FF;
+    if (block < 256 && creAt < 0) creAt = int(i);
+    if (block >= 256 && sceAt < 0 && drawn(block)) sceAt = int(i);
+  }
+  ASSERT_GE(creAt, 0);
+  ASSERT_GE(sceAt, 0);
+  const int creBlock = layer1[size_t(creAt)] & 0x3FF, sceBlock = layer1[size_t(sceAt)] & 0x3FF;
+  auto place = [&](int at) { return QRect(16 * (at % width), 16 * (at / width), 16, 16); };
+  const QImage canvas = program().levelView.RoomLevel.Image.Image().copy();
+  const auto cre = RomCre(), sce = RomSce();
+
+  // The CRE block takes the SCE block's quarters; the SCE block gets other palette rows.
+  PressCell(sceBlock);
+  Child<QPushButton>("TileTableCopy(0)")->click();
+  PressCell(creBlock);
+  Child<QPushButton>("TileTableCopy(1)")->click();
+  PressCell(sceBlock);
+  for (int q = 0; q < 4; ++q) Child<QPushButton>(QString("TileTablePaletteCommand1(%1)").arg(q))->click();
+  editorWindow().TileTableSaveArray();
+  const auto editedSce = program().tileset.Sheets.SceTileTable;
+  ASSERT_NE(editedSce, sce);
+  Save();  // the CRE table fits; alert 4 for the SCE table, cancelled
+  QApplication::processEvents();
+  EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{4});
+
+  const auto& sheets = program().tileset.Sheets;
+  EXPECT_EQ(sheets.CreTileTable, RomCre());
+  EXPECT_NE(RomCre(), cre);
+  EXPECT_EQ(RomSce(), sce);
+  EXPECT_EQ(sheets.SceTileTable, editedSce);
+  // The sheets are what the image's CRE table and the edited SCE table draw.
+  render::TilesetSheets expected = sheets;
+  expected.CreTileTable = RomCre();
+  expected.SceTileTable = editedSce;
+  expected.TilesetTileTable = render::JoinTileTables(expected.CreTileTable, expected.SceTileTable);
+  render::BuildTilesetSheets(expected, sheets.Area6Shift);
+  EXPECT_EQ(sheets.ColorSheet.Image(), expected.ColorSheet.Image());
+  EXPECT_EQ(editorWindow().GraphicsMenuPreview->Image(), expected.ColorSheet.Image());
+  EXPECT_EQ(main().TileTable().MenuPicture2->Image().copy(0, 0, 512, 512), expected.ColorSheet.Image());
+  // The room view shows both edits.
+  const QImage shown = program().levelView.RoomLevel.Image.Image();
+  EXPECT_NE(shown.copy(place(creAt)), canvas.copy(place(creAt)));
+  EXPECT_NE(shown.copy(place(sceAt)), canvas.copy(place(sceAt)));
+  const std::string title = editorWindow().windowTitle().toStdString();
+  EXPECT_NE(title.find("CRE Table Compressed Size"), std::string::npos) << title;
+  EXPECT_NE(title.find("SCE Table Not Saved"), std::string::npos) << title;
+  EXPECT_EQ(program().toolWindows.TilesetPlainCaption, " Tileset Editor   (SCE Table Not Saved)");
+
+  // Written at last: the mark goes.
+  p.alerts.otherwise = shell::kAlertOK;
+  Save();
+  EXPECT_EQ(RomSce(), editedSce);
+  EXPECT_EQ(program().toolWindows.TilesetPlainCaption, " Tileset Editor");
 }
 
 }  // namespace

@@ -29,9 +29,11 @@
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
 #include "tileset/GraphicFiles.h"
+#include "tileset/GraphicSheet.h"
 #include "tileset/windows/DragPicture.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "render/PixelBuffer.h"
 #include "shell/RuntimeFolders.h"
@@ -295,30 +297,49 @@ TEST_F(TilesetGraphicsWindowTest, TwoByTwoDragAcrossTheSceCreBoundaryTakesTheTil
   EXPECT_EQ(Child<QLabel>("TileTable8x8(2)")->text(), "280");
 }
 
-// A temp sheet file that cannot be written or read (a folder in its place) is told in the ripper's box
-// for each pass of the sheet and each quarter over it; those tiles stay black until it can be read.
-TEST_F(TilesetGraphicsWindowTest, AnUnreadableTempSheetIsToldInTheRippersMessageBox) {
-  const std::filesystem::path ure = shell::RuntimeFolderPath(program().shell, shell::RuntimeFolder::Temp) / "ure.gfx";
+// A temp sheet file that cannot be written (a folder in its place, or an old file locked) is told in a
+// message box, once while it lasts, and its old graphics are never shown as current: the sheet and the
+// quarters stay black until the files can be written again.
+TEST_F(TilesetGraphicsWindowTest, TempSheetsThatCannotBeWrittenAreToldAndNotShown) {
+  const std::filesystem::path temp = shell::RuntimeFolderPath(program().shell, shell::RuntimeFolder::Temp);
+  const std::filesystem::path ure = temp / "ure.gfx";
+  auto showRow1 = [&] { Child<QToolButton>("PaletteDisplay(1)")->click(); };
+  showRow1();
+  const QImage current = editorWindow().GraphicSheetPicture->Image().copy();
+  QImage black(current.size(), QImage::Format_RGB32);
+  black.fill(Qt::black);
+  ASSERT_NE(current, black);
+  auto noticesShown = [&] { return std::count(p.alerts.asked.begin(), p.alerts.asked.end(), 0); };
+  const std::string told = tileset::TempSheetsUnwrittenMessage(temp);
+
   std::filesystem::remove(ure);
   std::filesystem::create_directory(ure);
   fixtures::ScriptedMessageBoxes boxes;
-  Child<QToolButton>("PaletteDisplay(1)")->click();
-  ASSERT_GE(boxes.shown.size(), 2u);
-  for (const auto& box : boxes.shown) {
-    EXPECT_EQ(box.title, render::cDIBSection::kMetaTableTitle);
-    EXPECT_EQ(box.text.toStdString(), "File not found [" + ure.string() + "]");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-  }
-  const QImage unread = editorWindow().GraphicSheetPicture->Image().copy();
-  QImage black(unread.size(), QImage::Format_RGB32);
-  black.fill(Qt::black);
-  EXPECT_EQ(unread, black);
+  showRow1();
+  EXPECT_EQ(noticesShown(), 1);
+  EXPECT_TRUE(boxes.shown.empty());  // nothing was read from the files
+  EXPECT_EQ(program().shell.log.Lines.back(), told);
+  EXPECT_EQ(editorWindow().GraphicSheetPicture->Image(), black);
+  showRow1();  // still unwritten: not told again
+  EXPECT_EQ(noticesShown(), 1);
 
   std::filesystem::remove(ure);
-  const size_t told = boxes.shown.size();
-  Child<QToolButton>("PaletteDisplay(1)")->click();
-  EXPECT_EQ(boxes.shown.size(), told);
-  EXPECT_NE(editorWindow().GraphicSheetPicture->Image(), black);
+  showRow1();
+  EXPECT_EQ(editorWindow().GraphicSheetPicture->Image(), current);
+
+  // An old file of other graphics that cannot be replaced is not drawn either.
+  fixtures::WriteFileBytes(ure, std::vector<uint8_t>(0x8000, 0x5A));
+  fixtures::ReadOnlyFile locked(ure);
+  if (!locked.Locked()) GTEST_SKIP() << "the file stayed writable";
+  showRow1();
+  EXPECT_EQ(noticesShown(), 2);
+  EXPECT_EQ(editorWindow().GraphicSheetPicture->Image(), black);
+  const QImage quarter = editorWindow().TileTablePicture3[0]->Image();
+  EXPECT_EQ(quarter, [&] {
+    QImage b(quarter.size(), quarter.format());
+    b.fill(Qt::black);
+    return b;
+  }());
 }
 
 }  // namespace

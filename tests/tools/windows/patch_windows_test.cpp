@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -41,11 +42,11 @@ class PatchTest : public ::testing::Test {
     record_ = p.dir.Path() / "assembler-args.txt";
     qputenv("VANTO_STUB_RECORD", QByteArray::fromStdString(record_.string()));
     fs::create_directories(p.dir.Path() / "hacks");
-    // The assembler's outcome box is answered whenever one is up, its text kept.
+    // The patch's outcome box is answered whenever one is up, its text kept.
     outcomes_.setInterval(10);
     QObject::connect(&outcomes_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || box->objectName() != "AssemblerOutcome") return;
+      if (!box || box->objectName() != "PatchOutcome") return;
       outcomeTexts_.push_back(box->text().toStdString());
       box->accept();
     });
@@ -268,7 +269,9 @@ TEST_F(PatchTest, AFailedOrCancelledAssemblerRunPutsTheImageBackFromItsBackup) {
     p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
     main().mnuASMPatcher->trigger();
     QApplication::processEvents();  // a timer the run did not need goes now, with no dialog up
-    if (cancel) EXPECT_TRUE(sawWrite);
+    if (cancel) {
+      EXPECT_TRUE(sawWrite);
+    }
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
     EXPECT_TRUE(Logged(c.logged)) << c.name;
     EXPECT_TRUE(Logged("put back from its backup")) << c.name;
@@ -328,6 +331,125 @@ TEST_F(PatchTest, CancelEndsEverythingTheAssemblerStartedBeforeTheImageIsPutBack
   EXPECT_TRUE(Logged("every process it started has ended and the image was put back from its backup"));
   EXPECT_TRUE(LastOutcomeHas("the assembler was stopped"));
   EXPECT_FALSE(ReapplyShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A child that leaves the run's process group (setsid) and whose parent ends at once is no longer in
+// the group: a good run waits for it, a failed run ends it before the image is put back, and says so.
+TEST_F(PatchTest, ARunWaitsForOrEndsAProcessThatLeftItsGroup) {
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 300\n");
+  for (const int exitCode : {3, 0}) {
+    SCOPED_TRACE(exitCode);
+    const fs::path pid = p.dir.Path() / ("grandchild" + std::to_string(exitCode));
+    const fs::path script = Hack("detach" + std::to_string(exitCode) + ".sh");
+    WriteText(script,
+              "#!/bin/sh\n"
+              "( setsid sh -c 'echo $$ > \"$1.part\"; mv \"$1.part\" \"$1\"; sleep 1; "
+              "printf ZZZZZZZZZ | dd of=\"$2\" bs=1 seek=768 conv=notrunc 2>/dev/null' sh \"" + pid.string() +
+                  "\" \"$2\" & )\n"
+              "while [ ! -f \"" + pid.string() + "\" ]; do sleep 0.05; done\n"
+              "echo 'fix.asm:1: error: stopped'\n"
+              "exit " + std::to_string(exitCode) + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+    program().shell.Settings.AssemblerPath = script.string();
+    fixtures::WriteFileBytes(p.image, image);
+
+    p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+    main().mnuASMPatcher->trigger();
+    pid_t grandchild = 0;
+    std::ifstream(pid) >> grandchild;
+    ASSERT_GT(grandchild, 0);
+    EXPECT_NE(::kill(grandchild, 0), 0) << "state " << ReadState(grandchild);  // ended and reaped
+    if (exitCode == 0) {
+      // The command returned once the detached process had written.
+      EXPECT_EQ(fixtures::ReadFileBytes(p.image)[768], 'Z');
+      EXPECT_TRUE(LastOutcomeHas("Patched ")) << outcomeTexts_.back();
+      continue;
+    }
+    EXPECT_TRUE(LastOutcomeHas("every process it started has ended and the image was put back from its backup"));
+    EXPECT_TRUE(LastOutcomeHas("failed with exit code 3"));
+    // Past the grandchild's delay the image is still the backup's.
+    QTest::qWait(3000);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFileBytes(Backups()[0]), image);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A patch changes the room on screen in the image: the room is read again, so that a Save Room with
+// nothing touched writes the patched room, not the one from before the patch. An unsaved edit is asked
+// about first, as a room switch asks.
+TEST_F(PatchTest, APatchThatChangedTheImageLoadsTheRoomOnScreenAgain) {
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
+  const size_t at = static_cast<size_t>(program().shell.RomBase - 1 + p.demo.Rooms[0].HeaderPc + 2);  // map X
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  const uint8_t patchedX = static_cast<uint8_t>(image[at] + 5);
+  const Bytes ips = {'P', 'A', 'T', 'C', 'H', static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 8),
+                     static_cast<uint8_t>(at), 0x00, 0x01, patchedX, 'E', 'O', 'F'};
+  fixtures::WriteFileBytes(Hack("x.ips"), ips);
+  Bytes patched = image;
+  patched[at] = patchedX;
+
+  // An unsaved edit and Cancel: nothing is applied, the edit stays.
+  main().XText1->setText("7");
+  program().room.RoomChanged = true;
+  p.alerts.answers = {shell::kAlertCancel};
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("x.ips").string()));
+  main().mnuIPSPatcher[1]->trigger();
+  EXPECT_EQ(p.alerts.asked.back(), 9);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_TRUE(program().room.RoomChanged);
+  EXPECT_EQ(main().XText1->text(), "7");
+
+  // No: the edit goes, the patch is applied and the room comes back as the image now holds it.
+  p.alerts.answers = {shell::kAlertNo};
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("x.ips").string()));
+  main().mnuIPSPatcher[1]->trigger();
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), patched);
+  EXPECT_FALSE(program().room.RoomChanged);
+  EXPECT_EQ(main().XText1->text().toUpper(), QString::number(patchedX, 16).toUpper());
+  EXPECT_TRUE(LastOutcomeHas("Patched " + p.image.string() + " with " + Hack("x.ips").string())) << outcomeTexts_.back();
+  EXPECT_TRUE(LastOutcomeHas("It changed 1 byte of the image. The room on screen was loaded again from the image."))
+      << outcomeTexts_.back();
+
+  // Save Room with nothing touched keeps the patch.
+  main().findChild<QAction*>("mnuSaveRoom")->trigger();
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image)[at], patchedX);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), patched);
+}
+
+// Each refusal of a read-only image is on screen, naming the image; the assembler is not started.
+TEST_F(PatchTest, AReadOnlyImageIsRefusedOnScreenNamingTheImage) {
+  program().shell.Settings.AssemblerPath = std::string(VANTO_ASSEMBLER_STUB);
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 200\ndb 11\n");
+  const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
+  fixtures::WriteFileBytes(Hack("good.ips"), good);
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  fs::permissions(p.image, fs::perms::owner_read | fs::perms::group_read);
+
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("good.ips").string()));
+  main().mnuIPSPatcher[1]->trigger();
+  EXPECT_TRUE(LastOutcomeHas("the image " + p.image.string() + ": the file is read-only")) << outcomeTexts_.back();
+
+  p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+  main().mnuASMPatcher->trigger();
+  EXPECT_TRUE(LastOutcomeHas("Patch not applied: the image " + p.image.string() + " is read-only."))
+      << outcomeTexts_.back();
+  EXPECT_FALSE(fs::exists(record_));  // never started
+  EXPECT_FALSE(Logged("Patched ROM with"));
+  fs::permissions(p.image, fs::perms::owner_all);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
 }
 
 }  // namespace

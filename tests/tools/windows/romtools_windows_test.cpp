@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "fixtures/DemoProgram.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "shell/RomFile.h"
 #include "fixtures/DataFiles.h"
 
@@ -100,6 +101,33 @@ TEST_F(RomToolsTest, ExpandAndTheExLoRomConversionKeepEveryRoomLoadable) {
   main().mnuExpandRom->trigger();
   EXPECT_EQ(LastLog().rfind("Added Bank $01 to ", 0), 0u);
   ExpectRoomsLoad();
+}
+
+// A read-only image: each whole-image command says so in a message box, whole, and in the task log.
+TEST_F(RomToolsTest, AReadOnlyImageIsRefusedOnScreen) {
+  Start();
+  const Bytes before = fixtures::ReadFileBytes(p.image);
+  fs::permissions(p.image, fs::perms::owner_read | fs::perms::group_read);
+  fixtures::ScriptedMessageBoxes boxes;
+  struct Case {
+    const char* name;
+    QAction* action;
+    const char* refused;
+  } cases[] = {{"Add Header", main().mnuAddRemoveHeader[0], "No Header added - "},
+               {"Reset Checksum", main().mnuCheckSum, "CheckSum not reset - "},
+               {"Expand ROM", main().mnuExpandRom, "No banks added - "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.shown.clear();
+    c.action->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(c.refused)) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, "(the image is read-only)"));
+    EXPECT_EQ(LastLog(), boxes.shown[0].text.toStdString());
+  }
+  EXPECT_EQ(p.program.shell.RomBase, 1);
+  fs::permissions(p.image, fs::perms::owner_all);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
 TEST_F(RomToolsTest, FileCompareWritesTheReportBesideTheImageAndRestoresTheTitle) {
