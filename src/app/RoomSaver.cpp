@@ -304,7 +304,10 @@ std::vector<MarkerUpdate> ResizeEnemyPopulation(std::vector<EnemyPopulationEntry
   if (old < count) {
     for (int i = old; i < count; ++i) {
       population[static_cast<size_t>(i)] = EnemyPopulationEntry{
-          .Species = defaultSpecies == 0 ? uint16_t{1} : defaultSpecies, .X = 16, .Y = 16, .Special = 0x2000};
+          .Species = defaultSpecies == 0 || EndsEnemyList(defaultSpecies) ? uint16_t{1} : defaultSpecies,
+          .X = 16,
+          .Y = 16,
+          .Special = 0x2000};
       updates.push_back({i, MarkerChange::EnableAndPlace});
     }
   } else {
@@ -330,7 +333,7 @@ std::vector<MarkerUpdate> ResizePlmPopulation(std::vector<PLMPopulationEntry>& p
   if (old < count) {
     for (int i = old; i < count; ++i) {
       population[static_cast<size_t>(i)] =
-          PLMPopulationEntry{.Plm = defaultPlm == 0 ? uint16_t{1} : defaultPlm, .X = 1, .Y = 1};
+          PLMPopulationEntry{.Plm = EndsPlmList(defaultPlm) ? uint16_t{1} : defaultPlm, .X = 1, .Y = 1};
       updates.push_back({i, MarkerChange::EnableAndPlace});
     }
   } else {
@@ -419,6 +422,7 @@ class SaveRun {
   void PlanLevelData();
   void KeepSizeUnlessLevelDataWritten();
   std::optional<SaveRoomOutcome> PlanPopulations();
+  std::string GrownListQuestion(bool enemies);
   std::optional<SaveRoomOutcome> CheckInsideImage();
   void TakePopulations();
   std::optional<SaveRoomOutcome> Write();
@@ -468,6 +472,7 @@ class SaveRun {
   std::vector<PLMPopulationEntry> plms_;
   std::vector<MarkerUpdate> enemyMarkers_, plmMarkers_;
   std::string refusal_;
+  int storedEnemies_ = 0, storedPlms_ = 0, enemyCount_ = 0, plmCount_ = 0;
 };
 
 SaveRoomResult SaveRun::Stop(SaveRoomOutcome outcome) {
@@ -792,20 +797,40 @@ std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
   // Save Pointers with "Overwrite Data" writes the lists at their new places without asking.
   auto keep = [&](bool grown, int32_t alert, const char* list) {
     if (!grown || save_.OverwriteData) return true;
+    s_.alerts.FirstText = GrownListQuestion(alert == shell::kAlertEnemyListTooLarge);
     if (s_.alerts.ShowMessage(alert, shell::kAlertAlwaysShow) == shell::kAlertOK) return true;
     plan_.Note(
         std::string(kGap) + list + " List Not Saved",
         RoomAndState() + ": the " + list + " list was not saved; it is longer than the list in the ROM");
     return false;
   };
-  const int storedEnemies = static_cast<int>(ReadEnemyList(*rom_, ws_.EnemyLabel).size());
-  const int storedPlms = static_cast<int>(ReadPlmList(*rom_, ws_.PLMLabel).size());
+  storedEnemies_ = static_cast<int>(ReadEnemyList(*rom_, ws_.EnemyLabel).size());
+  storedPlms_ = static_cast<int>(ReadPlmList(*rom_, ws_.PLMLabel).size());
+  enemyCount_ = enemyCount;
+  plmCount_ = plmCount;
+  const int storedEnemies = storedEnemies_, storedPlms = storedPlms_;
   plan_.WriteEnemies =
       keep(ws_.EnemyLabel != 0 && enemyCount > storedEnemies, shell::kAlertEnemyListTooLarge, "Enemy");
   plan_.WritePlms = keep(ws_.PLMLabel != 0 && plmCount > storedPlms, shell::kAlertPlmListTooLarge, "PLM");
   plan_.EnemiesDeclined = !plan_.WriteEnemies;
   plan_.PlmsDeclined = !plan_.WritePlms;
   return std::nullopt;
+}
+
+// The question of alerts 18 and 19: which list grows, and what of a listed room it would run over.
+std::string SaveRun::GrownListQuestion(bool enemies) {
+  const int32_t pc = enemies ? ws_.EnemyLabel : ws_.PLMLabel;
+  const int64_t entry = enemies ? EnemyPopulationEntry::kSize : PLMPopulationEntry::kSize;
+  const int64_t tail = enemies ? 3 : 2;  // the closing word and (enemies) the kill-count byte
+  const int stored = enemies ? storedEnemies_ : storedPlms_, now = enemies ? enemyCount_ : plmCount_;
+  const std::string list = enemies ? "enemy" : "PLM";
+  const std::string over =
+      RecordStartingIn(*rom_, s_, p_.romInfo, states_, static_cast<int32_t>(pc + entry * stored + tail),
+                       static_cast<int32_t>(pc + entry * now + tail));
+  return "The " + list + " list of room $" + form_.MDBComboText + " (" + form_.TestCodeList1Text + ") at $" +
+         PopulationLabelText(pc) + " is longer than the one in the ROM (" + std::to_string(stored) +
+         " entries, now " + std::to_string(now) + "), and could overwrite " +
+         (over.empty() ? std::string("the data after it") : over + " after it") + ".";
 }
 
 std::optional<SaveRoomOutcome> SaveRun::CheckInsideImage() {

@@ -49,11 +49,28 @@ std::vector<uint8_t> EncodeEnemyGfxSet(const EnemyGfxRows& rows) {
   return out;
 }
 
-SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, const EnemyGfxRows& rows) {
+SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, const EnemyGfxRows& rows,
+                              std::optional<int32_t> clearPc, uint8_t clear) {
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const EnemyGfxRow& r) { return r.species == kEnemyGfxSetEnd; }))
+    return SpeciesWrite::BadSpecies;
   const std::vector<uint8_t> bytes = EncodeEnemyGfxSet(rows);
   const auto pc = BankRecordPc(kSpeciesDataBank, pointer, static_cast<int>(bytes.size()), shell::IsLargeRom(s));
   if (!pc) return SpeciesWrite::BadPointer;
-  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{*pc, bytes}}) ? SpeciesWrite::Ok : SpeciesWrite::Failed;
+  shell::ImageWriteBatch batch(s.RomPath);
+  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
+  if (!rom) return SpeciesWrite::Failed;
+  // Both places are checked first, so a byte past the image's end leaves the set unwritten too.
+  auto inside = [&rom](int64_t at, int64_t n) {
+    return at >= 0 && rom->RomBase() - 1 + at + n <= rom->Length();
+  };
+  if (!inside(*pc, static_cast<int64_t>(bytes.size())) || (clearPc && !inside(*clearPc, 1)))
+    return SpeciesWrite::Failed;
+  bool ok = rom->Write(*pc, bytes);
+  if (ok && clearPc) ok = rom->WriteByte(*clearPc, clear);
+  ok = rom->Flush() && ok;
+  rom.reset();
+  return batch.Finish() && ok ? SpeciesWrite::Ok : SpeciesWrite::Failed;
 }
 
 uint16_t NextEnemyPaletteIndex(const EnemyGfxRows& rows) {
@@ -65,7 +82,7 @@ uint16_t NextEnemyPaletteIndex(const EnemyGfxRows& rows) {
 }
 
 bool AddEnemyGfxRow(EnemyGfxRows& rows, uint16_t species) {
-  if (rows.size() >= kEnemyGfxSetMaxRows) return false;
+  if (rows.size() >= kEnemyGfxSetMaxRows || species == kEnemyGfxSetEnd) return false;
   if (std::any_of(rows.begin(), rows.end(), [species](const EnemyGfxRow& r) { return r.species == species; }))
     return false;
   rows.push_back({species, NextEnemyPaletteIndex(rows)});
@@ -79,12 +96,6 @@ bool MoveEnemyGfxRow(EnemyGfxRows& rows, int from, int to) {
   rows.erase(rows.begin() + from);
   rows.insert(rows.begin() + to, moved);
   return true;
-}
-
-bool WriteEnemiesToClear(const shell::ShellState& s, int32_t pc, uint8_t value) {
-  if (pc <= 0) return false;
-  const uint8_t one[1] = {value};
-  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, one}});
 }
 
 }  // namespace objects

@@ -27,19 +27,19 @@ std::optional<EnemyGfxRows> ReadEnemyGfxSet(const shell::ShellState& s, uint16_t
 
 // The bytes a save writes: the rows, then $FFFF (an empty set is $FFFF alone).
 std::vector<uint8_t> EncodeEnemyGfxSet(const EnemyGfxRows& rows);
-// Writes the set in place; refused (BadPointer) where it would not fit in the bank's upper half.
-SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, const EnemyGfxRows& rows);
+// Writes the set in place and, at `clearPc` when given, the room's enemies-to-clear byte: both or
+// neither. Refused before anything is written: BadSpecies for a row of $FFFF (the list's end mark),
+// BadPointer where the set would not fit in the bank's upper half, Failed where a byte lies past the
+// image's end or the image refuses the write.
+SpeciesWrite WriteEnemyGfxSet(const shell::ShellState& s, uint16_t pointer, const EnemyGfxRows& rows,
+                              std::optional<int32_t> clearPc = std::nullopt, uint8_t clear = 0);
 
 // The palette index a new row takes: the first of 1, 2, 3 and 7 that no row holds.
 uint16_t NextEnemyPaletteIndex(const EnemyGfxRows& rows);
 // Adds `species` at the end with the next palette index; false (nothing changes) when the set is
-// full or holds the species already.
+// full or holds the species already, or for $FFFF, which would end the set there.
 bool AddEnemyGfxRow(EnemyGfxRows& rows, uint16_t species);
 // Takes row `from` out and puts it in at `to` (limited to the last row); false when `from` is no row.
 bool MoveEnemyGfxRow(EnemyGfxRows& rows, int from, int to);
-
-// The enemies-to-clear byte at its PC (as the population load recorded it); false when there is none
-// or the image refused it.
-bool WriteEnemiesToClear(const shell::ShellState& s, int32_t pc, uint8_t value);
 
 }  // namespace objects

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "room/Populations.h"
+
 namespace objects {
 
 // The fields the enemy editor writes back (X and Y are never touched).
@@ -32,13 +34,14 @@ struct PopulationAccess {
 // decimal number or for an index outside 0..count-1.
 std::optional<int> PopulationIndexFromTag(std::string_view tag, int count);
 
-// Entries that would end a population list early on the next load are refused: a species or a PLM
-// type below $8000 (that includes the $FFFF end mark of enemies and the $0000 end mark of PLMs).
+// What the editors store: a species or a PLM type of $8000 or more (the headers live in the upper half
+// of their banks), never a word the loaders stop at ($FFFF for a species, $0000 and $FFFF for a PLM
+// type), which would drop every later entry of the room on the next load.
 constexpr bool IsStorableSpecies(uint16_t species) {
-  return species >= 0x8000 && species != 0xFFFF;
+  return species >= 0x8000 && !room::EndsEnemyList(species);
 }
 constexpr bool IsStorablePlmType(uint16_t plm) {
-  return plm >= 0x8000;
+  return plm >= 0x8000 && !room::EndsPlmList(plm);
 }
 
 }  // namespace objects

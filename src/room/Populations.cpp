@@ -7,6 +7,9 @@
 
 #include "room/BankEnd.h"
 #include "room/RecordIo.h"
+#include "room/RoomHeader.h"
+#include "room/RoomStateData.h"
+#include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
@@ -93,15 +96,13 @@ std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) 
 }  // namespace
 
 std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
-  return ReadList<EnemyPopulationEntry>(rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) {
-    return e.Species == EnemyPopulationEntry::kEndOfList;
-  });
+  return ReadList<EnemyPopulationEntry>(
+      rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
 }
 
 std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
-  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, [](const PLMPopulationEntry& e) {
-    return e.Plm == 0xFFFF || e.Plm == PLMPopulationEntry::kEndOfList;
-  });
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms,
+                                      [](const PLMPopulationEntry& e) { return EndsPlmList(e.Plm); });
 }
 
 int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared) {
@@ -113,8 +114,14 @@ int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared
 
 int PlmEntriesToWrite(std::span<const PLMPopulationEntry> list) {
   if (list.empty()) return 0;
-  if (list.size() == 1 && (list[0].Plm == 0x0000 || list[0].Plm == 0xFFFF)) return 0;
+  if (list.size() == 1 && EndsPlmList(list[0].Plm)) return 0;
   return static_cast<int>(std::min<size_t>(list.size(), kMaxPlms));
+}
+
+std::optional<int32_t> EnemiesToClearPc(const RoomWorkingSet& ws) {
+  const int32_t p = ws.EnemyLabel, pos = ws.EnemiesToClearPos;
+  if (p <= 0 || pos <= p || pos >= BankEndPc(p)) return std::nullopt;
+  return pos;
 }
 
 void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerContext& ctx) {
@@ -123,8 +130,10 @@ void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCo
   ResetEnemyMarkers(ws);
   if (p == 0) {
     // No population: the count shows 0, not the previous room's (a later pointer would otherwise
-    // make Save Room write that many blank enemies).
+    // make Save Room write that many blank enemies), and no byte of the previous room is kept.
     SetCount(ws, 0, 0);
+    ws.EnemiesToClearPos = 0;
+    ws.EnemiesToClear = 0;
     return;
   }
   const std::vector<EnemyPopulationEntry> stored = ReadEnemyList(rom, p);
@@ -136,7 +145,8 @@ void LoadEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, const MarkerCo
     detail::SetEnemyMarker(ws, i, ctx, true);
   }
   ws.EnemiesToClearPos = static_cast<int32_t>(p + kEnemySize * n + 2);
-  ws.EnemiesToClear = ws.EnemiesToClearPos < BankEndPc(p) ? rom.ReadByte(ws.EnemiesToClearPos) : 0;
+  const auto clearPc = EnemiesToClearPc(ws);
+  ws.EnemiesToClear = clearPc ? rom.ReadByte(*clearPc) : 0;
   SetCount(ws, 0, n);
 }
 
@@ -180,6 +190,43 @@ bool LoadPLMPopulation(shell::ShellState& s, RoomWorkingSet& ws, const MarkerCon
   return true;
 }
 
+std::string RecordStartingIn(shell::RomFile& rom, const shell::ShellState& s, const RomOpenInfo& info,
+                             const StateList& states, int32_t from, int32_t to) {
+  if (from >= to) return {};
+  int32_t best = to;
+  std::string name;
+  auto consider = [&](int32_t pc, const std::string& what) {
+    if (pc >= from && pc < best) {
+      best = pc;
+      name = what;
+    }
+  };
+  const bool large = shell::IsLargeRom(s);
+  const size_t rooms = std::min(info.RoomList.size(), RecordStarts::kMaxRooms);
+  for (size_t i = 0; i < rooms; ++i) {
+    const auto pc = shell::ParseHex(info.RoomList[i]);
+    if (!pc || *pc > 0xFFFFFF) continue;
+    const auto headerPc = static_cast<int32_t>(*pc);
+    const std::string room = "room $" + info.RoomList[i];
+    const RoomHeader header = ReadRecord<RoomHeader>(rom, headerPc);
+    consider(headerPc, "the header of " + room);
+    if (header.DoorListPtr >= 0x8000)
+      consider(LabelPc(header.DoorListPtr, 0x8F, large), "the door list of " + room);
+    // The walk is bounded by its bank and its entry count; a failed walk still gives what it read.
+    for (const WalkedState& st : WalkStates(rom, headerPc, states).States) {
+      const std::string state = room + " (" + st.ItemText() + ")";
+      const RoomStateData d = ReadRecord<RoomStateData>(rom, st.StateDataPc);
+      consider(st.StateDataPc, "the state record of " + state);
+      consider(LabelPc(d.EnemyPopulationPtr, EnemyPopulationBankFor(header.Index), large),
+               "the enemy list of " + state);
+      consider(LabelPc(d.PlmSetPtr, info.PlmSetBank, large), "the PLM list of " + state);
+      if (d.HasScrollTable())
+        consider(LabelPc(d.ScrollPtr, info.ScrollBank, large), "the scroll table of " + state);
+    }
+  }
+  return name;
+}
+
 uint16_t EnemyCodePatchValue(uint16_t y, bool scaled) {
   const int v = static_cast<int16_t>(y) - 25;
   if (!scaled) return static_cast<uint16_t>(v);
@@ -201,6 +248,8 @@ PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int
   if (lone && ws.EnemyPopulation[0].Species == EnemyPopulationEntry::kEndOfList)
     return PopulationWrite::NothingToWrite;
   const size_t n = std::min<size_t>(ws.EnemyPopulation.size(), kMaxEnemies);
+  for (size_t i = 0; i < n; ++i)
+    if (EndsEnemyList(ws.EnemyPopulation[i].Species)) return PopulationWrite::EndMarkInside;
   for (size_t i = 0; i < n; ++i) {
     const auto b = ws.EnemyPopulation[i].Bytes();
     bytes.insert(bytes.end(), b.begin(), b.end());
@@ -228,6 +277,8 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   if (p == 0) return PopulationWrite::NothingToWrite;
   std::vector<uint8_t> bytes;
   const auto n = static_cast<size_t>(PlmEntriesToWrite(ws.PlmPopulation));
+  for (size_t i = 0; i < n; ++i)
+    if (EndsPlmList(ws.PlmPopulation[i].Plm)) return PopulationWrite::EndMarkInside;
   for (size_t i = 0; i < n; ++i) {
     const auto b = ws.PlmPopulation[i].Bytes();
     bytes.insert(bytes.end(), b.begin(), b.end());

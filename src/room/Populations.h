@@ -3,12 +3,15 @@
 // population (6-byte entries, then $0000), read into the working set with their markers, and written
 // back in place by Save Room.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "room/Markers.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomWorkingSet.h"
+#include "room/StateList.h"
 
 namespace shell {
 class RomFile;
@@ -19,6 +22,15 @@ namespace room {
 
 inline constexpr int kMaxEnemies = 32;
 inline constexpr int kMaxPlms = 40;
+
+// The words the loaders stop at: a species of $FFFF ends an enemy list, a type of $0000 or $FFFF a PLM
+// list. Written anywhere but at a list's end, they would drop every later entry on the next load.
+constexpr bool EndsEnemyList(uint16_t species) {
+  return species == 0xFFFF;
+}
+constexpr bool EndsPlmList(uint16_t plm) {
+  return plm == 0x0000 || plm == 0xFFFF;
+}
 
 // The level editor's texts of the labels: a population PC in upper-case hex without leading zeros,
 // "000000" for 0; the door list's file position in decimal.
@@ -40,6 +52,10 @@ std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t pc);
 int EnemyEntriesToWrite(std::span<const EnemyPopulationEntry> list, bool cleared);
 int PlmEntriesToWrite(std::span<const PLMPopulationEntry> list);
 
+// The PC of the enemies-to-clear byte when the loader reads one there: inside the population's bank,
+// after a population that is not at 0. Nothing else may write the byte.
+std::optional<int32_t> EnemiesToClearPc(const RoomWorkingSet& ws);
+
 // Reads the enemy population at EnemyLabel: at most 32 entries, fewer at a $FFFF species or where the
 // next entry would cross the bank's end; then EnemiesToClearPos (list + 16 n + 2) and EnemiesToClear,
 // the enemy count bar and its Tag, and the enemy markers. A label of 0 reads nothing and shows 0.
@@ -58,6 +74,7 @@ enum class PopulationWrite {
   NothingToWrite,  // label 0, or a population left empty as loaded
   PastBankEnd,     // the list would run past the end of its bank: nothing written
   Refused,         // the image refused the write (read-only, or past the file's end)
+  EndMarkInside,   // an entry other than a lone one holds a list's end mark: nothing written
 };
 
 // Writes EnemyPopulation at EnemyLabel, then $FFFF and EnemiesToClear (whose PC becomes
@@ -70,6 +87,12 @@ PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int
 PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws);
 PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag);
 PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws);
+
+// What a list grown over the bytes [from, to) would run over: the first record there of a room of the
+// room list (its header, door list, a state's record, enemy list, PLM list or scroll table), named as
+// "the enemy list of room $79000 (E612 = Event set 1)". Empty when no listed room's record starts there.
+std::string RecordStartingIn(shell::RomFile& rom, const shell::ShellState& s, const RomOpenInfo& info,
+                             const StateList& states, int32_t from, int32_t to);
 
 // The game-code operands the enemy writer keeps in step with species $D07F and $D0BF.
 struct EnemyCodePatch {

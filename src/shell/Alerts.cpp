@@ -255,12 +255,15 @@ int16_t Alerts::ShowQuestion(const std::string& caption, const std::string& text
 }
 
 int16_t Alerts::ShowMessage(int32_t alertId, int16_t allowSuppress) {
+  std::string firstText = std::move(FirstText);
+  FirstText.clear();
   AlertBit = AlertBitFor(alertId);
   if (allowSuppress == -1 && (AlertBit & AlertSuppressMask) != 0)
     return (AlertBit & 0xFFFFu & AlertYesMask) != 0 ? 1 : 0;
 
   const bool allow = (allowSuppress & 0xFF) != 0;
-  const AlertSpec spec = MakeAlertSpec(alertId, allow, AlertPartKind, InvalidPointer);
+  AlertSpec spec = MakeAlertSpec(alertId, allow, AlertPartKind, InvalidPointer);
+  if (spec.known && !firstText.empty()) spec.firstText = std::move(firstText);
   if (!Presenter) return kAlertCancel;
 
   bool dontShowAgain = false;

@@ -102,6 +102,9 @@ struct Alerts {
   std::array<bool, kPointerLabelCount> InvalidPointer{};
   // Bit of the alert being (or last) asked.
   uint32_t AlertBit = 0;
+  // The first text of the next alert asked, in place of the table's, set by its caller just before (Save
+  // Room names the lists of alerts 18 and 19 and what they would run over); ShowMessage clears it.
+  std::string FirstText;
 
   // Who shows alerts; not owned. Without one every shown alert answers 0 (stop).
   AlertPresenter* Presenter = nullptr;

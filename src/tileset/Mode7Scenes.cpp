@@ -18,11 +18,22 @@ CompressedData ReadCompressed(shell::RomFile& rom, int32_t pc) {
   if (pc < 0 || offset >= rom.Length()) return d;
   // A stream of 64 KB of output, end byte included, lies within this much of its start.
   constexpr int64_t kMaxStream = 4 * int64_t{shell::kMaxDecompressedSize} + 1;
-  std::vector<uint8_t> stream(static_cast<size_t>(std::min<int64_t>(kMaxStream, rom.Length() - offset)));
-  if (!rom.ReadAt(offset, stream)) return d;
-  std::vector<uint8_t> out(static_cast<size_t>(shell::kMaxDecompressedSize));
-  const lunar::DecompressResult r = lunar::Decompress(stream, 0, out);
-  if (!r.ok || r.fullSize == 0 || r.fullSize > out.size()) return d;
+  // Read in growing pieces: a scene's stream is a few KB, and reading the whole window for each of them
+  // was most of the time a scene took to open. The decoder stops at the end byte, so a stream that ends
+  // inside a piece decodes as it would in the whole window.
+  const int64_t limit = std::min<int64_t>(kMaxStream, rom.Length() - offset);
+  std::vector<uint8_t> stream;
+  lunar::DecompressResult r;
+  uint8_t sizeOnly[1];
+  for (int64_t piece = std::min<int64_t>(4096, limit);; piece = std::min<int64_t>(2 * piece, limit)) {
+    stream.resize(static_cast<size_t>(piece));
+    if (!rom.ReadAt(offset, stream)) return d;
+    r = lunar::Decompress(stream, 0, sizeOnly);
+    if (r.ok || piece == limit || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) break;
+  }
+  if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) return d;
+  std::vector<uint8_t> out(r.fullSize);
+  r = lunar::Decompress(stream, 0, out);
   out.resize(r.fullSize);
   d.Bytes = std::move(out);
   d.CompressedLength = static_cast<int32_t>(r.endOffset);

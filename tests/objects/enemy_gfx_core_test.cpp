@@ -57,6 +57,29 @@ TEST(EnemyGfxSet, ReadsUpToTheEndMarkOrFourRowsAndWritesInPlace) {
   EXPECT_EQ(img.At(B4Pc(0xFFFC), 4), (Bytes{0, 0, 0, 0}));
 }
 
+// The set and the room's enemies-to-clear byte land together: a row of $FFFF (which would end the set
+// there) or a byte past the image's end writes neither.
+TEST(EnemyGfxSet, TheSetAndTheClearByteAreWrittenTogetherOrNotAtAll) {
+  Image img([](fixtures::RomBuilder& rom) {
+    rom.WritePc(B4Pc(0x9000), {0x7F, 0xD4, 0x01, 0x00, 0xFF, 0xFF});
+  });
+  const Bytes before = fixtures::ReadFileBytes(img.shell.RomPath);
+  const int32_t clearPc = 0x109033, pastEnd = static_cast<int32_t>(before.size());
+  EXPECT_EQ(objects::WriteEnemyGfxSet(img.shell, 0x9000, {{0xD47F, 1}, {0xFFFF, 2}}, clearPc, 5),
+            objects::SpeciesWrite::BadSpecies);
+  EXPECT_EQ(objects::WriteEnemyGfxSet(img.shell, 0x9000, {{0xD3FF, 1}}, pastEnd, 5),
+            objects::SpeciesWrite::Failed);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.shell.RomPath), before);
+  ASSERT_EQ(objects::WriteEnemyGfxSet(img.shell, 0x9000, {{0xD3FF, 1}}, clearPc, 5),
+            objects::SpeciesWrite::Ok);
+  EXPECT_EQ(img.At(B4Pc(0x9000), 6), (Bytes{0xFF, 0xD3, 0x01, 0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(img.At(clearPc, 1), Bytes{5});
+
+  EnemyGfxRows rows;
+  EXPECT_FALSE(objects::AddEnemyGfxRow(rows, 0xFFFF));
+  EXPECT_TRUE(rows.empty());
+}
+
 TEST(EnemyGfxSet, AddedRowsTakeTheFirstFreePaletteIndexAndMoveInOnePiece) {
   struct Case {
     EnemyGfxRows rows;

@@ -278,6 +278,24 @@ TEST(PlmPopulation, EmptyListsWriteTheEndWordAlone) {
   EXPECT_EQ(room::SavePLMPopulation(*img.file, img.ws), PopulationWrite::NothingToWrite);
 }
 
+// An end mark anywhere but as a lone entry would cut the list on the next load: nothing is written.
+TEST(Populations, AnEndMarkInsideAListWritesNothing) {
+  RomBuilder rom;
+  rom.AddEnemyPopulation(kEnemies, Enemies(3), 0);
+  rom.AddPlmPopulation(kPlms, Plms(3));
+  Image img(rom);
+  const auto before = img.Bytes();
+  for (uint16_t end : {0x0000, 0xFFFF}) {
+    img.ws.PlmPopulation = Plms(3);
+    img.ws.PlmPopulation[1].Plm = end;
+    EXPECT_EQ(room::SavePLMPopulation(*img.file, img.ws), PopulationWrite::EndMarkInside) << end;
+  }
+  img.ws.EnemyPopulation = Enemies(3);
+  img.ws.EnemyPopulation[2].Species = 0xFFFF;
+  EXPECT_EQ(room::SaveEnemyPopulation(*img.file, img.ws, 0), PopulationWrite::EndMarkInside);
+  EXPECT_EQ(img.Bytes(), before);
+}
+
 TEST(Populations, WritesOutsideTheImageAreRefused) {
   RomBuilder rom(0x100000);  // 1 MB: bank $A1 lies past its end
   Image img(rom, 0x10A000, 0x10B000);

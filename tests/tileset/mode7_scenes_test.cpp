@@ -53,6 +53,21 @@ TEST(Mode7Scenes, ReadGivesTheBytesAndTheStreamLengthAndTheSpaceReachesTheNextSc
   EXPECT_TRUE(tileset::ReadCompressed(*rom, 0x7FFFFFF).Bytes.empty());
 }
 
+// The stream is read in growing pieces: one that ends far past the first piece reads whole.
+TEST(Mode7Scenes, AStreamLongerThanThePieceReadFirstReadsWhole) {
+  fixtures::RomBuilder b;
+  const std::vector<uint8_t> raw = Noise(0x5000, 7);
+  const std::vector<uint8_t> stream = fixtures::DirectCopyFormat4(raw);
+  ASSERT_GT(stream.size(), 0x4000u);
+  b.WritePc(kShip.GraphicsPc, stream);
+  fixtures::TempDir dir;
+  std::optional<shell::RomFile> rom = shell::RomFile::Open(b.SaveIn(dir), 1);
+  ASSERT_TRUE(rom);
+  const tileset::CompressedData d = tileset::ReadCompressed(*rom, kShip.GraphicsPc);
+  EXPECT_EQ(d.Bytes, raw);
+  EXPECT_EQ(d.CompressedLength, static_cast<int32_t>(stream.size()));
+}
+
 // A rewrite within the space is written at once; one beyond it asks, and is written only on yes.
 TEST(Mode7Scenes, ASaveBeyondItsSpaceAsksAndOneWithinItIsWritten) {
   fixtures::RomBuilder b;

@@ -12,6 +12,8 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/ScrollEditorWiring.h"
 #include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
@@ -130,6 +132,9 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   const SaveRoomResult r = SaveRoomCommand(program, form, hooks);
   // The level editor shows the caption the save left.
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  // A grown or shrunk list adds or takes away markers: the canvas shows them as they now stand.
+  if (w.toolWindows().Exists(shell::kLevelEditor))
+    if (editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea) area->RoomLevel->update();
   return r;
 }
 

@@ -58,10 +58,7 @@ PLMForm::PLMForm(app::Program& program, PopulationAccess<PlmEntryFields> populat
 
   connect(PLMList, &QListWidget::currentRowChanged, this, [this](int row) { PLMList_Click(row); });
   connect(PLMType, &QLineEdit::textChanged, this, [this] { ShowType(); });
-  connect(DefaultCheck, &QCheckBox::clicked, this, [this](bool on) {
-    const auto v = BoxValue(PLMType);
-    if (on && PLMType->text().size() == 4 && v) program_.objects.DefaultPlmId = static_cast<int16_t>(*v);
-  });
+  connect(DefaultCheck, &QCheckBox::clicked, this, [this](bool on) { DefaultCheck_Click(on); });
   for (int k = 0; k < 3; ++k)
     connect(PLMInfoCommand1[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { InfoCommand(k); });
   connect(SavePLMOffset0, &QPushButton::clicked, this, [this] { SaveOffset(); });
@@ -392,12 +389,33 @@ void PLMForm::SavePLMInstructions() {
   shell::ShowRefusalCaption(*this, caption_, "PLM Instructions Not Saved" + why, program_.shell.log);
 }
 
+// New PLMs of a grown list take the default: an end mark there would cut the list at the first of them.
+void PLMForm::DefaultCheck_Click(bool on) {
+  if (!on || PLMType->text().size() != 4) return;
+  const auto v = BoxValue(PLMType);
+  if (!v) return;
+  if (!IsStorablePlmType(*v)) {
+    DefaultCheck->setChecked(false);
+    Refuse(QStringLiteral("No Default - ") + InvalidTypeText(*v));
+    return;
+  }
+  program_.objects.DefaultPlmId = static_cast<int16_t>(*v);
+}
+
+// Why a type is no PLM to store: the words the loader stops at, or no header in bank $84's upper half.
+QString PLMForm::InvalidTypeText(uint16_t type) {
+  const QString t = QStringLiteral("$") + shell::HexPadText(type, 4);
+  if (room::EndsPlmList(type)) return t + QStringLiteral(" Ends The PLM List");
+  return t + QStringLiteral(" Is Below $8000");
+}
+
 void PLMForm::Save() {
   if (!index_) return;
   const auto type = BoxValue(PLMType), variable = BoxValue(PLMVariable1);
-  // A type below $8000 (the list's $0000 end mark among them) would cut the PLM list short on the next load.
+  // A type that ends the PLM list on the next load would lose every PLM after this one.
   if (!type || !variable || !IsStorablePlmType(*type)) {
-    setWindowTitle(" PLM Editor - Save Cancelled - Invalid PLM");
+    Refuse(QStringLiteral("Save Cancelled - Invalid PLM") +
+           (type && variable ? QStringLiteral(": ") + InvalidTypeText(*type) : QString()));
     return;
   }
   population_.store(*index_, PlmEntryFields{*type, *variable});
@@ -413,11 +431,13 @@ void PLMForm::EditPLMScroll_Click() {
     program_.shell.alerts.ShowMessage(14, shell::kAlertMaySuppress);
     return;
   }
-  program_.shell.alerts.ShowMessage(13, shell::kAlertMaySuppress);
+  // Refused before the scroll editor is announced, as Save would refuse it after.
   if (!type || !IsStorablePlmType(*type)) {
-    setWindowTitle(" PLM Editor - Save Cancelled - Invalid PLM");
+    Refuse(QStringLiteral("Save Cancelled - Invalid PLM") +
+           (type ? QStringLiteral(": ") + InvalidTypeText(*type) : QString()));
     return;
   }
+  program_.shell.alerts.ShowMessage(13, shell::kAlertMaySuppress);
   // Stored first, so the list is read at the address in the box; Save then closes the editor.
   population_.store(*index_, PlmEntryFields{*type, *variable});
   if (EditScrollData) EditScrollData(*index_);
@@ -436,6 +456,11 @@ void PLMForm::EditPLMSave_Click() {
 
 void PLMForm::ShowStatus(const QString& message) {
   shell::ShowStatusCaption(*this, caption_, message, program_.shell.log);
+}
+
+// A refused entry: right after the window's name, where a cut title still shows it, and in the log.
+void PLMForm::Refuse(const QString& message) {
+  shell::ShowStatusCaption(*this, QStringLiteral(" PLM Editor"), message, program_.shell.log);
 }
 
 void PLMForm::done(int r) {

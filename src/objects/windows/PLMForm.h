@@ -52,6 +52,9 @@ class PLMForm : public QDialog {
   // The info file of the list's chosen row; empty when no row with a type is chosen.
   std::filesystem::path InfoPath() const;
   void ShowStatus(const QString& message);
+  void Refuse(const QString& message);
+  void DefaultCheck_Click(bool on);
+  static QString InvalidTypeText(uint16_t type);
 
   app::Program& program_;
   PopulationAccess<PlmEntryFields> population_;

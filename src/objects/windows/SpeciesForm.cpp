@@ -422,7 +422,9 @@ void SpeciesForm::FillSpeciesList() {
   for (uint16_t id : FolderPictureIds(program_.shell.Located.EnemiesFolder))
     SpeciesList->addItem("$" + shell::HexPadText(id, 4));
   SpeciesList->addItem(" ");
-  SpeciesList->setCurrentRow(-1);
+  // No row, set through the view: a list without a current row would take its first on focus and load
+  // that species in place of the entry's own.
+  SpeciesList->setCurrentIndex(QModelIndex());
 }
 
 void SpeciesForm::SpeciesList_Click() {
@@ -694,8 +696,10 @@ void SpeciesForm::Save() {
   const QLineEdit* boxes[] = {EnemyOrientation, EnemySpecial, EnemyGraphics1, EnemySpeed, EnemySpeed2};
   std::optional<uint16_t> v[5];
   for (int i = 0; i < 5; ++i) v[i] = BoxValue(boxes[i]);
-  // A species that ends the list ($FFFF) or names none would lose the enemies after it on the next load.
-  if (!species || !IsStorableSpecies(*species)) {
+  // A species that ends the list ($FFFF) would lose the enemies after it on the next load. Another
+  // species must name a header; the entry's own stays as it is, also one whose header cannot be read.
+  const bool ownSpecies = species && *species == population_.get(*index_).Species;
+  if (!species || room::EndsEnemyList(*species) || !(ownSpecies || IsStorableSpecies(*species))) {
     Report("Save Cancelled - Invalid Species");
     return;
   }
@@ -711,11 +715,12 @@ void SpeciesForm::Save() {
     Report("Save Cancelled");
     return;
   }
-  population_.store(*index_, EnemyEntryFields{*species, *v[0], *v[1], *v[2], *v[3], *v[4]});
+  // The entry changes only once the set and the room's byte are written.
   if (QString problem = SaveEnemyGfxSet(); !problem.isEmpty()) {
-    Report(problem);
+    Report("Save Cancelled - " + problem);
     return;
   }
+  population_.store(*index_, EnemyEntryFields{*species, *v[0], *v[1], *v[2], *v[3], *v[4]});
   accept();
 }
 
@@ -813,6 +818,7 @@ void SpeciesForm::ShowGfxRows(int selected) {
 void SpeciesForm::AddGfxRow(const QString& idText) {
   const auto id = PointerBoxValue(idText.right(4).toStdString());
   if (idText.size() < 4 || !id) return;
+  if (*id == kEnemyGfxSetEnd) return Report("Not added: $FFFF ends the graphics set");
   if (AddEnemyGfxRow(gfxRows_, *id)) ShowGfxRows(static_cast<int>(gfxRows_.size()) - 1);
 }
 
@@ -916,21 +922,26 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   if (QString problem = GfxSetProblem(); !problem.isEmpty()) return problem;
   if (program_.shell.RomPath.empty()) return {};
   const uint16_t pointer = *PointerBoxValue(Text(EnemiesAllowed1));
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the set and the room's byte together
-  switch (WriteEnemyGfxSet(program_.shell, pointer, gfxRows_)) {
+  const auto clear = static_cast<uint8_t>(*BoxValue(EnemyClear1));
+  room::RoomWorkingSet& ws = program_.room;
+  // Written only where the room's loader reads it: a byte past the population's bank belongs to the next.
+  const std::optional<int32_t> clearPc = room::EnemiesToClearPc(ws);
+  switch (WriteEnemyGfxSet(program_.shell, pointer, gfxRows_, clearPc, clear)) {
     case SpeciesWrite::Ok:
       break;
     case SpeciesWrite::BadPointer:
       return "Graphics set not saved: $" + EnemiesAllowed1->text() + " leaves bank $B4";
+    case SpeciesWrite::BadSpecies:
+      return "Graphics set not saved: $FFFF ends the set";
     default:
       return "Graphics set not saved: the image could not be written";
   }
   // Kept for Save Room, which writes the byte after the population again.
-  room::RoomWorkingSet& ws = program_.room;
-  ws.EnemiesToClear = static_cast<uint8_t>(*BoxValue(EnemyClear1));
-  if ((ws.EnemiesToClearPos > 0 && !WriteEnemiesToClear(program_.shell, ws.EnemiesToClearPos, ws.EnemiesToClear)) ||
-      !batch.Finish())
-    return "Graphics set not saved: the image could not be written";
+  ws.EnemiesToClear = clear;
+  if (!clearPc && ws.EnemyLabel != 0)
+    program_.shell.log.LogLine("Enemy Editor: Enemies To Clear Room was not written; the population at $" +
+                               room::PopulationLabelText(ws.EnemyLabel) +
+                               " ends at its bank's end, where the room has no such byte");
   if (program_.objects.enemyHooks.SetEnemyGfxPointer)
     program_.objects.enemyHooks.SetEnemyGfxPointer(EnemiesAllowed1->text().toStdString());
   return {};

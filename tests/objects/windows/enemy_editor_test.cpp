@@ -20,15 +20,16 @@
 #include <iterator>
 
 #include "app/windows/MainWindow.h"
+#include "editing/windows/RoomCanvas.h"
 #include "enemy_window_fixture.h"
-#include "list_scroll_check.h"
+#include "fixtures/DataFiles.h"
 #include "fixtures/Gif.h"
-#include "objects/enemy_species_fixture.h"
+#include "list_scroll_check.h"
 #include "objects/InfoFiles.h"
+#include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
 #include "shell/RomFile.h"
-#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -56,11 +57,14 @@ void Page(QWidget& w, int n) {
   ASSERT_TRUE(b);
   b->click();
 }
-QStringList Rows(QWidget& w) {
+QStringList Rows(QListWidget& list) {
   QStringList rows;
-  auto* list = w.findChild<QListWidget*>("SpeciesList");
-  for (int r = 0; list && r < list->count(); ++r) rows << list->item(r)->text();
+  for (int r = 0; r < list.count(); ++r) rows << list.item(r)->text();
   return rows;
+}
+QStringList Rows(QWidget& w) {
+  auto* list = w.findChild<QListWidget*>("SpeciesList");
+  return list ? Rows(*list) : QStringList{};
 }
 // The header box's text for two bytes of a header, high byte first.
 QString Word(const objects::SpeciesHeaderBytes& h, int offset) {
@@ -245,6 +249,12 @@ TEST_F(EnemyEditorTest, PointersOutsideTheirBankAndEndMarksWriteNothing) {
     EXPECT_TRUE(d.windowTitle().contains("Header not saved")) << d.windowTitle().toStdString();
     Check(d, "DefaultCheck")->click();
     EXPECT_FALSE(Check(d, "DefaultCheck")->isChecked());
+    // Nor a row of the graphics set, which it would end there.
+    const QStringList rows = Rows(*d.findChild<QListWidget*>("AllowedSpecies"));
+    QTest::mouseDClick(Box(d, "EnemySpecies"), Qt::LeftButton);
+    EXPECT_EQ(Rows(*d.findChild<QListWidget*>("AllowedSpecies")), rows);
+    EXPECT_TRUE(d.windowTitle().endsWith("Not added: $FFFF ends the graphics set"))
+        << d.windowTitle().toStdString();
     Box(d, "EnemySpecies")->setText("7000");
     Press(d, "cmdSaveDNA");
     Press(d, "cmdSaveEnemy");
@@ -339,6 +349,70 @@ TEST_F(EnemyEditorTest, TheSpeciesListScrollsByOneRowAndAlwaysOnTopIsFollowed) {
   });
   p.Main().mnuAlwaysOnTop->trigger();
   OnEnemy(0, [&](QDialog& d) { EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); });
+}
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// Raising "Enemies In Room" gives the new enemy species $0001, which has no picture and no header:
+// it is drawn (with the unknown picture) and the editor shows it as it is, even once the species list
+// takes the focus, and a Save keeps it. The grown list's question names what the longer list runs over.
+TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
+  editing::RoomCanvas* canvas = editor().RoomArea->RoomLevel;
+  program().objects.DefaultEnemySpecies = 0;
+  p.Main().EnemyPLMScroll1[0]->setValue(8);  // over the event state's list at $A1:9080
+  p.alerts.answers = {shell::kAlertCancel};
+  EXPECT_FALSE(p.Main().seams().mnuSaveRoom_Click());  // the list is kept unsaved
+  ASSERT_EQ(p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
+  const std::string hall = p.RoomText(0);
+  EXPECT_TRUE(p.alerts.texts[0].starts_with("The enemy list of room $" + hall + " ("))
+      << p.alerts.texts[0];
+  EXPECT_NE(p.alerts.texts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" +
+                                        hall + " (E612"),
+            std::string::npos)
+      << p.alerts.texts[0];
+
+  p.Main().EnemyPLMScroll1[0]->setValue(4);
+  p.alerts.answers = {shell::kAlertOK};
+  QApplication::processEvents();
+  PaintCounter painted(canvas);
+  ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
+  EXPECT_TRUE(
+      p.alerts.texts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
+      << p.alerts.texts.back();
+  QApplication::processEvents();
+  EXPECT_GT(painted.count, 0) << "the canvas is painted again with the new marker";
+  ASSERT_EQ(program().room.EnemyPopulation.size(), 4u);
+  EXPECT_EQ(program().room.EnemyPopulation[3].Species, 0x0001);
+  const room::Marker& added = program().room.Markers.EnemyBox[3];
+  ASSERT_TRUE(added.Shown());
+  ASSERT_FALSE(added.Picture.isNull());
+  QApplication::processEvents();
+  const QImage drawn = canvas->grab().toImage();
+  const QPoint centre = added.Rect().center().toPoint() - canvas->CanvasOrigin();
+  EXPECT_EQ(drawn.pixelColor(centre), QColor(200, 40, 40));
+
+  OnEnemy(3, [&](QDialog& d) {
+    auto* list = d.findChild<QListWidget*>("SpeciesList");
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentItem(), nullptr);
+    EXPECT_EQ(Box(d, "EnemySpecies")->text(), "0001");
+    EXPECT_EQ(Box(d, "EnemyEnergy1")->text(), "");
+    EXPECT_TRUE(d.windowTitle().contains("$0001 has no header")) << d.windowTitle().toStdString();
+    Box(d, "EnemySpeed")->setText("0002");
+    Press(d, "cmdSaveEnemy");
+    EXPECT_EQ(d.result(), QDialog::Accepted) << d.windowTitle().toStdString();
+  });
+  EXPECT_EQ(program().room.EnemyPopulation[3].Species, 0x0001);
+  EXPECT_EQ(program().room.EnemyPopulation[3].Speed, 0x0002);
 }
 
 TEST(EnemyEditorWeapons, TheLongTableReadsMissilesAtRow22) {

@@ -3,10 +3,6 @@
 // $D47F, $D63F and $D3FF with palettes 1, 2 and 3), with species records planted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include <memory>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -21,15 +17,20 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "enemy_window_fixture.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
+#include "room/RoomStateData.h"
 #include "shell/DragSource.h"
-#include "fixtures/DataFiles.h"
+#include "shell/RomFile.h"
 
 namespace {
 
@@ -164,6 +165,63 @@ TEST_F(EnemyGfxWindowTest, AnEmptiedSetKeepsTheKillCountAndAChangedPointerReache
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.windowTitle().contains("Allowed Pointer"));
   });
+}
+
+// "Save" changes the population entry only once the set and the room's byte are written: on an image
+// that refuses the write the window stays open and says so, and Cancel leaves entry and image as they
+// were. The byte is written only where the loader reads it: a population ending at its bank's end has
+// none, so the next bank's first byte is left alone while the set is saved.
+TEST_F(EnemyGfxWindowTest, SaveWritesTheSetTheByteAndTheEntryTogetherOrNotAtAll) {
+  const auto population = program().room.EnemyPopulation;
+  const Bytes before = Image();
+  {
+    fixtures::ReadOnlyFile locked(p.image);
+    if (!locked.Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
+    OnEnemy(0, [&](QDialog& d) {
+      Box(d, "EnemySpeed")->setText("0009");
+      Box(d, "EnemyClear1")->setText("05");
+      DoubleClick(Find<QListWidget>(d, "AllowedSpecies"), 2);
+      Find<QPushButton>(d, "cmdSaveEnemy")->click();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_TRUE(
+          d.windowTitle().contains("Save Cancelled - Graphics set not saved: the image could not be written"))
+          << d.windowTitle().toStdString();
+      Find<QPushButton>(d, "cmdCancelEnemy")->click();
+    });
+  }
+  EXPECT_EQ(program().room.EnemyPopulation, population);
+  EXPECT_EQ(program().room.EnemiesToClear, 0);
+  EXPECT_EQ(Image(), before);
+
+  // The hall's three enemies moved to the end of bank $A1: their $FFFF fills its last two bytes.
+  constexpr int32_t kMovedPc = 0x10FFCE, kNextBankPc = 0x110000;
+  {
+    auto rom = shell::RomFile::Open(p.image, 1, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom);
+    ASSERT_TRUE(rom->Write(kMovedPc, rom->Read(program().room.EnemyLabel, 3 * 16 + 2)));
+    ASSERT_TRUE(rom->WriteByte(kNextBankPc, 0x5A));
+    const int64_t statePc = program().room.StateDataPos - 1;
+    room::RoomStateData state = room::RoomStateData::Read(rom->Read(statePc, room::RoomStateData::kSize));
+    state.EnemyPopulationPtr = 0xFFCE;
+    ASSERT_TRUE(rom->Write(statePc, state.Bytes()));
+    ASSERT_TRUE(rom->Flush());
+  }
+  Reload();
+  ASSERT_EQ(program().room.EnemyLabel, kMovedPc);
+  ASSERT_EQ(program().room.EnemyPopulation.size(), 3u);
+  const Bytes moved = Image();
+  OnEnemy(0, [&](QDialog& d) {
+    EXPECT_EQ(Box(d, "EnemyClear1")->text(), "00");
+    Box(d, "EnemyClear1")->setText("05");
+    Box(d, "EnemySpeed")->setText("0009");
+    Find<QPushButton>(d, "cmdSaveEnemy")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << d.windowTitle().toStdString();
+  });
+  EXPECT_EQ(Image(), moved);  // the same set, and no byte in the next bank
+  EXPECT_EQ(program().room.EnemyPopulation[0].Speed, 0x0009);
+  const auto& log = program().shell.log.Lines;
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("Enemies To Clear Room was not written"), std::string::npos) << log.back();
 }
 
 TEST_F(EnemyGfxWindowTest, PaletteEditedDroppedSavedAndPreviewDrawnInIt) {

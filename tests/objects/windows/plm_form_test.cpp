@@ -211,10 +211,60 @@ TEST_F(PlmFormTest, TheBlankRowAndATypeWithoutAPicture) {
     Find<QLineEdit>(d, "PLMType")->setText("7FFF");
     Find<QPushButton>(d, "SavePLM")->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.windowTitle(), " PLM Editor - Save Cancelled - Invalid PLM");
+    EXPECT_EQ(d.windowTitle(), " PLM Editor - Save Cancelled - Invalid PLM: $7FFF Is Below $8000");
     Find<QPushButton>(d, "CancelPLM")->click();
   }));
   EXPECT_EQ(program().room.PlmPopulation[kMissilePlm].Plm, 0xDEAD);
+}
+
+// The words the PLM list ends at are no type to store or to give new PLMs: Save and "Use As Default"
+// refuse them (the default also any type below $8000) and say why, so the door
+// keeps the missile tank after it. A default of $FFFF from an older settings file gives a grown list
+// type $0001, not an end mark.
+TEST_F(PlmFormTest, EndMarksAreRefusedAndTheListKeepsEveryPlm) {
+  const std::vector<uint8_t> before = ImageBytes(program().shell.RomPath);
+  const auto population = program().room.PlmPopulation;
+  const int16_t defaultPlm = program().objects.DefaultPlmId = static_cast<int16_t>(0xEEDB);
+  const struct {
+    const char* type;
+    const char* why;
+  } cases[] = {{"FFFF", "$FFFF Ends The PLM List"},
+               {"0000", "$0000 Ends The PLM List"},
+               {"7FFF", "$7FFF Is Below $8000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(OpenOn(kDoorPlm, [&c, this](objects::PLMForm& d) {
+      Find<QLineEdit>(d, "PLMType")->setText(c.type);
+      Find<QLineEdit>(d, "PLMVariable1")->setText("9700");
+      Find<QPushButton>(d, "SavePLM")->click();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(d.windowTitle().toStdString(),
+                std::string(" PLM Editor - Save Cancelled - Invalid PLM: ") + c.why);
+      auto* def = Find<QCheckBox>(d, "DefaultCheck");
+      def->click();
+      EXPECT_FALSE(def->isChecked());
+      EXPECT_EQ(d.windowTitle().toStdString(), std::string(" PLM Editor - No Default - ") + c.why);
+      const auto& log = program().shell.log.Lines;
+      ASSERT_FALSE(log.empty());
+      EXPECT_NE(log.back().find(c.why), std::string::npos) << log.back();
+      Find<QPushButton>(d, "CancelPLM")->click();
+    }));
+  }
+  EXPECT_EQ(program().objects.DefaultPlmId, defaultPlm);
+  EXPECT_EQ(program().room.PlmPopulation, population);
+  ASSERT_TRUE(main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
+  EXPECT_EQ(ImageBytes(program().shell.RomPath), before);
+
+  program().objects.DefaultPlmId = static_cast<int16_t>(0xFFFF);
+  main().EnemyPLMScroll1[1]->setValue(3);
+  p.alerts.answers = {shell::kAlertOK};  // the grown list over the bytes after it
+  ASSERT_TRUE(main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
+  const int i = main().MDBCombo->findText(QString::fromStdString(p.RoomText(1)));
+  main().MDBCombo->setCurrentIndex(i);
+  main().MDBCombo->setCurrentIndex(main().MDBCombo->findText(QString::fromStdString(p.RoomText(0))));
+  ASSERT_EQ(program().room.PlmPopulation.size(), 3u);
+  EXPECT_EQ(program().room.PlmPopulation[kMissilePlm], population[kMissilePlm]);
+  EXPECT_EQ(program().room.PlmPopulation[2].Plm, 0x0001);
 }
 
 // The info buttons work on the chosen row's file; the third opens it in the desktop's program for text
