@@ -12,6 +12,7 @@
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ Bytes IpsPatch(uint32_t at, const Bytes& data) {
 
 TEST(FileNames, AnImageNamedByBytesThatAreNotUtf8IsOpenedSavedPatchedAndHeadered) {
   fixtures::DemoProgram p;
+  fixtures::ScriptedMessageBoxes boxes;  // the patch's outcome
   // "demo_" keeps the demo's data folder; \xE9 is Latin-1 e-acute, no UTF-8 at all.
   const fs::path image = p.image.parent_path() / "demo_caf\xE9.sfc";
   fs::rename(p.image, image);
