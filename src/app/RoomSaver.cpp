@@ -21,6 +21,7 @@
 #include "room/ScrambleTable.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateWalk.h"
+#include "shell/HexText.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
 #include "shell/ImageWriteBatch.h"
@@ -900,10 +901,26 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
   return SaveRoomOutcome::WriteFailed;
 }
 
+constexpr const char* kPartlySaved =
+    "The ROM could not be written, and what this save wrote could not be put back: the image is partly saved.";
+
+// Where the copy of the image as it was before a partly saved save lies, or that none could be made.
+std::string CopyAsBeforeText(const shell::ShellState& s, const shell::ImageWriteBatch& batch) {
+  const std::string base =
+      s.RomBaseName.empty() ? std::filesystem::path(s.RomPath).stem().string() : s.RomBaseName;
+  const std::filesystem::path copy =
+      batch.WriteCopyAsBefore(shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp), base);
+  return copy.empty() ? " No copy of the image as it was before this save could be made: use your own "
+                        "backup of it."
+                      : " The image as it was before this save is " + copy.string() +
+                            ": use that copy in place of the image.";
+}
+
 // A failed save whose writes could not all be put back: which records the image now holds, which it
 // does not, and a copy of the image as it was, in a message box, the caption and the task log.
 void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
                                 const std::vector<WrittenRecord>& records) {
+  batch.MarkReported();
   std::vector<std::string> left, unsaved;
   for (size_t i = 0; i < records.size(); ++i) {
     const size_t from = records[i].FirstWrite;
@@ -912,19 +929,9 @@ void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
                                    [&](size_t w) { return w >= from && w < to; });
     (stays ? left : unsaved).push_back(records[i].Name);
   }
-  const std::string base =
-      s_.RomBaseName.empty() ? std::filesystem::path(s_.RomPath).stem().string() : s_.RomBaseName;
-  const std::filesystem::path copy =
-      batch.WriteCopyAsBefore(shell::RuntimeFolderPath(s_, shell::RuntimeFolder::Temp), base);
-  std::string text =
-      "The ROM could not be written, and what this save wrote could not be put back: the image is "
-      "partly saved. Left written: " +
-      JoinNames(left) + ".";
+  std::string text = std::string(kPartlySaved) + " Left written: " + JoinNames(left) + ".";
   if (!unsaved.empty()) text += " Not written: " + JoinNames(unsaved) + ".";
-  text += copy.empty() ? " No copy of the image as it was before this save could be made: use your own "
-                         "backup of it."
-                       : " The image as it was before this save is " + copy.string() +
-                             ": use that copy in place of the image.";
+  text += CopyAsBeforeText(s_, batch);
   s_.log.LogLine(RoomAndState() + ": " + text);
   SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Is Partly Saved");
   s_.alerts.ShowNotice(" Save Failed", text);
@@ -1072,6 +1079,16 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   run.RebuildStateList();
   run.ReloadAndPlace();
   return run.Finish();
+}
+
+void ShowPartlySaved(shell::ShellState& s, const shell::ImageWriteBatch& batch) {
+  std::string where;
+  for (int64_t offset : batch.LeftWrittenOffsets())
+    where += (where.empty() ? "" : ", ") + std::string("$") + shell::HexPad(static_cast<uint32_t>(offset), 6);
+  const std::string text = std::string(kPartlySaved) + " Left written at file offsets " + where + "." +
+                           CopyAsBeforeText(s, batch);
+  s.log.LogLine(text);
+  s.alerts.ShowNotice(" Save Failed", text);
 }
 
 }  // namespace room

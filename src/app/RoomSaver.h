@@ -23,7 +23,9 @@ namespace app {
 struct Program;
 }
 namespace shell {
+class ImageWriteBatch;
 class RomFile;
+struct ShellState;
 }  // namespace shell
 
 namespace room {
@@ -144,6 +146,10 @@ struct SaveRoomResult {
 
 // The Save Room command (the main window's mnuSaveRoom_Click).
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks);
+
+// Tells the user that a save other than Save Room left the image partly saved: where its writes stay
+// and where a copy of the image as it was lies (message box and task log).
+void ShowPartlySaved(shell::ShellState& s, const shell::ImageWriteBatch& batch);
 
 // The uncompressed level data of the working set's arrays: 3N + 2 bytes, or 5N + 3 with layer 2.
 std::vector<uint8_t> BuildLevelDataBytes(std::span<const uint16_t> layer1, std::span<const uint8_t> bts,

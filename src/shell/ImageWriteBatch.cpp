@@ -135,7 +135,29 @@ ImageWriteBatch::ImageWriteBatch(const std::filesystem::path& image) {
   activeJournals.push_back(journal_);
 }
 
-ImageWriteBatch::~ImageWriteBatch() { Finish(); }
+namespace {
+ImageWriteBatch::PartlySavedNotice& PartlySavedNoticeSlot() {
+  static ImageWriteBatch::PartlySavedNotice notice;
+  return notice;
+}
+}  // namespace
+
+void ImageWriteBatch::SetPartlySavedNotice(PartlySavedNotice notice) { PartlySavedNoticeSlot() = std::move(notice); }
+
+ImageWriteBatch::~ImageWriteBatch() {
+  Finish();
+  if (owner_ && PartlySaved() && !reported_ && PartlySavedNoticeSlot()) PartlySavedNoticeSlot()(*this);
+}
+
+std::vector<int64_t> ImageWriteBatch::LeftWrittenOffsets() const {
+  std::vector<int64_t> offsets;
+  if (!journal_) return offsets;
+  for (size_t w : leftWritten_)
+    if (w < journal_->writes.size()) offsets.push_back(journal_->writes[w].offset);
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  return offsets;
+}
 
 bool ImageWriteBatch::Failed() const {
   return journal_ && !finished_ ? journal_->failed : failed_;

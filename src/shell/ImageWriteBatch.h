@@ -14,6 +14,7 @@
 // A batch begun while another is alive on the same image joins it; only the outermost one puts back.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -48,6 +49,16 @@ class ImageWriteBatch {
   // file in `folder` named <baseName>_BeforeSave_<date>_<time>.SFC. Empty when none could be written.
   std::filesystem::path WriteCopyAsBefore(const std::filesystem::path& folder,
                                           const std::string& baseName) const;
+
+  // The file offsets of LeftWritten's writes, ascending.
+  std::vector<int64_t> LeftWrittenOffsets() const;
+  // A save that tells the user itself which of its records stay written marks the batch, so the
+  // program-wide notice below is not shown as well.
+  void MarkReported() const { reported_ = true; }
+  // Called as an outermost batch that stayed partly saved ends unmarked: every save that does not say
+  // so itself still tells the user that the image is partly saved, and where a copy as it was lies.
+  using PartlySavedNotice = std::function<void(const ImageWriteBatch&)>;
+  static void SetPartlySavedNotice(PartlySavedNotice notice);
 
   // Test seam: every put-back write on this thread fails, as on a disk that stays failing.
   static void FailPutBackForTests(bool fail);
@@ -87,6 +98,7 @@ class ImageWriteBatch {
   bool finished_ = false;
   bool failed_ = false;
   std::vector<size_t> leftWritten_;
+  mutable bool reported_ = false;
 };
 
 // A list of ranges written together, for a save that has its bytes at hand: every range is written or

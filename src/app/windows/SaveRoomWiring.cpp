@@ -1,5 +1,7 @@
 #include "app/windows/SaveRoomWiring.h"
 
+#include "shell/ImageWriteBatch.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +141,10 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
 }
 
 void WireSaveRoom(shell::MainWindow& w) {
+  // Every other save's batch that could not be put back is told here; the notice ends with the window.
+  shell::ImageWriteBatch::SetPartlySavedNotice(
+      [&w](const shell::ImageWriteBatch& batch) { ShowPartlySaved(w.program().shell, batch); });
+  QObject::connect(&w, &QObject::destroyed, [] { shell::ImageWriteBatch::SetPartlySavedNotice({}); });
   w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
   w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
 }

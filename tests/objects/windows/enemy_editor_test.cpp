@@ -29,6 +29,7 @@
 #include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -165,6 +166,35 @@ TEST_F(EnemyEditorTest, SaveDnaWhoseDropsOrWeaknessWriteFailsLeavesTheImageByteI
     d.reject();
   });
   EXPECT_NE(Image(), before);
+}
+
+// A save whose put-back fails too, on a disk that stays failing: the user is told the image is partly
+// saved, where, and given a copy of the image as it was, even by a save that does not name its records.
+TEST_F(EnemyEditorTest, SaveDnaWhosePutBackFailsTooSaysTheImageIsPartlySaved) {
+  const Bytes before = Image();
+  OnEnemy(0, [&](QDialog& d) {
+    Box(d, "EnemyEnergy1")->setText("0100");
+    Box(d, "EnemyDrop1(0)")->setText("7f");
+    shell::RomFile::FailNthWriteForTests(3);
+    shell::ImageWriteBatch::FailPutBackForTests(true);
+    Press(d, "cmdSaveDNA");
+    shell::ImageWriteBatch::FailPutBackForTests(false);
+    shell::RomFile::FailNthWriteForTests(0);
+    d.reject();
+  });
+  ASSERT_FALSE(p.alerts.texts.empty());
+  const std::string& text = p.alerts.texts.back();
+  EXPECT_TRUE(text.starts_with("The ROM could not be written, and what this save wrote could not be put back: "
+                               "the image is partly saved. Left written at file offsets $"))
+      << text;
+  EXPECT_EQ(program().shell.log.Lines.back(), text);
+  const std::string mark = "The image as it was before this save is ";
+  const size_t at = text.find(mark);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string copy = text.substr(at + mark.size(), text.find(": use that copy") - at - mark.size());
+  EXPECT_EQ(fixtures::ReadFileBytes(copy), before);
+  EXPECT_NE(Image(), before);  // the put-back really failed
+  std::filesystem::remove(copy);
 }
 
 TEST_F(EnemyEditorTest, CancelLeavesTheImageAndTheEntryAlone) {
