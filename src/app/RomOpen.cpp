@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/Startup.h"
+#include "platform/WholeFile.h"
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
@@ -163,6 +164,8 @@ namespace {
 void Commit(app::Program& program, RomOpenResult& r) {
   shell::ShellState& s = program.shell;
   s.RomPath = r.RomPath;
+  // What a whole rewrite of this image killed before its end left beside it.
+  platform::RemoveLeftoverWrite(r.RomPath);
   s.RomBase = r.RomBase;
   s.RomBaseName = r.RomBaseName;
   s.RomFolder = r.RomFolder;

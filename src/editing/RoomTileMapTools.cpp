@@ -1,6 +1,11 @@
 #include "editing/RoomTileMapTools.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <system_error>
 
 #include "room/UndoRedo.h"
@@ -100,12 +105,26 @@ std::filesystem::path RoomExportPath(const std::filesystem::path& romPath, int32
   return shell::RomPathWithExtension(romPath, "_Room $" + shell::HexPad(static_cast<uint32_t>(headerPc), 5) + ".RTM");
 }
 
-bool WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  return platform::WriteWholeFileBy(file, [&file, &bytes](const platform::WholeFileSink& sink) {
+    if (!sink(bytes)) return false;
+    // An existing longer file keeps its bytes past the export's end. The write has made sure it is a
+    // regular file; no blocking open, should something else have taken its name since.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::array<uint8_t, 65536> chunk{};
+    for (off_t at = static_cast<off_t>(bytes.size()); ok && at < st.st_size;) {
+      const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the file was cut since: what it has is kept
+      ok = sink(std::span<const uint8_t>(chunk.data(), static_cast<size_t>(n)));
+      at += n;
+    }
+    ::close(fd);
+    return ok;
+  });
 }
 
 }  // namespace editing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WholeFile.h"
 #include "room/RoomWorkingSet.h"
 
 namespace editing {
@@ -32,7 +33,9 @@ std::vector<uint8_t> RoomExportBytes(const room::RoomWorkingSet& ws);
 // Its name beside the image: the image's path without its extension, "_Room $", the loaded header's
 // five hex digits and ".RTM". Built from the loaded room, never from the list's editable text.
 std::filesystem::path RoomExportPath(const std::filesystem::path& romPath, int32_t headerPc);
-// Writes the bytes as the whole file (a longer old file is cut). False when it cannot be written.
-bool WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+// Writes the bytes at the file's start through the safe whole-file write; an existing longer file
+// keeps its bytes past them. A read-only file or anything but a regular file (a FIFO, a device, a link
+// leading nowhere) is refused and not written through.
+platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 
 }  // namespace editing

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <sys/file.h>
+
 #include <cerrno>
-#include <random>
+#include <climits>
+#include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -16,21 +19,64 @@ namespace platform {
 
 namespace {
 
-constexpr int kNameTries = 64;
-
-// A new, empty file beside `target`, created exclusively (never through a link of that name).
-int CreateBeside(const fs::path& target, fs::path& made) {
-  static std::atomic<uint32_t> counter{0};
-  std::random_device seed;
+// The new file's names beside `target`: ".<name>.vanto-new" where the folder takes a name that long,
+// and ".vanto-<hash of the name>.new", which any folder takes and which a second write of the same
+// target uses while the first one holds the first name. Both are fixed, so that a file a killed write
+// left behind is found and removed by the next write or open of the same target.
+std::vector<fs::path> NewFileNames(const fs::path& target) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  for (int i = 0; i < kNameTries; ++i) {
-    const uint32_t tag = seed() ^ (counter.fetch_add(1) * 2654435761u) ^ static_cast<uint32_t>(::getpid());
-    // The target's own name in it would run past the longest name a folder holds.
-    made = folder / (".vanto-" + std::to_string(tag) + ".new");
-    // 0666 so that the umask decides, as for any file the program makes.
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  const std::string name = target.filename().native();
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a: the same name always gives the same hash
+  for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  std::vector<fs::path> names;
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::string own = "." + name + ".vanto-new";
+  if (own.size() <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX)) names.push_back(folder / own);
+  names.push_back(folder / (".vanto-" + std::string(hex) + ".new"));
+  return names;
+}
+
+// Removes the file at `name` when it is a regular file (not a link) that no running write holds: a
+// running write keeps an exclusive lock on its new file until it has renamed it.
+void RemoveIfLeftOver(const fs::path& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat mine {};
+  if (::fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Still the file that was locked: another write may have taken the name in the meantime.
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino)
+      ::unlink(name.c_str());
   }
+  ::close(fd);
+}
+
+// A new, empty file beside `target`, created exclusively (never through a link of that name) and
+// locked for as long as it is open, so that no other write or open takes it for a leftover.
+int CreateBeside(const fs::path& target, fs::path& made) {
+  for (const fs::path& name : NewFileNames(target)) {
+    RemoveIfLeftOver(name);
+    // 0666 so that the umask decides, as for any file the program makes.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // held by a running write, or no file of ours
+      return -1;
+    }
+    struct stat mine {}, now {};
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
+                        ::lstat(name.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
+    if (locked) {
+      made = name;
+      return fd;
+    }
+    // Taken for a leftover before the lock was ours: the name is someone else's now.
+    ::close(fd);
+  }
+  errno = EEXIST;
   return -1;
 }
 
@@ -105,11 +151,14 @@ WholeFileStatus WriteWholeFileBy(const fs::path& file, const std::function<bool(
   struct stat mine {};
   ok = ok && ::fstat(fd, &mine) == 0;
   if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ::close(fd) == 0 && ok;
+  // Renamed while still open, and so locked: a closed new file would look like a leftover.
   if (!ok || ::rename(made.c_str(), target.c_str()) != 0) {
     ::unlink(made.c_str());
+    ::close(fd);
     return WholeFileStatus::Failed;
   }
+  // The bytes were synced before the rename; the close has nothing left to report.
+  ::close(fd);
   // The name asked for must now lead to what was written (a folder swapped in the meantime, a link
   // changed): anything else is no success.
   const FileIdentity wrote{static_cast<uint64_t>(mine.st_dev), static_cast<uint64_t>(mine.st_ino)};
@@ -121,6 +170,17 @@ WholeFileStatus WriteWholeFileBy(const fs::path& file, const std::function<bool(
 WholeFileStatus WriteWholeFile(const fs::path& file, std::span<const uint8_t> bytes, bool makeFolder,
                                FileIdentity* written) {
   return WriteWholeFileBy(file, [bytes](const WholeFileSink& sink) { return sink(bytes); }, makeFolder, written);
+}
+
+void RemoveLeftoverWrite(const fs::path& file) {
+  if (file.empty() || !file.has_filename()) return;
+  std::error_code ec;
+  fs::path target = file;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    target = fs::canonical(file, ec);
+    if (ec) return;
+  }
+  for (const fs::path& name : NewFileNames(target)) RemoveIfLeftOver(name);
 }
 
 WholeFileStatus WriteScratchFile(const fs::path& file, std::span<const uint8_t> bytes) {

@@ -1,9 +1,12 @@
 #pragma once
-// The one safe way to replace a whole file: the bytes go to a new file of a unique name beside it
-// (created exclusively, so no file or link of that name is written through), which is renamed over the
-// target only once complete. A failed write leaves the old file as it was; a killed process leaves the
-// old file or the new one, never a mix. Paths are used as the bytes the system gave them, so a name
-// that is not UTF-8 is written under that very name.
+// The one safe way to replace a whole file: the bytes go to a new file beside it, ".<name>.vanto-new"
+// (".vanto-<hash of the name>.new" where the folder takes no name that long, or while another write of
+// the same target holds the first), created exclusively, so no file or link of that name is written
+// through, and renamed over the target only once complete. A failed write leaves the old file as it
+// was; a killed process leaves the old file or the new one, never a mix, and the new file it left
+// behind is removed by the next write of the same target (or RemoveLeftoverWrite). A running write
+// holds a lock on its new file, so it is never taken for a leftover. Paths are used as the bytes the
+// system gave them, so a name that is not UTF-8 is written under that very name.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +49,10 @@ using WholeFileSink = std::function<bool(std::span<const uint8_t>)>;
 WholeFileStatus WriteWholeFileBy(const std::filesystem::path& file,
                                  const std::function<bool(const WholeFileSink&)>& fill, bool makeFolder = false,
                                  FileIdentity* written = nullptr);
+
+// Removes what a killed write of `file` left beside it: a regular file (never a link) under one of the
+// new-file names above that no running write holds locked. For an open of the file.
+void RemoveLeftoverWrite(const std::filesystem::path& file);
 
 // A scratch file of the program's own (the temp folder's sheets): written in place, with no rename or
 // sync, and never through a link, which is refused (NotRegular) as is anything but a regular file.

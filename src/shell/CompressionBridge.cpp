@@ -1,8 +1,6 @@
 #include "shell/CompressionBridge.h"
 
-#include <fstream>
-#include <system_error>
-
+#include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
 
 namespace shell {
@@ -106,18 +104,9 @@ bool DecompressToFile(const ShellState& shell, int64_t pc, const std::string& su
   if (d.size == 0 || d.size > static_cast<uint32_t>(kMaxDecompressedSize)) return false;
   buffer.resize(d.size);
 
-  const std::filesystem::path out = DecompressedFilePath(shell.RomPath, suffix);
-  std::error_code ec;
-  std::filesystem::remove(out, ec);
-  {
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (file)
-      file.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    if (file && file.flush()) return true;
-  }
-  // A part-written file would be read as level data: leave none behind.
-  std::filesystem::remove(out, ec);
-  return false;
+  // Whole or not at all, never through a FIFO, a device or a link leading elsewhere: a part-written
+  // file would be read as level data.
+  return platform::WriteWholeFile(DecompressedFilePath(shell.RomPath, suffix), buffer) == platform::WholeFileStatus::Ok;
 }
 
 int32_t CompressData(std::span<const uint8_t> source, std::vector<uint8_t>& destination) {

@@ -47,8 +47,10 @@ int32_t GetDecompressedSize(int64_t position);
 int32_t GetCompressedSize(int64_t position);
 
 // Decompresses the data at PC offset `pc` of shell.RomPath into the file RomPath + `suffix`, which then
-// holds exactly the decompressed bytes. When nothing decompresses no file is written or deleted.
-// Returns true when the file was written; an empty suffix or one holding a '/' is refused.
+// holds exactly the decompressed bytes, written through the safe whole-file write (a read-only file or
+// anything but a regular file there is refused and left as it is). When nothing decompresses no file
+// is written or deleted. Returns true when the file was written; an empty suffix or one holding a '/'
+// is refused.
 bool DecompressToFile(const ShellState& shell, int64_t pc, const std::string& suffix);
 
 // The bytes DecompressToFile would write for PC offset `pc`, read from an image the caller has open:

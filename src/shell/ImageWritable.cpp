@@ -1,9 +1,11 @@
 #include "shell/ImageWritable.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
-#include <unistd.h>
 
 namespace shell {
 
@@ -20,6 +22,28 @@ bool ImageReadOnly(const fs::path& image) {
   if (!f) return errno == EROFS || errno == EPERM || errno == EACCES;
   std::fclose(f);
   return false;
+}
+
+fs::path ImageFolder(const fs::path& image) {
+  std::error_code ec;
+  fs::path target = image;
+  if (fs::is_symlink(fs::symlink_status(image, ec))) {
+    const fs::path resolved = fs::canonical(image, ec);
+    if (!ec) target = resolved;
+  }
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+ImageRewrite ImageRewritable(const fs::path& image) {
+  if (ImageReadOnly(image)) return ImageRewrite::No;
+  const fs::path folder = ImageFolder(image);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ImageRewrite::Whole;  // told by the write
+  // The bits first, as for the image: a folder marked read-only by its owner takes no new file from
+  // the program, even where a privileged user could make one.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
+    return ImageRewrite::InPlaceOnly;
+  return ImageRewrite::Whole;
 }
 
 }  // namespace shell

@@ -9,4 +9,14 @@ namespace shell {
 // and so could a program started on it), or it cannot be opened for writing.
 bool ImageReadOnly(const std::filesystem::path& image);
 
+// The folder a whole rewrite of the image makes its new file in: that of the file a link leads to.
+std::filesystem::path ImageFolder(const std::filesystem::path& image);
+
+// How a command that rewrites the image can write it. Whole: a new file renamed over it. InPlaceOnly:
+// the folder takes no new file (no write bit, as for the image above, or the system refuses), but the
+// image's own bytes can be written, so only a result of the image's size can be written. No: the image
+// is read-only.
+enum class ImageRewrite { Whole, InPlaceOnly, No };
+ImageRewrite ImageRewritable(const std::filesystem::path& image);
+
 }  // namespace shell

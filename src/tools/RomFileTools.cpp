@@ -8,6 +8,8 @@
 #include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/RomFile.h"
 
 namespace tools {
 
@@ -30,6 +32,12 @@ std::string WriteImage(const shell::ShellState& s, std::span<const uint8_t> byte
   if (status != platform::WholeFileStatus::Ok) return Short(s.RomPath) + " " + platform::WholeFileProblem(status);
   if (platform::IdentityOf(s.RomPath) != wrote) return Short(s.RomPath) + " could not be written";
   return {};
+}
+
+// Empty when the image can be replaced whole; otherwise why not.
+std::string Unwritable(const shell::ShellState& s) {
+  const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
+  return how == shell::ImageRewrite::Whole ? std::string() : UnwritableImageText(s.RomPath, how, true);
 }
 
 std::optional<Bytes> ReadWhole(const fs::path& p) {
@@ -60,6 +68,43 @@ void PutWord(Bytes& file, size_t at, uint16_t v) {
 }
 
 }  // namespace
+
+std::string UnwritableImageText(const fs::path& image, shell::ImageRewrite how, bool shorten) {
+  auto name = [shorten](const fs::path& p) { return shorten ? Short(p) : platform::PathText(p).toStdString(); };
+  if (how == shell::ImageRewrite::No) return "the image " + name(image) + " is read-only";
+  if (how == shell::ImageRewrite::InPlaceOnly)
+    return "the folder " + name(shell::ImageFolder(image)) + " holding the image is read-only";
+  return {};
+}
+
+bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  if (before.size() != after.size()) return false;
+  // Changes closer than this go in one write: fewer writes for the batch to keep.
+  constexpr size_t kJoinGap = 16;
+  shell::ImageWriteBatch batch(image);
+  auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
+  bool ok = rom && rom->Length() == static_cast<int64_t>(before.size());
+  for (size_t i = 0; ok && i < after.size();) {
+    if (before[i] == after[i]) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1, same = 0;
+    for (size_t j = end; j < after.size() && same < kJoinGap; ++j) {
+      if (before[j] != after[j]) {
+        end = j + 1;
+        same = 0;
+      } else {
+        ++same;
+      }
+    }
+    ok = rom->WriteAt(static_cast<int64_t>(i), after.subspan(i, end - i));
+    i = end;
+  }
+  ok = ok && rom->Flush();
+  if (!ok) batch.Fail();
+  return batch.Finish() && ok;
+}
 
 std::vector<int> ChecksumBankTimes(int64_t banks) {
   std::vector<int> times(static_cast<size_t>(std::max<int64_t>(banks, 0)), 0);
@@ -112,13 +157,15 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
     if (progress && i % step == 0) progress(static_cast<int>(std::min<size_t>(i / step, 100)));
     const bool differ = i >= mine.size() || i >= other.size() || mine[i] != other[i];
     if (!differ) continue;
-    out += "$" + shell::HexPad(static_cast<uint32_t>(i), 6) + ": " + hex(mine, i) + " " + hex(other, i) + "\r\n";
+    out.append("$").append(shell::HexPad(static_cast<uint32_t>(i), 6)).append(": ");
+    out.append(hex(mine, i)).append(" ").append(hex(other, i)).append("\r\n");
   }
   return out;
 }
 
 std::string AddHeader(shell::ShellState& s) {
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
+  if (const std::string why = Unwritable(s); !why.empty()) return "No Header added - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
   Bytes out(kCopierHeaderBytes, 0xFF);
@@ -130,6 +177,7 @@ std::string AddHeader(shell::ShellState& s) {
 
 std::string RemoveHeader(shell::ShellState& s) {
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
+  if (const std::string why = Unwritable(s); !why.empty()) return "No Header removed - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
   if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
@@ -140,10 +188,13 @@ std::string RemoveHeader(shell::ShellState& s) {
 }
 
 std::string ResetChecksum(shell::ShellState& s) {
+  const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
+  if (how == shell::ImageRewrite::No) return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
   if (file->size() < head + static_cast<size_t>(kBankBytes)) return "CheckSum not reset - the ROM is smaller than one bank";
+  const Bytes before = *file;
   Bytes& f = *file;
   const std::span<const uint8_t> image(f.data() + head, f.size() - head);
   const uint16_t sum = RomChecksum(image);
@@ -154,12 +205,19 @@ std::string ResetChecksum(shell::ShellState& s) {
     PutWord(f, head + 0x407FDC, static_cast<uint16_t>(sum ^ 0xFFFF));
     PutWord(f, head + 0x407FDE, sum);
   }
-  if (const std::string why = WriteImage(s, f); !why.empty()) return "CheckSum not reset - " + why;
+  if (how == shell::ImageRewrite::InPlaceOnly) {
+    // No new file can be made beside it, but the image keeps its size: its words are written in place.
+    if (!WriteChangedBytes(s.RomPath, before, f)) return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
+  } else if (const std::string why = WriteImage(s, f); !why.empty()) {
+    return "CheckSum not reset - " + why;
+  }
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
 std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConvert) {
   constexpr const char* kRefused = "ROM Size limit already reached - No banks added";
+  // Before the conversion's question: no answer could make the bank fit.
+  if (const std::string why = Unwritable(s); !why.empty()) return "No banks added - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No banks added - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ImageWritable.h"
 #include "shell/ShellState.h"
 
 namespace tools {
@@ -37,7 +38,20 @@ bool ConvertToExLoRom(Bytes& file, int romBase);
 std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t> other,
                           const std::function<void(int)>& progress = {});
 
-// The commands on the image at s.RomPath. Each returns the task-log line.
+// Why a rewrite of the image cannot be made (`how` is not Whole): "the image <path> is read-only" or
+// "the folder <path> holding the image is read-only"; the paths shortened for the task log or whole.
+std::string UnwritableImageText(const std::filesystem::path& image, shell::ImageRewrite how, bool shorten);
+
+// Writes the bytes of `after` that differ from `before` (the image's bytes as read, same length) into
+// the image in place, all or nothing, through one write batch: for a result of the image's size where
+// no new file can be made beside it. False when nothing was written (the image is as it was, unless
+// the batch says it is partly saved).
+bool WriteChangedBytes(const std::filesystem::path& image, std::span<const uint8_t> before,
+                       std::span<const uint8_t> after);
+
+// The commands on the image at s.RomPath. Each returns the task-log line. A read-only image is
+// refused before anything is asked or read; so is one in a folder that takes no new file, except by
+// Reset Checksum, which then writes its words in place.
 std::string AddHeader(shell::ShellState& s);
 std::string RemoveHeader(shell::ShellState& s);
 std::string ResetChecksum(shell::ShellState& s);

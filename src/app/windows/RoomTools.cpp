@@ -65,8 +65,10 @@ bool RoomTools::ExportImportRoom_Click(int index) {
     const room::RoomWorkingSet& ws = program.room;
     if (program.shell.RomPath.empty() || ws.LoadedHeaderPc < 0 || ws.Layer1.empty()) return false;
     const auto file = editing::RoomExportPath(program.shell.RomPath, ws.LoadedHeaderPc);
-    if (file.empty() || !editing::WriteRoomExport(file, editing::RoomExportBytes(ws))) {
-      Report("Room data not exported: " + file.string() + " could not be written");
+    const platform::WholeFileStatus status =
+        file.empty() ? platform::WholeFileStatus::NoPath : editing::WriteRoomExport(file, editing::RoomExportBytes(ws));
+    if (status != platform::WholeFileStatus::Ok) {
+      Report("Room data not exported: " + file.string() + " " + platform::WholeFileProblem(status));
       return false;
     }
     program.shell.log.LogLine("Room data exported to " + file.string());

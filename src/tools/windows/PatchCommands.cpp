@@ -18,6 +18,7 @@
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
 #include "tools/ProcessGroup.h"
+#include "tools/RomFileTools.h"
 
 namespace tools {
 
@@ -59,7 +60,39 @@ QString LastLine(const QByteArray& output) {
   return {};
 }
 
-QString Bytes(std::uintmax_t n) { return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes"; }
+// The image as an IPS patch would leave it, for writing it in place.
+struct PatchedImage {
+  lunar::IpsStatus status = lunar::IpsStatus::Ok;
+  std::vector<uint8_t> before, after;
+};
+
+PatchedImage PatchInMemory(const fs::path& patch, const fs::path& rom) {
+  PatchedImage r;
+  // A patch holds at most 16 MiB of records plus their headers; anything far larger is not one.
+  const shell::FileBytes ips = shell::ReadFileBounded(patch, 2 * lunar::kIpsMaxFileSize);
+  const shell::FileBytes image = shell::ReadFileBounded(rom, lunar::Session::kMaxOpenFileSize);
+  if (!ips.ok() || !image.ok()) {
+    r.status = !ips.ok() ? lunar::IpsStatus::CannotReadPatch : lunar::IpsStatus::CannotReadImage;
+    return r;
+  }
+  r.before.assign(image.bytes.begin(), image.bytes.end());
+  r.after = r.before;
+  const std::vector<uint8_t> records(ips.bytes.begin(), ips.bytes.end());
+  r.status = lunar::IpsApply(records, r.after);
+  return r;
+}
+
+// Why the patched image cannot be written into the image in place (unreadable, malformed, or changing
+// the image's size); empty when it can.
+std::string InPlaceProblem(const PatchedImage& r, const fs::path& patch, const fs::path& rom, bool shorten) {
+  if (r.status == lunar::IpsStatus::CannotReadImage) return "the image " + Short(rom) + ": " + lunar::IpsStatusText(r.status);
+  if (r.status != lunar::IpsStatus::Ok) return Short(patch) + ": " + lunar::IpsStatusText(r.status);
+  if (r.after.size() == r.before.size()) return {};
+  return tools::UnwritableImageText(rom, shell::ImageRewrite::InPlaceOnly, shorten) +
+         " and the patch changes the image's size, so it cannot be written in place";
+}
+
+QString ByteCount(std::uintmax_t n) { return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes"; }
 
 }  // namespace
 
@@ -127,7 +160,7 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
   else if (*changed == 0)
     text = "It changed nothing in the image.";
   else
-    text = "It changed " + Bytes(*changed) + " of the image.";
+    text = "It changed " + ByteCount(*changed) + " of the image.";
   const bool roomOnScreen = program.room.LoadedHeaderPc >= 0 && w_.MDBCombo->currentIndex() >= 0 &&
                             w_.TestCodeList1->currentIndex() >= 0;
   // The room's records on screen are the image's from before the patch: a Save Room with nothing
@@ -164,6 +197,31 @@ bool PatchCommands::CreateIpsPatch() {
   return true;
 }
 
+bool PatchCommands::RefuseUnwritable(const QString& title, bool ipsMayGoInPlace, bool& inPlace) {
+  const fs::path rom = w_.program().shell.RomPath;
+  const shell::ImageRewrite how = shell::ImageRewritable(rom);
+  inPlace = how == shell::ImageRewrite::InPlaceOnly;
+  if (how == shell::ImageRewrite::Whole || (inPlace && ipsMayGoInPlace)) return false;
+  Failed(UnwritableImageText(rom, how, true));
+  ShowOutcome(title, QString::fromStdString("Patch not applied: " + UnwritableImageText(rom, how, false) + "."), true);
+  return true;
+}
+
+bool PatchCommands::ApplyIpsInPlace(const fs::path& patch) {
+  const fs::path rom = w_.program().shell.RomPath;
+  // Read again: a Save Room answered just now may have written the image.
+  const PatchedImage r = PatchInMemory(patch, rom);
+  if (const std::string why = InPlaceProblem(r, patch, rom, true); !why.empty()) {
+    Failed(why);
+    return false;
+  }
+  if (!WriteChangedBytes(rom, r.before, r.after)) {
+    Failed("the image " + Short(rom) + " could not be written in place");
+    return false;
+  }
+  return true;
+}
+
 bool PatchCommands::ApplyIps(const fs::path& patch) {
   const lunar::IpsStatus status = lunar::LunarIPSApply(nullptr, patch, w_.program().shell.RomPath, kIpsFlags);
   if (status == lunar::IpsStatus::Ok) return true;
@@ -177,20 +235,41 @@ bool PatchCommands::ApplyIps(const fs::path& patch) {
 
 bool PatchCommands::ApplyIpsPatch() {
   if (w_.program().shell.RomPath.empty()) return false;
+  const QString title = QStringLiteral("Apply IPS Patch");
+  bool inPlace = false;
+  if (RefuseUnwritable(title, true, inPlace)) return false;
   const QString patch = AskOpen("Choose IPS patch.", "IPS Patches|*.IPS");
   if (patch.isEmpty()) return false;
+  return ApplyIpsFile(PathOf(patch), title, inPlace, true);
+}
+
+bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bool inPlace, bool first) {
+  if (inPlace) {
+    // Only a result of the image's size can go in, in place: anything else is refused before the
+    // question and the backup.
+    const fs::path rom = w_.program().shell.RomPath;
+    const PatchedImage r = PatchInMemory(patch, rom);
+    if (const std::string why = InPlaceProblem(r, patch, rom, true); !why.empty()) {
+      Failed(why);
+      ShowOutcome(title, QString::fromStdString("Patch not applied: " + InPlaceProblem(r, patch, rom, false) + "."), true);
+      return false;
+    }
+  }
   bool asked = false;
   if (!AskAboutRoomEdits(asked)) return false;
-  const PatchBackup backup = Backup(true);
+  const PatchBackup backup = Backup(first);
   if (!backup.Ok()) {
-    ShowOutcome("Apply IPS Patch", QString::fromStdString(lastFailure_), true);
+    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
-  const bool ok = ApplyIps(PathOf(patch));
-  if (ok) Applied(PathOf(patch), PatchKind::Ips);
+  const bool ok = inPlace ? ApplyIpsInPlace(patch) : ApplyIps(patch);
+  if (ok && first)
+    Applied(patch, PatchKind::Ips);
+  else if (ok)
+    w_.program().shell.log.LogLine(PatchedLogLine(patch));
   const QString did = ReloadRoomAfterPatch(backup, asked);
-  ShowOutcome("Apply IPS Patch",
-              ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + patch + ".\n\n" + did
+  ShowOutcome(title,
+              ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + Text(patch) + ".\n\n" + did
                  : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
               !ok);
   return ok;
@@ -308,6 +387,10 @@ bool PatchCommands::eventFilter(QObject* watched, QEvent* event) {
 bool PatchCommands::ApplyAsmPatch() {
   shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return false;
+  // The assembler writes into the image, and a failed run is put back by a new file renamed over it:
+  // neither a read-only image nor a folder that takes no new file will do, so nothing is asked.
+  bool inPlace = false;
+  if (RefuseUnwritable(kAsmTitle, false, inPlace)) return false;
   const auto& setting = s.Settings.AssemblerPath;
   if (!setting || !shell::FileExists(*setting)) {
     const QString chosen = AskOpen("Choose your assembler.", "EXE|*.exe");
@@ -321,12 +404,10 @@ bool PatchCommands::ApplyAsmPatch() {
 
 bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFile, const QString& title) {
   const fs::path rom = w_.program().shell.RomPath;
-  // The assembler would fail to write, or write past the mark: either way nothing could be patched.
-  if (shell::ImageReadOnly(rom)) {
-    Failed("the image " + Short(rom) + " is read-only");
-    ShowOutcome(title, "Patch not applied: the image " + Text(rom) + " is read-only.", true);
-    return false;
-  }
+  // The assembler would fail to write, or write past the mark, or its failed run could not be put
+  // back: either way nothing could be patched.
+  bool inPlace = false;
+  if (RefuseUnwritable(title, false, inPlace)) return false;
   if (const std::string why = ArgumentProblem(assembler, asmFile, rom); !why.empty()) {
     Failed(why);
     ShowOutcome(title, QString::fromStdString(lastFailure_), true);
@@ -361,21 +442,9 @@ bool PatchCommands::ReapplyLastPatch() {
   if (kind == static_cast<int>(PatchKind::Assembly))
     return RunAsmPatch(s.Settings.AssemblerPath.value_or(std::string()), lastPatch_, title);
   if (kind != static_cast<int>(PatchKind::Ips)) return false;
-  bool asked = false;
-  if (!AskAboutRoomEdits(asked)) return false;
-  const PatchBackup backup = Backup(false);
-  if (!backup.Ok()) {
-    ShowOutcome(title, QString::fromStdString(lastFailure_), true);
-    return false;
-  }
-  const bool ok = ApplyIps(lastPatch_);
-  if (ok) w_.program().shell.log.LogLine(PatchedLogLine(lastPatch_));
-  const QString did = ReloadRoomAfterPatch(backup, asked);
-  ShowOutcome(title,
-              ok ? "Patched " + Text(s.RomPath) + " with " + Text(lastPatch_) + ".\n\n" + did
-                 : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
-              !ok);
-  return ok;
+  bool inPlace = false;
+  if (RefuseUnwritable(title, true, inPlace)) return false;
+  return ApplyIpsFile(lastPatch_, title, inPlace, false);
 }
 
 void WirePatches(shell::MainWindow& w, const shell::DialogServices& dialogs) {

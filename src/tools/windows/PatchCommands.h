@@ -32,12 +32,22 @@ class PatchCommands : public QObject {
   // The backup before a patch; logs and gives one that is not Ok when none could be made.
   PatchBackup Backup(bool ipsForm);
   bool ApplyIps(const std::filesystem::path& patch);
+  // Before anything is asked: an image that cannot be rewritten is refused on screen, naming the image
+  // or its folder (true). A folder that takes no new file still lets an IPS patch in, in place, where
+  // `ipsMayGoInPlace`; `inPlace` then tells so.
+  bool RefuseUnwritable(const QString& title, bool ipsMayGoInPlace, bool& inPlace);
+  // The patch applied in memory and the bytes it changes written in place, all or nothing.
+  bool ApplyIpsInPlace(const std::filesystem::path& patch);
+  // Apply IPS Patch (`first`: its backup name and the reapply entry) and its reapply, once the patch
+  // is known: the room question, the backup, the patch, the outcome box titled `title`.
+  bool ApplyIpsFile(const std::filesystem::path& patch, const QString& title, bool inPlace, bool first);
   // Runs the assembler in a process group of its own and waits for it and every process it started,
   // with a Cancel button titled `title`; a failed or cancelled run ends them all and only then puts the
   // image back. Gives the outcome's text; a failure goes whole into the task log.
   bool RunAssembler(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
                     const PatchBackup& backup, const QString& title, QString& outcomeText);
-  // Apply ASM Patch and its reapply: a read-only image is refused before anything runs; the outcome is
+  // Apply ASM Patch and its reapply: an image that cannot be rewritten whole (read-only, or in a folder
+  // that takes no new file) is refused before anything runs; the outcome is
   // shown in a message box titled `title`.
   bool RunAsmPatch(const std::filesystem::path& assembler, const std::filesystem::path& asmFile,
                    const QString& title);

@@ -11,7 +11,6 @@
 #include <initializer_list>
 
 #include "app/windows/MainWindow.h"
-#include "shell/ImageWritable.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/StatusCaption.h"
 #include "tools/DataWatch.h"
@@ -125,10 +124,9 @@ void RomToolCommands::ShowWholeImageResult(const QString& title, const std::stri
       return;
     }
   }
-  // Refused: the user asked for a change and none was made, so it is said where they look.
-  std::string text = line;
-  if (shell::ImageReadOnly(w_.program().shell.RomPath)) text += " (the image is read-only)";
-  shell::ShowRefusalBox(&w_, title, text, w_.program().shell.log);
+  // Refused: the user asked for a change and none was made, so it is said where they look (a read-only
+  // image or folder is named by the line itself).
+  shell::ShowRefusalBox(&w_, title, line, w_.program().shell.log);
 }
 
 void RomToolCommands::AddRemoveHeader(int index) {

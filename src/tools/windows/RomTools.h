@@ -44,7 +44,7 @@ class RomToolCommands : public QObject {
   QString AskOpen(const QString& filter);
   void Log(const std::string& line);
   // A whole-image command's line: into the task log, and for a refusal (a line that starts with none
-  // of `successes`) whole into a message box titled `title`, naming a read-only image as the cause.
+  // of `successes`) whole into a message box titled `title`.
   void ShowWholeImageResult(const QString& title, const std::string& line,
                             std::initializer_list<const char*> successes);
   // The result in the task log and, for a refusal, in a message box.
