@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/RomFile.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 
 namespace {
 
@@ -146,6 +148,38 @@ TEST(CompressionBridge, DecompressToFileRefusesSuffixesThatLeaveTheImage) {
   EXPECT_FALSE(fs::exists(dir.path / "missing.sfc.bin"));
 }
 
+// The file beside the image is replaced whole or not at all: a FIFO, a link leading nowhere and a
+// read-only file in its place are refused, nothing written through them and nothing waited for.
+TEST(CompressionBridge, DecompressToFileWritesNothingThroughWhatIsNoPlainFile) {
+  TempFolder dir;
+  shell::ShellState shell;
+  shell.RomPath = dir.path / "game.sfc";
+  Bytes image(0x100, 0x00);
+  Put(image, 0x10, kStream);
+  fixtures::WriteFileBytes(shell.RomPath, image);
+  const fs::path out = dir.path / "game.sfc.bin";
+
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ".bin"));
+  EXPECT_TRUE(fs::is_fifo(out));
+  fs::remove(out);
+
+  fs::create_symlink(dir.path / "elsewhere" / "x.bin", out);
+  EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ".bin"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out)));
+  EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
+  fs::remove(out);
+
+  fixtures::WriteFileBytes(out, Bytes{9, 9});
+  {
+    fixtures::ReadOnlyFile locked(out);
+    EXPECT_FALSE(shell::DecompressToFile(shell, 0x10, ".bin"));
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(out), (Bytes{9, 9}));
+  EXPECT_TRUE(shell::DecompressToFile(shell, 0x10, ".bin"));
+  EXPECT_EQ(fixtures::ReadFileBytes(out).size(), 14u);
+}
+
 // The room load decompresses from the image it has open: the same bytes the temporary file gets, also
 // for the longest stream 64 KB can come from (4 bytes a byte) and where the image ends in a stream.
 TEST(CompressionBridge, DecompressFromImageGivesTheTemporaryFilesBytes) {
@@ -172,9 +206,8 @@ TEST(CompressionBridge, DecompressFromImageGivesTheTemporaryFilesBytes) {
     shell.RomPath = dir.path / "game.sfc";
     shell.RomBase = static_cast<int16_t>(c.romBase);
     constexpr size_t at = 0x1000;  // file offset of the stream
-    Bytes image(at, 0x00);
-    image.insert(image.end(), c.stream.begin(), c.stream.end());
-    if (!c.atEnd) image.resize(image.size() + 0x800, 0x00);
+    Bytes image(at + c.stream.size() + (c.atEnd ? 0 : 0x800), 0x00);
+    Put(image, at, c.stream);
     fixtures::WriteFileBytes(shell.RomPath, image);
     const int64_t pc = static_cast<int64_t>(at) - (c.romBase - 1);
 

@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +14,8 @@
 
 #include "app/windows/MainWindow.h"
 #include "editing/RoomTileMapTools.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "level_editor_fixture.h"
 
 namespace {
@@ -114,6 +119,59 @@ TEST_F(LevelEditorTest, ExportRoomDataWritesBesideTheImageAndImportReadsNothing)
   EXPECT_EQ(program().shell.log.Lines.back(), "Import Room Data: " + file.string() +
                                                   " chosen; the command reads nothing from it, the room and the "
                                                   "image are unchanged");
+}
+
+// The export goes through the safe whole-file write: what stands at its name and is no plain writable
+// file is refused, said so, and nothing is written through it or waited for; a longer file keeps its
+// bytes past the export's end.
+TEST_F(LevelEditorTest, ExportRoomDataRefusesWhatIsNoPlainFileAndKeepsALongerFilesTail) {
+  namespace fs = std::filesystem;
+  main().RevealDebugSection();
+  auto* exportButton = Find<QPushButton>(main(), "ExportImportRoom(0)");
+  const fs::path file = editing::RoomExportPath(p.image, program().room.LoadedHeaderPc);
+  const std::vector<uint8_t> bytes = editing::RoomExportBytes(program().room);
+  auto exportSays = [&](const std::string& why) {
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    return program().shell.log.Lines.back() == "Room data not exported: " + file.string() + " " + why;
+  };
+
+  // A FIFO: its reading end is open, so a write through it would not block but be seen here.
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(exportSays("is not a regular file"));
+  char got[16];
+  EXPECT_LE(::read(reader, got, sizeof got), 0);
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(file));
+  fs::remove(file);
+
+  // A link leading nowhere, and one leading to a device.
+  const fs::path elsewhere = p.dir.Path() / "elsewhere";
+  for (const fs::path& to : {elsewhere / "x.RTM", fs::path("/dev/null")}) {
+    SCOPED_TRACE(to.string());
+    fs::create_symlink(to, file);
+    EXPECT_TRUE(exportSays("is not a regular file"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    fs::remove(file);
+  }
+  EXPECT_FALSE(fs::exists(elsewhere));
+
+  // A read-only file, also for a test run as root.
+  const std::vector<uint8_t> old(bytes.size() + 300, 0xEE);
+  fixtures::WriteFileBytes(file, old);
+  {
+    fixtures::ReadOnlyFile locked(file);
+    EXPECT_TRUE(exportSays("is read-only"));
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(file), old);
+
+  // Writable again: the export at its start, the old tail after it.
+  QTest::mouseClick(exportButton, Qt::LeftButton);
+  std::vector<uint8_t> expected = bytes;
+  expected.insert(expected.end(), 300, 0xEE);
+  EXPECT_EQ(fixtures::ReadFileBytes(file), expected);
+  EXPECT_EQ(program().shell.log.Lines.back(), "Room data exported to " + file.string());
 }
 
 }  // namespace
