@@ -13,11 +13,15 @@
 #include <fstream>
 #include <iterator>
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
 
 #include "fixtures/DemoProgram.h"
 #include "tools/PatchBackup.h"
 #include "tools/ProcessGroup.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ReadOnlyFolder.h"
 
 namespace {
 
@@ -170,14 +174,10 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     const char* name;
     const char* patch;
     bool tempIsAFile;
-    bool readOnly;
     const char* said;
-  } cases[] = {{"truncated patch", "cut.ips", false, false, "cut off"},
-               {"read-only image", "good.ips", false, true, "the file is read-only"},
-               {"temp folder unusable", "good.ips", true, false, "not backed up"}};
+  } cases[] = {{"truncated patch", "cut.ips", false, "cut off"}, {"temp folder unusable", "good.ips", true, "not backed up"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::permissions(p.image, c.readOnly ? fs::perms::owner_read | fs::perms::group_read : fs::perms::owner_all);
     if (c.tempIsAFile) {
       fs::remove_all(Temp());
       WriteText(Temp(), "not a folder");
@@ -192,7 +192,6 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     EXPECT_FALSE(ReapplyShown());
     EXPECT_EQ(ReapplyTag(), "0");
   }
-  fs::permissions(p.image, fs::perms::owner_all);
 }
 
 TEST_F(PatchTest, AnAsmPatchRunsTheChosenAssemblerWithTwoArgumentsAndWaitsForIt) {
@@ -428,28 +427,93 @@ TEST_F(PatchTest, APatchThatChangedTheImageLoadsTheRoomOnScreenAgain) {
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), patched);
 }
 
-// Each refusal of a read-only image is on screen, naming the image; the assembler is not started.
-TEST_F(PatchTest, AReadOnlyImageIsRefusedOnScreenNamingTheImage) {
+// An image that cannot be written, or a writable one in a folder that takes no new file: every patch
+// is refused on screen, naming the image or the folder, before any question (the unsaved room's
+// included), backup or assembler run. Only an IPS patch that keeps the image's size goes in, in place,
+// where just the folder is read-only. Also run as root: the guards clear the write bits, which the
+// program honours, and set the immutable flag where the file system allows it.
+TEST_F(PatchTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestion) {
   program().shell.Settings.AssemblerPath = std::string(VANTO_ASSEMBLER_STUB);
   const fs::path asmFile = Hack("fix.asm");
   WriteText(asmFile, "org 200\ndb 11\n");
-  const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
-  fixtures::WriteFileBytes(Hack("good.ips"), good);
   const Bytes image = fixtures::ReadFileBytes(p.image);
-  fs::permissions(p.image, fs::perms::owner_read | fs::perms::group_read);
-
+  const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
+  const size_t end = image.size();
+  const Bytes grow = {'P',  'A',  'T', 'C', 'H', static_cast<uint8_t>(end >> 16), static_cast<uint8_t>(end >> 8),
+                      static_cast<uint8_t>(end), 0x00, 0x02, 1, 2, 'E', 'O', 'F'};
+  fixtures::WriteFileBytes(Hack("good.ips"), good);
+  fixtures::WriteFileBytes(Hack("grow.ips"), grow);
+  Bytes patched = image;
+  patched[0x100] = 0xAB;
+  // A patch applied while all is writable arms "Reapply".
   p.dialogs->answers.push_back(QString::fromStdString(Hack("good.ips").string()));
   main().mnuIPSPatcher[1]->trigger();
-  EXPECT_TRUE(LastOutcomeHas("the image " + p.image.string() + ": the file is read-only")) << outcomeTexts_.back();
+  ASSERT_EQ(ReapplyTag(), "1");
+  const std::string folder = p.image.parent_path().string();
+  const std::string imageSaid = "the image " + p.image.string() + " is read-only";
+  const std::string folderSaid = "the folder " + folder + " holding the image is read-only";
 
-  p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
-  main().mnuASMPatcher->trigger();
-  EXPECT_TRUE(LastOutcomeHas("Patch not applied: the image " + p.image.string() + " is read-only."))
-      << outcomeTexts_.back();
-  EXPECT_FALSE(fs::exists(record_));  // never started
-  EXPECT_FALSE(Logged("Patched ROM with"));
-  fs::permissions(p.image, fs::perms::owner_all);
-  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  struct Case {
+    const char* name;
+    bool folderOnly;  // else the image itself is read-only
+    QAction* action;
+    const char* patch;  // the patch chosen, when the command asks for one
+    std::string said;   // in the outcome box; empty: applied in place
+  } cases[] = {
+      {"IPS, image", false, main().mnuIPSPatcher[1], "good.ips", imageSaid},
+      {"reapply, image", false, main().mnuApplyLastPatch, nullptr, imageSaid},
+      {"ASM, image", false, main().mnuASMPatcher, "fix.asm", imageSaid},
+      {"ASM, folder", true, main().mnuASMPatcher, "fix.asm", folderSaid},
+      {"growing IPS, folder", true, main().mnuIPSPatcher[1], "grow.ips",
+       folderSaid + " and the patch changes the image's size, so it cannot be written in place"},
+      {"IPS, folder", true, main().mnuIPSPatcher[1], "good.ips", ""},
+      {"reapply, folder", true, main().mnuApplyLastPatch, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::WriteFileBytes(p.image, image);
+    struct stat before {};
+    ASSERT_EQ(::stat(p.image.c_str(), &before), 0);
+    program().room.RoomChanged = true;  // an unsaved edit, whose question No answers
+    p.alerts.asked.clear();
+    p.alerts.answers = {shell::kAlertNo};
+    p.dialogs->asked.clear();
+    p.dialogs->answers.clear();
+    if (c.patch) p.dialogs->answers.push_back(QString::fromStdString(Hack(c.patch).string()));
+    fs::remove(record_);
+    const size_t backups = Backups().size();
+    const size_t outcomes = outcomeTexts_.size();
+    {
+      std::optional<fixtures::ReadOnlyFile> lockedImage;
+      std::optional<fixtures::ReadOnlyFolder> lockedFolder;
+      if (c.folderOnly)
+        lockedFolder.emplace(p.image.parent_path());
+      else
+        lockedImage.emplace(p.image);
+      c.action->trigger();
+    }
+    ASSERT_EQ(outcomeTexts_.size(), outcomes + 1);
+    EXPECT_FALSE(fs::exists(record_));  // the assembler never ran
+    if (!c.said.empty()) {
+      EXPECT_EQ(outcomeTexts_.back(), "Patch not applied: " + c.said + ".");
+      EXPECT_TRUE(p.alerts.asked.empty());
+      // Asked at most for the patch, which an IPS patch needs to tell its size.
+      EXPECT_EQ(p.dialogs->asked.size(), c.folderOnly && c.action != main().mnuASMPatcher ? 1u : 0u);
+      EXPECT_EQ(Backups().size(), backups);
+      EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+      EXPECT_TRUE(program().room.RoomChanged);
+      continue;
+    }
+    EXPECT_TRUE(LastOutcomeHas("Patched " + p.image.string() + " with " + Hack("good.ips").string()))
+        << outcomeTexts_.back();
+    EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{9});
+    EXPECT_EQ(Backups().size(), backups + 1);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), patched);
+    struct stat after {};
+    ASSERT_EQ(::stat(p.image.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
+  }
+  EXPECT_FALSE(fs::exists(p.image.parent_path() / ".demo.sfc.vanto-new"));
 }
 
 }  // namespace

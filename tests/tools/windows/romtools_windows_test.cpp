@@ -11,11 +11,15 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sys/stat.h>
 
 #include "fixtures/DemoProgram.h"
 #include "fixtures/RefusalOnScreen.h"
 #include "shell/RomFile.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ReadOnlyFolder.h"
 
 namespace {
 
@@ -103,31 +107,83 @@ TEST_F(RomToolsTest, ExpandAndTheExLoRomConversionKeepEveryRoomLoadable) {
   ExpectRoomsLoad();
 }
 
-// A read-only image: each whole-image command says so in a message box, whole, and in the task log.
-TEST_F(RomToolsTest, AReadOnlyImageIsRefusedOnScreen) {
+// A read-only image, or a writable one in a folder that takes no new file: each whole-image command is
+// refused in a message box, whole, and in the task log, naming the image or the folder, before any
+// question (Expand's conversion of a 4 MB image asks one). Reset Checksum keeps the image's size, so in
+// such a folder it writes its words in place. Also run as root: the guards clear the write bits, which
+// the program honours, and set the immutable flag where the file system allows it.
+TEST_F(RomToolsTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestion) {
+  Bytes image = fixtures::ReadFileBytes(p.image);
+  image.resize(0x400000, 0xFF);
+  fixtures::WriteFileBytes(p.image, image);
   Start();
-  const Bytes before = fixtures::ReadFileBytes(p.image);
-  fs::permissions(p.image, fs::perms::owner_read | fs::perms::group_read);
   fixtures::ScriptedMessageBoxes boxes;
   struct Case {
     const char* name;
+    bool folderOnly;  // else the image itself is read-only
     QAction* action;
-    const char* refused;
-  } cases[] = {{"Add Header", main().mnuAddRemoveHeader[0], "No Header added - "},
-               {"Reset Checksum", main().mnuCheckSum, "CheckSum not reset - "},
-               {"Expand ROM", main().mnuExpandRom, "No banks added - "}};
+    const char* refused;  // the line's start; nullptr: written in place
+  } cases[] = {{"Add Header, image", false, main().mnuAddRemoveHeader[0], "No Header added - the image "},
+               {"Reset Checksum, image", false, main().mnuCheckSum, "CheckSum not reset - the image "},
+               {"Expand ROM, image", false, main().mnuExpandRom, "No banks added - the image "},
+               {"Add Header, folder", true, main().mnuAddRemoveHeader[0], "No Header added - the folder "},
+               {"Expand ROM, folder", true, main().mnuExpandRom, "No banks added - the folder "},
+               {"Reset Checksum, folder", true, main().mnuCheckSum, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fixtures::WriteFileBytes(p.image, image);
+    struct stat before {};
+    ASSERT_EQ(::stat(p.image.c_str(), &before), 0);
     boxes.shown.clear();
-    c.action->trigger();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.startsWith(c.refused)) << boxes.shown[0].text.toStdString();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, "(the image is read-only)"));
-    EXPECT_EQ(LastLog(), boxes.shown[0].text.toStdString());
+    p.alerts.asked.clear();
+    p.alerts.answers = {shell::kAlertOK};
+    {
+      std::optional<fixtures::ReadOnlyFile> lockedImage;
+      std::optional<fixtures::ReadOnlyFolder> lockedFolder;
+      if (c.folderOnly)
+        lockedFolder.emplace(p.image.parent_path());
+      else
+        lockedImage.emplace(p.image);
+      c.action->trigger();
+    }
+    EXPECT_TRUE(p.alerts.asked.empty());
+    EXPECT_EQ(p.program.shell.RomBase, 1);
+    const Bytes after = fixtures::ReadFileBytes(p.image);
+    if (c.refused) {
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.startsWith(c.refused)) << boxes.shown[0].text.toStdString();
+      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, c.folderOnly ? " holding the image is read-only" : " is read-only"));
+      EXPECT_EQ(LastLog(), boxes.shown[0].text.toStdString());
+      EXPECT_EQ(after, image);
+      continue;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(LastLog().rfind("Reset CheckSum from ", 0), 0u) << LastLog();
+    ASSERT_EQ(after.size(), image.size());
+    const int sum = after[0x7FDE] | (after[0x7FDF] << 8);
+    EXPECT_EQ(sum ^ (after[0x7FDC] | (after[0x7FDD] << 8)), 0xFFFF);
+    Bytes rest = after;
+    std::copy(image.begin() + 0x7FDC, image.begin() + 0x7FE0, rest.begin() + 0x7FDC);
+    EXPECT_EQ(rest, image);  // nothing else changed
+    struct stat now {};
+    ASSERT_EQ(::stat(p.image.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino);  // the same file, written in place
   }
-  EXPECT_EQ(p.program.shell.RomBase, 1);
-  fs::permissions(p.image, fs::perms::owner_all);
-  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
+}
+
+// A whole-image command killed before its rename leaves its new file beside the image; the next open of
+// the image removes it, and nothing of another file's.
+TEST_F(RomToolsTest, AnOpenRemovesWhatAKilledRewriteOfTheImageLeft) {
+  const fs::path leftover = p.image.parent_path() / ".demo.sfc.vanto-new";
+  const fs::path others = p.image.parent_path() / ".other.sfc.vanto-new";
+  fixtures::WriteFileBytes(leftover, Bytes(0x10000, 0xFF));
+  fixtures::WriteFileBytes(others, Bytes{1});
+  Start();
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(others));
+  main().mnuCheckSum->trigger();
+  EXPECT_EQ(LastLog().rfind("Reset CheckSum from ", 0), 0u);
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(RomToolsTest, FileCompareWritesTheReportBesideTheImageAndRestoresTheTitle) {
