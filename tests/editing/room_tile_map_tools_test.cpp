@@ -91,7 +91,7 @@ TEST(RoomTileMapTools, AddAndDeleteLayer2) {
   EXPECT_EQ(ws.Layer2, std::vector<uint16_t>(512, 0));  // delete then add: all zeros
 }
 
-TEST(RoomTileMapTools, ExportLaysOutTheRoomAndCutsALongerFile) {
+TEST(RoomTileMapTools, ExportLaysOutTheRoomAndKeepsALongerFilesTail) {
   room::RoomWorkingSet ws = Room(3, false);
   ws.CurrentRoomHeader.Index = 0x2A;
   ws.PlmPopulation[0].Plm = 0xB703;
@@ -113,8 +113,10 @@ TEST(RoomTileMapTools, ExportLaysOutTheRoomAndCutsALongerFile) {
   const auto file = editing::RoomExportPath(dir.Path() / "hack.sfc", 0x791F8);
   EXPECT_EQ(file.filename(), "hack_Room $791F8.RTM");
   fixtures::WriteFileBytes(file, std::vector<uint8_t>(500, 0xEE));
-  ASSERT_TRUE(editing::WriteRoomExport(file, bytes));
-  EXPECT_EQ(fixtures::ReadFileBytes(file), bytes);
+  ASSERT_EQ(editing::WriteRoomExport(file, bytes), platform::WholeFileStatus::Ok);
+  std::vector<uint8_t> expected = bytes;
+  expected.resize(500, 0xEE);  // the old file's bytes past the export's end stay
+  EXPECT_EQ(fixtures::ReadFileBytes(file), expected);
 }
 
 }  // namespace
