@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +132,49 @@ TEST(WholeFile, TheNewFileIsNamedAfterTheTargetAndALeftoverGoesWithTheNextWrite)
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(leftover)));
   EXPECT_EQ(TempFolder::Read(elsewhere), TempFolder::Bytes{9});
   EXPECT_EQ(TempFolder::Read(file), bytes);
+}
+
+// A real write, in a process killed halfway: while it runs its new file is left alone; once it is
+// dead, the next write of the target removes what it left.
+TEST(WholeFile, AWriteKilledHalfwayLeavesNothingTheNextWriteKeeps) {
+  TempFolder tmp;
+  const fs::path file = tmp.Write("image.sfc", TempFolder::Bytes(100, 5));
+  const fs::path leftover = tmp.path() / ".image.sfc.vanto-new";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::WriteWholeFileBy(file, [&](const platform::WholeFileSink& sink) {
+      const TempFolder::Bytes half(5000, 7);
+      sink(half);
+      const char said = 'w';
+      if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+      ::pause();  // killed here
+      return false;
+    });
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(::read(ready[0], &said, 1), 1);
+  ::close(ready[0]);
+  EXPECT_TRUE(fs::exists(leftover));
+  platform::RemoveLeftoverWrite(file);
+  EXPECT_TRUE(fs::exists(leftover));  // a running write's
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(TempFolder::Read(file), TempFolder::Bytes(100, 5));
+  EXPECT_EQ(fs::file_size(leftover), 5000u);
+
+  const TempFolder::Bytes bytes = {1, 2};
+  EXPECT_EQ(platform::WriteWholeFile(file, bytes), WholeFileStatus::Ok);
+  EXPECT_EQ(TempFolder::Read(file), bytes);
+  EXPECT_FALSE(fs::exists(leftover));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 }  // namespace
