@@ -66,7 +66,8 @@ int CreateBeside(const fs::path& target, fs::path& made) {
       if (errno == EEXIST) continue;  // held by a running write, or no file of ours
       return -1;
     }
-    struct stat mine {}, now {};
+    struct stat mine {};
+    struct stat now {};
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
                         ::lstat(name.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
     if (locked) {
