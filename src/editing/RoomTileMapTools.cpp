@@ -105,7 +105,8 @@ std::filesystem::path RoomExportPath(const std::filesystem::path& romPath, int32
   return shell::RomPathWithExtension(romPath, "_Room $" + shell::HexPad(static_cast<uint32_t>(headerPc), 5) + ".RTM");
 }
 
-platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file,
+                                          const std::vector<uint8_t>& bytes) {
   return platform::WriteWholeFileBy(file, [&file, &bytes](const platform::WholeFileSink& sink) {
     if (!sink(bytes)) return false;
     // An existing longer file keeps its bytes past the export's end. The write has made sure it is a

@@ -36,6 +36,7 @@ std::filesystem::path RoomExportPath(const std::filesystem::path& romPath, int32
 // Writes the bytes at the file's start through the safe whole-file write; an existing longer file
 // keeps its bytes past them. A read-only file or anything but a regular file (a FIFO, a device, a link
 // leading nowhere) is refused and not written through.
-platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+platform::WholeFileStatus WriteRoomExport(const std::filesystem::path& file,
+                                          const std::vector<uint8_t>& bytes);
 
 }  // namespace editing

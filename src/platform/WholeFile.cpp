@@ -1,10 +1,9 @@
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <sys/file.h>
 
 #include <cerrno>
 #include <climits>
@@ -69,7 +68,8 @@ int CreateBeside(const fs::path& target, fs::path& made) {
     struct stat mine {};
     struct stat now {};
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
-                        ::lstat(name.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
+                        ::lstat(name.c_str(), &now) == 0 && now.st_dev == mine.st_dev &&
+                        now.st_ino == mine.st_ino;
     if (locked) {
       made = name;
       return fd;

@@ -106,7 +106,8 @@ bool DecompressToFile(const ShellState& shell, int64_t pc, const std::string& su
 
   // Whole or not at all, never through a FIFO, a device or a link leading elsewhere: a part-written
   // file would be read as level data.
-  return platform::WriteWholeFile(DecompressedFilePath(shell.RomPath, suffix), buffer) == platform::WholeFileStatus::Ok;
+  return platform::WriteWholeFile(DecompressedFilePath(shell.RomPath, suffix), buffer) ==
+         platform::WholeFileStatus::Ok;
 }
 
 int32_t CompressData(std::span<const uint8_t> source, std::vector<uint8_t>& destination) {

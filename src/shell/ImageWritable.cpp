@@ -38,7 +38,8 @@ ImageRewrite ImageRewritable(const fs::path& image) {
   if (ImageReadOnly(image)) return ImageRewrite::No;
   const fs::path folder = ImageFolder(image);
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ImageRewrite::Whole;  // told by the write
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return ImageRewrite::Whole;  // told by the write
   // The bits first, as for the image: a folder marked read-only by its owner takes no new file from
   // the program, even where a privileged user could make one.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)

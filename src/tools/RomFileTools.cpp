@@ -70,14 +70,17 @@ void PutWord(Bytes& file, size_t at, uint16_t v) {
 }  // namespace
 
 std::string UnwritableImageText(const fs::path& image, shell::ImageRewrite how, bool shorten) {
-  auto name = [shorten](const fs::path& p) { return shorten ? Short(p) : platform::PathText(p).toStdString(); };
+  auto name = [shorten](const fs::path& p) {
+    return shorten ? Short(p) : platform::PathText(p).toStdString();
+  };
   if (how == shell::ImageRewrite::No) return "the image " + name(image) + " is read-only";
   if (how == shell::ImageRewrite::InPlaceOnly)
     return "the folder " + name(shell::ImageFolder(image)) + " holding the image is read-only";
   return {};
 }
 
-bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before, std::span<const uint8_t> after) {
+bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before,
+                       std::span<const uint8_t> after) {
   if (before.size() != after.size()) return false;
   // Changes closer than this go in one write: fewer writes for the batch to keep.
   constexpr size_t kJoinGap = 16;
@@ -189,7 +192,8 @@ std::string RemoveHeader(shell::ShellState& s) {
 
 std::string ResetChecksum(shell::ShellState& s) {
   const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
-  if (how == shell::ImageRewrite::No) return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
+  if (how == shell::ImageRewrite::No)
+    return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
@@ -207,7 +211,8 @@ std::string ResetChecksum(shell::ShellState& s) {
   }
   if (how == shell::ImageRewrite::InPlaceOnly) {
     // No new file can be made beside it, but the image keeps its size: its words are written in place.
-    if (!WriteChangedBytes(s.RomPath, before, f)) return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
+    if (!WriteChangedBytes(s.RomPath, before, f))
+      return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
   } else if (const std::string why = WriteImage(s, f); !why.empty()) {
     return "CheckSum not reset - " + why;
   }

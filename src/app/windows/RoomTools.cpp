@@ -66,7 +66,8 @@ bool RoomTools::ExportImportRoom_Click(int index) {
     if (program.shell.RomPath.empty() || ws.LoadedHeaderPc < 0 || ws.Layer1.empty()) return false;
     const auto file = editing::RoomExportPath(program.shell.RomPath, ws.LoadedHeaderPc);
     const platform::WholeFileStatus status =
-        file.empty() ? platform::WholeFileStatus::NoPath : editing::WriteRoomExport(file, editing::RoomExportBytes(ws));
+        file.empty() ? platform::WholeFileStatus::NoPath
+                     : editing::WriteRoomExport(file, editing::RoomExportBytes(ws));
     if (status != platform::WholeFileStatus::Ok) {
       Report("Room data not exported: " + file.string() + " " + platform::WholeFileProblem(status));
       return false;

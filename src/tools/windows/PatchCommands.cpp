@@ -85,14 +85,17 @@ PatchedImage PatchInMemory(const fs::path& patch, const fs::path& rom) {
 // Why the patched image cannot be written into the image in place (unreadable, malformed, or changing
 // the image's size); empty when it can.
 std::string InPlaceProblem(const PatchedImage& r, const fs::path& patch, const fs::path& rom, bool shorten) {
-  if (r.status == lunar::IpsStatus::CannotReadImage) return "the image " + Short(rom) + ": " + lunar::IpsStatusText(r.status);
+  if (r.status == lunar::IpsStatus::CannotReadImage)
+    return "the image " + Short(rom) + ": " + lunar::IpsStatusText(r.status);
   if (r.status != lunar::IpsStatus::Ok) return Short(patch) + ": " + lunar::IpsStatusText(r.status);
   if (r.after.size() == r.before.size()) return {};
   return tools::UnwritableImageText(rom, shell::ImageRewrite::InPlaceOnly, shorten) +
          " and the patch changes the image's size, so it cannot be written in place";
 }
 
-QString ByteCount(std::uintmax_t n) { return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes"; }
+QString ByteCount(std::uintmax_t n) {
+  return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes";
+}
 
 }  // namespace
 
@@ -203,7 +206,9 @@ bool PatchCommands::RefuseUnwritable(const QString& title, bool ipsMayGoInPlace,
   inPlace = how == shell::ImageRewrite::InPlaceOnly;
   if (how == shell::ImageRewrite::Whole || (inPlace && ipsMayGoInPlace)) return false;
   Failed(UnwritableImageText(rom, how, true));
-  ShowOutcome(title, QString::fromStdString("Patch not applied: " + UnwritableImageText(rom, how, false) + "."), true);
+  ShowOutcome(title,
+              QString::fromStdString("Patch not applied: " + UnwritableImageText(rom, how, false) + "."),
+              true);
   return true;
 }
 
@@ -251,7 +256,9 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
     const PatchedImage r = PatchInMemory(patch, rom);
     if (const std::string why = InPlaceProblem(r, patch, rom, true); !why.empty()) {
       Failed(why);
-      ShowOutcome(title, QString::fromStdString("Patch not applied: " + InPlaceProblem(r, patch, rom, false) + "."), true);
+      ShowOutcome(title,
+                  QString::fromStdString("Patch not applied: " + InPlaceProblem(r, patch, rom, false) + "."),
+                  true);
       return false;
     }
   }

@@ -175,7 +175,8 @@ TEST_F(PatchTest, APatchThatCannotApplyOrABackupThatCannotBeMadeLeavesTheImageAn
     const char* patch;
     bool tempIsAFile;
     const char* said;
-  } cases[] = {{"truncated patch", "cut.ips", false, "cut off"}, {"temp folder unusable", "good.ips", true, "not backed up"}};
+  } cases[] = {{"truncated patch", "cut.ips", false, "cut off"},
+               {"temp folder unusable", "good.ips", true, "not backed up"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.tempIsAFile) {
@@ -439,8 +440,11 @@ TEST_F(PatchTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestion) 
   const Bytes image = fixtures::ReadFileBytes(p.image);
   const Bytes good = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
   const size_t end = image.size();
-  const Bytes grow = {'P',  'A',  'T', 'C', 'H', static_cast<uint8_t>(end >> 16), static_cast<uint8_t>(end >> 8),
-                      static_cast<uint8_t>(end), 0x00, 0x02, 1, 2, 'E', 'O', 'F'};
+  // Two bytes past the image's end: the image grows.
+  Bytes grow = {'P', 'A', 'T', 'C', 'H', 0, 0, 0, 0x00, 0x02, 1, 2, 'E', 'O', 'F'};
+  grow[5] = static_cast<uint8_t>(end >> 16);
+  grow[6] = static_cast<uint8_t>(end >> 8);
+  grow[7] = static_cast<uint8_t>(end);
   fixtures::WriteFileBytes(Hack("good.ips"), good);
   fixtures::WriteFileBytes(Hack("grow.ips"), grow);
   Bytes patched = image;

@@ -152,7 +152,8 @@ TEST_F(RomToolsTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestio
     if (c.refused) {
       ASSERT_EQ(boxes.shown.size(), 1u);
       EXPECT_TRUE(boxes.shown[0].text.startsWith(c.refused)) << boxes.shown[0].text.toStdString();
-      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, c.folderOnly ? " holding the image is read-only" : " is read-only"));
+      const char* why = c.folderOnly ? " holding the image is read-only" : " is read-only";
+      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, why));
       EXPECT_EQ(LastLog(), boxes.shown[0].text.toStdString());
       EXPECT_EQ(after, image);
       continue;
