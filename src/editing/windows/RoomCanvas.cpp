@@ -422,7 +422,8 @@ void RoomCanvasArea::SetRoomLevelShown(bool shown) {
   }
   RoomLevel->show();
   // In another window's front the canvas only becomes its window's keyboard widget again.
-  if (canvasHadKeyboard_ && RoomLevel->focusPolicy() != Qt::NoFocus) RoomLevel->setFocus(Qt::OtherFocusReason);
+  if (canvasHadKeyboard_ && RoomLevel->focusPolicy() != Qt::NoFocus)
+    RoomLevel->setFocus(Qt::OtherFocusReason);
   canvasHadKeyboard_ = false;
 }
 

@@ -114,7 +114,8 @@ TEST_F(EnemyGfxWindowTest, SetEditedSavedAndReloaded) {
     SendMouse(species->viewport(), QEvent::MouseButtonPress, RowPoint(species, 0), Qt::LeftButton, Qt::LeftButton);
     SendMouse(species->viewport(), QEvent::MouseMove, RowPoint(species, 1), Qt::NoButton, Qt::LeftButton);
     SendMouse(species->viewport(), QEvent::MouseMove, BelowRows(species), Qt::NoButton, Qt::LeftButton);
-    SendMouse(species->viewport(), QEvent::MouseButtonRelease, BelowRows(species), Qt::LeftButton, Qt::NoButton);
+    SendMouse(species->viewport(), QEvent::MouseButtonRelease, BelowRows(species), Qt::LeftButton,
+              Qt::NoButton);
     EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D3FF", "$D63F", "$D47F"}));
     EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0003", "$0002", "$0001"}));
 
