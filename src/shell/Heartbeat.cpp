@@ -73,7 +73,8 @@ void Heartbeat::HotkeysTick() {
     }
     if (s.FKeyDown[i] == -1) continue;
     s.FKeyDown[i] = -1;
-    if (keys_.IsDown(win::VK_CONTROL)) {
+    // Ctrl as the key went down: a quick Ctrl+F2 may be released before this tick.
+    if (keys_.HeldAtPress(win::VK_F1 + i, win::VK_CONTROL)) {
       if (i >= kToolWindowCount) continue;  // Ctrl+F8 and Ctrl+F9 do nothing
       if (i == kMapEditor && noImage) continue;
       toolWindows_.OpenWindows(static_cast<int16_t>(i), 0);

@@ -113,6 +113,13 @@ TEST(KeyStateFilter, FollowsKeyEventsAndPassesThemOn) {
   send(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
   EXPECT_FALSE(keys.IsDown(VK_F3));
   EXPECT_FALSE(keys.IsDown(VK_CONTROL));
+  // The press keeps the modifiers it came with after both keys are up; the next press its own.
+  EXPECT_TRUE(keys.HeldAtPress(VK_F3, VK_CONTROL));
+  EXPECT_FALSE(keys.HeldAtPress(VK_F3, VK_SHIFT));
+  send(QEvent::KeyPress, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_FALSE(keys.HeldAtPress(VK_F3, VK_CONTROL));
+  EXPECT_TRUE(keys.HeldAtPress(VK_F3, VK_SHIFT));
+  send(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
 
   // A symbol pressed plain and released shifted is the same key.
   send(QEvent::KeyPress, Qt::Key_Equal, Qt::NoModifier);

@@ -70,7 +70,7 @@ RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
     main_.toolWindows().LevelEditor().ShowCaption();
   };
   hooks_.ShowRoomLevel = [this](bool shown) {
-    main_.toolWindows().LevelEditor().RoomArea->RoomLevel->setVisible(shown);
+    main_.toolWindows().LevelEditor().RoomArea->SetRoomLevelShown(shown);
   };
   hooks_.LevelTileSize = [this] { return main_.program().levelView.LevelTileSize; };
   hooks_.SetRoomViewSize = [this](int16_t zoom, uint8_t width, uint8_t height) {

@@ -393,6 +393,8 @@ RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
   }
   MapClicker = new QPushButton("__", this);
   MapClicker->setObjectName("MapClicker");
+  // A mouse button only: with the keyboard it would take the room keys, and Space would jump the view.
+  MapClicker->setFocusPolicy(Qt::NoFocus);
 
   connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] { MapHScroll1_Change(); });
   connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] { MapVScroll1_Change(); });
@@ -408,6 +410,21 @@ RoomCanvasArea::RoomCanvasArea(app::Program& program, QWidget* parent)
   }
   RoomLevel->installEventFilter(this);  // the wheel over the room
   WireGestures();
+}
+
+void RoomCanvasArea::SetRoomLevelShown(bool shown) {
+  if (!shown) {
+    if (RoomLevel->isHidden()) return;
+    // The window's keyboard widget, also while another window is in front.
+    canvasHadKeyboard_ = window()->focusWidget() == RoomLevel;
+    RoomLevel->hide();
+    return;
+  }
+  RoomLevel->show();
+  // In another window's front the canvas only becomes its window's keyboard widget again.
+  if (canvasHadKeyboard_ && RoomLevel->focusPolicy() != Qt::NoFocus)
+    RoomLevel->setFocus(Qt::OtherFocusReason);
+  canvasHadKeyboard_ = false;
 }
 
 void RoomCanvasArea::wheelEvent(QWheelEvent* event) {

@@ -122,6 +122,10 @@ class RoomCanvasArea : public QWidget {
   // resize event back until it is shown.
   void PlaceBars();
 
+  // Hides or shows the canvas around a room load. Qt hands a hidden widget's keyboard to the next one
+  // in the window; the canvas takes it back when shown again.
+  void SetRoomLevelShown(bool shown);
+
   RoomCanvas* RoomLevel = nullptr;
   QScrollBar* MapHScroll1 = nullptr;
   QScrollBar* MapVScroll1 = nullptr;
@@ -151,6 +155,7 @@ class RoomCanvasArea : public QWidget {
 
   app::Program& program_;
   int wheelRest_ = 0;  // wheel turn not yet a whole notch
+  bool canvasHadKeyboard_ = false;  // the canvas was its window's keyboard widget when it was hidden
 };
 
 }  // namespace editing

@@ -824,6 +824,10 @@ void SpeciesForm::AddGfxRow(const QString& idText) {
 
 bool SpeciesForm::GfxListEvent(QListWidget* list, QEvent* event) {
   const auto type = event->type();
+  if (type == QEvent::MouseButtonRelease) {
+    dragArmed_ = false;  // the click ends a drag: the next one starts unarmed
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
     return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -831,8 +835,12 @@ bool SpeciesForm::GfxListEvent(QListWidget* list, QEvent* event) {
   const int rowAt = list->indexAt(at).row();
   const int count = static_cast<int>(gfxRows_.size());
   if (type == QEvent::MouseButtonPress) {
-    if (rowAt >= 0) ShowGfxRows(rowAt);
-    movedRow_ = rowAt >= 0 ? rowAt : 0;
+    dragArmed_ = false;
+    // A press off the rows leaves the selection as it was: a drag from there moves the selected row.
+    const QListWidgetItem* current = list->currentItem();
+    const int selected = rowAt >= 0 ? rowAt : (current && current->isSelected() ? list->row(current) : -1);
+    if (selected >= 0) ShowGfxRows(selected);
+    movedRow_ = selected >= 0 ? selected : 0;
     // A right press picks the row's species (and loads it) without starting a drag.
     if (mouse->button() == Qt::RightButton) {
       if (rowAt >= 0) EnemySpecies->setText(shell::HexPadText(gfxRows_[static_cast<size_t>(rowAt)].species, 4));
@@ -852,8 +860,14 @@ bool SpeciesForm::GfxListEvent(QListWidget* list, QEvent* event) {
   }
   // Dragging with the left button held moves the pressed row in both columns.
   if (!(mouse->buttons() & Qt::LeftButton) || count < 2) return false;
-  if (at.y() < 0) return true;
-  const int target = rowAt >= 0 ? rowAt : count - 1;
+  if (at.y() < 0 || at.y() >= list->viewport()->height()) return true;  // above or below the column
+  if (!dragArmed_) {
+    dragArmed_ = true;  // a move only arms the drag, so a click that shakes moves nothing
+    return true;
+  }
+  // The row by height alone (a move beside the column still names one); below the rows, the last.
+  const int rowAtHeight = list->indexAt(QPoint(list->viewport()->width() / 2, at.y())).row();
+  const int target = rowAtHeight >= 0 ? rowAtHeight : count - 1;
   if (target != movedRow_ && MoveEnemyGfxRow(gfxRows_, movedRow_, target)) {
     movedRow_ = target;
     ShowGfxRows(target);

@@ -104,6 +104,7 @@ class SpeciesForm : public QDialog {
   PopulationAccess<EnemyEntryFields> population_;
   EnemyGfxRows gfxRows_;
   int movedRow_ = 0;          // MovedRow
+  bool dragArmed_ = false;    // DragArmed
   int editedPaletteRow_ = -1;  // the row the in-place editor holds
   EnemyPaletteColors colors_{};
   int selectedColor_ = 0;

@@ -23,11 +23,15 @@ class KeyStateTracker {
   bool AsyncKeyDown(int vk);
   // Drops a press that was not yet queried.
   void ForgetPress(int vk);
+  // The modifier (VK_SHIFT, VK_CONTROL, VK_MENU) was held as `vk` last went down. A poll reads a
+  // combination by this: both keys may be up again by the time it looks.
+  bool HeldAtPress(int vk, int modifier) const;
 
  private:
   static bool Valid(int vk) { return vk > 0 && vk < kVirtualKeyCount; }
   std::array<bool, kVirtualKeyCount> down_{};
   std::array<bool, kVirtualKeyCount> pressed_{};
+  std::array<uint8_t, kVirtualKeyCount> modifiersAtPress_{};  // bit 0 Shift, 1 Ctrl, 2 Alt
 };
 
 }  // namespace platform::win

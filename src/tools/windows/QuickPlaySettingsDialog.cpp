@@ -225,6 +225,13 @@ QuickPlaySettingsDialog::QuickPlaySettingsDialog(std::filesystem::path file, QWi
   buttons->addWidget(cancel);
   top->addLayout(buttons);
 
+  // Enter in a box presses nothing: the dialog acts through clicks only, and Qt would make the first
+  // button (a page button) the default one.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
   connect(mainGroup, &QButtonGroup::idClicked, mainFrames_, &QStackedWidget::setCurrentIndex);
   connect(itemGroup, &QButtonGroup::idClicked, settingsFrames_, &QStackedWidget::setCurrentIndex);
   connect(add, &QPushButton::clicked, this, [this] { AddEvent(); });

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -177,6 +178,55 @@ TEST_F(RoomKeysTest, DoorKeysCheckTheDoorAndCtrlEFollowsIt) {
   EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
   EXPECT_EQ(program().canvas.EntryDoorPc, 0);  // only the load through the door was entered by it
   EXPECT_FALSE(program().shell.FollowingDoor);
+}
+
+// A room load hides and shows the canvas; the keyboard stays where it was: on the canvas after Ctrl+E
+// through a door, on the room list after a pick from it by keyboard. The keys go to whatever has the
+// keyboard, as a user's do.
+TEST_F(RoomKeysTest, TheKeyboardStaysWhereItWasThroughARoomLoad) {
+  auto activate = [](QWidget* w) {
+    w->raise();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  ASSERT_TRUE(activate(&editor()));
+  canvas()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == canvas(); }));
+  // A zoom at which the store is larger than the view, so that a jump of the view would show.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  const int32_t door = Hover(40, 40);
+  Block(door, 0x9000, 0x00);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_EQ(QApplication::focusWidget(), canvas());
+
+  editing::RoomCanvasArea& area = *editor().RoomArea;
+  ASSERT_GT(area.MapHScroll1->maximum() + area.MapVScroll1->maximum(), 0);
+  const int h = area.MapHScroll1->value(), v = area.MapVScroll1->value();
+  const int32_t block = program().canvas.CursorBlockIndex;
+  const auto before = program().room.Layer1;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  auto flipped = before;
+  flipped[static_cast<size_t>(block)] ^= 0x0400;
+  EXPECT_EQ(program().room.Layer1, flipped);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(area.MapHScroll1->value(), h);
+  EXPECT_EQ(area.MapVScroll1->value(), v);
+  // The corner button is for the mouse only.
+  EXPECT_EQ(area.MapClicker->focusPolicy(), Qt::NoFocus);
+  program().room.RoomChanged = false;  // the next pick asks nothing
+
+  ASSERT_TRUE(activate(&main()));
+  main().MDBCombo->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main().MDBCombo; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  ASSERT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
+  EXPECT_EQ(QApplication::focusWidget(), main().MDBCombo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_EQ(QApplication::focusWidget(), main().MDBCombo);
+  // The level editor gives the keyboard back to its canvas when it comes to the front again.
+  EXPECT_EQ(editor().focusWidget(), canvas());
 }
 
 // A room load leaves the frame where it was when it lies in the new room and the cursor block is the

@@ -51,6 +51,13 @@ QStringList Rows(QWidget& w, const char* list) {
   return rows;
 }
 QPoint RowPoint(QListWidget* l, int row) { return l->visualItemRect(l->item(row)).center(); }
+// Inside the column, under its last row.
+QPoint BelowRows(QListWidget* l) {
+  const QRect last = l->visualItemRect(l->item(l->count() - 1));
+  const QPoint at(last.center().x(), last.bottom() + last.height() / 2);
+  EXPECT_LT(at.y(), l->viewport()->height());
+  return at;
+}
 void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
   QApplication::sendEvent(to, &e);
@@ -103,10 +110,12 @@ TEST_F(EnemyGfxWindowTest, SetEditedSavedAndReloaded) {
     EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D47F", "$D3FF", "$D63F"}));  // once only
     EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0001", "$0003", "$0002"}));
 
-    // Dragging the first row below the last moves it to the end in both columns.
+    // Dragging the first row below the last moves it to the end in both columns (the first move arms).
     SendMouse(species->viewport(), QEvent::MouseButtonPress, RowPoint(species, 0), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(species->viewport(), QEvent::MouseMove, RowPoint(species, 2) + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
-    SendMouse(species->viewport(), QEvent::MouseButtonRelease, RowPoint(species, 2), Qt::LeftButton, Qt::NoButton);
+    SendMouse(species->viewport(), QEvent::MouseMove, RowPoint(species, 1), Qt::NoButton, Qt::LeftButton);
+    SendMouse(species->viewport(), QEvent::MouseMove, BelowRows(species), Qt::NoButton, Qt::LeftButton);
+    SendMouse(species->viewport(), QEvent::MouseButtonRelease, BelowRows(species), Qt::LeftButton,
+              Qt::NoButton);
     EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D3FF", "$D63F", "$D47F"}));
     EXPECT_EQ(Rows(d, "AllowedSpeciesCounter"), QStringList({"$0003", "$0002", "$0001"}));
 
@@ -134,6 +143,63 @@ TEST_F(EnemyGfxWindowTest, SetEditedSavedAndReloaded) {
     EXPECT_EQ(Rows(d, "AllowedSpecies"), QStringList({"$D3FF", "$D63F", "$D47F"}));
     EXPECT_EQ(Box(d, "EnemyClear1")->text(), "05");
   });
+}
+
+// The mouse over the columns: a press selects and names the row a drag moves (the selected one for a
+// press off the rows), the first move after it only arms the drag, and a move above or below the
+// column moves nothing. Either column drags both.
+TEST_F(EnemyGfxWindowTest, DraggingRowsFollowsThePressAndArmsOnTheFirstMove) {
+  constexpr int kOffRows = -1, kBelowColumn = -2, kAboveColumn = -3;
+  struct Case {
+    const char* name;
+    const char* column;
+    int clicked;             // a row clicked first (press and release), or -1
+    int pressed;             // the row the drag starts on, or kOffRows
+    std::vector<int> moves;  // rows moved over with the left button held, or the places above
+    QStringList species;     // the species column afterwards
+  };
+  const QStringList set = {"$D47F", "$D63F", "$D3FF"};
+  const std::vector<Case> cases = {
+      {"from a row", "AllowedSpecies", -1, 0, {1, 2}, {"$D63F", "$D3FF", "$D47F"}},
+      {"the first move only arms", "AllowedSpecies", -1, 0, {2}, set},
+      {"a click ends the drag", "AllowedSpecies", 2, 0, {1}, set},
+      {"under the rows is the last row", "AllowedSpecies", -1, 0, {0, kOffRows}, {"$D63F", "$D3FF", "$D47F"}},
+      {"below the column", "AllowedSpecies", -1, 0, {0, kBelowColumn}, set},
+      {"above the column", "AllowedSpecies", -1, 2, {2, kAboveColumn}, set},
+      {"off the rows drags the selected row", "AllowedSpecies", 1, kOffRows, {1, 0}, {"$D63F", "$D47F", "$D3FF"}},
+      {"off the rows with none selected drags the first", "AllowedSpecies", -1, kOffRows, {0, 2},
+       {"$D63F", "$D3FF", "$D47F"}},
+      {"from the palette column", "AllowedSpeciesCounter", -1, 2, {2, 0}, {"$D3FF", "$D47F", "$D63F"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnEnemy(0, [&](QDialog& d) {
+      auto* list = Find<QListWidget>(d, c.column);
+      ASSERT_EQ(Rows(d, "AllowedSpecies"), set);
+      QWidget* view = list->viewport();
+      auto point = [&](int row) {
+        if (row == kOffRows) return BelowRows(list);
+        if (row == kBelowColumn) return QPoint(RowPoint(list, 0).x(), view->height() + 4);
+        if (row == kAboveColumn) return QPoint(RowPoint(list, 0).x(), -4);
+        return RowPoint(list, row);
+      };
+      if (c.clicked >= 0) {
+        SendMouse(view, QEvent::MouseButtonPress, point(c.clicked), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonRelease, point(c.clicked), Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(Find<QListWidget>(d, "AllowedSpecies")->currentRow(), c.clicked);
+      }
+      SendMouse(view, QEvent::MouseButtonPress, point(c.pressed), Qt::LeftButton, Qt::LeftButton);
+      for (int row : c.moves) SendMouse(view, QEvent::MouseMove, point(row), Qt::NoButton, Qt::LeftButton);
+      SendMouse(view, QEvent::MouseButtonRelease, point(c.moves.back()), Qt::LeftButton, Qt::NoButton);
+      const QStringList rows = Rows(d, "AllowedSpecies");
+      EXPECT_EQ(rows, c.species);
+      // The palettes went with their species.
+      const QStringList palettes = Rows(d, "AllowedSpeciesCounter");
+      for (int r = 0; r < rows.size() && r < palettes.size(); ++r)
+        EXPECT_EQ(palettes[r], QString("$000%1").arg(set.indexOf(rows[r]) + 1)) << r;
+      Find<QPushButton>(d, "cmdCancelEnemy")->click();
+    });
+  }
 }
 
 TEST_F(EnemyGfxWindowTest, AnEmptiedSetKeepsTheKillCountAndAChangedPointerReachesThePointerBox) {

@@ -157,6 +157,8 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
     return l.rfind("Settings not read:", 0) == 0 && l.find("the defaults are used") != std::string::npos;
   }));
   p.alerts.otherwise = shell::kAlertNo;
+  // Outside a running loop the program's exit would stay pending and end every later dialog at once.
+  m.QuitApplication = [] {};
   m.close();
   std::ifstream in(p.SettingsPath(), std::ios::binary);
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), noise);  // left as it is
@@ -170,6 +172,7 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   ASSERT_TRUE(n.MDBCombo->isEnabled());  // the image was reopened and a room loaded
   n.MDBCombo->setCurrentIndex(1);
   q.alerts.otherwise = shell::kAlertNo;
+  n.QuitApplication = [] {};
   n.close();
   EXPECT_TRUE(fs::exists(bin));
 }

@@ -160,6 +160,20 @@ TEST(HeartbeatWindows, HotkeysWithAndWithoutAnImage) {
     QTest::keyRelease(&m, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_TRUE(m.TileTable().isVisible());
     EXPECT_TRUE(m.mnuWindows[kTileTable]->isChecked());
+
+    // A quick Ctrl+F2, both keys up again before the tick, is Ctrl+F2 too: it hides the tile table.
+    bool layer2Clicked = false;
+    QObject::connect(m.mnuLayer2, &QAction::triggered, [&] { layer2Clicked = true; });
+    ASSERT_TRUE(r.Activate(&m));
+    r.Tick();  // sees F2 up after the last press
+    QTest::keyPress(&m, Qt::Key_Control);
+    QTest::keyPress(&m, Qt::Key_F2, Qt::ControlModifier);
+    QTest::keyRelease(&m, Qt::Key_F2, Qt::ControlModifier);
+    QTest::keyRelease(&m, Qt::Key_Control);
+    r.Tick();
+    EXPECT_FALSE(layer2Clicked);
+    EXPECT_FALSE(m.TileTable().isVisible());
+    EXPECT_FALSE(m.mnuWindows[kTileTable]->isChecked());
   }
 }
 

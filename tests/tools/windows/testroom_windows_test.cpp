@@ -347,6 +347,55 @@ TEST_F(TestRoomSettingsDialogTest, BoxesFollowTheBitsAndSaveWritesTheWholeFile) 
   for (size_t f = 10; f <= 14; ++f) EXPECT_EQ(after.Fields[f], before.Fields[f]) << f;
 }
 
+// Enter in a box, on either page of both frames, leaves the pages as they are and presses no button.
+TEST_F(TestRoomSettingsDialogTest, EnterInABoxChangesNoPageAndPressesNothing) {
+  const fs::path ini = program().shell.Located.QuickPlayIniPath;
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(ini);
+  bool acted = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    acted = true;
+    int pressed = 0;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      QObject::connect(b, &QPushButton::clicked, d, [&pressed] { ++pressed; });
+      EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+    }
+    struct Case {
+      const char* mainPage;
+      const char* itemPage;
+      const char* box;
+      const char* frame;  // a page that stays shown
+    };
+    const Case cases[] = {{"MainPage(0)", "ItemPage(0)", "SRMVariable(0)", "MainFrame(0)"},
+                          {"MainPage(1)", "ItemPage(0)", "EventValue", "MainFrame(1)"},
+                          {"MainPage(1)", "ItemPage(3)", "SRMVariable(17)", "SettingsFrame(3)"},
+                          {"MainPage(0)", "ItemPage(1)", "SRMVariable(3)", "SettingsFrame(1)"}};
+    auto* list = Child<QComboBox>(d, "EventList");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.box);
+      Child<QPushButton>(d, c.mainPage)->click();
+      Child<QPushButton>(d, c.itemPage)->click();
+      pressed = 0;
+      const int events = list->count();
+      QLineEdit* box = Child<QLineEdit>(d, c.box);
+      Type(box, "12");
+      box->setFocus();
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(box, key);
+      EXPECT_EQ(pressed, 0);
+      EXPECT_TRUE(Child<QWidget>(d, c.frame)->isVisible());
+      EXPECT_TRUE(Child<QPushButton>(d, c.mainPage)->isChecked());
+      EXPECT_TRUE(Child<QPushButton>(d, c.itemPage)->isChecked());
+      EXPECT_EQ(list->count(), events);
+      EXPECT_TRUE(d->isVisible());
+    }
+    Child<QPushButton>(d, "CancelSRM")->click();
+  });
+  main().mnuTestRoomProperties->trigger();
+  ASSERT_TRUE(acted);
+  EXPECT_EQ(fixtures::ReadFileBytes(ini), before);
+}
+
 TEST_F(TestRoomSettingsDialogTest, RemovingEventsAndCancelWritesNothing) {
   const fs::path ini = program().shell.Located.QuickPlayIniPath;
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(ini);
