@@ -17,6 +17,7 @@
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 #include "shell/windows/HexKeys.h"
+#include "shell/windows/NoDefaultButtons.h"
 
 namespace objects {
 
@@ -50,14 +51,7 @@ inline std::optional<uint16_t> BoxValue(const QLineEdit* e) {
   return static_cast<uint16_t>(*v);
 }
 
-// Enter in a box presses no button: these dialogs act only through a click, and their buttons write the
-// image or close the dialog.
-inline void NoDefaultButtons(QWidget* dialog) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
-}
+using shell::NoDefaultButtons;
 
 // Choosing a row six or more rows below the list's top visible row scrolls the list down by one row.
 // The scroll waits until the list has handled the mouse press that chose the row: scrolled under the

@@ -22,6 +22,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/RuntimeFolders.h"
 #include "tileset/GraphicSheet.h"
+#include "shell/windows/NoDefaultButtons.h"
 #include "shell/windows/TargetFrame.h"
 
 namespace tileset {
@@ -91,6 +92,7 @@ BgViewer::BgViewer(app::Program& program, int tileset, const std::string& pointe
   FocusTaker = new QPushButton(this);
   FocusTaker->setObjectName("FocusTaker");
   FocusTaker->setGeometry(-100, -100, 8, 8);
+  shell::NoDefaultButtons(this);
   work_ = QImage(64, 64, QImage::Format_RGB32);
   work_.fill(Qt::black);
 

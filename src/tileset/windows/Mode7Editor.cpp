@@ -21,6 +21,7 @@
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
+#include "shell/windows/NoDefaultButtons.h"
 #include "tileset/Mode7Scenes.h"
 #include "tileset/TilesetSpace.h"
 
@@ -105,6 +106,8 @@ Mode7Editor::Mode7Editor(app::Program& program, const shell::DialogServices& dia
     if (!rowJustChosen_) Mode7Type_Click(Mode7Type->row(item));
   });
   Mode7Type->setCurrentRow(0);
+  // Enter in the scene list must not press an option or the save.
+  shell::NoDefaultButtons(this);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

@@ -80,6 +80,7 @@ TileTable::TileTable(app::Program& program, shell::ToolWindowHost& host, QWidget
   MapClicker = new QPushButton("__", NormalTiles);
   MapClicker->setObjectName("MapClicker");
   MapClicker->setGeometry(512, 256, 18, 18);
+  MapClicker->setFocusPolicy(Qt::NoFocus);  // the keyboard stays on the tiles
   connect(PictureVScroll, &QScrollBar::valueChanged, this, [this] { PictureVScroll_Change(); });
   connect(PictureHScroll, &QScrollBar::valueChanged, this, [this] { PictureHScroll_Change(); });
   connect(MapClicker, &QPushButton::clicked, this, [this] {

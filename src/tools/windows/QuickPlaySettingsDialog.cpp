@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "shell/HexText.h"
+#include "shell/windows/NoDefaultButtons.h"
 
 namespace tools {
 
@@ -225,12 +226,8 @@ QuickPlaySettingsDialog::QuickPlaySettingsDialog(std::filesystem::path file, QWi
   buttons->addWidget(cancel);
   top->addLayout(buttons);
 
-  // Enter in a box presses nothing: the dialog acts through clicks only, and Qt would make the first
-  // button (a page button) the default one.
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  // A page button would otherwise be pressed by Enter in any box.
+  shell::NoDefaultButtons(this);
 
   connect(mainGroup, &QButtonGroup::idClicked, mainFrames_, &QStackedWidget::setCurrentIndex);
   connect(itemGroup, &QButtonGroup::idClicked, settingsFrames_, &QStackedWidget::setCurrentIndex);
