@@ -963,7 +963,7 @@ void MainWindow::ShowMainWindow() {
   show();
   // The frame is fixed from construction; the caption is assigned again so it is redrawn.
   setWindowTitle(windowTitle());
-  KeepTitleBarOnScreen(*this);
+  KeepOnScreen(*this);
 }
 
 void MainWindow::HideDebugSection() {
