@@ -113,7 +113,8 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
   for (int i = 0; i <= shell::kPaletteEditor; ++i) EXPECT_TRUE(p.Tool(i)->isVisible()) << i;
   p.alerts.otherwise = shell::kAlertNo;
   QTimer::singleShot(0, &m, [&m] { m.close(); });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
+  QObject guard;  // the guard ends with the test, and its timer with it
+  QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
   EXPECT_EQ(QApplication::exec(), 0);
   // The shut-down steps ran: the settings were written, and nothing is left beside the image.
   EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
@@ -157,6 +158,9 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
     return l.rfind("Settings not read:", 0) == 0 && l.find("the defaults are used") != std::string::npos;
   }));
   p.alerts.otherwise = shell::kAlertNo;
+  // The process's own end is not this test's: an exit asked for outside a running loop would end
+  // every later test's dialogs at once.
+  m.QuitApplication = [] {};
   m.close();
   std::ifstream in(p.SettingsPath(), std::ios::binary);
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), noise);  // left as it is
@@ -170,6 +174,7 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   ASSERT_TRUE(n.MDBCombo->isEnabled());  // the image was reopened and a room loaded
   n.MDBCombo->setCurrentIndex(1);
   q.alerts.otherwise = shell::kAlertNo;
+  n.QuitApplication = [] {};
   n.close();
   EXPECT_TRUE(fs::exists(bin));
 }
