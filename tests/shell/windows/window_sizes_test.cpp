@@ -78,11 +78,14 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
     ASSERT_TRUE(w->isVisible()) << name;
     EXPECT_TRUE(available.contains(w->frameGeometry())) << name;
     // The main window sizes itself to its pages; the others leave room for a desktop's title bar.
-    if (w != &m) EXPECT_LE(w->geometry().height() + kTitleBar, available.height()) << name;
+    if (w != &m) {
+      EXPECT_LE(w->geometry().height() + kTitleBar, available.height()) << name;
+    }
     // Where the screen holds a window beside the main window, its first place leaves the main window's
     // menus and tabs in view.
-    if (w != &m && m.frameGeometry().width() + w->frameGeometry().width() <= available.width())
+    if (w != &m && m.frameGeometry().width() + w->frameGeometry().width() <= available.width()) {
       EXPECT_FALSE(w->frameGeometry().intersects(MenusAndTabs(m))) << name;
+    }
     for (size_t b = a + 1; b < opened.size(); ++b)
       EXPECT_FALSE(opened[b]->frameGeometry().contains(w->frameGeometry()))
           << name << " under " << opened[b]->objectName().toStdString();
