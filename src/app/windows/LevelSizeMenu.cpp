@@ -42,6 +42,8 @@ void LevelSizeMenu::mnuLevelSize_Click(int16_t index) {
   program.shell.ViewScrollX = area.MapHScroll1->value();
   program.shell.ViewScrollY = area.MapVScroll1->value();
   editor.SetRoomAreaSize(size->RoomAreaWidth, size->RoomAreaHeight);
+  // Fitted to the screen at its place, the tool windows around it.
+  window_.toolWindows().LevelEditorResized();
   ticked_ = index;
   ShowTicks(true);
   const render::LevelView& v = program.levelView;

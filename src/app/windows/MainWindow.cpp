@@ -576,6 +576,9 @@ void MainWindow::BuildPages() {
   if (QLabel* heading = state->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     stateListLeft = std::max(stateListLeft, heading->geometry().right() + 8);
   TestCodeList1->setGeometry(stateListLeft, 1, state->width() - stateListLeft - kStateListRightGap, 20);
+  // Fixed: a list sized to its contents resizes itself to its longest name shortly after every fill,
+  // past the section's toggle and the window's edge.
+  TestCodeList1->setFixedSize(TestCodeList1->size());
   // Only the user's choices load a state; selections made by code are guarded by the list's Tag.
   connect(TestCodeList1, &QComboBox::activated, this, [this](int) { TestCodeList1_Click(); });
   RoomStatesCombo = new QComboBox(state);
@@ -774,7 +777,7 @@ void MainWindow::FitPages(bool sizeWindow) {
         int end = width - kStateListRightGap;
         if (const QWidget* toggle = f->findChild<QWidget*>("ShowHideFrame(5)", Qt::FindDirectChildrenOnly))
           end = toggle->x() - kStateListToggleGap;
-        TestCodeList1->resize(end - TestCodeList1->x(), TestCodeList1->height());
+        TestCodeList1->setFixedWidth(end - TestCodeList1->x());
         StateFrameHider->resize(TestCodeList1->width(), StateFrameHider->height());
       }
       f->move(0, top);
@@ -963,7 +966,7 @@ void MainWindow::ShowMainWindow() {
   show();
   // The frame is fixed from construction; the caption is assigned again so it is redrawn.
   setWindowTitle(windowTitle());
-  KeepTitleBarOnScreen(*this);
+  KeepOnScreen(*this);
 }
 
 void MainWindow::HideDebugSection() {

@@ -101,7 +101,7 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   // 10, 11. The first page, and the main window's place.
   w.PageOption[0]->click();
   w.move(ToPixels(d.WindowLeft[0]), ToPixels(d.WindowTop[0]));
-  KeepTitleBarOnScreen(w);
+  KeepOnScreen(w);
 
   // 12-14. Without a reopened image the rest waits for the next start.
   if (!s.ReopenedLastRom) return;

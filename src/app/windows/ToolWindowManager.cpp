@@ -283,40 +283,106 @@ bool ToolWindowManager::IsToolWindowVisible(int index) {
 void ToolWindowManager::ShowToolWindow(int index) {
   QWidget* w = Window(index);
   if (!w) return;
+  const bool shown = w->isVisible();
   // Sized and fitted to its texts before it is placed: a resize while it is being shown would let the
   // window manager take the place for the window's inside, its title bar above it.
-  if (!w->isVisible()) {
+  if (!shown) {
     if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
     FitWindow(*w);
   }
-  if (!w->isVisible() && !IsPlaced(*w)) {
-    // No stored place: where it hides neither the main window nor the room, nor, as far as the screen
-    // allows, the tool windows already shown.
-    const QScreen* screen = main_.screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    // Not framed yet: its frame will be as much larger as the main window's is.
-    const QSize frame = w->size() + (main_.frameGeometry().size() - main_.size());
-    std::vector<QRect> keepClear = {main_.frameGeometry()};
-    std::vector<QWidget*> shown;
-    for (int i = 0; i < kToolWindowCount; ++i) {
-      QWidget* o = windows_[i];
-      if (!o || o == w || !o->isVisible()) continue;
-      if (i == kLevelEditor) {
-        keepClear.push_back(o->frameGeometry());
-      } else {
-        shown.push_back(o);
-      }
-    }
-    std::stable_sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
-      return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
-    });
-    std::vector<QRect> others;
-    for (const QWidget* o : shown) others.push_back(o->frameGeometry());
-    w->move(PlaceInFreeSpace(frame, keepClear, others, available));
-    MarkPlaced(*w);
-  }
+  // No stored place (or an automatic one made before the level editor changed): where it hides neither
+  // the main window nor the room, nor, as far as the screen allows, the tool windows already shown.
+  const bool automatic = !shown && (!IsPlaced(*w) || (IsAutoPlaceStale(*w) && HasAutomaticPlace(*w)));
+  if (index == kLevelEditor && !shown) FitLevelEditor(automatic ? std::nullopt : std::optional(w->pos()));
+  if (automatic) PlaceAutomatically(index);
   w->show();
-  KeepTitleBarOnScreen(*w);
+  KeepOnScreen(*w);
+  if (automatic) MarkAutoPlaced(*w);
+}
+
+QSize ToolWindowManager::FrameSizeOf(const QWidget& w) const {
+  return w.size() + FrameExtras(w).expandedTo(FrameExtras(main_));
+}
+
+void ToolWindowManager::FitLevelEditor(const std::optional<QPoint>& place) {
+  editing::LevelEditor& editor = LevelEditor();
+  const QScreen* screen = editor.isVisible() ? editor.screen() : main_.screen();
+  if (!screen) return;
+  // Beside the main window (or at its place) the level editor needs room for at least the smallest
+  // preset's room area, or as much as was chosen when that is less.
+  const QSize least = editor.FrameSizeFor(editor.ChosenRoomArea().boundedTo(QSize(512, 256)));
+  const QRect space = LevelEditorSpace(screen->availableGeometry(), place, main_.frameGeometry(), least);
+  editor.LimitFrameSize(space.size());
+}
+
+void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*>& pending) {
+  QWidget* w = Window(index);
+  if (!w) return;
+  const QScreen* screen = main_.screen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  const QSize frame = FrameSizeOf(*w);
+  const QRect mainFrame = main_.frameGeometry();
+  std::vector<QRect> keepClear = {mainFrame};
+  std::vector<QWidget*> shown;
+  for (int i = 0; i < kToolWindowCount; ++i) {
+    QWidget* o = windows_[i];
+    if (!o || o == w || !o->isVisible()) continue;
+    if (std::find(pending.begin(), pending.end(), o) != pending.end()) continue;
+    if (i == kLevelEditor) {
+      keepClear.push_back(o->frameGeometry());
+    } else if (index != kLevelEditor) {  // the tool windows make way for the room, not it for them
+      shown.push_back(o);
+    }
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+    return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
+  });
+  std::vector<QRect> others;
+  for (const QWidget* o : shown) others.push_back(o->frameGeometry());
+  // The main window's menus and tabs stay in view where the screen holds both windows side by side.
+  std::vector<QRect> avoid;
+  if (mainFrame.width() + frame.width() <= available.width()) {
+    const QWidget* tabs = main_.PageOption[0];
+    const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
+    avoid.push_back(QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom))));
+  }
+  w->move(PlaceInFreeSpace(frame, keepClear, others, available, avoid));
+}
+
+void ToolWindowManager::LevelEditorResized() {
+  if (!Exists(kLevelEditor)) return;
+  QWidget* level = windows_[kLevelEditor];
+  const bool levelAutomatic = HasAutomaticPlace(*level);
+  if (level->isVisible()) {
+    FitLevelEditor(levelAutomatic ? std::nullopt : std::optional(level->pos()));
+    if (levelAutomatic) PlaceAutomatically(kLevelEditor);
+    KeepOnScreen(*level);
+    if (levelAutomatic) MarkAutoPlaced(*level);
+  } else if (levelAutomatic) {
+    MarkAutoPlaceStale(*level);
+  }
+  // The tool windows placed around the old size, bottom to top.
+  std::vector<QWidget*> pending;
+  for (int i = 0; i < kToolWindowCount; ++i) {
+    QWidget* o = windows_[i];
+    if (i == kLevelEditor || !o || !IsPlaced(*o) || !HasAutomaticPlace(*o)) continue;
+    if (!o->isVisible()) {
+      MarkAutoPlaceStale(*o);
+      continue;
+    }
+    pending.push_back(o);
+  }
+  std::stable_sort(pending.begin(), pending.end(), [](const QWidget* a, const QWidget* b) {
+    return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
+  });
+  while (!pending.empty()) {
+    QWidget* o = pending.front();
+    pending.erase(pending.begin());
+    const int index = static_cast<int>(std::find(windows_.begin(), windows_.end(), o) - windows_.begin());
+    PlaceAutomatically(index, pending);
+    KeepOnScreen(*o);
+    MarkAutoPlaced(*o);
+  }
 }
 
 void ToolWindowManager::UnloadToolWindow(int index) {

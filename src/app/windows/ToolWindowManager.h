@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/Program.h"
 #include "shell/Heartbeat.h"
@@ -58,6 +60,11 @@ class ToolWindowManager : public QObject, public WindowSystem {
   void ScrollTimer1_Timer();
   void ShowCoreState();
 
+  // The level editor's size was chosen anew: it fits its space again (its automatic place beside the
+  // main window, or the place it was moved to), and the tool windows whose places are automatic take
+  // new ones around it (hidden ones when they are next shown).
+  void LevelEditorResized();
+
   // SystemTimer1 every kHeartbeatIntervalMs. ScrollTimer1 is disabled by its first tick and runs at
   // 15 ms after it: marker dragging scrolls only while it is stopped, then starts it.
   QTimer* SystemTimer1 = nullptr;
@@ -94,6 +101,13 @@ class ToolWindowManager : public QObject, public WindowSystem {
   // The program's windows named formName ("" = all of them).
   QList<QWidget*> NamedWindows(const std::string& formName) const;
   void WatchHoverFrames();
+  // The level editor sized for its space: at `place`, or beside the main window when it has none.
+  void FitLevelEditor(const std::optional<QPoint>& place);
+  // An automatic place for tool window `index`, clear of the main window, the room and, as far as the
+  // screen allows, the windows shown (but those in `pending`, which take new places after it).
+  void PlaceAutomatically(int index, const std::vector<QWidget*>& pending = {});
+  // A window's frame size, guessed from the main window's before the window manager has framed it.
+  QSize FrameSizeOf(const QWidget& w) const;
 
   app::Program& program_;
   MainWindow& main_;

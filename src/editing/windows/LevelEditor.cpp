@@ -2,12 +2,14 @@
 
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "editing/RoomCanvasTool.h"
 #include "editing/windows/RoomCanvas.h"
 #include "platform/win/VirtualKeys.h"
 #include "shell/Heartbeat.h"
+#include "shell/windows/WindowPlacement.h"
 
 namespace editing {
 
@@ -53,10 +55,35 @@ void LevelEditor::ShowCaption() {
 namespace editing {
 
 void LevelEditor::SetRoomAreaSize(int width, int height) {
+  chosen_ = QSize(width, height);
+  ApplyRoomArea();
+}
+
+void LevelEditor::LimitFrameSize(const QSize& most) {
+  most_ = most;
+  ApplyRoomArea();
+}
+
+QSize LevelEditor::FrameSizeFor(const QSize& area) const {
   const int b = RoomArea->BarThickness();
-  setFixedSize(width + b, height + b);
+  return area + QSize(b, b) + shell::FrameExtras(*this);
+}
+
+void LevelEditor::ApplyRoomArea() {
+  QSize most = most_.value_or(QSize());
+  if (!most_) {
+    if (const QScreen* s = screen()) most = s->availableGeometry().size();
+  }
+  QSize area = chosen_;
+  if (most.isValid()) {
+    // The bars and the corner button stay inside the window; the room shows as much as is left.
+    constexpr int kLeastSide = 16;
+    area = area.boundedTo((most - (FrameSizeFor(QSize(0, 0)))).expandedTo(QSize(kLeastSide, kLeastSide)));
+  }
+  const int b = RoomArea->BarThickness();
+  setFixedSize(area.width() + b, area.height() + b);
   // The layout and the resize events wait until the window is shown; the bars' lengths are read now.
-  RoomArea->setGeometry(0, 0, width + b, height + b);
+  RoomArea->setGeometry(0, 0, area.width() + b, area.height() + b);
   RoomArea->PlaceBars();
 }
 

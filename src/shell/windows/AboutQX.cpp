@@ -113,7 +113,7 @@ bool AboutQX::eventFilter(QObject* watched, QEvent* event) {
 void WireAboutBox(QAction* about, QWidget* window) {
   QObject::connect(about, &QAction::triggered, window, [window] {
     AboutQX box(window);
-    KeepTitleBarOnScreen(box);  // the main window may sit near the screen's edge
+    KeepOnScreen(box);  // the main window may sit near the screen's edge
     box.exec();
   });
 }

@@ -11,9 +11,15 @@ namespace shell {
 
 namespace {
 
-// A frame's title bar before the window manager has framed the window once.
+// A frame's title bar and border before the window manager has framed the window once.
 constexpr int kTitleHeightGuess = 30;
+constexpr int kBorderGuess = 8;
 constexpr int kGap = 8;
+// A window manager may nudge a window it frames by a few pixels; a move further than this is the user's.
+constexpr int kPlaceTolerance = 4;
+constexpr const char* kPlacedProperty = "Placed";
+constexpr const char* kAutoPlaceProperty = "AutoPlace";
+constexpr const char* kAutoPlaceStaleProperty = "AutoPlaceStale";
 
 QScreen* ScreenFor(const QRect& frame) {
   if (QScreen* s = QGuiApplication::screenAt(frame.topLeft())) return s;
@@ -44,6 +50,19 @@ QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& availabl
   if (p.y() > bottom) p.setY(bottom);
   if (p.y() < available.top()) p.setY(available.top());
   return p;
+}
+
+QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available) {
+  if (frame.width() > available.width() || frame.height() > available.height())
+    return TitleBarInside(frame, titleHeight, available);
+  QPoint p = frame.topLeft();
+  p.setX(std::clamp(p.x(), available.left(), available.right() + 1 - frame.width()));
+  p.setY(std::clamp(p.y(), available.top(), available.bottom() + 1 - frame.height()));
+  return p;
+}
+
+QSize FrameExtras(const QWidget& w) {
+  return (w.frameGeometry().size() - w.size()).expandedTo(QSize(kBorderGuess, kTitleHeightGuess));
 }
 
 namespace {
@@ -82,7 +101,7 @@ int Inside(int at, int length, int low, int high) {
 }  // namespace
 
 QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available) {
+                        const QRect& available, const std::vector<QRect>& avoid) {
   // Places line up with the edges of what is there: beside, below, left of or above each window, and
   // the edges of the screen.
   std::vector<int> xs = {available.left(), available.right() - size.width() + 1};
@@ -102,21 +121,24 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
   std::vector<QRect> shown = keepClear;
   shown.insert(shown.end(), others.begin(), others.end());
   QPoint best = available.topLeft();
-  int64_t bestUnder = 0, bestHidden = 0, bestClear = -1, bestOthers = 0, bestDistance = 0;
+  int64_t bestAvoided = 0, bestUnder = 0, bestHidden = 0, bestClear = -1, bestOthers = 0, bestDistance = 0;
   for (int x0 : xs) {
     for (int y0 : ys) {
       const QPoint p(Inside(x0, size.width(), available.left(), available.right()),
                      Inside(y0, size.height(), available.top(), available.bottom()));
       const QRect frame(p, size);
+      const int64_t avoided = Covered(frame, avoid);
       const int64_t under = Contained(frame, shown);
       const int64_t hidden = WhollyHidden(frame, shown);
       const int64_t clear = Covered(frame, keepClear);
       const int64_t other = Covered(frame, others);
       const int64_t distance = std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
-      const auto rank = std::make_tuple(under, hidden, clear, other, distance);
-      if (bestClear >= 0 && rank >= std::make_tuple(bestUnder, bestHidden, bestClear, bestOthers, bestDistance))
+      const auto rank = std::make_tuple(avoided, under, hidden, clear, other, distance);
+      if (bestClear >= 0 &&
+          rank >= std::make_tuple(bestAvoided, bestUnder, bestHidden, bestClear, bestOthers, bestDistance))
         continue;
       best = p;
+      bestAvoided = avoided;
       bestUnder = under;
       bestHidden = hidden;
       bestClear = clear;
@@ -127,23 +149,56 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
   return best;
 }
 
-void KeepTitleBarOnScreen(QWidget& w) {
-  const QRect frame = w.frameGeometry();
-  QScreen* screen = ScreenFor(frame);
-  if (!screen) return;
+QRect LevelEditorSpace(const QRect& available, const std::optional<QPoint>& place, const QRect& mainFrame,
+                       const QSize& least) {
+  auto roomy = [&](const QRect& r) { return r.width() >= least.width() && r.height() >= least.height(); };
+  if (place) {
+    const QRect from = QRect(*place, available.bottomRight()).intersected(available);
+    return roomy(from) ? from : available;
+  }
+  const QRect right(QPoint(mainFrame.right() + 1 + kGap, available.top()), available.bottomRight());
+  const QRect left(available.topLeft(), QPoint(mainFrame.left() - 1 - kGap, available.bottom()));
+  const QRect side = right.width() >= left.width() ? right : left;
+  return roomy(side) ? side : available;
+}
+
+void KeepOnScreen(QWidget& w) {
+  QRect frame = w.frameGeometry();
   // Before the window manager has framed the window its frame is unknown (or a thin border): the bar
   // is taken at least as tall as a usual title bar.
-  const int title = std::max(w.geometry().top() - frame.top(), kTitleHeightGuess);
-  const QPoint p = TitleBarInside(frame, title, screen->availableGeometry());
+  frame.setSize(w.size() + FrameExtras(w));
+  QScreen* screen = ScreenFor(frame);
+  if (!screen) return;
+  const int title = std::max(w.geometry().top() - w.frameGeometry().top(), kTitleHeightGuess);
+  const QPoint p = OnScreen(frame, title, screen->availableGeometry());
   if (p != frame.topLeft()) w.move(p);
 }
 
 void MarkPlaced(QWidget& w) {
-  w.setProperty("Placed", true);
+  w.setProperty(kPlacedProperty, true);
+}
+
+void MarkAutoPlaced(QWidget& w) {
+  w.setProperty(kAutoPlaceProperty, w.pos());
+  w.setProperty(kAutoPlaceStaleProperty, false);
 }
 
 bool IsPlaced(const QWidget& w) {
-  return w.property("Placed").toBool();
+  return w.property(kPlacedProperty).toBool() || w.property(kAutoPlaceProperty).isValid();
+}
+
+bool HasAutomaticPlace(const QWidget& w) {
+  if (w.property(kPlacedProperty).toBool()) return false;
+  const QVariant at = w.property(kAutoPlaceProperty);
+  return !at.isValid() || (w.pos() - at.toPoint()).manhattanLength() <= kPlaceTolerance;
+}
+
+void MarkAutoPlaceStale(QWidget& w) {
+  w.setProperty(kAutoPlaceStaleProperty, true);
+}
+
+bool IsAutoPlaceStale(const QWidget& w) {
+  return w.property(kAutoPlaceStaleProperty).toBool();
 }
 
 }  // namespace shell

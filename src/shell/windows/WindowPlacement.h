@@ -1,32 +1,57 @@
 #pragma once
-// Where windows appear: never with their title bar outside the screen's available area (it could not
-// be dragged back), and a tool window shown for the first time beside the main window.
+// Where windows appear: never larger than the screen's available area nor, where they fit, outside it
+// (a title bar off the screen could not be dragged back), and a tool window shown for the first time
+// beside the main window.
 #include <QPoint>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace shell {
 
-// Moves `w` the least distance that brings its title bar inside the available area of the screen it is
-// on (the nearest screen when it is on none). A title bar already inside stays where it is.
-void KeepTitleBarOnScreen(QWidget& w);
+// Moves `w` the least distance that brings its whole frame inside the available area of the screen it
+// is on (the nearest screen when it is on none). A frame larger than that area keeps its title bar
+// inside. A window already inside stays where it is.
+void KeepOnScreen(QWidget& w);
 
-// The place for a frame of `size` inside `available` that covers none of `keepClear` (the main
-// window and the level editor's room) and, where the screen allows, none of `others` (tool windows
-// already shown, bottom to top, all above `keepClear`): beside them first, then anywhere in the free
-// space left. Where nothing is free, the place that covers no window whole, then leaves every window some
-// part in view, where one does, then covers the least of
-// `keepClear`, then of `others`.
-QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available);
+// The least move that brings `frame` inside `available`; a frame that does not fit, its title bar (its
+// top `titleHeight` pixels).
+QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available);
 
 // The least move that brings a frame's title bar (its top `titleHeight` pixels) inside `available`.
 QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& available);
 
+// A window's frame around its inside: what the window manager draws once it has framed the window, at
+// least a usual title bar and border (before it has, or where the platform draws none).
+QSize FrameExtras(const QWidget& w);
+
+// The place for a frame of `size` inside `available` that covers none of `avoid` (the main window's
+// menus and tabs) where any place allows, none of `keepClear` (the main window and the level
+// editor's room) and, where the screen allows, none of `others` (tool windows already shown, bottom to
+// top, all above `keepClear`): beside them first, then anywhere in the free space left. Where nothing is
+// free, the place that covers no window whole, then leaves every window some part in view, where one
+// does, then covers the least of `keepClear`, then of `others`.
+QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
+                        const QRect& available, const std::vector<QRect>& avoid = {});
+
+// The space the level editor's frame may take: at its `place` (its frame's top left), from there to
+// the available area's far corner; without a place, the side of the main window with the most room. A
+// space smaller than `least` gives way to the whole available area.
+QRect LevelEditorSpace(const QRect& available, const std::optional<QPoint>& place, const QRect& mainFrame,
+                       const QSize& least);
+
 // Marks a window as placed by the user or the settings, so its first show keeps its place.
 void MarkPlaced(QWidget& w);
+// Records where the window was placed automatically: it counts as placed, and its place stays
+// automatic (it follows the level editor) until the window is moved from it.
+void MarkAutoPlaced(QWidget& w);
 bool IsPlaced(const QWidget& w);
+// Not placed yet, or still at the place it was given automatically.
+bool HasAutomaticPlace(const QWidget& w);
+// An automatic place made before the level editor changed its size: the next show places it again.
+void MarkAutoPlaceStale(QWidget& w);
+bool IsAutoPlaceStale(const QWidget& w);
 
 }  // namespace shell

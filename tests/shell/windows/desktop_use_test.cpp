@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,6 +71,41 @@ TEST(WindowPlaces, FreeSpaceBesideFirstThenAnywhereThenTheLeastCovered) {
       continue;
     }
     for (const QRect& r : c.keepClear) EXPECT_FALSE(QRect(p, c.size).intersects(r)) << p.x() << "," << p.y();
+  }
+}
+
+// Where nothing is free, the main window's menus and tabs stay in view: the window covers the room or
+// the main window's pages instead.
+TEST(WindowPlaces, NoPlaceCoversWhatMustStayInViewWhereAnotherPlaceAllows) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QRect main(0, 0, 300, 1000);
+  const QRect level(308, 0, 1292, 1000);
+  const QRect menus(0, 0, 300, 80);
+  const QPoint p = shell::PlaceInFreeSpace({400, 300}, {main, level}, {}, screen, {menus});
+  EXPECT_TRUE(screen.contains(QRect(p, QSize(400, 300))));
+  EXPECT_FALSE(QRect(p, QSize(400, 300)).intersects(menus)) << p.x() << "," << p.y();
+}
+
+TEST(WindowPlaces, TheLevelEditorsSpaceAtItsPlaceOrBesideTheMainWindow) {
+  const QRect screen(0, 0, 1280, 720);
+  const QSize least(537, 303);
+  struct Case {
+    const char* what;
+    std::optional<QPoint> place;
+    QRect main;
+    QRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"no place: right of the main window", std::nullopt, {0, 0, 316, 694}, {324, 0, 956, 720}},
+      {"no place: left of a main window on the right", std::nullopt, {900, 0, 316, 694}, {0, 0, 892, 720}},
+      {"no place, no room beside the main window: the screen", std::nullopt, {0, 0, 1000, 694}, screen},
+      {"a place: from there to the far corner", QPoint(400, 50), {0, 0, 316, 694}, {400, 50, 880, 670}},
+      {"a place near the edge: the screen", QPoint(1000, 100), {0, 0, 316, 694}, screen},
+      {"a place off the screen's left: from its edge", QPoint(-50, 0), {0, 0, 316, 694}, screen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shell::LevelEditorSpace(screen, c.place, c.main, least), c.expected);
   }
 }
 

@@ -113,7 +113,8 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
   for (int i = 0; i <= shell::kPaletteEditor; ++i) EXPECT_TRUE(p.Tool(i)->isVisible()) << i;
   p.alerts.otherwise = shell::kAlertNo;
   QTimer::singleShot(0, &m, [&m] { m.close(); });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
+  QObject guard;  // the guard ends with the test, and its timer with it
+  QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
   EXPECT_EQ(QApplication::exec(), 0);
   // The shut-down steps ran: the settings were written, and nothing is left beside the image.
   EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
@@ -177,6 +178,7 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   EXPECT_TRUE(fs::exists(bin));
 }
 
+// A stored place is kept, moved only as far as the window needs to be wholly on the screen.
 TEST(FirstHour, NoTitleBarOutsideTheScreen) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
@@ -189,17 +191,21 @@ TEST(FirstHour, NoTitleBarOutsideTheScreen) {
   d.WindowOpen[shell::kTileTable] = true;  // tile table at a place inside: it stays there
   d.WindowLeft[1 + shell::kTileTable] = 40 * 15;
   d.WindowTop[1 + shell::kTileTable] = 60 * 15;
+  d.WindowLeft[1 + shell::kLevelEditor] = 1200 * 15;  // the level editor mostly past the right edge
+  d.WindowTop[1 + shell::kLevelEditor] = 30 * 15;
   ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(d)));
   shell::MainWindow& m = p.Start();
   for (QWidget* w : {static_cast<QWidget*>(&m), p.Tool(shell::kFxEditor), p.Tool(shell::kLevelEditor)}) {
     ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-    const QRect a = Available(*w);
-    const QRect f = w->frameGeometry();
-    EXPECT_GE(f.top(), a.top()) << w->objectName().toStdString();
-    EXPECT_GE(f.left(), a.left()) << w->objectName().toStdString();
-    EXPECT_LT(f.top() + 20, a.bottom()) << w->objectName().toStdString() << " " << f.top() << " " << w->geometry().top() << " " << a.bottom();
+    EXPECT_TRUE(Available(*w).contains(w->frameGeometry())) << w->objectName().toStdString();
   }
   EXPECT_EQ(m.frameGeometry().topLeft(), Available(m).topLeft());  // moved just inside
+  QWidget* fx = p.Tool(shell::kFxEditor);
+  EXPECT_EQ(fx->pos().x(), 100);  // moved up only, to the screen's bottom (and a title bar's room)
+  EXPECT_GE(fx->frameGeometry().bottom(), Available(*fx).bottom() - 30);
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  EXPECT_EQ(level->pos().y(), 30);  // moved left only, to the screen's right edge
+  EXPECT_GE(level->frameGeometry().right(), Available(*level).right() - 8);
   EXPECT_EQ(p.Tool(shell::kTileTable)->pos(), QPoint(40, 60));
 }
 

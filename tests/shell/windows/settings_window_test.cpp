@@ -101,7 +101,7 @@ SettingsData StoredOptions() {
   d.SectionCollapsed[5] = true;
   d.SectionCollapsed[13] = true;  // the debug section: not restored
   d.WindowLeft[0] = 1500;
-  d.WindowTop[0] = 3000;
+  d.WindowTop[0] = 300;  // the main window, 100, 20, wholly on the test screen
   d.WindowOpen[1] = true;
   d.WindowOpen[6] = true;
   d.FullMapSetting = 1;
@@ -178,7 +178,7 @@ TEST(SettingsWindow, StoredOptionsReachTheMenusInOrder) {
   EXPECT_EQ(tags[1], 1);
   EXPECT_EQ(tags[5], 1);
   EXPECT_EQ(tags[13], 0);
-  EXPECT_EQ(w.pos(), QPoint(100, 200));
+  EXPECT_EQ(w.pos(), QPoint(100, 20));
   EXPECT_EQ(s.program.shell.alerts.AlertSuppressMask, 0x4u);
   EXPECT_EQ(s.program.shell.LastMdbText, "7A2A3");
   EXPECT_EQ(s.program.areaMap.FullMapSetting, 1);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +141,12 @@ TEST(TaskLogWindow, LoadWithoutAFileKeepsTheListAndAFailedSaveIsReported) {
   EXPECT_EQ(ListLines(w)[1].rfind("Task Log Not Saved", 0), 0u);
 }
 
+// The room area at most as high as the test screen (1280 x 720) leaves room for: a title bar and the bar.
+int MostRoomHeight(Rig& r) {
+  constexpr int kTitleBar = 30;
+  return r.window->screen()->availableGeometry().height() - kTitleBar - r.Area().BarThickness();
+}
+
 TEST(LevelSizeWindow, PresetsSizeTheRoomAreaAndPlaceTheBars) {
   Rig r;
   MainWindow& m = *r.window;
@@ -149,7 +156,8 @@ TEST(LevelSizeWindow, PresetsSizeTheRoomAreaAndPlaceTheBars) {
     int index;
     QSize area;
   };
-  for (const Case& c : {Case{1, {768, 512}}, Case{2, {1024, 768}}, Case{0, {512, 256}}}) {
+  // "4x3" is higher than the screen: its room area shrinks to fit, the entry is ticked all the same.
+  for (const Case& c : {Case{1, {768, 512}}, Case{2, {1024, MostRoomHeight(r)}}, Case{0, {512, 256}}}) {
     m.mnuLevelSize[c.index]->trigger();
     EXPECT_EQ(r.RoomArea(), c.area) << c.index;
     EXPECT_EQ(r.Area().MapHScroll1->y(), c.area.height());
@@ -226,7 +234,7 @@ TEST(LevelSizeWindow, StoredCustomSizeIsClampedAtStartUp) {
   Rig r(&d);  // no dialog may come up here: it would wait for ever
   EXPECT_EQ(r.program.shell.Settings.CustomLevelWidth, 1);
   EXPECT_EQ(r.program.shell.Settings.CustomLevelHeight, 9);
-  EXPECT_EQ(r.RoomArea(), QSize(256, 2304));
+  EXPECT_EQ(r.RoomArea(), QSize(256, MostRoomHeight(r)));  // 9 screens high do not fit the screen
   EXPECT_TRUE(r.window->mnuLevelSize[4]->isChecked());
   EXPECT_EQ(r.window->mnuLevelSize[4]->text(), "Custom (1x9)");
 }

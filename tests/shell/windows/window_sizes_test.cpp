@@ -14,16 +14,33 @@
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "app/windows/MainWindow.h"
 #include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/windows/FitTexts.h"
+#include "shell/Settings.h"
+#include "shell/windows/WindowPlacement.h"
 #include "tileset/windows/TileTable.h"
 
 namespace {
 
 constexpr int kTitleBar = 30;  // the offscreen screen draws no frames; a desktop's title bar is about this tall
+
+// The main window's menu bar and page tabs, on the screen.
+QRect MenusAndTabs(const shell::MainWindow& m) {
+  const QWidget* tabs = m.PageOption[0];
+  const int bottom = tabs->mapToGlobal(QPoint(0, tabs->height())).y();
+  return QRect(m.frameGeometry().topLeft(), QPoint(m.frameGeometry().right(), bottom));
+}
+
+int64_t Overlap(const QRect& a, const QRect& b) {
+  const QRect c = a.intersected(b);
+  return c.isEmpty() ? 0 : int64_t{c.width()} * c.height();
+}
 
 TEST(WindowSizes, TheTileTableIsItsDesignedSizeAroundItsPicture) {
   fixtures::DemoProgram p;
@@ -47,7 +64,10 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   const QRect available = m.screen()->availableGeometry();
-  std::vector<QWidget*> opened = {&m, p.Tool(shell::kLevelEditor)};
+  // The level editor, sized for the room, beside the main window.
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  EXPECT_FALSE(level->frameGeometry().intersects(m.frameGeometry()));
+  std::vector<QWidget*> opened = {&m, level};
   for (int i = shell::kTileTable; i <= shell::kTaskLog; ++i) {
     m.mnuWindows[i]->trigger();
     opened.push_back(p.Tool(i));
@@ -57,8 +77,15 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
     const std::string name = w->objectName().toStdString();
     ASSERT_TRUE(w->isVisible()) << name;
     EXPECT_TRUE(available.contains(w->frameGeometry())) << name;
-    // The main window sizes itself to its pages.
-    if (w != &m) EXPECT_LE(w->frameGeometry().height() + kTitleBar, available.height()) << name;
+    // The main window sizes itself to its pages; the others leave room for a desktop's title bar.
+    if (w != &m) {
+      EXPECT_LE(w->geometry().height() + kTitleBar, available.height()) << name;
+    }
+    // Where the screen holds a window beside the main window, its first place leaves the main window's
+    // menus and tabs in view.
+    if (w != &m && m.frameGeometry().width() + w->frameGeometry().width() <= available.width()) {
+      EXPECT_FALSE(w->frameGeometry().intersects(MenusAndTabs(m))) << name;
+    }
     for (size_t b = a + 1; b < opened.size(); ++b)
       EXPECT_FALSE(opened[b]->frameGeometry().contains(w->frameGeometry()))
           << name << " under " << opened[b]->objectName().toStdString();
@@ -66,7 +93,8 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
 }
 
 // The state list on the "Room State" heading line shows each state's whole name, closed and dropped
-// down: two states of one condition differ only at the end.
+// down: two states of one condition differ only at the end. It keeps to its line, also once Qt has
+// sized it to its contents (which it does shortly after each fill) and with a name longer than the line.
 TEST(WindowSizes, TheStateListShowsWholeStateNames) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
@@ -79,10 +107,123 @@ TEST(WindowSizes, TheStateListShowsWholeStateNames) {
   const QFontMetrics fm(list->font());
   for (int i = 0; i < list->count(); ++i)
     EXPECT_GE(list->view()->minimumWidth(), fm.horizontalAdvance(list->itemText(i))) << list->itemText(i).toStdString();
-  // Still clear of the section's toggle.
   const QWidget* toggle = m.RoomMDBFrame[1]->findChild<QWidget*>("ShowHideFrame(5)");
   ASSERT_NE(toggle, nullptr);
+  const int width = list->width();
+  // A data file may name a state at any length.
+  list->addItem(QString("E629 A state whose name from a data file runs on and on and on 1"));
+  for (const char* when : {"as laid out", "sized to its contents"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "sized to its contents") list->adjustSize();  // what Qt does after a fill
+    EXPECT_EQ(list->width(), width);
+    // Clear of the section's toggle, its arrow inside the main window.
+    EXPECT_LT(list->geometry().right(), toggle->x());
+    const QRect inMain(list->mapTo(&m, QPoint(0, 0)), list->size());
+    EXPECT_TRUE(m.rect().contains(inMain)) << inMain.right() << " " << m.width();
+    EXPECT_TRUE(list->isVisibleTo(&m));
+  }
+  // Another room's states fill it anew: the same place.
+  m.MDBCombo->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.MDBCombo->currentText().toStdString() == p.RoomText(1); }));
+  list->adjustSize();
+  EXPECT_EQ(list->width(), width);
   EXPECT_LT(list->geometry().right(), toggle->x());
+}
+
+// The level editor at a size higher than the screen (the custom 4 x 3 screens the start-up settings
+// choose for a large room) shrinks its room area to the screen: the window fits, the bars and the
+// corner button stay inside it, the bars still reach the whole room, and the menu keeps its tick and
+// caption. Its automatic place stays beside the main window; a stored place is kept, the room area
+// shrinking to the space from there.
+TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
+  struct Case {
+    const char* what;
+    std::optional<QPoint> stored;
+  };
+  for (const Case& c : {Case{"automatic place", std::nullopt}, Case{"stored place", QPoint(400, 50)}}) {
+    SCOPED_TRACE(c.what);
+    fixtures::DemoProgram p;
+    p.WriteFirstStartSettings();
+    shell::SettingsData d = shell::ReadSettingsFile(p.SettingsPath());
+    d.LevelSizeIndex = shell::kLevelSizeCustom;
+    d.CustomLevelWidth = 4;
+    d.CustomLevelHeight = 3;
+    d.LevelTileSizeIndex = 2;  // 32 pixels a block: the room (3 x 2 screens) is larger than the view
+    if (c.stored) {
+      d.WindowLeft[1 + shell::kLevelEditor] = c.stored->x() * 15;
+      d.WindowTop[1 + shell::kLevelEditor] = c.stored->y() * 15;
+    }
+    ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(d)));
+    shell::MainWindow& m = p.Start();
+    auto& level = static_cast<editing::LevelEditor&>(*p.Tool(shell::kLevelEditor));
+    ASSERT_TRUE(level.isVisible());
+    const QRect available = m.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(level.frameGeometry()));
+    EXPECT_LE(level.geometry().height() + kTitleBar, available.height());
+    if (c.stored) {
+      EXPECT_EQ(level.pos(), *c.stored);
+    } else {
+      EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
+    }
+    EXPECT_EQ(level.ChosenRoomArea(), QSize(1024, 768));
+    editing::RoomCanvasArea& area = *level.RoomArea;
+    EXPECT_LT(area.MapVScroll1->height(), 768);
+    for (QWidget* part : {static_cast<QWidget*>(area.MapHScroll1), static_cast<QWidget*>(area.MapVScroll1),
+                          static_cast<QWidget*>(area.MapClicker)}) {
+      EXPECT_TRUE(level.rect().contains(QRect(part->mapTo(&level, QPoint(0, 0)), part->size())))
+          << part->objectName().toStdString();
+    }
+    EXPECT_TRUE(m.mnuLevelSize[shell::kLevelSizeCustom]->isChecked());
+    EXPECT_EQ(m.mnuLevelSize[shell::kLevelSizeCustom]->text().toStdString(), "Custom (4x3)");
+
+    // The corner button scrolls to the room's far corner: its last block is in view.
+    QTest::mouseClick(area.MapClicker, Qt::LeftButton);
+    EXPECT_EQ(area.MapHScroll1->value(), area.MapHScroll1->maximum());
+    EXPECT_EQ(area.MapVScroll1->value(), area.MapVScroll1->maximum());
+    editing::RoomCanvas& canvas = *area.RoomLevel;
+    ASSERT_GT(canvas.CanvasWidth(), canvas.width());
+    ASSERT_GT(canvas.CanvasHeight(), canvas.height());
+    const QPoint origin = canvas.CanvasOrigin();
+    EXPECT_EQ(origin.x() + canvas.width(), canvas.CanvasWidth());
+    EXPECT_EQ(origin.y() + canvas.height(), canvas.CanvasHeight());
+  }
+}
+
+// A tool window placed automatically takes a new place when the level editor grows, so it covers less
+// of the room than it would where it was; a hidden one when it is next shown; one moved by the user
+// stays where it was put.
+TEST(WindowPlaces, ToolWindowsPlacedAutomaticallyFollowTheLevelEditorsSize) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  m.mnuLevelSize[0]->trigger();  // "2x1"
+  for (int i : {shell::kTaskLog, shell::kMapEditor, shell::kTileTable}) m.mnuWindows[i]->trigger();
+  QWidget* log = p.Tool(shell::kTaskLog);
+  QWidget* map = p.Tool(shell::kMapEditor);
+  QWidget* table = p.Tool(shell::kTileTable);
+  ASSERT_TRUE(log->isVisible() && map->isVisible() && table->isVisible());
+  EXPECT_FALSE(log->frameGeometry().intersects(level->frameGeometry()));
+  table->move(40, 400);  // the user's place
+  m.mnuWindows[shell::kMapEditor]->trigger();  // closed
+  ASSERT_FALSE(map->isVisible());
+  const QRect logBefore = log->frameGeometry();
+  const QRect mapBefore = map->frameGeometry();
+
+  m.mnuLevelSize[1]->trigger();  // "3x2"
+  const QRect room = level->frameGeometry();
+  EXPECT_FALSE(room.intersects(m.frameGeometry()));
+  ASSERT_GT(Overlap(logBefore, room), 0);
+  EXPECT_LT(Overlap(log->frameGeometry(), room), Overlap(logBefore, room));
+  EXPECT_TRUE(m.screen()->availableGeometry().contains(log->frameGeometry()));
+  EXPECT_FALSE(log->frameGeometry().intersects(MenusAndTabs(m)));
+  EXPECT_EQ(table->pos(), QPoint(40, 400));
+  // Shown again: placed anew among the windows shown now, none of which it covers whole.
+  m.mnuWindows[shell::kMapEditor]->trigger();
+  ASSERT_TRUE(map->isVisible());
+  EXPECT_NE(map->frameGeometry().topLeft(), mapBefore.topLeft());
+  for (QWidget* w : {static_cast<QWidget*>(&m), level, log, table})
+    EXPECT_FALSE(map->frameGeometry().contains(w->frameGeometry())) << w->objectName().toStdString();
 }
 
 // A window whose controls need more than the screen keeps them at their places in a scroll area and is
