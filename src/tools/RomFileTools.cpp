@@ -112,7 +112,8 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
     if (progress && i % step == 0) progress(static_cast<int>(std::min<size_t>(i / step, 100)));
     const bool differ = i >= mine.size() || i >= other.size() || mine[i] != other[i];
     if (!differ) continue;
-    out += "$" + shell::HexPad(static_cast<uint32_t>(i), 6) + ": " + hex(mine, i) + " " + hex(other, i) + "\r\n";
+    out += '$';
+    out += shell::HexPad(static_cast<uint32_t>(i), 6) + ": " + hex(mine, i) + " " + hex(other, i) + "\r\n";
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -172,8 +173,8 @@ TEST(CompressionBridge, DecompressFromImageGivesTheTemporaryFilesBytes) {
     shell.RomPath = dir.path / "game.sfc";
     shell.RomBase = static_cast<int16_t>(c.romBase);
     constexpr size_t at = 0x1000;  // file offset of the stream
-    Bytes image(at, 0x00);
-    image.insert(image.end(), c.stream.begin(), c.stream.end());
+    Bytes image(at + c.stream.size(), 0x00);
+    std::copy(c.stream.begin(), c.stream.end(), image.begin() + at);
     if (!c.atEnd) image.resize(image.size() + 0x800, 0x00);
     fixtures::WriteFileBytes(shell.RomPath, image);
     const int64_t pc = static_cast<int64_t>(at) - (c.romBase - 1);

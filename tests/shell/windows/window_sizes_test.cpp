@@ -58,7 +58,7 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
     ASSERT_TRUE(w->isVisible()) << name;
     EXPECT_TRUE(available.contains(w->frameGeometry())) << name;
     // The main window sizes itself to its pages.
-    if (w != &m) EXPECT_LE(w->frameGeometry().height() + kTitleBar, available.height()) << name;
+    if (w != &m) { EXPECT_LE(w->frameGeometry().height() + kTitleBar, available.height()) << name; }
     for (size_t b = a + 1; b < opened.size(); ++b)
       EXPECT_FALSE(opened[b]->frameGeometry().contains(w->frameGeometry()))
           << name << " under " << opened[b]->objectName().toStdString();
