@@ -112,8 +112,13 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
   }
   for (int i = 0; i <= shell::kPaletteEditor; ++i) EXPECT_TRUE(p.Tool(i)->isVisible()) << i;
   p.alerts.otherwise = shell::kAlertNo;
+  m.QuitApplication = p.realQuit;  // the program's own end, inside the loop it ends
   QTimer::singleShot(0, &m, [&m] { m.close(); });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
+  // A loop that does not end fails here; the watchdog ends with the test, not in a later one's loop.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  watchdog.start(5000);
   EXPECT_EQ(QApplication::exec(), 0);
   // The shut-down steps ran: the settings were written, and nothing is left beside the image.
   EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
@@ -158,6 +163,7 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   }));
   p.alerts.otherwise = shell::kAlertNo;
   m.close();
+  EXPECT_EQ(p.quits, 1);
   std::ifstream in(p.SettingsPath(), std::ios::binary);
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), noise);  // left as it is
 
