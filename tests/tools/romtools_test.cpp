@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "fixtures/RomBuilder.h"
+#include "fixtures/SystemLimits.h"
 #include "fixtures/TempDir.h"
 #include "shell/DataLocator.h"
 #include "tools/RawChunks.h"
@@ -134,14 +135,19 @@ TEST(RomHeader, AddThenRemoveGivesTheImageBack) {
 TEST(RomHeader, AFailedWriteKeepsTheImageAndItsBase) {
   const Bytes original = Pattern(0x10000);
   Image img(original);
-  // The folder cannot take the temporary file: nothing may be lost or half written.
-  fs::permissions(img.dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string line = tools::AddHeader(img.s);
-  fs::permissions(img.dir.Path(), fs::perms::owner_all);
-  if (line.rfind("Added", 0) == 0) GTEST_SKIP() << "the folder stayed writable (running as root)";
-  EXPECT_EQ(line.rfind("No Header added - ", 0), 0u);
+  // The disk takes only part of the new file: nothing may be lost or half written, and the part is
+  // not left beside the image.
+  std::string line;
+  {
+    fixtures::FileSizeLimit full(0x4000);
+    line = tools::AddHeader(img.s);
+  }
+  EXPECT_EQ(line.rfind("No Header added - ", 0), 0u) << line;
   EXPECT_EQ(img.s.RomBase, 1);
   EXPECT_EQ(img.Now(), original);
+  for (const auto& entry : fs::directory_iterator(img.dir.Path())) {
+    if (entry.is_regular_file()) { EXPECT_EQ(entry.path(), img.s.RomPath); }
+  }
 }
 
 TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
