@@ -173,6 +173,9 @@ def constructor_struct(text, at):
         depth -= c == "}"
         if c == ";" and depth == 0:
             return None
+    # inside the constructor's body (a call there), not in its initialiser list
+    if depth != 0:
+        return None
     return found.group(1)
 
 
@@ -195,7 +198,7 @@ def fills(texts, struct_names, declarations, types):
         n = re.escape(name)
         patterns[name] = re.compile(
             r"(?P<obj>(?:\b\w+\s*(?:\(\s*\))?\s*(?:\.|->)\s*)*)\b" + n + r"\s*(?:=(?!=)|\.\s*(?:push_back|emplace_back)\s*\()"
-            r"|(?P<init>[:,]\s*)" + n + r"\s*[({]"
+            r"|(?P<init>(?:(?<!:):|,)\s*)" + n + r"\s*[({]"
             r"|(?P<designated>\.)" + n + r"\s*=(?!=)")
     words = re.compile(r"\w+")
     for path, text in texts.items():
@@ -221,6 +224,9 @@ def fills(texts, struct_names, declarations, types):
                         if spans is None:
                             spans = type_spans(text) if path.endswith(HEADER_ENDINGS) else []
                         owner = innermost(spans, m.start())
+                    # `, Name(` outside any constructor is a call or an argument, not an initialiser
+                    if owner is None:
+                        owner = ""
                 elif obj:
                     last = re.findall(r"(\w+)\s*(\(\s*\))?\s*(?:\.|->)\s*$", obj)
                     if last:

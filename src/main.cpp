@@ -5,11 +5,12 @@
 #include "app/Program.h"
 #include "app/SettingsCommand.h"
 #include "app/windows/ProgramWindows.h"
+#include "shell/Version.h"
 
 int main(int argc, char** argv) {
   // Writing a settings file for a script, and the help text, need no window (nor a display).
   if (auto code = shell::RunHelpCommand(argc, argv, std::cout)) return *code;
-  if (auto code = shell::RunVersionCommand(argc, argv, std::cout, VANTO_VERSION)) return *code;
+  if (auto code = shell::RunVersionCommand(argc, argv, std::cout, shell::kProgramVersion)) return *code;
   // An argument not understood ends here, before a window would open and silently ignore it.
   if (auto code = shell::CheckArguments(argc, argv, std::cerr)) return *code;
   if (auto code = shell::RunSettingsCommand(argc, argv, std::cerr)) return *code;

@@ -110,7 +110,7 @@ struct SavePlan {
   std::string LogLine;
   // A room with more screens than its scroll table has bytes: said after the writes (empty: none).
   std::string ScrollCaption, ScrollLogLine;
-  // What else was left out: caption pieces and log lines.
+  // What else was left out: caption parts and log lines.
   std::vector<std::string> NoteCaptions, NoteLogLines;
   // The populations: written, or declined at their question (kept unsaved).
   bool WriteEnemies = false, WritePlms = false;

@@ -102,7 +102,7 @@ std::vector<MarkerUpdate> ResizeEnemyPopulation(std::vector<EnemyPopulationEntry
 std::vector<MarkerUpdate> ResizePlmPopulation(std::vector<PLMPopulationEntry>& population, int count, int old,
                                               uint16_t defaultPlm);
 
-// The calls Save Room makes into pieces built elsewhere. An empty one is skipped.
+// The calls Save Room makes into code built elsewhere. An empty one is skipped.
 struct SaveRoomHooks {
   // The scroll editor's scroll-PLM mode saves only its changes.
   std::function<void()> SaveScrollPLMChanges;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's life cycle around the main window: start-up, the room list's choice and exit.
-// The sequences run headless: the main window's side comes in through MainFormHost, the pieces
+// The sequences run headless: the main window's side comes in through MainFormHost, the code
 // built elsewhere through Seams.
 #include <filesystem>
 #include <string>

@@ -32,7 +32,7 @@ struct LayerState {
 // plain title followed by Refusal.
 struct LayerClick {
   bool Flip = false;
-  std::string Refusal;
+  std::string Refusal{};
 };
 // "Layer 1". A click that would leave no tile layer shown is refused with "Must Display A Tile
 // Layer"; in a room without layer 2 hiding layer 1 is refused with "No Layer 2 Available". A click

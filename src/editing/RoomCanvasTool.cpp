@@ -277,12 +277,7 @@ size_t Layer2BlockCount(const RoomEditing& p) {
 
 void DrawCanvasBlocks(const RoomEditing& p, int32_t start, int w, int h, bool neighbourhood) {
   RoomCanvasHooks& hooks = p.canvas.Hooks;
-  if (hooks.DrawRoomLevel) {
-    hooks.DrawRoomLevel(start, w, h, neighbourhood);
-  } else {
-    UseTilesetSheets(p.levelView, p.tileset);
-    render::DrawRoomLevel(p.levelView, p.room, start, w, h, neighbourhood);
-  }
+  if (hooks.DrawRoomLevel) hooks.DrawRoomLevel(start, w, h, neighbourhood);
 }
 
 void BTSTimer_Timer(RoomCanvasState& state) {

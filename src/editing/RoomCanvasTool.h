@@ -41,9 +41,9 @@ struct CanvasScroll {
   int32_t VValue = 0, VMin = 0, VMax = 0;
 };
 
-// Calls into the windows and into other parts of the editor; an empty hook does nothing, except
-// DrawRoomLevel, which then draws on the program's canvas.
+// Calls into the windows and into other parts of the editor; an empty hook does nothing.
 struct RoomCanvasHooks {
+  // Draws blocks of the canvas (DrawRoomLevel's arguments): the windows draw them on the level editor.
   std::function<void(int32_t start, int w, int h, bool neighbourhood)> DrawRoomLevel;
   // The liquid line follows y (Shift+left with FX present).
   std::function<void(double y)> MoveFX3Level;

@@ -44,8 +44,8 @@ inline constexpr int kGrapple = 14;
 inline constexpr int kBomb = 15;
 }  // namespace bts_types
 
-// What step 4 of the overlay draws for a type and BTS: a cell of the special-block strip and/or a
-// size box. A block with a picture gets no BTS text.
+// What the overlay draws over a block of a special type and BTS: a cell of the special-block strip
+// and/or a size box. A block with a picture gets no BTS text.
 struct BtsSpecialMark {
   int Cell = -1;  // -1: no picture
   std::optional<SizeBox> Box;

@@ -150,7 +150,7 @@ struct TilesetLoadRequest {
   bool Area6 = false;    // the room's area is 6: sheets drawn 128 pixels higher
   bool ShiftHeld = false;
   // Files/temp: ttable.bin, var.bin, mode7tilemap.bin and mode7graphic.gfx go there (none when empty).
-  std::filesystem::path TempFolder;
+  std::filesystem::path TempFolder{};
 };
 
 // What a load asks of the windows. Every entry may be empty.

@@ -112,8 +112,8 @@ void PointerText1_Change(PointerPanelState& panel, bool largeRom, int box, std::
 }
 
 void SetBankLabels(PointerPanelState& panel, uint8_t scrollBank, uint8_t plmSetBank) {
-  panel.PointerTextLabel[kScrollsBox] = "$" + shell::HexPad(scrollBank, 2);
-  panel.PointerTextLabel[kPlmSetBox] = "$" + shell::HexPad(plmSetBank, 2);
+  panel.PointerTextLabel[kScrollsBox] = std::string("$").append(shell::HexPad(scrollBank, 2));
+  panel.PointerTextLabel[kPlmSetBox] = std::string("$").append(shell::HexPad(plmSetBank, 2));
 }
 
 void ReloadRoomPointers(RoomWorkingSet& ws, const RomOpenInfo& romInfo, const shell::ShellState& shell,

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's heartbeat: on every tick of SystemTimer1, in a fixed order, the hotkeys, auto
-// focus, the title restores of three editors, the other pieces' per-tick hooks, the forced-save
+// focus, the title restores of three editors, the other windows' per-tick hooks, the forced-save
 // countdown, the data watchers, "Auto Save Settings" and Shift+Escape. Counts are in ticks; a tick is
 // kHeartbeatIntervalMs long, so 500 ticks keep their real duration of about 8 seconds.
 #include <cstdint>

@@ -211,7 +211,8 @@ std::filesystem::path ImageWriteBatch::WriteCopyAsBefore(const std::filesystem::
   const std::string stem = SafeFileNamePart(baseName) + "_BeforeSave_" + TimeStamp();
   std::error_code ec;
   for (int n = 1; n <= kMaxCopyNameTries; ++n) {
-    const std::filesystem::path target = folder / (stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".SFC");
+    const std::string tries = n == 1 ? std::string() : std::to_string(n);
+    const std::filesystem::path target = folder / (stem + (n == 1 ? "" : "_") + tries + ".SFC");
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
     return WriteFileWhole(target, image, true) ? target : std::filesystem::path();
   }

@@ -46,6 +46,9 @@ std::optional<RomFile> RomFile::OpenPath(const std::filesystem::path& path, int 
   if (::fstat(fileno(f), &st) != 0) return std::nullopt;
   rf.device_ = uint64_t(st.st_dev);
   rf.inode_ = uint64_t(st.st_ino);
+  // The system lets a privileged user write any file, but an image marked read-only was marked so by
+  // its owner: it is not written, as a whole-file write does not replace it either.
+  if (rf.writable_ && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::nullopt;
   return rf;
 }
 

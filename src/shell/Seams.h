@@ -1,5 +1,5 @@
 #pragma once
-// Calls the start-up, room choice and exit make into pieces that are built elsewhere. Each entry keeps
+// Calls the start-up, room choice and exit make into code that is built elsewhere. Each entry keeps
 // the procedure's own name; whoever builds the procedure assigns it here. Until then an entry does
 // nothing, and an entry that reports an outcome reports that nothing was done.
 #include <cstdint>

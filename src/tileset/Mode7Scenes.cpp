@@ -18,18 +18,18 @@ CompressedData ReadCompressed(shell::RomFile& rom, int32_t pc) {
   if (pc < 0 || offset >= rom.Length()) return d;
   // A stream of 64 KB of output, end byte included, lies within this much of its start.
   constexpr int64_t kMaxStream = 4 * int64_t{shell::kMaxDecompressedSize} + 1;
-  // Read in growing pieces: a scene's stream is a few KB, and reading the whole window for each of them
+  // Read in growing chunks: a scene's stream is a few KB, and reading the whole window for each of them
   // was most of the time a scene took to open. The decoder stops at the end byte, so a stream that ends
-  // inside a piece decodes as it would in the whole window.
+  // inside a chunk decodes as it would in the whole window.
   const int64_t limit = std::min<int64_t>(kMaxStream, rom.Length() - offset);
   std::vector<uint8_t> stream;
   lunar::DecompressResult r;
   uint8_t sizeOnly[1];
-  for (int64_t piece = std::min<int64_t>(4096, limit);; piece = std::min<int64_t>(2 * piece, limit)) {
-    stream.resize(static_cast<size_t>(piece));
+  for (int64_t chunk = std::min<int64_t>(4096, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
+    stream.resize(static_cast<size_t>(chunk));
     if (!rom.ReadAt(offset, stream)) return d;
     r = lunar::Decompress(stream, 0, sizeOnly);
-    if (r.ok || piece == limit || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) break;
+    if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) break;
   }
   if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) return d;
   std::vector<uint8_t> out(r.fullSize);

@@ -1,5 +1,5 @@
 #pragma once
-// Values of the tile table and tileset editor windows that other pieces read and write.
+// Values of the tile table and tileset editor windows that other parts of the program read and write.
 #include <array>
 #include <cstdint>
 

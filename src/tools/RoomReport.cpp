@@ -13,7 +13,16 @@ constexpr const char* kCrLf = "\r\n";
 // The room part ends after 13 TABs and the state parts of a room's further lines stand behind 18.
 const std::string kContinuation(18, '\t');
 
-std::string Hex(uint32_t v, int n) { return "$" + shell::HexPadBits(v, 4, n); }
+// Appends the tabs, then "$" and n hex digits of each value, a blank between two.
+void Field(std::string& s, const char* tabs, int n, uint32_t v) {
+  s += tabs;
+  s += '$';
+  s += shell::HexPadBits(v, 4, n);
+}
+void Field(std::string& s, const char* tabs, int n, uint32_t a, uint32_t b) {
+  Field(s, tabs, n, a);
+  Field(s, " ", n, b);
+}
 
 std::string TitleRow() {
   static const std::array<std::pair<const char*, int>, 22> titles = {{
@@ -28,35 +37,36 @@ std::string TitleRow() {
 }
 
 std::string RoomPart(const std::string& roomText, const room::RoomHeader& h) {
-  std::string s = "$" + roomText;
-  s += "\t" + Hex(h.Index, 2);
-  s += "\t\t" + Hex(h.Area, 2);
-  s += "\t\t" + Hex(h.MapX, 2) + " " + Hex(h.MapY, 2);
-  s += "\t\t" + Hex(h.Width, 2) + " " + Hex(h.Height, 2);
-  s += "\t\t" + Hex(h.UpScroller, 2) + " " + Hex(h.DownScroller, 2);
-  s += "\t\t" + Hex(h.SpecialGfx, 2);
-  s += "\t\t" + Hex(h.DoorListPtr, 4);
+  std::string s = "$";
+  s += roomText;
+  Field(s, "\t", 2, h.Index);
+  Field(s, "\t\t", 2, h.Area);
+  Field(s, "\t\t", 2, h.MapX, h.MapY);
+  Field(s, "\t\t", 2, h.Width, h.Height);
+  Field(s, "\t\t", 2, h.UpScroller, h.DownScroller);
+  Field(s, "\t\t", 2, h.SpecialGfx);
+  Field(s, "\t\t", 4, h.DoorListPtr);
   return s;
 }
 
 // The state list entry's first five characters: the code and the character after it.
-std::string StateColumn(const std::string& stateItem) { return "\t$" + stateItem.substr(0, 5); }
+std::string StateColumn(const std::string& stateItem) { return std::string("\t$").append(stateItem, 0, 5); }
 
 std::string StatePart(const std::string& stateItem, const room::RoomStateData& d) {
   std::string s = StateColumn(stateItem);
-  s += "\t" + Hex(d.LevelDataPtr & 0xFFFFFF, 6);
-  s += "\t\t" + Hex(d.Tileset, 2);
-  s += "\t\t" + Hex(d.MusicData, 2) + " " + Hex(d.MusicTrack, 2);
-  s += "\t\t" + Hex(d.FxPtr, 4);
-  s += "\t" + Hex(d.EnemyPopulationPtr, 4);
-  s += "\t\t" + Hex(d.EnemyGfxPtr, 4);
-  s += "\t\t" + Hex(d.Layer2Scroll, 4);
-  s += "\t\t" + Hex(d.ScrollPtr, 4);
-  s += "\t" + Hex(d.SpecialPtr, 4);
-  s += "\t" + Hex(d.MainAsmPtr, 4);
-  s += "\t" + Hex(d.PlmSetPtr, 4);
-  s += "\t" + Hex(d.BackgroundPtr, 4);
-  s += "\t" + Hex(d.SetupAsmPtr, 4);
+  Field(s, "\t", 6, d.LevelDataPtr & 0xFFFFFF);
+  Field(s, "\t\t", 2, d.Tileset);
+  Field(s, "\t\t", 2, d.MusicData, d.MusicTrack);
+  Field(s, "\t\t", 4, d.FxPtr);
+  Field(s, "\t", 4, d.EnemyPopulationPtr);
+  Field(s, "\t\t", 4, d.EnemyGfxPtr);
+  Field(s, "\t\t", 4, d.Layer2Scroll);
+  Field(s, "\t\t", 4, d.ScrollPtr);
+  Field(s, "\t", 4, d.SpecialPtr);
+  Field(s, "\t", 4, d.MainAsmPtr);
+  Field(s, "\t", 4, d.PlmSetPtr);
+  Field(s, "\t", 4, d.BackgroundPtr);
+  Field(s, "\t", 4, d.SetupAsmPtr);
   return s;
 }
 

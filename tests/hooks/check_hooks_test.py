@@ -87,6 +87,24 @@ void Wire(Seams& s, CanvasHooks& c) { c.KeyCommand = [](int) {}; s.KeyCommand = 
         self.assertIn("Seams::Open", out)  # Other's constructor fills Other::Open only
         self.assertNotIn("Other::Open", out)
 
+    def test_a_call_of_a_function_of_the_hooks_name_fills_nothing(self):
+        # A qualified call reads like `: Open(` and an argument like `, Open(`; neither is an initialiser.
+        other = """#pragma once
+#include <functional>
+struct Other { std::function<void()> Open; Other(); };
+"""
+        source = """#include "a/Hooks.h"
+#include "a/Other.h"
+namespace tools { void Open(int); }
+Other::Other() { tools::Open(1); Take(2, Open(3)); }
+void Run() { tools::Open(1); Take(2, Open(3)); }
+void Wire(Seams& s, CanvasHooks& c) { c.KeyCommand = [](int) {}; s.KeyCommand = [](int) {}; }
+"""
+        code, out = run({"a/Hooks.h": HEADER, "a/Other.h": other, "b/Other.cpp": source})
+        self.assertEqual(code, 1)
+        self.assertIn("Seams::Open", out)
+        self.assertIn("Other::Open", out)
+
 
 if __name__ == "__main__":
     unittest.main()

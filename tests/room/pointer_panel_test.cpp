@@ -256,7 +256,7 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   t.Type(room::kEnemySetBox, "9800");
   const auto before = t.f.FileBytes();
   // Save Room refuses a room of no screens (alert 3).
-  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = "0"; }));
+  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = std::string("0"); }));
   EXPECT_EQ(r, SavePointersOutcome::SaveRefused);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);

@@ -1,13 +1,13 @@
 #include "app/RomOpen.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
+#include "fixtures/SystemLimits.h"
 #include "fixtures/TempDir.h"
 #include "shell/Addresses.h"
 
@@ -107,12 +107,15 @@ TEST(ProbeRomImage, HeaderSizeAndRefusals) {
   const auto empty = dir.Write("empty.sfc", std::string_view());
   EXPECT_EQ(room::ProbeRomImage(empty).refusal, RomRefusal::Empty);
   EXPECT_TRUE(std::filesystem::exists(empty));
-  if (::geteuid() != 0) {
-    const auto locked = RomBuilder().SaveIn(dir, "locked.sfc");
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    EXPECT_EQ(room::ProbeRomImage(locked).refusal, RomRefusal::Unreadable);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  // An image that cannot be opened (here: no handle left, which stops root too) is unreadable.
+  const auto image = RomBuilder().SaveIn(dir, "unopened.sfc");
+  RomRefusal unopened;
+  {
+    fixtures::NoFreeFileHandles none;
+    unopened = room::ProbeRomImage(image).refusal;
   }
+  EXPECT_EQ(unopened, RomRefusal::Unreadable);
+  EXPECT_EQ(room::ProbeRomImage(image).refusal, RomRefusal::None);
 }
 
 TEST(ReadRomBanks, FeatureFlagsAndTheThreeBanks) {

@@ -609,7 +609,7 @@ TEST(RoomLoader, LevelDataOfAnotherSizeThanTheRoom) {
     EXPECT_EQ(shorter.Data->Layer1[255], 255);
     EXPECT_EQ(shorter.Data->Layer1[256], room::kNewBlockWord);
     EXPECT_EQ(shorter.Data->Bts[300], room::kNewBlockBts);
-    if (layer2) EXPECT_EQ(shorter.Data->Layer2[511], room::kNewBlockWord);
+    if (layer2) { EXPECT_EQ(shorter.Data->Layer2[511], room::kNewBlockWord); }
 
     const auto longer = room::CheckLevelData(NumberedLevel(3, 1, layer2).Bytes(), 2, 1);
     ASSERT_TRUE(longer.Data);

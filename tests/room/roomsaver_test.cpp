@@ -648,7 +648,7 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     const std::string left =
         text.substr(leftAt, notAt == std::string::npos ? std::string::npos : notAt - leftAt);
     // The scroll table is written as it was, so it is not among them.
-    if (failing == 3) EXPECT_EQ(left, "Left written: level data, enemies. ") << text;
+    if (failing == 3) { EXPECT_EQ(left, "Left written: level data, enemies. ") << text; }
     const bool headerLeft = left.find("header") != std::string::npos;
     for (const std::string& name : order) {
       EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;

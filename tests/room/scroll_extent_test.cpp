@@ -110,8 +110,8 @@ TEST(ScrollTableExtent, RoomInsideItsTableSaysNothing) {
   f.alerts.otherwise = shell::kAlertOK;  // the shrink and the other state's size: saved anyway
   ASSERT_TRUE(f.Load());
   auto form = room::FormFromWorkingSet(f.program);
-  form.WidthText1 = "3";
-  form.HeightText1 = "4";
+  form.WidthText1 = std::string("3");
+  form.HeightText1 = std::string("4");
   ASSERT_TRUE(room::SaveRoomCommand(f.program, form, {}).Ok());
   EXPECT_EQ(f.program.toolWindows.LevelCaption.find("Scroll Table"), std::string::npos);
   EXPECT_FALSE(Contains(f.program.shell.log.Lines, "scroll table"));

@@ -47,8 +47,9 @@ TEST(SaveStation, SaveWritesOneRecordInPlaceAndReadsBack) {
     ASSERT_TRUE(tables::WriteSaveStation(rom, *list, 5, r));
     const auto after = rom.Read(0, fixtures::kLoRomSize);
     const size_t at = static_cast<size_t>(*list + 14 * 5);
-    for (size_t i = 0; i < after.size(); ++i)
-      if (i < at || i >= at + 14) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i < at || i >= at + 14) { ASSERT_EQ(after[i], before[i]) << "byte " << i; }
+    }
     EXPECT_EQ(after[at + 10], 0xE8);
     EXPECT_EQ(after[at + 11], 0xFF);
     EXPECT_EQ(tables::ReadSaveStation(rom, *list, 5), r);

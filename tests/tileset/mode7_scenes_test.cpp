@@ -53,7 +53,7 @@ TEST(Mode7Scenes, ReadGivesTheBytesAndTheStreamLengthAndTheSpaceReachesTheNextSc
   EXPECT_TRUE(tileset::ReadCompressed(*rom, 0x7FFFFFF).Bytes.empty());
 }
 
-// The stream is read in growing pieces: one that ends far past the first piece reads whole.
+// The stream is read in growing chunks: one that ends far past the first chunk reads whole.
 TEST(Mode7Scenes, AStreamLongerThanThePieceReadFirstReadsWhole) {
   fixtures::RomBuilder b;
   const std::vector<uint8_t> raw = Noise(0x5000, 7);

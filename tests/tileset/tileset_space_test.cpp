@@ -98,7 +98,7 @@ TEST(TilesetSpace, AtUnderAndOverTheLimit) {
     EXPECT_EQ(r.Write, c.write);
     EXPECT_EQ(f.alerts.asked, c.asked ? std::vector<int32_t>{4} : std::vector<int32_t>{});
     EXPECT_EQ(f.windows.TilesetCaptionAge, 0);
-    if (c.asked) EXPECT_EQ(f.s.alerts.AlertPartKind, tileset::kCreTilesetGraphics);
+    if (c.asked) { EXPECT_EQ(f.s.alerts.AlertPartKind, tileset::kCreTilesetGraphics); }
     if (!c.write) {
       // Both sizes against the same space, the old one measured in the image.
       EXPECT_EQ(r.OldCompressedSize, f.oldSize);

@@ -196,11 +196,9 @@ TEST(SkreesUp, MovesOnlyThatKindInThePopulation) {
     const std::vector<uint8_t> moved = img.Bytes();
     const int32_t none = rom.SnesToPc(0xA18100);
     fixtures::ReadOnlyFile locked(img.s.RomPath);
-    if (locked.Locked()) {
-      EXPECT_EQ(tools::MoveSkreesInImage(img.s, list), -1);
-      EXPECT_EQ(tools::MoveSkreesInImage(img.s, none), 0);
-      EXPECT_EQ(img.Bytes(), moved);
-    }
+    EXPECT_EQ(tools::MoveSkreesInImage(img.s, list), -1);
+    EXPECT_EQ(tools::MoveSkreesInImage(img.s, none), 0);
+    EXPECT_EQ(img.Bytes(), moved);
   }
 
   std::vector<EnemyPopulationEntry> held = {{.Species = 0xFAC0, .Y = 0}, {.Species = 0xD07F, .Y = 5}};

@@ -1,10 +1,12 @@
 // The whole-image commands and the raw chunks on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "fixtures/RomBuilder.h"
+#include "fixtures/SystemLimits.h"
 #include "fixtures/TempDir.h"
 #include "shell/DataLocator.h"
 #include "tools/RawChunks.h"
@@ -21,6 +23,13 @@ Bytes Pattern(size_t size) {
   Bytes b(size);
   for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>((i * 7 + i / 0x8000) & 0xFF);
   return b;
+}
+
+// The game behind a copier header of 512 bytes of `fill`.
+Bytes WithHeader(const Bytes& game, uint8_t fill) {
+  Bytes file(512 + game.size(), fill);
+  std::copy(game.begin(), game.end(), file.begin() + 512);
+  return file;
 }
 
 struct Image {
@@ -85,8 +94,7 @@ TEST(RomChecksum, ThreeMegabytesCountTheLastMegabyteTwiceAndAreStable) {
 
 TEST(RomChecksum, CopierHeaderIsNotSummedAndHugeImagesGetTheSecondCopy) {
   Bytes game = Pattern(fixtures::kExLoRomSize);
-  Bytes file(512, 0xAB);
-  file.insert(file.end(), game.begin(), game.end());
+  const Bytes file = WithHeader(game, 0xAB);
   Image img(file, 513);
   tools::ResetChecksum(img.s);
   const Bytes after = img.Now();
@@ -127,14 +135,19 @@ TEST(RomHeader, AddThenRemoveGivesTheImageBack) {
 TEST(RomHeader, AFailedWriteKeepsTheImageAndItsBase) {
   const Bytes original = Pattern(0x10000);
   Image img(original);
-  // The folder cannot take the temporary file: nothing may be lost or half written.
-  fs::permissions(img.dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string line = tools::AddHeader(img.s);
-  fs::permissions(img.dir.Path(), fs::perms::owner_all);
-  if (line.rfind("Added", 0) == 0) GTEST_SKIP() << "the folder stayed writable (running as root)";
-  EXPECT_EQ(line.rfind("No Header added - ", 0), 0u);
+  // The disk takes only part of the new file: nothing may be lost or half written, and the part is
+  // not left beside the image.
+  std::string line;
+  {
+    fixtures::FileSizeLimit full(0x4000);
+    line = tools::AddHeader(img.s);
+  }
+  EXPECT_EQ(line.rfind("No Header added - ", 0), 0u) << line;
   EXPECT_EQ(img.s.RomBase, 1);
   EXPECT_EQ(img.Now(), original);
+  for (const auto& entry : fs::directory_iterator(img.dir.Path())) {
+    if (entry.is_regular_file()) { EXPECT_EQ(entry.path(), img.s.RomPath); }
+  }
 }
 
 TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
@@ -167,8 +180,8 @@ TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
     EXPECT_EQ(img.s.RomBase, 1);
     EXPECT_NE(tools::ResetChecksum(img.s).find(why), std::string::npos);
     EXPECT_NE(tools::ExpandRom(img.s, [] { return true; }).find(why), std::string::npos);
-    if (readOnly) EXPECT_EQ(img.Now(), original);
-    if (!readOnly) EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc"));
+    if (readOnly) { EXPECT_EQ(img.Now(), original); }
+    if (!readOnly) { EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc")); }
     fs::permissions(img.dir.Path(), fs::perms::owner_all);
     if (readOnly) fs::permissions(img.s.RomPath, fs::perms::owner_all);
   }
@@ -201,8 +214,7 @@ TEST(RomExpand, AppendsOneBankOrRefuses) {
 TEST(RomExpand, FourMegabytesAskBeforeTheExLoRomConversion) {
   Bytes game = Pattern(0x400000);
   game[0x1D8D] = 0xB7;
-  Bytes file(512, 0);
-  file.insert(file.end(), game.begin(), game.end());
+  const Bytes file = WithHeader(game, 0);
   Image img(file, 513);
   EXPECT_EQ(tools::ExpandRom(img.s, [] { return false; }), "ROM Size limit already reached - No banks added");
   EXPECT_EQ(img.Now(), file);
@@ -273,7 +285,7 @@ TEST(RawChunks, ExportWritesTheTypedRangeBesideTheImage) {
     EXPECT_TRUE(r.Ok) << r.LogLine;
     const fs::path file = img.dir.Path() / ("hack Data $8F8000 (Size $" + c.size + ").bin");
     EXPECT_EQ(fixtures::ReadFileBytes(file), Bytes(bytes.begin() + 0x78000, bytes.begin() + 0x78000 + static_cast<std::ptrdiff_t>(c.bytes)));
-    char want[32];
+    char want[64];
     std::snprintf(want, sizeof want, "Exported $078000 (Size $%04zX) to ", c.bytes);
     EXPECT_EQ(r.LogLine.rfind(want, 0), 0u) << r.LogLine;
   }

@@ -1,4 +1,4 @@
-// The test room's pieces without windows: the settings file, the save file filled from the template,
+// The test room's parts without windows: the settings file, the save file filled from the template,
 // the start position and image patch, the door the room is entered through, and the assembled start
 // block's layout.
 #include <gtest/gtest.h>
@@ -216,7 +216,7 @@ TEST(TestRoomPatch, FixedPatchesThenTheBlockThenItsFields) {
   EXPECT_EQ(rom[0x59AD2], 1);
   EXPECT_EQ(WordAt(rom, 0x59AD4), 0x8A5C);
   EXPECT_EQ(rom[0x59A22 + 0xEF], 0xEA);
-  // A block too short for the door field gets none; the Part's fields are written all the same.
+  // A block too short for the door field gets none; the block's other fields are written all the same.
   const auto shortPatch = tools::TestRoomRomPatch(std::vector<uint8_t>(0xB1, 0), {}, 1, 2);
   EXPECT_EQ(shortPatch.size(), 8u);
 }

@@ -15,6 +15,8 @@
 #include "editing/BlockTypeTools.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomKeys.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 
 namespace editing {
 
@@ -78,6 +80,10 @@ void WireRoomCanvas(shell::MainWindow& w) {
   }
   // A cursor left from the last room must not point into this one.
   room::LoadRoomHooks& load = w.RoomLoad().Hooks();
+  // A new room stops the runner: its pictures leave the canvas now, not at the next heartbeat.
+  load.StopRunner = [&w] {
+    if (w.toolWindows().Exists(shell::kLevelEditor)) w.toolWindows().LevelEditor().RoomArea->RoomLevel->AnimationsTicked();
+  };
   load.SetRoomViewSize = [previous = load.SetRoomViewSize, &program](int16_t zoom, uint8_t width,
                                                                      uint8_t height) {
     if (previous) previous(zoom, width, height);

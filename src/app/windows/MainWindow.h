@@ -58,7 +58,7 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   ~MainWindow() override;
 
   app::Program& program() { return program_; }
-  // The calls into pieces built elsewhere; each piece assigns its own entry.
+  // The calls into code built elsewhere; whoever builds a call assigns its entry.
   Seams& seams() { return seams_; }
 
   // Runs the Load handler once: the first use of the window.

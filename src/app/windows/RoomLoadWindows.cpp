@@ -170,7 +170,7 @@ void RoomLoadWindows::SelectTileset(int index) {
   // A byte the list has no tileset for shows as it is, and no other tileset is selected in its place:
   // a save keeps the byte unless another tileset is picked.
   list->setCurrentIndex(-1);
-  list->setPlaceholderText(QString::fromStdString("$" + shell::HexPad(static_cast<uint32_t>(index), 2) + " ???"));
+  list->setPlaceholderText(QString::fromStdString(std::string("$").append(shell::HexPad(static_cast<uint32_t>(index), 2)).append(" ???")));
 }
 
 void RoomLoadWindows::SelectCreSet(int index) {

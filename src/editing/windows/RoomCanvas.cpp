@@ -58,11 +58,16 @@ RoomCanvas::RoomCanvas(app::Program& program, QWidget* parent)
   program_.levelView.Hooks.Refresh = [canvas = QPointer<RoomCanvas>(this)] {
     if (canvas) canvas->update();
   };
+  // The blocks the gestures and key commands change are drawn here.
+  program_.canvas.Hooks.DrawRoomLevel = [&program](int32_t start, int w, int h, bool neighbourhood) {
+    render::DrawRoomLevel(program, start, w, h, neighbourhood);
+  };
   render::UseTilesetSheets(program_);
 }
 
 RoomCanvas::~RoomCanvas() {
   program_.levelView.Hooks.Refresh = nullptr;
+  program_.canvas.Hooks.DrawRoomLevel = nullptr;
 }
 
 QPoint RoomCanvas::CanvasOrigin() const {

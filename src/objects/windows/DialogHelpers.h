@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the object editors' dialogs share: their hex boxes, buttons that Enter does not press,
+// Small parts the object editors' dialogs share: their hex boxes, buttons that Enter does not press,
 // the type lists' scroll rule, "Always On Top", the info box's text and bringing the owner to the front.
 #include <QLineEdit>
 #include <QListWidget>

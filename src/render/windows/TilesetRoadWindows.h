@@ -29,7 +29,7 @@ class TilesetRoadWindows : public QObject, public TilesetRoadHost {
   uint64_t LoadCount() const { return loadCount_; }
   const TilesetLoadResult& LastResult() const { return lastResult_; }
 
-  // Pieces built elsewhere assign these. DrawRoomLevelHook redraws the whole room; SetMode7ViewHook
+  // The code built elsewhere assigns these. DrawRoomLevelHook redraws the whole room; SetMode7ViewHook
   // re-lays the editor for Mode7Active with the state of mnuEnableMode7.
   std::function<void()> DrawRoomLevelHook = [] {};
   std::function<void(bool enableMode7Checked)> SetMode7ViewHook = [](bool) {};

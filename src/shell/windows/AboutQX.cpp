@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QUrl>
 
+#include "shell/Version.h"
 #include "shell/windows/FitTexts.h"
 #include "shell/windows/WindowPlacement.h"
 
@@ -58,7 +59,7 @@ AboutQX::AboutQX(QWidget* owner) : QDialog(owner) {
   QFont bold = TitleLabel->font();
   bold.setBold(true);
   TitleLabel->setFont(bold);
-  VersionLabel = Line(this, "VersionLabel", "Version 3.0.00  OFFLINE", y += 18);
+  VersionLabel = Line(this, "VersionLabel", QStringLiteral("Version %1  OFFLINE").arg(kProgramVersion), y += 18);
   y += 8;
   for (size_t i = 0; i < std::size(kCredits); ++i) {
     CreditLabel.push_back(Line(this, QStringLiteral("CreditLabel(%1)").arg(i), kCredits[i], y += 18));

@@ -47,7 +47,7 @@ class BtsPickerDragsTest : public ::testing::Test {
     QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, at);
     const uint8_t pressed = cell;
     std::unique_ptr<QMimeData> data(render::PickerDragData(main(), picker, at));
-    if (picker->objectName() != "BTS_Image1") EXPECT_EQ(pressed, cell) << "the press picked no cell";
+    if (picker->objectName() != "BTS_Image1") { EXPECT_EQ(pressed, cell) << "the press picked no cell"; }
     return data;
   }
   // Drops data on a widget as the window system would: enter, then drop. Whether it was taken.

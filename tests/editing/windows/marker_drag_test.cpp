@@ -159,7 +159,7 @@ TEST_F(MarkerDragTest, ALostReleaseDropsTheMarkerAndLeavesTheCanvasAlive) {
       editor().hide();
       editor().show();
     }
-    if (how != Lost::NextLeftPress) EXPECT_FALSE(program().canvas.HeldMarker);
+    if (how != Lost::NextLeftPress) { EXPECT_FALSE(program().canvas.HeldMarker); }
     // A click on a free block pastes the brush and records its undo step.
     const QPoint at = Show(free);
     Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);

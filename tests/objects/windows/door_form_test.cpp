@@ -193,7 +193,6 @@ TEST_F(DoorFormTest, AReadOnlyImageRefusesTheDoorSaveOnScreen) {
   HoverBlock(kHallDoorColumn, kHallDoorRow);
   const auto before = FileBytes(p.image);
   auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
-  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
   fixtures::ScriptedMessageBoxes boxes;
   const std::string why = "Door editor: the image " + p.image.string() + " is read-only; the door was not saved";
   ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {

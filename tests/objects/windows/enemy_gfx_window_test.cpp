@@ -242,7 +242,6 @@ TEST_F(EnemyGfxWindowTest, SaveWritesTheSetTheByteAndTheEntryTogetherOrNotAtAll)
   const Bytes before = Image();
   {
     fixtures::ReadOnlyFile locked(p.image);
-    if (!locked.Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
     OnEnemy(0, [&](QDialog& d) {
       Box(d, "EnemySpeed")->setText("0009");
       Box(d, "EnemyClear1")->setText("05");

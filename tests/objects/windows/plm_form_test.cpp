@@ -138,7 +138,6 @@ TEST_F(PlmFormTest, AReadOnlyImageRefusesTheInstructionsSaveOnScreen) {
   const fs::path image = program().shell.RomPath;
   const std::vector<uint8_t> before = ImageBytes(image);
   auto locked = std::make_unique<fixtures::ReadOnlyFile>(image);
-  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
   fixtures::ScriptedMessageBoxes boxes;
   ASSERT_TRUE(OpenOn(kMissilePlm, [&boxes](objects::PLMForm& d) {
     Find<QLineEdit>(d, "PLMExpValue")->setText("000A");

@@ -103,8 +103,9 @@ TEST(MsgboxForm, TextsWrapWithoutOverlapping) {
         if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty()) continue;
         shown.push_back(w);
         EXPECT_TRUE(f.rect().contains(w->geometry())) << id << " " << name;
-        if (auto* l = qobject_cast<QLabel*>(w))
+        if (auto* l = qobject_cast<QLabel*>(w)) {
           EXPECT_GE(l->height(), l->heightForWidth(l->width())) << id << " " << name;
+        }
       }
       for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)

@@ -112,9 +112,13 @@ TEST(FirstHour, ClosingTheMainWindowEndsTheProgramWithToolWindowsOpen) {
   }
   for (int i = 0; i <= shell::kPaletteEditor; ++i) EXPECT_TRUE(p.Tool(i)->isVisible()) << i;
   p.alerts.otherwise = shell::kAlertNo;
+  m.QuitApplication = p.realQuit;  // the program's own end, inside the loop it ends
   QTimer::singleShot(0, &m, [&m] { m.close(); });
-  QObject guard;  // the guard ends with the test, and its timer with it
-  QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(7); });  // a loop that does not end fails here
+  // A loop that does not end fails here; the watchdog ends with the test, not in a later one's loop.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  watchdog.start(5000);
   EXPECT_EQ(QApplication::exec(), 0);
   // The shut-down steps ran: the settings were written, and nothing is left beside the image.
   EXPECT_TRUE(shell::ReadSettingsFile(p.SettingsPath()).WindowOpen[shell::kPaletteEditor]);
@@ -158,9 +162,8 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
     return l.rfind("Settings not read:", 0) == 0 && l.find("the defaults are used") != std::string::npos;
   }));
   p.alerts.otherwise = shell::kAlertNo;
-  // Outside a running loop the program's exit would stay pending and end every later dialog at once.
-  m.QuitApplication = [] {};
   m.close();
+  EXPECT_EQ(p.quits, 1);
   std::ifstream in(p.SettingsPath(), std::ios::binary);
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), noise);  // left as it is
 
@@ -173,7 +176,6 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   ASSERT_TRUE(n.MDBCombo->isEnabled());  // the image was reopened and a room loaded
   n.MDBCombo->setCurrentIndex(1);
   q.alerts.otherwise = shell::kAlertNo;
-  n.QuitApplication = [] {};
   n.close();
   EXPECT_TRUE(fs::exists(bin));
 }

@@ -165,12 +165,12 @@ TEST(MainSections, EverySectionReturnsToItsPlaceAndMasksFollowTheirSection) {
     QWidget* mask = slot == 5 ? static_cast<QWidget*>(d.m->StateFrameHider)
                     : slot >= 9 ? d.m->FrameHiderMask[slot - 9]
                                 : nullptr;
-    if (mask) EXPECT_FALSE(mask->isVisible()) << slot;
+    if (mask) { EXPECT_FALSE(mask->isVisible()) << slot; }
     d.Toggle(slot)->click();
     EXPECT_EQ(d.Section(slot)->height(), kCollapsedPx) << slot;
-    if (mask) EXPECT_TRUE(mask->isVisible()) << slot;
+    if (mask) { EXPECT_TRUE(mask->isVisible()) << slot; }
     d.Toggle(slot)->click();
-    if (mask) EXPECT_FALSE(mask->isVisible()) << slot;
+    if (mask) { EXPECT_FALSE(mask->isVisible()) << slot; }
     EXPECT_EQ(d.Places(), before) << slot;
   }
 }

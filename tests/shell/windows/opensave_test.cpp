@@ -183,7 +183,7 @@ TEST(OpenSave, ANameTheDialogCouldNotHoldIsRefused) {
     fx.dialogs.answers.push_back(DialogReply{c.answer, 0});
     EXPECT_EQ(c.save ? os.ShowSave() : os.ShowOpen(), c.chosen) << c.answer.toStdString();
     EXPECT_EQ(os.Refused(), !c.chosen);
-    if (!c.chosen) EXPECT_TRUE(fx.dialogs.refusals.at(0).contains("not UTF-8"));
+    if (!c.chosen) { EXPECT_TRUE(fx.dialogs.refusals.at(0).contains("not UTF-8")); }
   }
 }
 

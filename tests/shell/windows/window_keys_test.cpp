@@ -82,7 +82,7 @@ TEST(TabKey, BringsTheNextShownWindowToTheFrontFromEveryWindow) {
     QWidget* focused = QApplication::focusWidget();
     QTest::keyClick(from->windowHandle(), Qt::Key_Tab);
     // The Tab was also the window's own: from a box it moved the keyboard along.
-    if (c.box) EXPECT_NE(QApplication::focusWidget(), focused);
+    if (c.box) { EXPECT_NE(QApplication::focusWidget(), focused); }
     QWidget* expected = CycleWindow(p, c.expected);
     EXPECT_TRUE(TickUntil(tools, [&] { return QApplication::activeWindow() == expected; }))
         << "in front: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "");

@@ -199,7 +199,7 @@ TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion
   m.XText1->setText(x);
   {
     fixtures::ReadOnlyFile locked(p.image);
-    if (locked.Locked()) refusedEverywhere("the image could not be opened for writing");
+    refusedEverywhere("the image could not be opened for writing");
   }
   // Writable again: Yes saves and the pick goes ahead.
   p.alerts.answers = {shell::kAlertYes};

@@ -279,7 +279,6 @@ TEST_F(TableEditorsTest, ReadOnlyImageRefusalsAreShownWhole) {
   Start();
   const auto before = ImageBytes(p.image);
   auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
-  if (!locked->Locked()) GTEST_SKIP() << "the image cannot be made read-only here";
   fixtures::ScriptedMessageBoxes boxes;
   const QString why = "Not Saved: the image " + QString::fromStdString(p.image.string()) + " is read-only";
   ASSERT_TRUE(OnSaveEditorFromMenu([&](tables::SaveEditor& d) {

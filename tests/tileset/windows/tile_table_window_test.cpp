@@ -284,7 +284,6 @@ TEST_F(TileTableWindowTest, TheDefaultsDialogsFailedSaveSaysSoAndStaysOpen) {
   const std::vector<uint8_t> val(4096, 0);
   fixtures::WriteFileBytes(ValFile(), val);
   fixtures::ReadOnlyFile locked(ValFile());
-  if (!locked.Locked()) GTEST_SKIP() << "the file stayed writable";
   fixtures::ScriptedMessageBoxes boxes;
   DoubleClick(QPoint(0, 0), [&](tileset::TileDefaultsForm& d) {
     d.VScroll1[0]->setValue(8);

@@ -146,7 +146,6 @@ TEST_F(TilesetEditorWindowTest, SaveAndImportIntoAReadOnlyImageSayWhyAndKeepTheE
   Child<QToolButton>("TileTableHFlip(1)")->click();
   const auto edited = editorWindow().Quarters();
   fixtures::ReadOnlyFile locked(p.image);
-  if (!locked.Locked()) GTEST_SKIP() << "the image stayed writable";
 
   auto expectNotSaved = [&] {
     const std::string title = editorWindow().windowTitle().toStdString();

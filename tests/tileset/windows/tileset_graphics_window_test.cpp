@@ -330,7 +330,6 @@ TEST_F(TilesetGraphicsWindowTest, TempSheetsThatCannotBeWrittenAreToldAndNotShow
   // An old file of other graphics that cannot be replaced is not drawn either.
   fixtures::WriteFileBytes(ure, std::vector<uint8_t>(0x8000, 0x5A));
   fixtures::ReadOnlyFile locked(ure);
-  if (!locked.Locked()) GTEST_SKIP() << "the file stayed writable";
   showRow1();
   EXPECT_EQ(noticesShown(), 2);
   EXPECT_EQ(editorWindow().GraphicSheetPicture->Image(), black);
