@@ -6,6 +6,7 @@
 
 #include "platform/PathText.h"
 #include "platform/WholeFile.h"
+#include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 
@@ -112,12 +113,14 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
     if (progress && i % step == 0) progress(static_cast<int>(std::min<size_t>(i / step, 100)));
     const bool differ = i >= mine.size() || i >= other.size() || mine[i] != other[i];
     if (!differ) continue;
-    out += "$" + shell::HexPad(static_cast<uint32_t>(i), 6) + ": " + hex(mine, i) + " " + hex(other, i) + "\r\n";
+    out.append("$").append(shell::HexPad(static_cast<uint32_t>(i), 6)).append(": ").append(hex(mine, i));
+    out.append(" ").append(hex(other, i)).append("\r\n");
   }
   return out;
 }
 
 std::string AddHeader(shell::ShellState& s) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
@@ -129,6 +132,7 @@ std::string AddHeader(shell::ShellState& s) {
 }
 
 std::string RemoveHeader(shell::ShellState& s) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
@@ -140,6 +144,7 @@ std::string RemoveHeader(shell::ShellState& s) {
 }
 
 std::string ResetChecksum(shell::ShellState& s) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
@@ -159,6 +164,7 @@ std::string ResetChecksum(shell::ShellState& s) {
 }
 
 std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConvert) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   constexpr const char* kRefused = "ROM Size limit already reached - No banks added";
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No banks added - " + Short(s.RomPath) + " could not be read";

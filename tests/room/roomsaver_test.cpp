@@ -647,8 +647,11 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     ASSERT_NE(leftAt, std::string::npos) << text;
     const std::string left =
         text.substr(leftAt, notAt == std::string::npos ? std::string::npos : notAt - leftAt);
-    // The scroll table is written as it was, so it is not among them.
-    if (failing == 3) EXPECT_EQ(left, "Left written: level data, enemies. ") << text;
+    // The scroll table is written as it was, so it is not among them; nor are the enemies whose write
+    // failed with only its first half, the entries kept as they were, down.
+    if (failing == 3) {
+      EXPECT_EQ(left, "Left written: level data. ") << text;
+    }
     const bool headerLeft = left.find("header") != std::string::npos;
     for (const std::string& name : order) {
       EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
