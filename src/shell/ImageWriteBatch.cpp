@@ -45,7 +45,6 @@ std::filesystem::path& JournalFolderSlot() {
 constexpr uint8_t kMagic[8] = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
 constexpr uint32_t kJournalVersion = 1;
 constexpr const char* kJournalSuffix = ".vanto-journal";
-constexpr const char* kNewJournalSuffix = ".vanto-journal-new";  // while it is being written
 // No journal of a real image comes near this; a larger file is not read.
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
 
@@ -139,6 +138,9 @@ std::string HexName(uint64_t v) {
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
   return buf;
 }
+
+// The name a journal is written under until it is whole and synced.
+std::filesystem::path UnfinishedJournalPath(const std::filesystem::path& journal) { return journal.native() + "-new"; }
 
 std::filesystem::path JournalPathForCanonical(const std::filesystem::path& canonical,
                                               const std::filesystem::path& folder) {
@@ -433,7 +435,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   }
   const std::filesystem::path canonical = CanonicalPath(j.path);
   const std::filesystem::path journalPath = JournalPathForCanonical(canonical, folder);
-  const std::filesystem::path newPath = journalPath.native() + kNewJournalSuffix;
+  const std::filesystem::path newPath = UnfinishedJournalPath(journalPath);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   struct stat there {};
@@ -595,7 +597,7 @@ CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::f
   if (image.empty() || folder.empty()) return r;
   const std::filesystem::path canonical = CanonicalPath(image);
   const std::filesystem::path journal = JournalPathForCanonical(canonical, folder);
-  RemoveUnfinishedJournal(journal.native() + kNewJournalSuffix);
+  RemoveUnfinishedJournal(UnfinishedJournalPath(journal));
   auto leftAlone = [&](const std::string& why) {
     r.outcome = CutSaveRollBack::Outcome::LeftAlone;
     r.logLines.push_back(LeftAloneLine(journal, why));
