@@ -498,15 +498,16 @@ bool ImageWriteBatch::Commit(Journal& j) {
       ok = PWriteWhole(fd, w.offset, w.after);
     }
   }
-  for (size_t h = 0; ok && h < j.handles.size(); ++h) {
-    CutPoint();
-    ok = ::fsync(j.handles[h]) == 0;
-  }
+  // Every handle is the same file: one sync puts all of it down.
   if (ok) {
     CutPoint();
-    UnlinkHeld(journalPath, jfd);
+    ok = ::fsync(j.handles.front()) == 0;
+  }
+  if (ok) {
+    // The removal is not synced: a power cut that brings the journal back makes the next open undo a
+    // whole save, and say so, which leaves the image as it was before it; never mixed.
     CutPoint();
-    SyncFolder(folder);
+    UnlinkHeld(journalPath, jfd);
     ::close(jfd);
     return true;
   }
@@ -516,7 +517,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
     const Journal::Write& w = j.writes[i];
     if (w.changed && !putBackFails) PWriteWhole(j.handles[w.handle], w.offset, w.before);
   }
-  for (int fd : j.handles) ::fsync(fd);
+  ::fsync(j.handles.front());
   // Only what reads back otherwise than before stays written; a range that cannot be read counts.
   for (size_t i = 0; i < landed; ++i) {
     const Journal::Write& w = j.writes[i];

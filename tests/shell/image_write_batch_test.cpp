@@ -271,9 +271,9 @@ TEST(ImageWriteBatch, ASaveCutShortAnywhereIsUndoneAtTheNextOpen) {
     img.SaveThreeRecords();
     batch.Finish();
   });
-  // Journal write, sync, rename, folder sync; three image writes through three opens, their three
-  // syncs; the journal's removal and its folder's sync.
-  fixtures::ExpectNeverMixed(r, 12);
+  // Journal write, sync, rename, folder sync; three image writes through three opens, the image's
+  // sync; the journal's removal.
+  fixtures::ExpectNeverMixed(r, 9);
   EXPECT_FALSE(std::filesystem::exists(img.Journal()));
 }
 

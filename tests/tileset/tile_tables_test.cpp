@@ -165,7 +165,7 @@ TEST(TileTables, ASaveOfBothTablesCutShortAnywhereIsUndoneAtTheNextOpen) {
     std::string caption = " Tileset Editor";
     tileset::SaveTileTables(s, windows, sheets, 0x1000, 0x20000, caption);
   });
-  fixtures::ExpectNeverMixed(runs, 9);
+  fixtures::ExpectNeverMixed(runs, 8);
 }
 
 }  // namespace
