@@ -1,12 +1,16 @@
 // The whole-image commands and the raw chunks on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "shell/DataLocator.h"
+#include "shell/ImageWriteBatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
 #include "fixtures/DataFiles.h"
@@ -85,8 +89,8 @@ TEST(RomChecksum, ThreeMegabytesCountTheLastMegabyteTwiceAndAreStable) {
 
 TEST(RomChecksum, CopierHeaderIsNotSummedAndHugeImagesGetTheSecondCopy) {
   Bytes game = Pattern(fixtures::kExLoRomSize);
-  Bytes file(512, 0xAB);
-  file.insert(file.end(), game.begin(), game.end());
+  Bytes file = game;
+  file.insert(file.begin(), 512, 0xAB);
   Image img(file, 513);
   tools::ResetChecksum(img.s);
   const Bytes after = img.Now();
@@ -103,6 +107,30 @@ TEST(RomChecksum, ImageShorterThanABankIsRefused) {
   Image img(Bytes(0x7FFF, 1));
   EXPECT_EQ(tools::ResetChecksum(img.s), "CheckSum not reset - the ROM is smaller than one bank");
   EXPECT_EQ(img.Now(), Bytes(0x7FFF, 1));
+}
+
+// A save of the image cut short (killed with its first range half written): Reset Checksum first undoes
+// it from its journal, says so in the task log, and sums the image as it was.
+TEST(RomChecksum, ASaveCutShortIsUndoneBeforeTheImageIsSummed) {
+  const Bytes original = Pattern(fixtures::kLoRomSize);
+  Image img(original);
+  img.s.ProgramFolder = img.dir.Path();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    shell::ImageWriteBatch::CutAtForTests(5, shell::ImageWriteBatch::CutKind::Kill);
+    shell::WriteImageRanges(img.s.RomPath, 1, {{0x10000, Bytes(0x100, 0x99)}, {0x20000, Bytes(4, 0x98)}});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NE(img.Now(), original);
+  Image twin(original);
+  EXPECT_EQ(tools::ResetChecksum(img.s), tools::ResetChecksum(twin.s));
+  EXPECT_EQ(img.Now(), twin.Now());
+  ASSERT_FALSE(img.s.log.Lines.empty());
+  EXPECT_NE(img.s.log.Lines.front().find("was cut short and has been undone"), std::string::npos);
 }
 
 TEST(RomHeader, AddThenRemoveGivesTheImageBack) {
@@ -167,8 +195,12 @@ TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
     EXPECT_EQ(img.s.RomBase, 1);
     EXPECT_NE(tools::ResetChecksum(img.s).find(why), std::string::npos);
     EXPECT_NE(tools::ExpandRom(img.s, [] { return true; }).find(why), std::string::npos);
-    if (readOnly) EXPECT_EQ(img.Now(), original);
-    if (!readOnly) EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc"));
+    if (readOnly) {
+      EXPECT_EQ(img.Now(), original);
+    }
+    if (!readOnly) {
+      EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc"));
+    }
     fs::permissions(img.dir.Path(), fs::perms::owner_all);
     if (readOnly) fs::permissions(img.s.RomPath, fs::perms::owner_all);
   }
@@ -201,8 +233,8 @@ TEST(RomExpand, AppendsOneBankOrRefuses) {
 TEST(RomExpand, FourMegabytesAskBeforeTheExLoRomConversion) {
   Bytes game = Pattern(0x400000);
   game[0x1D8D] = 0xB7;
-  Bytes file(512, 0);
-  file.insert(file.end(), game.begin(), game.end());
+  Bytes file = game;
+  file.insert(file.begin(), 512, 0);
   Image img(file, 513);
   EXPECT_EQ(tools::ExpandRom(img.s, [] { return false; }), "ROM Size limit already reached - No banks added");
   EXPECT_EQ(img.Now(), file);
@@ -273,7 +305,7 @@ TEST(RawChunks, ExportWritesTheTypedRangeBesideTheImage) {
     EXPECT_TRUE(r.Ok) << r.LogLine;
     const fs::path file = img.dir.Path() / ("hack Data $8F8000 (Size $" + c.size + ").bin");
     EXPECT_EQ(fixtures::ReadFileBytes(file), Bytes(bytes.begin() + 0x78000, bytes.begin() + 0x78000 + static_cast<std::ptrdiff_t>(c.bytes)));
-    char want[32];
+    char want[64];
     std::snprintf(want, sizeof want, "Exported $078000 (Size $%04zX) to ", c.bytes);
     EXPECT_EQ(r.LogLine.rfind(want, 0), 0u) << r.LogLine;
   }
