@@ -1,6 +1,7 @@
 // Saving a 50-screen room (10 x 5), with and without layer 2. The recompression of the level data is
-// most of the work; the records and the file write are small beside it. The last benchmark measures
-// what making a save all or nothing costs: the same writes plain and inside a write batch.
+// most of the work; the records and the file write are small beside it, also with the save's journal
+// written and synced and the image synced (on a disk, the syncs are what it adds). The last benchmark
+// measures what making a save all or nothing costs: the same writes plain and inside a write batch.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -52,7 +53,8 @@ BENCHMARK(BM_LevelDataSizeText50Screens)->Arg(0)->Arg(1)->ArgName("layer2")->Uni
 
 // A room save's writes into a 3 MB image: header, state entry, state record, scroll table, the level data
 // of a 50-screen room and both populations, each through its own open of the image as the editors do.
-// Arg 1 puts them in a batch, which reads each range before writing it and flushes every write.
+// Arg 1 puts them in a batch, which keeps them, reads the bytes they replace, writes and syncs its
+// journal (and the journal's folder), writes the ranges, syncs the image and removes the journal.
 void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
   fixtures::TempDir dir;
   const std::filesystem::path image = dir / "image.sfc";

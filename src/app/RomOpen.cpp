@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "platform/WholeFile.h"
 #include "shell/Addresses.h"
+#include "shell/CutSaveUndo.h"
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -240,6 +241,7 @@ std::optional<RefusalReport> ReportRefusal(RomRefusal refusal, const std::filesy
 
 OpenOutcome OpenRom(app::Program& program, const std::filesystem::path& path, RomOpenHooks& hooks) {
   shell::ShellState& s = program.shell;
+  shell::UndoCutSave(s, path);  // a save of it cut short is undone before anything of it is read
   RomRefusal refusal = RomRefusal::None;
   RoomListProblem roomList;
   auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal, &roomList);
@@ -304,6 +306,7 @@ bool OpenLastRom(app::Program& program, const std::filesystem::path& path, bool 
                  RomOpenHooks& hooks) {
   shell::ShellState& s = program.shell;
   if (escapeHeld || path.empty()) return false;
+  shell::UndoCutSave(s, path);
   RomRefusal refusal = RomRefusal::None;
   RoomListProblem roomList;
   auto prepared = PrepareRomOpen(s.ProgramFolder, path, &refusal, &roomList);

@@ -156,9 +156,13 @@ DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n,
   shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return DoorStore::Failed;
+  const std::vector<room::DoorRecord> doors = ws.RoomDoors;
   const DoorStore r = StoreDoor(*rom, ws, n, door);
   rom.reset();
-  return batch.Finish() ? r : DoorStore::Failed;
+  if (batch.Finish()) return r;
+  // The record goes down as the batch ends: when it did not, the room's doors stay as in the image.
+  ws.RoomDoors = doors;
+  return DoorStore::Failed;
 }
 
 }  // namespace objects

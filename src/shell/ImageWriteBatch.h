@@ -1,17 +1,23 @@
 #pragma once
-// A save that writes several records into the image is all or nothing: while a batch is alive, every
-// write through a RomFile opened on that image first keeps the bytes it replaces, and is flushed at once
-// so a failure shows at the write that failed. After a failed or refused write, or an open of the image
-// for writing that failed, the batch refuses every further write, and when it ends it puts back, newest
-// first, every byte written inside it, through the handles that wrote them (never by opening the image
-// again: its path may be gone, or the disk may refuse new opens).
+// A save that writes several records into the image is all or nothing, also when the program is killed
+// or the power goes part-way. While a batch is alive, a write through a RomFile opened on that image is
+// only kept (reads through RomFile, and the compression library's opens, see the kept bytes). When the
+// outermost batch ends unfailed, it writes a journal of the save whole (the image's canonical path and
+// size, each range's offset with its old and new bytes, a checksum), syncs it and its folder, writes the
+// ranges, syncs the image, and only then removes the journal. A save cut short leaves the journal, and
+// the next open of the image puts the old bytes back (RollBackCutSave below).
+//
+// After a failed or refused write, or an open of the image for writing that failed, the batch refuses
+// every further write and writes nothing. A write that fails while the ranges go down stops the rest,
+// and what landed is put back, newest first, through the handles of the opens that kept them (never
+// by opening the image again: its path may be gone, or the disk may refuse new opens).
 //
 //   shell::ImageWriteBatch batch(s.RomPath);
 //   ... the save's own writes, through as many RomFile opens as it likes ...
 //   ok = batch.Finish() && ok;
 //   if (batch.PartlySaved()) ... say which writes stay (LeftWritten) and offer WriteCopyAsBefore ...
 //
-// A batch begun while another is alive on the same image joins it; only the outermost one puts back.
+// A batch begun while another is alive on the same image joins it; only the outermost one writes.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,17 +40,21 @@ class ImageWriteBatch {
   bool Failed() const;
   // Fails the batch from outside a write: a save that could not open the image, for example.
   void Fail();
-  // Ends the batch: true when every write inside it landed. After a failure the image is put back
-  // (by the outermost batch); false is returned either way.
+  // Ends the batch: true when every write inside it landed. The outermost batch writes here; after a
+  // failure it writes nothing, or puts back what landed. False is returned either way.
   bool Finish();
 
   // How many writes the batch has kept so far; a save notes it before each record, so that
   // LeftWritten's numbers tell which records stay written.
   size_t WriteCount() const;
-  // After Finish of the outermost batch: the writes (by number, ascending) that changed the image and
-  // could not be put back. Empty when nothing failed or the put-back worked.
+  // After Finish of the outermost batch: the writes (by number, ascending) whose bytes in the image
+  // differ from what it held before and could not be put back. Empty when nothing failed or the
+  // put-back worked.
   const std::vector<size_t>& LeftWritten() const { return leftWritten_; }
   bool PartlySaved() const { return !leftWritten_.empty(); }
+  // After Finish: why the save was refused before anything was written (its journal could not be
+  // written, the image was replaced by another file since the save began); empty when it was not.
+  const std::string& Refusal() const { return refusal_; }
   // After a put-back that failed: a copy of the image as it was before the batch, written as a new
   // file in `folder` named <baseName>_BeforeSave_<date>_<time>.SFC. Empty when none could be written.
   std::filesystem::path WriteCopyAsBefore(const std::filesystem::path& folder,
@@ -59,25 +69,40 @@ class ImageWriteBatch {
   // so itself still tells the user that the image is partly saved, and where a copy as it was lies.
   using PartlySavedNotice = std::function<void(const ImageWriteBatch&)>;
   static void SetPartlySavedNotice(PartlySavedNotice notice);
+  // Called with Refusal() as an outermost batch that was refused ends.
+  using RefusedNotice = std::function<void(const std::string&)>;
+  static void SetRefusedNotice(RefusedNotice notice);
+
+  // The folder journals are written to (the program's Files/temp). With none set, every save that
+  // would write is refused. Returns the folder set before.
+  static std::filesystem::path SetJournalFolder(const std::filesystem::path& folder);
+  static const std::filesystem::path& JournalFolder();
 
   // Test seam: every put-back write on this thread fails, as on a disk that stays failing.
   static void FailPutBackForTests(bool fail);
+  // Test seam: the nth of the save's write, sync, rename and unlink calls from now on this thread
+  // (journal's and image's alike; 0 turns it off) ends the process before it is made, with _exit
+  // (Exit) or SIGKILL (Kill, which first puts down half of an image write's bytes).
+  enum class CutKind { Exit, Kill };
+  static void CutAtForTests(int n, CutKind kind);
 
-  // The journal RomFile writes through; identified by the file itself, so a link or another spelling
-  // of the path reaches the same batch.
+  // What RomFile writes into: the kept writes of a save on one file, identified by the file itself,
+  // so a link or another spelling of the path reaches the same batch.
   struct Journal {
     uint64_t device = 0, inode = 0;
     uint64_t serial = 0;         // tells a RomFile whether its handle is already registered here
     std::filesystem::path path;  // as the batch was begun, to find it when the image cannot be opened
     struct Write {
       int64_t offset = 0;           // file offset
-      std::vector<uint8_t> before;  // the bytes it replaced
+      std::vector<uint8_t> after;   // the bytes kept for it
+      std::vector<uint8_t> before;  // the image's bytes there before the save (read as it writes)
       size_t handle = 0;            // index into handles
-      bool changed = true;          // false when it wrote the bytes already there
+      bool changed = true;          // false when it writes the bytes already there
     };
     std::vector<Write> writes;
     std::vector<int> handles;  // duplicates of the writing opens' descriptors, closed with the journal
     bool failed = false;
+    bool replaced = false;  // the path led to another file once the batch had begun
 
     Journal() = default;
     Journal(const Journal&) = delete;
@@ -86,20 +111,47 @@ class ImageWriteBatch {
     // The handle index for descriptor fd, duplicating it once per open (registered/index are the
     // open's own memory of it). False when it cannot be duplicated and no handle is kept yet.
     bool HandleFor(int fd, uint64_t& registered, size_t& index);
+    // Lays the kept writes, in order, over `out`, read from file offset `offset`.
+    void Overlay(int64_t offset, std::span<uint8_t> out) const;
   };
   static Journal* ActiveFor(uint64_t device, uint64_t inode);
   // Fails the batch alive on the image at `path` (found by the file, or by the path as the batch was
   // begun, for a file moved or gone); nothing when there is none.
   static void FailFor(const std::filesystem::path& path);
+  // An open of `path` for writing: false (and the batch begun on that path failed) when the path now
+  // leads to another file than the one its batch began on.
+  static bool SameFileAsBegun(const std::filesystem::path& path, uint64_t device, uint64_t inode);
 
  private:
+  bool Commit(Journal& j);
   std::shared_ptr<Journal> journal_;
   bool owner_ = false;
   bool finished_ = false;
   bool failed_ = false;
   std::vector<size_t> leftWritten_;
+  std::string refusal_;
   mutable bool reported_ = false;
 };
+
+// What the next open of an image found of a save of it that was cut short.
+struct CutSaveRollBack {
+  enum class Outcome {
+    None,        // no journal of the image
+    Undone,      // the old bytes were put back and the journal removed
+    UndoCut,     // putting them back failed: the journal stays, to be applied at the next open
+    LeftAlone,   // a journal that is not to be applied (another image's, damaged, outdated, in use)
+  };
+  Outcome outcome = Outcome::None;
+  std::filesystem::path journal;
+  std::string message;                // for a message box (Undone and UndoCut); empty otherwise
+  std::vector<std::string> logLines;  // for the task log
+};
+// Looks in `folder` for the journal of a save of `image` that was cut short, and applies it when each
+// byte of each of its ranges holds its old or its new value: the old bytes are written, the image is
+// synced, and the journal removed. Anything else is left as it is and named in the log lines.
+CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::filesystem::path& folder);
+// The journal's name for an image: a hash of its canonical path.
+std::filesystem::path JournalPathFor(const std::filesystem::path& image, const std::filesystem::path& folder);
 
 // A list of ranges written together, for a save that has its bytes at hand: every range is written or
 // none is. False when the image cannot be opened for writing, a range lies outside it or a write fails;

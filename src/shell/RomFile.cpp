@@ -13,11 +13,10 @@ namespace shell {
 
 namespace {
 thread_local int failingWriteCountdown = 0;
-
-// True when the test seam picks this write to fail.
-bool SeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWriteCountdown == 0; }
-
 }  // namespace
+
+// True when the test seam picks this write to fail (also a batch's write of its kept bytes).
+bool TestSeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWriteCountdown == 0; }
 
 void RomFile::FailNthWriteForTests(int n) { failingWriteCountdown = std::max(n, 0); }
 
@@ -49,6 +48,8 @@ std::optional<RomFile> RomFile::OpenPath(const std::filesystem::path& path, int 
   // The system lets a privileged user write any file, but an image marked read-only was marked so by
   // its owner: it is not written, as a whole-file write does not replace it either.
   if (rf.writable_ && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::nullopt;
+  // A save's writes go to the file it began on: one replaced since under its path is not written.
+  if (rf.writable_ && !ImageWriteBatch::SameFileAsBegun(path, rf.device_, rf.inode_)) return std::nullopt;
   return rf;
 }
 
@@ -62,6 +63,8 @@ bool RomFile::ReadAt(int64_t off, std::span<uint8_t> out) {
   if (std::fseek(file_.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
   const size_t n = static_cast<size_t>(to - from);
   const size_t got = std::fread(out.data() + (from - off), 1, n, file_.get());
+  // A save reading back what it wrote sees the bytes its batch keeps for the image.
+  if (const ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_)) batch->Overlay(off, out);
   return got == n && from == off && to == end;
 }
 
@@ -75,34 +78,30 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   if (data.empty()) return true;
   std::FILE* f = file_.get();
   if (batch) {
-    if (batch->failed) return false;  // nothing lands after a failed write of the same save
-    // Read from the file itself, past this stream's buffer, which another open may have outdated.
+    if (batch->failed) return false;  // nothing is kept after a failed write of the same save
+    // Kept, to be written with the rest of the save once it ends (see ImageWriteBatch). Bytes this
+    // stream buffered before the batch go down first, so the batch writes after them.
     ImageWriteBatch::Journal::Write kept;
     kept.offset = off;
-    kept.before.resize(data.size());
-    if (std::fflush(f) != 0 || !PReadWhole(fileno(f), off, kept.before) ||
-        !batch->HandleFor(fileno(f), batchSerial_, batchHandle_)) {
+    kept.after.assign(data.begin(), data.end());
+    if (std::fflush(f) != 0 || !batch->HandleFor(fileno(f), batchSerial_, batchHandle_)) {
+      __fpurge(f);
       batch->failed = true;
       return false;
     }
     kept.handle = batchHandle_;
-    kept.changed = !std::equal(data.begin(), data.end(), kept.before.begin());
     batch->writes.push_back(std::move(kept));
+    return true;
   }
   bool ok = std::fseek(f, static_cast<long>(off), SEEK_SET) == 0;
-  if (ok && SeamFailsThisWrite()) {
+  if (ok && TestSeamFailsThisWrite()) {
     std::fwrite(data.data(), 1, data.size() / 2, f);
     std::fflush(f);
     ok = false;
   }
   ok = ok && std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  // Inside a batch each write reaches the file now, so a failure is seen at the write that failed.
-  if (batch) ok = ok && std::fflush(f) == 0;
-  if (!ok) {
-    // Bytes of a failed write still in the stream's buffer would land at the close, after a put-back.
-    __fpurge(f);
-    if (batch) batch->failed = true;
-  }
+  // Bytes of a failed write still in the stream's buffer would land at the close.
+  if (!ok) __fpurge(f);
   return ok;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one way into the image file: open, read or write at RomBase + PC offset, close.
 // Reads past the end give zeros; writes that would grow the file are refused. Writes made while an
-// ImageWriteBatch is alive on the same image are kept for putting back (shell/ImageWriteBatch.h).
+// ImageWriteBatch is alive on the same image are kept by it and written when it ends; reads see them
+// meanwhile (shell/ImageWriteBatch.h).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,8 @@ class RomFile {
   bool Flush();
 
   // Test seam: the nth write from now (1 = the next one) on this thread puts down half of its bytes
-  // and fails, as a full disk would; 0 turns it off. Writes that put a batch back are not counted.
+  // and fails, as a full disk would; 0 turns it off. Inside a batch the writes counted are the batch's
+  // writes of its ranges into the image as it ends; its journal's and its put-back's are not counted.
   static void FailNthWriteForTests(int n);
 
  private:

@@ -164,11 +164,16 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
   r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
   const size_t creReportEnd = caption.size();
   r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
-  if (!batch.Finish() && r.Cre == TableSaveOutcome::Written) {
-    // The CRE table went in before the SCE table's write failed, and was put back with it.
-    const std::string sceReport = caption.substr(std::min(creReportEnd, caption.size()));
-    r.Cre = NotSaved(caption, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, "the image could not be written");
-    caption += sceReport;
+  if (!batch.Finish()) {
+    // The tables go down as the batch ends: a failure there leaves neither written, each says so.
+    const size_t split = std::min(creReportEnd, caption.size());
+    std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
+    constexpr const char* kWhy = "the image could not be written";
+    if (r.Cre == TableSaveOutcome::Written)
+      r.Cre = NotSaved(creReport, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, kWhy);
+    if (r.Sce == TableSaveOutcome::Written)
+      r.Sce = NotSaved(sceReport, 0, kSceTilesetTable, TableSaveOutcome::WriteFailed, kWhy);
+    caption = creReport + sceReport;
   }
   return r;
 }

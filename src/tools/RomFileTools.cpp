@@ -6,6 +6,7 @@
 
 #include "platform/PathText.h"
 #include "platform/WholeFile.h"
+#include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
@@ -167,6 +168,7 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
 }
 
 std::string AddHeader(shell::ShellState& s) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header added - " + why;
   auto file = ReadWhole(s.RomPath);
@@ -179,6 +181,7 @@ std::string AddHeader(shell::ShellState& s) {
 }
 
 std::string RemoveHeader(shell::ShellState& s) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header removed - " + why;
   auto file = ReadWhole(s.RomPath);
@@ -194,6 +197,7 @@ std::string ResetChecksum(shell::ShellState& s) {
   const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
   if (how == shell::ImageRewrite::No)
     return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
@@ -220,6 +224,7 @@ std::string ResetChecksum(shell::ShellState& s) {
 }
 
 std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConvert) {
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   constexpr const char* kRefused = "ROM Size limit already reached - No banks added";
   // Before the conversion's question: no answer could make the bank fit.
   if (const std::string why = Unwritable(s); !why.empty()) return "No banks added - " + why;

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "app/RoomLoader.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/TempDir.h"
 #include "room/LevelData.h"
@@ -647,8 +648,11 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     ASSERT_NE(leftAt, std::string::npos) << text;
     const std::string left =
         text.substr(leftAt, notAt == std::string::npos ? std::string::npos : notAt - leftAt);
-    // The scroll table is written as it was, so it is not among them.
-    if (failing == 3) { EXPECT_EQ(left, "Left written: level data, enemies. ") << text; }
+    // The scroll table is written as it was, so it is not among them; nor are the enemies whose write
+    // failed with only its first half, the entries kept as they were, down.
+    if (failing == 3) {
+      EXPECT_EQ(left, "Left written: level data. ") << text;
+    }
     const bool headerLeft = left.find("header") != std::string::npos;
     for (const std::string& name : order) {
       EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
@@ -670,6 +674,52 @@ TEST(RoomSaver, AFailedSaveWhosePutBackFailsSaysWhatIsLeftAndTheRoomStillLoads) 
     EXPECT_EQ(f.program.room.CurrentRoomHeader.Width, 2);
   }
   EXPECT_GT(failing, 7) << "every record was written";
+}
+
+// Tileset 3's graphics as an old stream, for a Mode 7 room's data to be written over.
+void GiveTilesetGraphics(SavedRoomFixture& f) {
+  const int32_t recordPc = f.rom.SnesToPc(0x8FE900);
+  const uint32_t graphics = 0xD88000;
+  std::vector<uint8_t> oldRaw(32768, 0x11);
+  for (size_t i = 0; i < oldRaw.size(); i += 3) oldRaw[i] = static_cast<uint8_t>(i);
+  auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+  rom->WriteWord(0x7E7A7 + 2 * 3, 0xE900);
+  const uint8_t rec[9] = {0, 0x80, 0xD7, 0x00, 0x80, 0xD8, 0, 0x90, 0xD7};
+  rom->Write(recordPc, rec);
+  f.rom.AddCompressed(graphics, oldRaw);
+  const auto stream = f.rom.ReadPc(f.rom.SnesToPc(graphics), 40000);
+  rom->Write(f.rom.SnesToPc(graphics), stream);
+}
+
+// Save Room of a grown room, a plain one and a Mode 7 one, killed at each of its write, sync, rename
+// and unlink calls: the next open leaves the image as it was, never new level data under the old
+// header, and the room loads at its old size.
+TEST(RoomSaver, AGrownRoomsSaveCutShortAnywhereIsUndoneAtTheNextOpen) {
+  for (bool mode7 : {false, true}) {
+    SCOPED_TRACE(mode7 ? "Mode 7 room" : "room");
+    SavedRoomFixture f{{.width = 2, .height = 1}};
+    f.WriteLevelEntries(0x8000);
+    f.alerts.otherwise = shell::kAlertOK;
+    ASSERT_TRUE(f.Load());
+    if (mode7) GiveTilesetGraphics(f);
+    f.program.room.Layer1[5] ^= 0x0155;
+    f.program.room.RoomChanged = true;
+    f.program.room.EnemyPLMScroll1[0] = 3;
+    auto form = room::FormFromWorkingSet(f.program);
+    form.WidthText1 = "3";
+    const std::vector<uint8_t> map(16384, 0x21), gfx(16384, 0x43);
+    if (mode7) {
+      form.Mode7 = true;
+      form.Mode7Map = map;
+      form.Mode7Graphics = gfx;
+    }
+    const fixtures::CutRuns runs = fixtures::CutAtEveryPoint(f.romPath, f.dir.TempFolder(), [&] { Save(f, form); });
+    fixtures::ExpectNeverMixed(runs, 12);
+    std::string code = "E5E6";
+    f.program.mainForm.TestCodeList1Tag = 1;
+    ASSERT_EQ(room::LoadRoom(f.program, f.headerPc, code, 1), room::LoadRoomOutcome::Loaded);
+    EXPECT_EQ(f.program.room.CurrentRoomHeader.Width, 2);
+  }
 }
 
 TEST(RoomSaver, PopulationPastItsBankRefusesTheWholeSave) {
@@ -713,20 +763,8 @@ TEST(PopulationResize, CountsZeroRaiseAndLower) {
 TEST(RoomSaver, Mode7DataIsWrittenAtTheTilesetGraphics) {
   SavedRoomFixture f;
   ASSERT_TRUE(f.Load());
-  // Tileset 3's record and its graphics (an old stream to measure against).
-  const int32_t recordPc = f.rom.SnesToPc(0x8FE900);
+  GiveTilesetGraphics(f);  // an old stream to measure against
   const uint32_t graphics = 0xD88000;
-  std::vector<uint8_t> oldRaw(32768, 0x11);
-  for (size_t i = 0; i < oldRaw.size(); i += 3) oldRaw[i] = static_cast<uint8_t>(i);
-  {
-    auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-    rom->WriteWord(0x7E7A7 + 2 * 3, 0xE900);
-    const uint8_t rec[9] = {0, 0x80, 0xD7, 0x00, 0x80, 0xD8, 0, 0x90, 0xD7};
-    rom->Write(recordPc, rec);
-    f.rom.AddCompressed(graphics, oldRaw);
-    const auto stream = f.rom.ReadPc(f.rom.SnesToPc(graphics), 40000);
-    rom->Write(f.rom.SnesToPc(graphics), stream);
-  }
   std::vector<uint8_t> map(16384), gfx(16384);
   auto form = room::FormFromWorkingSet(f.program);
   form.Mode7 = true;

@@ -1,11 +1,18 @@
-// A save's writes are all or nothing: a write that fails inside a batch stops the rest and puts back
-// what was written before it, however many times the image was opened for it.
+// A save's writes are all or nothing: they are kept until the batch ends, then written behind a journal;
+// a write that fails stops the rest and puts back what was written before it, however many times the
+// image was opened for it, and a save cut short by a kill is undone at the next open.
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/TempDir.h"
+#include "platform/lunar/Lunar.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -27,13 +34,18 @@ struct BatchImage {
     shell::ImageWriteBatch::FailPutBackForTests(false);
   }
 
-  // The batch failed, ends so, and the image is as it was.
+  // The batch failed, ends so, and the image is as it was, with no journal left behind.
   void ExpectPutBack(shell::ImageWriteBatch& batch) const {
     EXPECT_TRUE(batch.Failed());
+    ExpectNothingLeft(batch);
+  }
+  void ExpectNothingLeft(shell::ImageWriteBatch& batch) const {
     EXPECT_FALSE(batch.Finish());
     EXPECT_FALSE(batch.PartlySaved());
     EXPECT_EQ(fixtures::ReadFileBytes(path), original);
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
   }
+  std::filesystem::path Journal() const { return shell::JournalPathFor(path, dir.TempFolder()); }
 
   // Three records, each through its own open of the image, as the editors' writers do.
   bool SaveThreeRecords(int romBase = 1) const {
@@ -53,8 +65,8 @@ TEST(ImageWriteBatch, AFailedWriteAnywhereLeavesTheImageByteIdentical) {
     BatchImage img;
     shell::RomFile::FailNthWriteForTests(failing);
     shell::ImageWriteBatch batch(img.path);
-    EXPECT_FALSE(img.SaveThreeRecords());
-    img.ExpectPutBack(batch);
+    EXPECT_TRUE(img.SaveThreeRecords());  // kept: the writes go down as the batch ends
+    img.ExpectNothingLeft(batch);
   }
 }
 
@@ -77,18 +89,37 @@ TEST(ImageWriteBatch, AfterAFailureNothingMoreIsWrittenAndANestedSaveJoinsTheOut
   shell::ImageWriteBatch outer(img.path);
   {
     shell::ImageWriteBatch inner(img.path);
-    shell::RomFile::FailNthWriteForTests(2);
-    EXPECT_FALSE(img.SaveThreeRecords(513));
-    EXPECT_FALSE(inner.Finish());
-    // The inner save ended, but the outer one owns the putting back.
-    EXPECT_NE(fixtures::ReadFileBytes(img.path), img.original);
+    EXPECT_TRUE(img.SaveThreeRecords(513));
+    EXPECT_TRUE(inner.Finish());
+    // The inner save ended, but the outer one owns the writing.
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
   }
   auto rom = shell::RomFile::Open(img.path, 513, shell::RomFile::Mode::ReadWrite);
   ASSERT_TRUE(rom);
   const uint8_t one[1] = {0x55};
+  EXPECT_FALSE(rom->Write(0x7FFF, std::vector<uint8_t>(4, 0x55)));  // past the end: refused
   EXPECT_FALSE(rom->Write(0x10, one));
   EXPECT_FALSE(outer.Finish());
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+}
+
+// Reads inside a batch, through RomFile or the compression library's open, see what the save kept.
+TEST(ImageWriteBatch, ReadsInsideTheBatchSeeTheKeptBytes) {
+  BatchImage img;
+  shell::ImageWriteBatch batch(img.path);
+  const std::vector<uint8_t> mine(8, 0x5A);
+  ASSERT_TRUE(shell::WriteImageRanges(img.path, 1, {{0x200, mine}}));
+  auto rom = shell::RomFile::Open(img.path, 1);
+  ASSERT_TRUE(rom);
+  EXPECT_EQ(rom->Read(0x1FF, 10), (std::vector<uint8_t>{img.original[0x1FF], 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,
+                                                         0x5A, 0x5A, img.original[0x208]}));
+  lunar::Session session;
+  ASSERT_TRUE(session.Open(img.path));
+  EXPECT_EQ(session.Bytes()[0x200], 0x5A);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_TRUE(batch.Finish());
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x207], 0x5A);
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
 }
 
 TEST(ImageWriteBatch, ThePutBackBytesAreTheFilesNotAnOlderOpensBuffer) {
@@ -103,8 +134,8 @@ TEST(ImageWriteBatch, ThePutBackBytesAreTheFilesNotAnOlderOpensBuffer) {
   shell::ImageWriteBatch batch(img.path);
   const std::vector<uint8_t> mine(16, 0x22);
   EXPECT_TRUE(early->Write(0x100, mine));
-  shell::RomFile::FailNthWriteForTests(1);
-  EXPECT_FALSE(early->Write(0x4000, mine));
+  EXPECT_TRUE(early->Write(0x4000, mine));
+  shell::RomFile::FailNthWriteForTests(2);
   EXPECT_FALSE(batch.Finish());
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), saved);
 }
@@ -115,7 +146,7 @@ TEST(ImageWriteBatch, ALinkToTheImageWritesIntoTheSameBatch) {
   std::filesystem::create_symlink(img.path, link);
   shell::ImageWriteBatch batch(link);
   shell::RomFile::FailNthWriteForTests(3);
-  EXPECT_FALSE(img.SaveThreeRecords());
+  EXPECT_TRUE(img.SaveThreeRecords());
   EXPECT_FALSE(batch.Finish());
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
 }
@@ -130,31 +161,40 @@ TEST(ImageWriteBatch, AnotherFileIsNotPartOfTheBatch) {
   EXPECT_NE(fixtures::ReadFileBytes(img.path), img.original);  // no batch on it: the first write stays
 }
 
-// The put-back goes through the opens that wrote, so an image whose path is gone by then (a renamed
-// file, a stick that went away and came back elsewhere) is still put back, and a save that cannot open
-// the image again fails as a whole.
-TEST(ImageWriteBatch, PutBackReachesTheImageAfterItsPathIsGone) {
-  for (bool reopen : {false, true}) {
-    SCOPED_TRACE(reopen ? "the next save's open fails" : "the next write fails");
+// A save whose image is gone from its path (a renamed file, a stick that went away) or was replaced by
+// another file since the save began writes nothing, into neither file; so does one that cannot open
+// the image again.
+TEST(ImageWriteBatch, ASaveWhoseImageMovedOrWasReplacedWritesNothing) {
+  enum Case { OpenFails, Moved, ReplacedBeforeOpen, ReplacedBeforeEnd };
+  for (Case c : {OpenFails, Moved, ReplacedBeforeOpen, ReplacedBeforeEnd}) {
+    SCOPED_TRACE(c);
     BatchImage img;
-    const std::filesystem::path moved = img.dir / "moved.sfc";
+    const std::filesystem::path moved = img.dir / "moved.sfc", other = img.dir / "other.sfc";
+    const std::vector<uint8_t> otherBytes(img.original.size(), 0x3C);
+    fixtures::WriteFileBytes(other, otherBytes);
     shell::ImageWriteBatch batch(img.path);
-    auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
-    ASSERT_TRUE(rom);
     ASSERT_TRUE(img.SaveThreeRecords());
     std::filesystem::rename(img.path, moved);
     const std::vector<uint8_t> one(4, 0x99);
-    if (reopen) {
+    if (c == OpenFails) {
       EXPECT_FALSE(shell::WriteImageRanges(img.path, 1, {{0x300, one}}));
-    } else {
-      shell::RomFile::FailNthWriteForTests(1);
-      EXPECT_FALSE(rom->Write(0x300, one));
     }
-    EXPECT_TRUE(batch.Failed());
-    rom.reset();
+    if (c == ReplacedBeforeOpen || c == ReplacedBeforeEnd) std::filesystem::rename(other, img.path);
+    if (c == ReplacedBeforeOpen) {
+      EXPECT_FALSE(shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite));
+      EXPECT_TRUE(batch.Failed());
+    }
     EXPECT_FALSE(batch.Finish());
     EXPECT_FALSE(batch.PartlySaved());
     EXPECT_EQ(fixtures::ReadFileBytes(moved), img.original);
+    if (c == ReplacedBeforeOpen || c == ReplacedBeforeEnd) {
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), otherBytes);
+      EXPECT_EQ(batch.Refusal(),
+                "Save refused: the image was replaced by another file since the save began; nothing was written.");
+    }
+    if (c == Moved) {
+      EXPECT_NE(batch.Refusal().find("no longer at"), std::string::npos) << batch.Refusal();
+    }
   }
 }
 
@@ -196,8 +236,8 @@ TEST(ImageWriteBatch, AFailedPutBackNamesTheWritesLeftAndGivesACopyAsBefore) {
   EXPECT_TRUE(rom->Write(0x100, a));
   EXPECT_TRUE(rom->Write(0x40, same));  // the bytes already there
   EXPECT_EQ(batch.WriteCount(), 2u);
-  shell::RomFile::FailNthWriteForTests(1);
-  EXPECT_FALSE(rom->Write(0x2000, b));  // half of it lands
+  EXPECT_TRUE(rom->Write(0x2000, b));
+  shell::RomFile::FailNthWriteForTests(3);  // half of it lands
   shell::ImageWriteBatch::FailPutBackForTests(true);
   rom.reset();
   EXPECT_FALSE(batch.Finish());
@@ -206,6 +246,8 @@ TEST(ImageWriteBatch, AFailedPutBackNamesTheWritesLeftAndGivesACopyAsBefore) {
   const std::vector<uint8_t> now = fixtures::ReadFileBytes(img.path);
   EXPECT_EQ(now[0x100], 0xA1);
   EXPECT_EQ(now[0x2000], 0xB2);
+  // The journal stays: the next open puts the old bytes back.
+  EXPECT_TRUE(std::filesystem::exists(img.Journal()));
 
   const std::filesystem::path folder = img.dir / "Files" / "temp";
   const std::filesystem::path copy = batch.WriteCopyAsBefore(folder, "image");
@@ -217,6 +259,168 @@ TEST(ImageWriteBatch, AFailedPutBackNamesTheWritesLeftAndGivesACopyAsBefore) {
   const std::filesystem::path again = batch.WriteCopyAsBefore(folder, "image");
   EXPECT_NE(again, copy);
   EXPECT_EQ(fixtures::ReadFileBytes(again), img.original);
+}
+
+// Killed at each write, sync, rename and unlink of the save (journal's and image's), by _exit or by
+// SIGKILL with half of an image write down: the next open leaves the image as it was before the save,
+// and says so where it applied the journal.
+TEST(ImageWriteBatch, ASaveCutShortAnywhereIsUndoneAtTheNextOpen) {
+  BatchImage img;
+  const fixtures::CutRuns r = fixtures::CutAtEveryPoint(img.path, img.dir.TempFolder(), [&] {
+    shell::ImageWriteBatch batch(img.path);
+    img.SaveThreeRecords();
+    batch.Finish();
+  });
+  // Journal write, sync, rename, folder sync; three image writes through three opens, the image's
+  // sync; the journal's removal.
+  fixtures::ExpectNeverMixed(r, 9);
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+}
+
+// A journal that the next open finds but must not apply is left where it is and named in the task log.
+TEST(ImageWriteBatch, AJournalNotToApplyIsLeftAloneAndNamed) {
+  const struct {
+    const char* what;
+    const char* reason;
+  } cases[] = {
+      {"another image's", "another image"},
+      {"damaged", "damaged"},
+      {"outdated", "changed since"},
+      {"in use", "still writing it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BatchImage img;
+    // A save cut short right after its journal was put in place.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      shell::ImageWriteBatch::CutAtForTests(5, shell::ImageWriteBatch::CutKind::Exit);
+      shell::ImageWriteBatch batch(img.path);
+      img.SaveThreeRecords();
+      batch.Finish();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86);
+    std::filesystem::path image = img.path;
+    std::filesystem::path journal = img.Journal();
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    int lock = -1;
+    if (c.what == std::string("another image's")) {
+      image = img.dir / "second.sfc";
+      fixtures::WriteFileBytes(image, img.original);
+      const std::filesystem::path theirs = shell::JournalPathFor(image, img.dir.TempFolder());
+      std::filesystem::rename(journal, theirs);
+      journal = theirs;
+    } else if (c.what == std::string("damaged")) {
+      std::vector<uint8_t> bytes = fixtures::ReadFileBytes(journal);
+      bytes[bytes.size() / 2] ^= 1;
+      fixtures::WriteFileBytes(journal, bytes);
+    } else if (c.what == std::string("outdated")) {
+      std::vector<uint8_t> bytes = img.original;
+      bytes[0x2000 + 5] = 0x01;  // neither the old byte nor the save's
+      fixtures::WriteFileBytes(img.path, bytes);
+    } else {
+      lock = ::open(journal.c_str(), O_RDONLY);
+      ASSERT_GE(lock, 0);
+      ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    }
+    const std::vector<uint8_t> before = fixtures::ReadFileBytes(image);
+    const std::vector<uint8_t> journalBytes = fixtures::ReadFileBytes(journal);
+    const shell::CutSaveRollBack r = shell::RollBackCutSave(image, img.dir.TempFolder());
+    if (lock >= 0) ::close(lock);
+    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::LeftAlone);
+    EXPECT_TRUE(r.message.empty());
+    ASSERT_EQ(r.logLines.size(), 1u);
+    EXPECT_NE(r.logLines[0].find(journal.string()), std::string::npos) << r.logLines[0];
+    EXPECT_NE(r.logLines[0].find(c.reason), std::string::npos) << r.logLines[0];
+    EXPECT_EQ(fixtures::ReadFileBytes(image), before);
+    EXPECT_EQ(fixtures::ReadFileBytes(journal), journalBytes);
+  }
+}
+
+// A put-back cut short at the next open leaves the journal, and the open after it applies it.
+TEST(ImageWriteBatch, AnUndoThatFailsKeepsTheJournalForTheNextOpen) {
+  BatchImage img;
+  shell::ImageWriteBatch batch(img.path);
+  ASSERT_TRUE(img.SaveThreeRecords());
+  shell::RomFile::FailNthWriteForTests(2);
+  shell::ImageWriteBatch::FailPutBackForTests(true);
+  EXPECT_FALSE(batch.Finish());
+  ASSERT_TRUE(batch.PartlySaved());
+  ASSERT_TRUE(std::filesystem::exists(img.Journal()));
+  shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::UndoCut);
+  EXPECT_NE(r.message.find("the next open of the image tries again"), std::string::npos) << r.message;
+  EXPECT_TRUE(std::filesystem::exists(img.Journal()));
+  shell::ImageWriteBatch::FailPutBackForTests(false);
+  r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+}
+
+// The partly-saved notice counts only what reads back otherwise than before: a first write that fails
+// with only bytes equal to the old ones down, and cannot be put back, leaves nothing to report.
+TEST(ImageWriteBatch, AFailedWriteThatChangedNothingIsNotLeftWritten) {
+  BatchImage img;
+  shell::ImageWriteBatch batch(img.path);
+  auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+  ASSERT_TRUE(rom);
+  std::vector<uint8_t> bytes(img.original.begin() + 0x300, img.original.begin() + 0x310);
+  for (size_t i = 8; i < bytes.size(); ++i) bytes[i] ^= 0xFF;  // the half that lands is the old half
+  EXPECT_TRUE(rom->Write(0x300, bytes));
+  EXPECT_TRUE(rom->Write(0x500, std::vector<uint8_t>(4, 0x77)));
+  shell::RomFile::FailNthWriteForTests(1);
+  shell::ImageWriteBatch::FailPutBackForTests(true);
+  rom.reset();
+  EXPECT_FALSE(batch.Finish());
+  EXPECT_FALSE(batch.PartlySaved());
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+}
+
+// The journal cannot be written (no folder, an earlier one still there): the save is refused before
+// anything is written, and says why.
+TEST(ImageWriteBatch, ASaveWhoseJournalCannotBeWrittenIsRefused) {
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c == 0 ? "no folder" : "an earlier journal");
+    BatchImage img;
+    if (c == 0) {
+      fixtures::WriteFileBytes(img.dir / "plain", {1});
+      shell::ImageWriteBatch::SetJournalFolder(img.dir / "plain" / "temp");
+    } else {
+      fixtures::WriteFileBytes(img.Journal(), {1, 2, 3});
+    }
+    std::string said;
+    shell::ImageWriteBatch::SetRefusedNotice([&](const std::string& text) { said = text; });
+    {
+      shell::ImageWriteBatch batch(img.path);
+      ASSERT_TRUE(img.SaveThreeRecords());
+      EXPECT_FALSE(batch.Finish());
+      EXPECT_FALSE(batch.PartlySaved());
+      EXPECT_EQ(said, "");  // said as the batch ends
+    }
+    shell::ImageWriteBatch::SetRefusedNotice({});
+    shell::ImageWriteBatch::SetJournalFolder(img.dir.TempFolder());
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+    EXPECT_EQ(said.rfind("Save refused: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c == 0 ? "could not be written" : "still there"), std::string::npos) << said;
+  }
+}
+
+// An image in a folder that cannot be written is saved: its journal lies in the program's folder.
+TEST(ImageWriteBatch, AnImageInAFolderThatCannotBeWrittenIsSaved) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder binds no superuser";
+  BatchImage img;
+  std::filesystem::permissions(img.dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  shell::ImageWriteBatch batch(img.path);
+  EXPECT_TRUE(img.SaveThreeRecords());
+  EXPECT_TRUE(batch.Finish());
+  std::filesystem::permissions(img.dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x100], 0xAA);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 #include "shell/ToolWindows.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/TempDir.h"
 #include "tileset/TileTables.h"
 
@@ -146,6 +147,25 @@ TEST(TileTables, TableTooLargeForTheCompressorIsRefusedAloneBeforeAnyWrite) {
   ASSERT_TRUE(rom);
   EXPECT_EQ(shell::DecompressFromImage(*rom, 0x1000), sheets.CreTileTable);
   EXPECT_EQ(rom->Read(0x20000, 0x20000), std::vector<uint8_t>(0x20000, 0xEE));
+}
+
+// The two tables' save killed at each of its write, sync, rename and unlink calls: the next open
+// leaves the image as it was, never one table new and the other old.
+TEST(TileTables, ASaveOfBothTablesCutShortAnywhereIsUndoneAtTheNextOpen) {
+  fixtures::TempDir dir;
+  const auto image = dir.Path() / "t.sfc";
+  std::vector<uint8_t> bytes(0x40000, 0xEE);
+  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  shell::ShellState s;
+  s.RomPath = image;
+  s.RomBase = 1;
+  shell::ToolWindowState windows;
+  const render::TilesetSheets sheets = Tables(256, 300);
+  const fixtures::CutRuns runs = fixtures::CutAtEveryPoint(image, dir.TempFolder(), [&] {
+    std::string caption = " Tileset Editor";
+    tileset::SaveTileTables(s, windows, sheets, 0x1000, 0x20000, caption);
+  });
+  fixtures::ExpectNeverMixed(runs, 8);
 }
 
 }  // namespace

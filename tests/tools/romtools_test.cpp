@@ -1,6 +1,9 @@
 // The whole-image commands and the raw chunks on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -9,6 +12,7 @@
 #include "fixtures/SystemLimits.h"
 #include "fixtures/TempDir.h"
 #include "shell/DataLocator.h"
+#include "shell/ImageWriteBatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
 #include "fixtures/DataFiles.h"
@@ -111,6 +115,30 @@ TEST(RomChecksum, ImageShorterThanABankIsRefused) {
   Image img(Bytes(0x7FFF, 1));
   EXPECT_EQ(tools::ResetChecksum(img.s), "CheckSum not reset - the ROM is smaller than one bank");
   EXPECT_EQ(img.Now(), Bytes(0x7FFF, 1));
+}
+
+// A save of the image cut short (killed with its first range half written): Reset Checksum first undoes
+// it from its journal, says so in the task log, and sums the image as it was.
+TEST(RomChecksum, ASaveCutShortIsUndoneBeforeTheImageIsSummed) {
+  const Bytes original = Pattern(fixtures::kLoRomSize);
+  Image img(original);
+  img.s.ProgramFolder = img.dir.Path();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    shell::ImageWriteBatch::CutAtForTests(5, shell::ImageWriteBatch::CutKind::Kill);
+    shell::WriteImageRanges(img.s.RomPath, 1, {{0x10000, Bytes(0x100, 0x99)}, {0x20000, Bytes(4, 0x98)}});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NE(img.Now(), original);
+  Image twin(original);
+  EXPECT_EQ(tools::ResetChecksum(img.s), tools::ResetChecksum(twin.s));
+  EXPECT_EQ(img.Now(), twin.Now());
+  ASSERT_FALSE(img.s.log.Lines.empty());
+  EXPECT_NE(img.s.log.Lines.front().find("was cut short and has been undone"), std::string::npos);
 }
 
 TEST(RomHeader, AddThenRemoveGivesTheImageBack) {

@@ -1,6 +1,7 @@
 #include "app/windows/SaveRoomWiring.h"
 
 #include "shell/ImageWriteBatch.h"
+#include "shell/RuntimeFolders.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,6 +146,18 @@ void WireSaveRoom(shell::MainWindow& w) {
   shell::ImageWriteBatch::SetPartlySavedNotice(
       [&w](const shell::ImageWriteBatch& batch) { ShowPartlySaved(w.program().shell, batch); });
   QObject::connect(&w, &QObject::destroyed, [] { shell::ImageWriteBatch::SetPartlySavedNotice({}); });
+  // So is every save refused before it wrote (its journal could not be written, the image was replaced).
+  shell::ImageWriteBatch::SetRefusedNotice([&w](const std::string& text) {
+    w.program().shell.log.LogLine(text);
+    w.program().shell.alerts.ShowNotice(" Save Failed", text);
+  });
+  QObject::connect(&w, &QObject::destroyed, [] { shell::ImageWriteBatch::SetRefusedNotice({}); });
+  // Saves keep their journals in the program's Files/temp, where the next open looks for them.
+  if (!w.program().shell.ProgramFolder.empty()) {
+    const std::filesystem::path before = shell::ImageWriteBatch::SetJournalFolder(
+        shell::RuntimeFolderPath(w.program().shell, shell::RuntimeFolder::Temp));
+    QObject::connect(&w, &QObject::destroyed, [before] { shell::ImageWriteBatch::SetJournalFolder(before); });
+  }
   w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
   w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
 }

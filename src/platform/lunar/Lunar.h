@@ -115,6 +115,11 @@ class Session {
   bool open_ = false;
 };
 
+// Called on the bytes of every file an open reads, so that a save's bytes not yet in the file are seen
+// (the image write batch lays its kept writes over them). None by default.
+using OpenOverlay = void (*)(const std::filesystem::path& path, std::span<uint8_t> bytes);
+void SetOpenOverlay(OpenOverlay overlay);
+
 // The layer's one open-file handle, used by LunarOpenFile/LunarCloseFile/LunarDecompress/LunarReadFile.
 Session& SharedSession();
 

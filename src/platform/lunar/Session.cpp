@@ -8,6 +8,12 @@
 
 namespace lunar {
 
+namespace {
+OpenOverlay openOverlay = nullptr;
+}  // namespace
+
+void SetOpenOverlay(OpenOverlay overlay) { openOverlay = overlay; }
+
 bool Session::Open(const std::filesystem::path& path, int mode) {
   Close();
   std::error_code ec;
@@ -18,6 +24,7 @@ bool Session::Open(const std::filesystem::path& path, int mode) {
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (size > 0 && !f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
     return false;
+  if (openOverlay) openOverlay(path, bytes);
   bytes_ = std::move(bytes);
   open_ = true;
   return true;

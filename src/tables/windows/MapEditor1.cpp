@@ -290,13 +290,18 @@ std::string MapEditor1::SaveMapRefusal() {
   if (!map.MapLoaded || !map.MapPalettesLoaded) return "no area map of this image is loaded";
   const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
   if (!word) return "the room's map X and Y boxes do not hold hex numbers";
+  const bool modified = map.MapModified;
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return "the image could not be opened for writing";
   // The room whose header was loaded, not whatever text the room list shows.
   switch (SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word)) {
     case MapSaveResult::Saved:
-      return {};
+      // The writes go down as the batch ends: only then is the map saved.
+      rom.reset();
+      if (batch.Finish()) return {};
+      map.MapModified = modified;
+      return "the image could not be written";
     case MapSaveResult::NotLoaded:
       return "no area map of this image is loaded";
     case MapSaveResult::NoRoom:

@@ -12,6 +12,7 @@
 #include "app/windows/MainWindow.h"
 #include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
+#include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
@@ -119,6 +120,7 @@ void PatchCommands::Failed(const std::string& what) {
 
 PatchBackup PatchCommands::Backup(bool ipsForm) {
   shell::ShellState& s = w_.program().shell;
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is backed up and patched
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
     return {{}, 0, "no temp folder"};

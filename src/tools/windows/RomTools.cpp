@@ -11,6 +11,8 @@
 #include <initializer_list>
 
 #include "app/windows/MainWindow.h"
+#include "shell/CutSaveUndo.h"
+#include "shell/ImageWritable.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/StatusCaption.h"
 #include "tools/DataWatch.h"
@@ -162,6 +164,7 @@ void RomToolCommands::ExpandRom() {
 void RomToolCommands::FileCompare() {
   const shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return;
+  shell::UndoCutSave(w_.program().shell, s.RomPath);  // a save cut short is undone before the image is read
   const QString other = AskOpen("SNES ROMS|*.SFC;*.SMC;*.SWC");
   if (other.isEmpty()) return;
   const fs::path otherPath(other.toStdString());

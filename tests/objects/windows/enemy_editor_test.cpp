@@ -22,6 +22,7 @@
 #include "app/windows/MainWindow.h"
 #include "editing/windows/RoomCanvas.h"
 #include "enemy_window_fixture.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/Gif.h"
 #include "list_scroll_check.h"
@@ -195,6 +196,24 @@ TEST_F(EnemyEditorTest, SaveDnaWhosePutBackFailsTooSaysTheImageIsPartlySaved) {
   EXPECT_EQ(fixtures::ReadFileBytes(copy), before);
   EXPECT_NE(Image(), before);  // the put-back really failed
   std::filesystem::remove(copy);
+}
+
+// Save DNA killed at each of its write, sync, rename and unlink calls: the next open leaves the image as
+// it was, never a new header with the old drops or weakness.
+TEST_F(EnemyEditorTest, SaveDnaCutShortAnywhereIsUndoneAtTheNextOpen) {
+  OnEnemy(0, [&](QDialog& d) {
+    Box(d, "EnemyEnergy1")->setText("0100");
+    Box(d, "EnemyDrop1(0)")->setText("7f");
+    Box(d, "EnemyDamageValue")->setText("5");
+    // A press repaints the button, which in a forked child would wait on drawing threads only this
+    // process has: the child gets the click itself.
+    auto* save = d.findChild<QPushButton*>("cmdSaveDNA");
+    ASSERT_TRUE(save);
+    const fixtures::CutRuns runs =
+        fixtures::CutAtEveryPoint(p.image, p.dir.TempFolder(), [&] { emit save->clicked(); });
+    fixtures::ExpectNeverMixed(runs, 9);
+    d.reject();
+  });
 }
 
 TEST_F(EnemyEditorTest, CancelLeavesTheImageAndTheEntryAlone) {

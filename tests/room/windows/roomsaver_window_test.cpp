@@ -92,7 +92,8 @@ TEST(SaveRoomWindow, APartlySavedRoomIsSaidInAMessageBox) {
   EXPECT_TRUE(t.f.program.room.RoomChanged);
   ASSERT_EQ(t.f.alerts.asked, std::vector<int32_t>{0});
   const std::string& text = t.f.alerts.texts.back();
-  EXPECT_NE(text.find("partly saved. Left written: level data, enemies. Not written: scroll table, PLMs, "
+  // The enemies' write fails with its first half down, the entries kept as they were: not left written.
+  EXPECT_NE(text.find("partly saved. Left written: level data. Not written: scroll table, enemies, PLMs, "
                       "state entry, state record, header."),
             std::string::npos)
       << text;

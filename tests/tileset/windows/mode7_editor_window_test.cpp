@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/windows/MainWindow.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/DemoProgram.h"
 #include "fixtures/Format4.h"
 #include "platform/lunar/Lunar.h"
@@ -137,6 +138,22 @@ TEST_F(Mode7EditorWindowTest, PaintPickAndSaveTheTitleTilemap) {
   expected[130] = 0x37;
   EXPECT_EQ(Decompressed(kTitle.TilemapPc), expected);
   EXPECT_EQ(Decompressed(kShip.TilemapPc), std::vector<uint8_t>(0x100, 0x11));
+}
+
+// The tilemap's save killed at each of its write, sync, rename and unlink calls (its one stream cut in
+// itself too): the next open leaves the image as it was.
+TEST_F(Mode7EditorWindowTest, ASceneSaveCutShortAnywhereIsUndoneAtTheNextOpen) {
+  WriteImage(kTitle.TilemapPc, lunar::Compress(std::vector<uint8_t>(0x200, 0x02)));
+  Open([&](tileset::Mode7Editor& e) {
+    Click(e.Mode7GFX, TileInSheet(0x37), Qt::LeftButton);
+    Click(e.Mode7Picture, QPoint(20, 9), Qt::LeftButton);
+    // The button's own press repaints it, which in a forked child would wait on drawing threads that
+    // only this process has: the child gets the click itself.
+    const fixtures::CutRuns runs = fixtures::CutAtEveryPoint(p.program.shell.RomPath, p.dir.TempFolder(),
+                                                             [&] { emit e.SaveMode7->clicked(); });
+    fixtures::ExpectNeverMixed(runs, 7);
+  });
+  EXPECT_EQ(Decompressed(kTitle.TilemapPc), std::vector<uint8_t>(0x200, 0x02));
 }
 
 // Painted past the room before the ship's tilemap: alert 4 asks; Cancel leaves the image as it was and
