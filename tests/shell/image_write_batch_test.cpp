@@ -11,6 +11,7 @@
 
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/ImageWriteBatch.h"
@@ -413,13 +414,14 @@ TEST(ImageWriteBatch, ASaveWhoseJournalCannotBeWrittenIsRefused) {
 
 // An image in a folder that cannot be written is saved: its journal lies in the program's folder.
 TEST(ImageWriteBatch, AnImageInAFolderThatCannotBeWrittenIsSaved) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder binds no superuser";
   BatchImage img;
-  std::filesystem::permissions(img.dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-  shell::ImageWriteBatch batch(img.path);
-  EXPECT_TRUE(img.SaveThreeRecords());
-  EXPECT_TRUE(batch.Finish());
-  std::filesystem::permissions(img.dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  {
+    // The journal goes to the program's own folder, so the image's folder is never asked for a file.
+    fixtures::ReadOnlyFolder locked(img.dir.Path());
+    shell::ImageWriteBatch batch(img.path);
+    EXPECT_TRUE(img.SaveThreeRecords());
+    EXPECT_TRUE(batch.Finish());
+  }
   EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x100], 0xAA);
 }
 
