@@ -14,6 +14,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -76,8 +77,11 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
     s.log.LogLine(command + ": nothing was converted");
     return result;
   }
+  // Every record is converted or none is: a pass cut short must not leave rooms read both ways.
+  shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
+    batch.Fail();
     s.log.LogLine(command + ": the image cannot be written; nothing was converted");
     return result;
   }
@@ -126,8 +130,13 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
       }
     }
   }
-  if (!rom->Flush()) s.log.LogLine(command + ": the image could not be written completely");
+  const bool flushed = rom->Flush();
   rom.reset();
+  if (!batch.Finish() || !flushed) {
+    s.log.LogLine(command + ": the image could not be written; nothing was converted");
+    result.RecordsConverted = 0;
+    return result;
+  }
 
   std::string line = command + ": " + std::to_string(result.RecordsConverted) + " state records of " +
                      std::to_string(result.Rooms) + " rooms " + (scramble ? "scrambled" : "unscrambled");

@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/RomOpen.h"
 #include "app/RoomDataPasses.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoImage.h"
 #include "fixtures/RomBuilder.h"
@@ -14,6 +15,7 @@
 #include "fixtures/TempDir.h"
 #include "room/ScrambleTable.h"
 #include "room/StateWalk.h"
+#include "shell/RomFile.h"
 
 namespace {
 
@@ -268,6 +270,29 @@ TEST(LevelPointerPass, ARecordPastTheImagesEndIsLeftWhole) {
   EXPECT_EQ(r.RecordsConverted, 0u);
   EXPECT_EQ(r.RecordsRefused, 1u);
   EXPECT_EQ(f.Bytes(), bytes);
+}
+
+// The pass lands whole or not at all: a write that fails puts back every record, and a pass cut short
+// anywhere is undone at the next open.
+TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
+  PassFixture f;
+  const fixtures::DemoImage demo = fixtures::BuildDemoImage();
+  ASSERT_TRUE(fixtures::WriteDemo(demo, f.dir.Path(), f.dir.Path() / "demo" / "demo.sfc"));
+  f.Open(f.dir.Path() / "demo" / "demo.sfc");
+  f.program.romInfo.LevelKeys = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const auto before = f.Bytes();
+
+  shell::RomFile::FailNthWriteForTests(2);
+  const auto r = room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_EQ(r.RecordsConverted, 0u);
+  EXPECT_EQ(f.Bytes(), before);
+  EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: the image could not be written; nothing was converted");
+
+  const fixtures::CutRuns runs = fixtures::CutAtEveryPoint(f.image, f.dir.TempFolder(), [&] {
+    room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
+  });
+  fixtures::ExpectNeverMixed(runs, 3);
 }
 
 }  // namespace
