@@ -238,6 +238,8 @@ TEST(SaveRoomWindow, ADeclinedGrownListOutlivesTheReloadOfAResize) {
     t.f.alerts.answers = {shell::kAlertOK, shell::kAlertCancel};
     w.mnuSaveRoom->trigger();
     EXPECT_EQ(t.f.alerts.asked, (std::vector<int32_t>{0, c.alert}));
+    ASSERT_EQ(t.f.alerts.texts.size(), 2u);
+    EXPECT_NE(t.f.alerts.texts[1].find("), and will overwrite "), std::string::npos) << t.f.alerts.texts[1];
     EXPECT_EQ(ws.CurrentRoomHeader.Width, 3) << "saved at the new size and loaded again";
     EXPECT_EQ(ws.Layer1.size(), 3u * 256);
     EXPECT_EQ(listInImage(), size_t(c.stored));
