@@ -414,7 +414,7 @@ class SaveRun {
 
   std::optional<SaveRoomOutcome> CheckDimensions();
   std::optional<SaveRoomOutcome> OpenImage();
-  void FindState();
+  std::optional<SaveRoomOutcome> FindState();
   std::optional<SaveRoomOutcome> AskAboutResize();
   void PlanHeader();
   void PlanStateEntry();
@@ -523,18 +523,31 @@ std::optional<SaveRoomOutcome> SaveRun::OpenImage() {
   return std::nullopt;
 }
 
-// The state named by NewStateText1. Without it (alert 6) only the header and the populations are saved.
-void SaveRun::FindState() {
+// The state named by NewStateText1. Without it (alert 6) only the header and the populations are saved;
+// Save Pointers saves nothing then, since no record of the image would take the pointers typed and the
+// lists would land where nothing points.
+std::optional<SaveRoomOutcome> SaveRun::FindState() {
   const auto wanted = ParseStateItem(p_.mainForm.NewStateText1);
   walk_ = WalkStates(*rom_, headerPc_, states_);
   state_ = wanted ? walk_.Find(wanted->Code, wanted->Occurrence) : nullptr;
-  if (state_) return;
+  if (state_) return std::nullopt;
+  if (save_.SavePointersOnly || save_.OverwriteData) {
+    const std::string why = "the state " + p_.mainForm.NewStateText1 + " of room $" + form_.MDBComboText +
+                            " is no longer in the room's state list in the ROM (the image was changed since "
+                            "the room was loaded), so no state record takes the pointers";
+    s_.alerts.FirstText = "Save Pointers cannot save: " + why + ".";
+    s_.alerts.ShowMessage(6, shell::kAlertAlwaysShow);
+    Refuse("Save Cancelled - The State Is Not In The ROM's State List",
+           "Save Pointers cancelled: " + why + "; nothing was written");
+    return SaveRoomOutcome::CorruptedHeader;
+  }
   s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
   result_.Outcome = SaveRoomOutcome::CorruptedHeader;
   plan_.Note(std::string(kGap) + "State Not Found - Only The Header And Populations Saved",
              RoomAndState() +
                  ": the state was not found in the room's state list; its entry, record, "
                  "scrolls and level data were not saved");
+  return std::nullopt;
 }
 
 // The states of this room whose level data is not the one this save writes and holds another number
@@ -830,7 +843,7 @@ std::string SaveRun::GrownListQuestion(bool enemies) {
                        static_cast<int32_t>(pc + entry * now + tail));
   return "The " + list + " list of room $" + form_.MDBComboText + " (" + form_.TestCodeList1Text + ") at $" +
          PopulationLabelText(pc) + " is longer than the one in the ROM (" + std::to_string(stored) +
-         " entries, now " + std::to_string(now) + "), and could overwrite " +
+         " entries, now " + std::to_string(now) + "), and will overwrite " +
          (over.empty() ? std::string("the data after it") : over + " after it") + ".";
 }
 
@@ -1023,10 +1036,43 @@ std::string SaveRun::WrittenSummary() const {
   return RoomAndState() + ": saved " + JoinNames(saved) + "; not saved: " + JoinNames(left);
 }
 
-// A room written at a new size is loaded again at it; the room is placed on the area map.
+// A room written at a new size is loaded again at it; the room is placed on the area map. The reload
+// reads the lists the image holds: a grown list declined at its question is put back as the user left
+// it, still unsaved, so that the next Save Room asks again.
 void SaveRun::ReloadAndPlace() {
   save_.CurrentMdb = headerPc_;
-  if (plan_.SizeWritten && hooks_.ReloadState) hooks_.ReloadState();
+  if (plan_.SizeWritten && hooks_.ReloadState) {
+    const bool keepEnemies = plan_.EnemiesDeclined, keepPlms = plan_.PlmsDeclined;
+    std::vector<EnemyPopulationEntry> enemies;
+    std::vector<PLMPopulationEntry> plms;
+    if (keepEnemies) enemies = ws_.EnemyPopulation;
+    if (keepPlms) plms = ws_.PlmPopulation;
+    hooks_.ReloadState();
+    if ((keepEnemies || keepPlms) && ws_.LoadedHeaderPc == headerPc_) {
+      const MarkerContext ctx =
+          MarkerContextFor(s_, p_.levelView.LevelTileSize, form_.mnuEnemies, form_.mnuViewPLM);
+      if (keepEnemies) {
+        const int n = std::min<int>(static_cast<int>(enemies.size()), kMaxEnemyMarkers);
+        ws_.EnemyPopulation = std::move(enemies);
+        ws_.EnemyPLMScroll1[0] = ws_.EnemyPLMScroll1Tag[0] = static_cast<int16_t>(n);
+        for (int i = 0; i < n; ++i) {
+          ws_.Markers.EnemyBox[static_cast<size_t>(i)].Enabled = true;
+          PlaceEnemyMarker(ws_, i, ctx);
+        }
+      }
+      if (keepPlms) {
+        const int n = std::min<int>(static_cast<int>(plms.size()), kMaxPlmMarkers);
+        ws_.PlmPopulation = std::move(plms);
+        ws_.EnemyPLMScroll1[1] = ws_.EnemyPLMScroll1Tag[1] = static_cast<int16_t>(n);
+        for (int i = 0; i < n; ++i) {
+          ws_.Markers.PLMBox[static_cast<size_t>(i)].Enabled = true;
+          PlacePLMMarker(ws_, i, ctx);
+        }
+      }
+      ws_.RoomChanged = true;
+      if (hooks_.ShowPopulationCounts) hooks_.ShowPopulationCounts();
+    }
+  }
   if (hooks_.PlaceRoomOnMap) hooks_.PlaceRoomOnMap();
 }
 
@@ -1059,7 +1105,7 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   SaveRun run(program, form, hooks);
   if (auto stop = run.CheckDimensions()) return run.Stop(*stop);
   if (auto stop = run.OpenImage()) return run.Stop(*stop);
-  run.FindState();
+  if (auto stop = run.FindState()) return run.Stop(*stop);
   if (auto stop = run.AskAboutResize()) return run.Stop(*stop);
   run.PlanHeader();
   if (run.StateFound()) {

@@ -114,6 +114,8 @@ struct SaveRoomHooks {
   std::function<void(const std::vector<std::string>& items)> RebuildStateList;
   // The state list's Click handler, reloading the state after a size change.
   std::function<void()> ReloadState;
+  // The count bars show the working set's counts (a declined list put back after that reload).
+  std::function<void()> ShowPopulationCounts;
   std::function<void()> PlaceRoomOnMap;
 };
 

@@ -142,9 +142,10 @@ DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const 
   if (n < 0 || n >= count) return DoorStore::Refused;
   const int64_t pc = ws.DoorPc[static_cast<size_t>(n)];
   if (pc < kBank83Pc || room::BankEndPc(pc) != room::BankEndPc(kBank83Pc) ||
-      !room::FitsInBank(pc, room::DoorRecord::kSize) ||
-      rom.RomBase() - 1 + pc + static_cast<int64_t>(room::DoorRecord::kSize) > rom.Length())
+      !room::FitsInBank(pc, room::DoorRecord::kSize))
     return DoorStore::Refused;
+  if (rom.RomBase() - 1 + pc + static_cast<int64_t>(room::DoorRecord::kSize) > rom.Length())
+    return DoorStore::PastImage;
   if (!room::WriteRecord(rom, pc, door) || !rom.Flush()) return DoorStore::Failed;
   for (int k = 0; k < count; ++k) {
     if (ws.DoorPc[static_cast<size_t>(k)] == pc) ws.RoomDoors[static_cast<size_t>(k)] = door;

@@ -73,7 +73,8 @@ class DoorFieldModel {
 enum class DoorStore {
   Written,     // the record in bank $83 holds the door now
   MemoryOnly,  // a room without doors: its one zeroed row is kept in memory, nothing is written
-  Refused,     // no such door, or its record lies outside bank $83 or the image: nothing changed
+  Refused,     // no such door, or its record lies outside bank $83: nothing changed
+  PastImage,   // its record lies past the end of the image: nothing changed
   Failed,      // the image could not be written: nothing changed in memory
 };
 

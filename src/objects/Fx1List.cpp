@@ -253,7 +253,7 @@ FxWritePlan PlanFxWrite(const Fx1State& fx, std::string_view fxBoxText, int64_t 
   const int64_t bankEnd = shell::PointerToPc(0xFF, 0xFF, 0x83, false) + 1;
   const int64_t end = plan.Pc + static_cast<int64_t>(plan.Bytes.size());
   if (end > bankEnd || end > imageLength) {
-    plan.Refusal = FxSaveRefusal::PastBank;
+    plan.Refusal = end > bankEnd ? FxSaveRefusal::PastBank : FxSaveRefusal::PastImage;
     return plan;
   }
   // Bytes of the write outside the span the list was read from.

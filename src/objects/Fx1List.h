@@ -108,7 +108,8 @@ enum class FxSaveRefusal {
   NoPointer,       // the state has no FX pointer ($0000)
   InvalidPointer,  // the state's pointer is below $8000
   BadBoxPointer,   // the pointer panel's FX box does not hold four hex digits of $8000 or more
-  PastBank,        // the list would run past the end of bank $83 or of the image
+  PastBank,        // the list would run past the end of bank $83
+  PastImage,       // the list would run past the end of the image
 };
 struct FxWritePlan {
   FxSaveRefusal Refusal = FxSaveRefusal::None;

@@ -184,7 +184,7 @@ MapSaveResult SaveAreaMap(shell::RomFile& rom, AreaMapState& map, int32_t roomHe
   if (roomHeaderPc < 0) return MapSaveResult::NoRoom;
   if (!RangeInside(rom, map.AreaMapPc, 2 * kAreaMapTileCount) ||
       !RangeInside(rom, map.AreaStationBitsPc, kAreaMapTileCount / 8) || !RangeInside(rom, roomHeaderPc + 2, 2)) {
-    return MapSaveResult::Refused;
+    return MapSaveResult::OutsideImage;
   }
   std::vector<uint8_t> words(2 * kAreaMapTileCount);
   for (int i = 0; i < kAreaMapTileCount; ++i) {
@@ -197,7 +197,7 @@ MapSaveResult SaveAreaMap(shell::RomFile& rom, AreaMapState& map, int32_t roomHe
   }
   if (!rom.Write(map.AreaMapPc, words) || !rom.Write(map.AreaStationBitsPc, bits) ||
       !rom.WriteWord(roomHeaderPc + 2, positionWord) || !rom.Flush()) {
-    return MapSaveResult::Refused;
+    return MapSaveResult::WriteFailed;
   }
   map.MapModified = false;
   return MapSaveResult::Saved;

@@ -85,7 +85,13 @@ void ApplyPaletteToMap(AreaMapState& map, int palette);
 // low byte X and high byte Y. None when either is not hex.
 std::optional<uint16_t> MapPositionWord(std::string_view x, std::string_view y);
 
-enum class MapSaveResult { Saved, NotLoaded, NoRoom, Refused };
+enum class MapSaveResult {
+  Saved,
+  NotLoaded,
+  NoRoom,
+  OutsideImage,  // the map, its station bits or the room's header lie outside the image
+  WriteFailed,   // the image could not be written
+};
 // Writes the tiles and bits where they were loaded from and the position word at the room header + 2.
 // Every range is checked before the first write, so a refusal leaves the image untouched.
 MapSaveResult SaveAreaMap(shell::RomFile& rom, AreaMapState& map, int32_t roomHeaderPc, uint16_t positionWord);

@@ -105,6 +105,13 @@ std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox&
   return std::nullopt;
 }
 
+bool BorderLineChanged(shell::RomFile& rom, const MessageBox& box) {
+  if (!box.BorderPc || box.Border.size() != static_cast<size_t>(kMsgBorderWords)) return false;
+  const std::vector<uint8_t> line = WordBytes(box.Border);
+  if (!InFile(rom, *box.BorderPc, static_cast<int64_t>(line.size()))) return false;
+  return rom.Read(*box.BorderPc, line.size()) != line;
+}
+
 std::optional<MessageCell> MessageCellAt(const MessageBox& box, int column, int row) {
   if (column < 0 || column >= 32) return std::nullopt;
   const int below = row - box.TopRow;  // rows below the top border

@@ -49,6 +49,10 @@ MessageLoad LoadMessageBox(shell::RomFile& rom, int n);
 // tile map is written. The reason when nothing was written.
 std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox& box);
 
+// True when the box has a border line of its own and the image holds other words there: a save would
+// change the line every message of the box's type shares.
+bool BorderLineChanged(shell::RomFile& rom, const MessageBox& box);
+
 // The word under picture cell (column, row): a border word or a tile-map word; none elsewhere.
 struct MessageCell {
   bool IsBorder = false;

@@ -272,7 +272,7 @@ TEST(DoorStore, RecordsOutsideBank83OrTheFileAreRefused) {
       {"a record crossing into bank $84", 0x30000, 0x1FFF8, objects::DoorStore::Refused},
       {"a record in bank $84", 0x30000, 0x20000, objects::DoorStore::Refused},
       {"a record in bank $82", 0x30000, 0x17FF0, objects::DoorStore::Refused},
-      {"a record past the file's end", 0x1FFF8, 0x1FFF4, objects::DoorStore::Refused},
+      {"a record past the file's end", 0x1FFF8, 0x1FFF4, objects::DoorStore::PastImage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -193,7 +193,7 @@ TEST(FxListSave, RefusesPointersOutsideBank83AndTellsWhatAWriteRunsOver) {
   }
   // An image that ends inside the list's place refuses too.
   const Fx1State fx = img.Read(0x9100);
-  EXPECT_EQ(objects::PlanFxWrite(fx, "9100", 0x19110).Refusal, R::PastBank);
+  EXPECT_EQ(objects::PlanFxWrite(fx, "9100", 0x19110).Refusal, R::PastImage);
 
   // A pointer typed elsewhere: the whole write lies outside the list read; a pointer inside the list
   // read counts only what runs past it.

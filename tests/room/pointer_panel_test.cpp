@@ -280,9 +280,9 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
 }
 
-// A save that wrote the header but not the state record (alert 6): the door list as typed, the state's
-// pointers as before, shown in the boxes; the room on screen stays, still unsaved.
-TEST(PointerPanel, APartSaveShowsWhatTheImageHolds) {
+// A state the walk does not find (alert 6): no record takes the pointers, so nothing is written, not
+// even the door list; the boxes show what the image holds, and the room on screen stays, still unsaved.
+TEST(PointerPanel, AStateTheWalkDoesNotFindSavesNothing) {
   PanelOnRoom t;
   room::RoomWorkingSet& ws = t.f.program.room;
   const room::RoomPointers pointers = ws.RoomPointers;
@@ -291,20 +291,18 @@ TEST(PointerPanel, APartSaveShowsWhatTheImageHolds) {
   t.f.program.mainForm.NewStateText1 = "E612 Event Set 2";  // a state the walk does not find
   t.Type(room::kDoorsBox, "9400");
   t.Type(room::kEnemySetBox, "9800");
+  const auto before = t.f.FileBytes();
   const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, true, t.Hooks());
-  EXPECT_EQ(r, SavePointersOutcome::SavedInPart);
+  EXPECT_EQ(r, SavePointersOutcome::SaveRefused);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{6});
   EXPECT_EQ(t.reloads, 0);
   EXPECT_TRUE(ws.RoomChanged);
-  auto file = shell::RomFile::Open(t.f.romPath, t.f.program.shell.RomBase);
-  EXPECT_EQ(room::ReadRecord<room::RoomHeader>(*file, t.f.headerPc).DoorListPtr, 0x9400);
-  EXPECT_EQ(t.StoredRecord().EnemyPopulationPtr, 0x9000);
-  room::RoomPointers expected = pointers;
-  expected.DoorListPtr = 0x9400;
-  EXPECT_EQ(ws.RoomPointers, expected);
+  EXPECT_EQ(t.f.FileBytes(), before);
+  EXPECT_EQ(ws.RoomPointers, pointers);
   EXPECT_EQ(ws.EnemyLabel, enemyLabel);
-  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kDoorsBox], "9400");
+  EXPECT_EQ(ws.PointerPanel.PointerText1[room::kDoorsBox], "9300");
   EXPECT_EQ(ws.PointerPanel.PointerText1[room::kEnemySetBox], "9000");
+  EXPECT_FALSE(t.f.program.roomSave.OverwriteData);
 }
 
 // Without "Overwrite Data" the state is loaded again at the new pointers: unsaved blocks are asked

@@ -109,7 +109,7 @@ TEST(AreaMap, RefusalsLeaveTheImageUnchanged) {
   ASSERT_TRUE(LoadAreaMap(rom, 2, map));
   EXPECT_EQ(SaveAreaMap(rom, map, -1, 0), MapSaveResult::NoRoom);
   // A room header at the image's end: the position word would fall outside.
-  EXPECT_EQ(SaveAreaMap(rom, map, static_cast<int32_t>(before.size()) - 3, 0), MapSaveResult::Refused);
+  EXPECT_EQ(SaveAreaMap(rom, map, static_cast<int32_t>(before.size()) - 3, 0), MapSaveResult::OutsideImage);
   EXPECT_EQ(img.Bytes(), before);
   EXPECT_FALSE(MapPositionWord("G", "1"));
 }

@@ -60,7 +60,8 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   f.RegionCombo1 = Selected(w.RegionCombo1);
   if (const auto tileset = Selected(w.StateGraphicSetCombo1)) f.StateGraphicSetCombo1 = tileset;
   f.StateCRESetCombo1 = Selected(w.StateCRESetCombo1);
-  f.TestCodeList1Text = w.TestCodeList1->currentText().toStdString();
+  // The room and state named in the log and the questions are the ones saved (NewMDBText1 and
+  // NewStateText1), not what the lists show: a room pick's question runs with the picked room listed.
   f.TestCodeList1Count = w.TestCodeList1->count();
   // The condition list's items are "$" and four hex digits; its code is the last four characters.
   const std::string condition = w.RoomStatesCombo->currentText().toStdString();
@@ -81,7 +82,6 @@ SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   if (f.Layer2TypeCheck1 <= 1) f.Layer2TypeCheck1 = w.Layer2TypeCheck[1]->isChecked() ? 1 : 0;
   f.EnemyCount = w.EnemyPLMScroll1[0]->value();
   f.PlmCount = w.EnemyPLMScroll1[1]->value();
-  f.MDBComboText = w.MDBCombo->currentText().toStdString();
   f.mnuEnemies = w.mnuEnemies->isChecked();
   f.mnuViewPLM = w.mnuViewPLM->isChecked();
   const render::TilesetState& tileset = w.program().tileset;
@@ -129,6 +129,9 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
       form.TestCodeList1Tag = 0;
     }
     form.NewStateText1 = w.TestCodeList1->currentText().toStdString();
+  };
+  hooks.ShowPopulationCounts = [&w, &program] {
+    for (int i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(program.room.EnemyPLMScroll1[static_cast<size_t>(i)]);
   };
   SaveRoomForm form = FormFromWindow(w);
   if (adjust) adjust(form);

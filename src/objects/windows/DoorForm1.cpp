@@ -212,14 +212,27 @@ void DoorForm1::cmdSaveDoors_Click() {
     refuse("Door editor: a field does not hold a hex value; the door was not saved");
     return;
   }
-  switch (StoreDoor(program_.shell, program_.room, n, *door)) {
+  const DoorStore store = StoreDoor(program_.shell, program_.room, n, *door);
+  switch (store) {
     case DoorStore::Written:
     case DoorStore::MemoryOnly:
       break;
     case DoorStore::Refused:
-      refuse("Door editor: door $" + shell::HexPad(n, 2) +
-             " has no record inside bank $83 of the image; nothing was written");
-      break;
+    case DoorStore::PastImage: {
+      // The fields stay in the dialog, as after a failed write.
+      const room::RoomWorkingSet& ws = program_.room;
+      const std::string which = "Door editor: door $" + shell::HexPad(n, 2);
+      if (n >= ws.RoomDoorCount || n >= static_cast<int>(ws.DoorPc.size())) {
+        refuse(which + " is not one of the room's doors; nothing was written");
+        return;
+      }
+      const std::string record = " (its record at $" +
+                                 shell::HexPad(static_cast<uint32_t>(ws.DoorPc[static_cast<size_t>(n)]), 6) + ")";
+      refuse(which + record +
+             (store == DoorStore::PastImage ? " lies past the end of the image" : " lies outside bank $83") +
+             "; nothing was written");
+      return;
+    }
     case DoorStore::Failed:
       // The edit stays in the dialog, so the user can try again or close it.
       refuse(shell::ImageReadOnly(program_.shell.RomPath)

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <limits>
+#include <optional>
 
 #include "platform/companion/Companion.h"
 #include "render/SnesColor.h"
@@ -473,19 +475,22 @@ void FX1Editor1::PackFields() {
   e.PaletteFxFlags = companion::FromBin(BoxBits(PaletteCheck));
 }
 
-// The window's name stays before the reason, and the whole text goes to the task log.
+// The window's name stays before the reason, and the whole text goes to the task log; a title bar too
+// narrow for it gets a message box besides.
 void FX1Editor1::Refused(const QString& reason) {
-  shell::ShowStatusCaption(*this, QStringLiteral(" FX Editor"), reason, program_.shell.log);
+  shell::ShowRefusalCaption(*this, QStringLiteral(" FX Editor"), reason, program_.shell.log);
 }
 
 void FX1Editor1::SaveFX() {
   auto& fx = program_.objects.fx;
   if (fx.FX1Present && fx.CurrentFX1.Door != 0xFFFF && fx.SelectedRow >= 0) PackFields();
   const std::string& box = program_.room.PointerPanel.PointerText1[room::kFxBox];
-  int64_t imageLength = 0;
+  // An image that cannot be read has no length to measure the list against: refused below, after the
+  // reasons that do not depend on the image.
+  std::optional<int64_t> imageLength;
   if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase))
     imageLength = rom->Length() - (rom->RomBase() - 1);
-  const FxWritePlan plan = PlanFxWrite(fx, box, imageLength);
+  const FxWritePlan plan = PlanFxWrite(fx, box, imageLength.value_or(std::numeric_limits<int64_t>::max()));
   switch (plan.Refusal) {
     case FxSaveRefusal::NoPointer:
       return Refused("Save Cancelled - No FX Pointer");
@@ -495,9 +500,12 @@ void FX1Editor1::SaveFX() {
       return Refused("Save Cancelled - FX / Layer 3 Pointer Is Not In Bank $83");
     case FxSaveRefusal::PastBank:
       return Refused("Save Cancelled - FX List Runs Past Bank $83");
+    case FxSaveRefusal::PastImage:
+      return Refused("Save Cancelled - FX List Runs Past The End Of The ROM");
     case FxSaveRefusal::None:
       break;
   }
+  if (!imageLength) return Refused("Save Cancelled - The ROM Could Not Be Read");
   if (plan.BytesBeyondList > 0) {
     // Nothing records how much room a list has: writing past the list as read may overwrite door
     // records or another state's FX. The user may want that (a list moved to free space), so ask.

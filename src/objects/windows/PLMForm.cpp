@@ -390,10 +390,15 @@ void PLMForm::SavePLMInstructions() {
 }
 
 // New PLMs of a grown list take the default: an end mark there would cut the list at the first of them.
+// A box of fewer than four digits is read as typed, like every hex box.
 void PLMForm::DefaultCheck_Click(bool on) {
-  if (!on || PLMType->text().size() != 4) return;
+  if (!on) return;
   const auto v = BoxValue(PLMType);
-  if (!v) return;
+  if (!v) {
+    DefaultCheck->setChecked(false);
+    Refuse(QStringLiteral("No Default - The Type Box Holds No Hex Number"));
+    return;
+  }
   if (!IsStorablePlmType(*v)) {
     DefaultCheck->setChecked(false);
     Refuse(QStringLiteral("No Default - ") + InvalidTypeText(*v));

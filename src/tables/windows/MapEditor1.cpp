@@ -20,6 +20,7 @@
 #include "tables/AreaMap.h"
 
 #include "app/windows/MainWindow.h"
+#include "shell/windows/StatusCaption.h"
 #include "shell/windows/TargetFrame.h"
 
 namespace tables {
@@ -277,10 +278,21 @@ bool MapEditor1::LoadMap_Click() {
 }
 
 bool MapEditor1::SaveMap_Click() {
+  return SaveMapShown(true);
+}
+
+bool MapEditor1::SaveMapShown(bool boxWhenCut) {
   const std::string refusal = SaveMapRefusal();
   lastRefusal_ = QString::fromStdString(refusal);
-  // A refused save says why in the caption until the next save or load.
-  setWindowTitle(refusal.empty() ? QString(kMapCaption) : QString(kMapCaption) + "       Map Not Saved: " + lastRefusal_);
+  // A refused save says why in the caption until the next save or load, and whole in the task log; a
+  // title bar too narrow for it gets a message box too, unless the caller shows one of its own.
+  if (refusal.empty()) {
+    setWindowTitle(kMapCaption);
+  } else if (boxWhenCut) {
+    shell::ShowRefusalCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
+  } else {
+    shell::ShowStatusCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
+  }
   return refusal.empty();
 }
 
@@ -295,7 +307,13 @@ std::string MapEditor1::SaveMapRefusal() {
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) return "the image could not be opened for writing";
   // The room whose header was loaded, not whatever text the room list shows.
-  switch (SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word)) {
+  const MapSaveResult saved = SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word);
+  rom.reset();
+  if (!batch.Finish() && saved == MapSaveResult::Saved) {
+    map.MapModified = true;  // put back: the edits are still unsaved
+    return "the image could not be written";
+  }
+  switch (saved) {
     case MapSaveResult::Saved:
       // The writes go down as the batch ends: only then is the map saved.
       rom.reset();
@@ -306,14 +324,16 @@ std::string MapEditor1::SaveMapRefusal() {
       return "no area map of this image is loaded";
     case MapSaveResult::NoRoom:
       return "no room is loaded";
-    case MapSaveResult::Refused:
+    case MapSaveResult::OutsideImage:
+      return "the map, its station bits or the room's header lie outside the image";
+    case MapSaveResult::WriteFailed:
       break;
   }
-  return "the map, its bits or the room's header lie outside the image, or the image could not be written";
+  return "the image could not be written";
 }
 
 bool MapEditor1::SaveMapAnswered() {
-  if (SaveMap_Click()) return true;
+  if (SaveMapShown(false)) return true;
   // Yes of an unsaved-changes question: the user learns why nothing was saved, and that No discards.
   QMessageBox box(QMessageBox::Warning, " Map Not Saved",
                   "The map changes were not saved: " + lastRefusal_ +

@@ -86,6 +86,7 @@ class MapEditor1 : public shell::ToolWindow {
   void RefreshCanvas();
   bool BuildSheets();
   std::string SaveMapRefusal();  // empty when the map was written
+  bool SaveMapShown(bool boxWhenCut);
   void MapTileFlip_Click(int k);
   void ApplyPalette();
   void JumpToRoomUnderPointer();

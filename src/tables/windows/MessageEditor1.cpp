@@ -170,6 +170,7 @@ void MessageEditor1::SaveMsg_Click() {
   if (!box_) return;
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // the border and the tile map, or neither
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+  const bool borderChanged = rom && BorderLineChanged(*rom, *box_);
   std::optional<std::string> refused =
       rom ? SaveMessageBox(*rom, *box_) : std::optional<std::string>("the image could not be opened");
   if (!batch.Finish()) refused = "the image could not be written";
@@ -189,6 +190,15 @@ void MessageEditor1::SaveMsg_Click() {
     return;
   }
   setWindowTitle(kCaption);
+  // The border line is shared: the user learns that the edit reaches further than this message.
+  if (borderChanged) {
+    const QString line =
+        QStringLiteral("Message Box Editor: the border line at $85:%1 was saved; it serves every message of box "
+                       "type $%2, not only %3")
+            .arg(shell::HexPadText(static_cast<uint16_t>(*box_->BorderPc - 0x28000 + 0x8000), 4),
+                 shell::HexPadText(box_->Type, 4), MsgTypeCombo1->currentText());
+    program_.shell.log.LogLine(line.toStdString());
+  }
 }
 
 void MessageEditor1::MsgPalCombo1_Click() {

@@ -44,6 +44,9 @@ class QuarterPicture : public PictureBox {
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && Clicked) Clicked();
   }
+  // The second press of a double click: its first press has toggled already (the default would call
+  // mousePressEvent and toggle back).
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (shell::ReadDragMime(e->mimeData())) e->acceptProposedAction();
   }

@@ -206,6 +206,45 @@ TEST_F(DoorFormTest, AReadOnlyImageRefusesTheDoorSaveOnScreen) {
   EXPECT_EQ(FileBytes(p.image), before);
 }
 
+// A door whose record the image does not hold where it may be written: "Save Door Link" says which and
+// why in a message box, whole, writes nothing, and keeps the dialog open with the fields as typed.
+TEST_F(DoorFormTest, ARefusedDoorSaveKeepsTheDialogAndItsFields) {
+  const struct {
+    const char* name;
+    bool truncate;  // the image ends inside the record; else the record is moved into bank $84
+    const char* why;
+  } cases[] = {{"outside bank $83", false, " lies outside bank $83; nothing was written"},
+               {"past the image's end", true, " lies past the end of the image; nothing was written"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoverBlock(kHallDoorColumn, kHallDoorRow);
+    const int32_t saved = program().room.DoorPc[0];
+    int32_t& pc = program().room.DoorPc[0];
+    if (c.truncate) {
+      std::filesystem::resize_file(p.image, static_cast<uintmax_t>(program().shell.RomBase - 1 + pc + 6));
+    } else {
+      pc = 0x20000;  // $84:8000
+    }
+    const auto before = FileBytes(p.image);
+    const std::string why = "Door editor: door $00 (its record at $" + shell::HexPad(static_cast<uint32_t>(pc), 6) +
+                            ")" + c.why;
+    fixtures::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {
+      Type(f, 1, "40");
+      Type(f, 8, "B971");
+      const auto typed = Fields(f);
+      Click(f, "cmdSaveDoors");
+      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, nullptr, QString::fromStdString(why)));
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(Fields(f), typed);
+    }));
+    ASSERT_FALSE(program().shell.log.Lines.empty());
+    EXPECT_EQ(program().shell.log.Lines.back(), why);
+    EXPECT_EQ(FileBytes(p.image), before);
+    pc = saved;
+  }
+}
+
 TEST_F(DoorFormTest, ASavedDoorLinkedIntoAnotherRoomsDoor) {
   // Ctrl+C on the hall's door (the right edge of its screen) saves a door into the hall.
   HoverBlock(kHallDoorColumn, kHallDoorRow);

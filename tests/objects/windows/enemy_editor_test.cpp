@@ -423,7 +423,7 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   const std::string hall = p.RoomText(0);
   EXPECT_TRUE(p.alerts.texts[0].starts_with("The enemy list of room $" + hall + " ("))
       << p.alerts.texts[0];
-  EXPECT_NE(p.alerts.texts[0].find("(3 entries, now 8), and could overwrite the enemy list of room $" +
+  EXPECT_NE(p.alerts.texts[0].find("(3 entries, now 8), and will overwrite the enemy list of room $" +
                                         hall + " (E612"),
             std::string::npos)
       << p.alerts.texts[0];
@@ -434,7 +434,7 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   PaintCounter painted(canvas);
   ASSERT_TRUE(p.Main().seams().mnuSaveRoom_Click()) << program().toolWindows.LevelCaption;
   EXPECT_TRUE(
-      p.alerts.texts.back().ends_with("(3 entries, now 4), and could overwrite the data after it."))
+      p.alerts.texts.back().ends_with("(3 entries, now 4), and will overwrite the data after it."))
       << p.alerts.texts.back();
   QApplication::processEvents();
   EXPECT_GT(painted.count, 0) << "the canvas is painted again with the new marker";

@@ -17,11 +17,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "app/windows/PointerPanelWindows.h"
 #include "editing/windows/level_editor_fixture.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/PointerPanel.h"
 #include "shell/HexText.h"
@@ -187,6 +190,7 @@ TEST_F(FxEditorTest, TheFxBoxMustPointIntoBank83) {
   for (const char* text : {"0012", "", "7FFF", "FFF8"}) {
     SCOPED_TRACE(text);
     box->setText(text);
+    fixtures::ScriptedMessageBoxes boxes;  // a refusal the title bar cuts is told in a box too
     EXPECT_FALSE(Save());
     EXPECT_EQ(Image(), before);
     EXPECT_NE(fx->windowTitle().toStdString().find(" Save Cancelled - "), std::string::npos);
@@ -195,6 +199,41 @@ TEST_F(FxEditorTest, TheFxBoxMustPointIntoBank83) {
   box->setText("9200");
   EXPECT_TRUE(Save(QMessageBox::Ok));
   EXPECT_EQ(Image()[0x19200 + 32 + 2], 0x60);
+}
+
+// Each refusal of "Save FX Data" gives its own reason, whole: in the title when the title bar holds it,
+// else in a message box too, and in the task log. Nothing is written.
+TEST_F(FxEditorTest, EachRefusalSaysItsOwnReasonWhole) {
+  QLineEdit* box = p.Main().PointerPanel().PointerText1[room::kFxBox];
+  const std::filesystem::path away = p.image.string() + ".away";
+  const struct {
+    const char* name;
+    const char* fxBox;
+    std::function<void()> before, after;
+    const char* reason;
+  } cases[] = {
+      {"the list past bank $83", "FFF8", [] {}, [] {}, "Save Cancelled - FX List Runs Past Bank $83"},
+      {"the image cannot be read", "9100", [&] { std::filesystem::rename(p.image, away); },
+       [&] { std::filesystem::rename(away, p.image); }, "Save Cancelled - The ROM Could Not Be Read"},
+      {"the image ends inside the list", "9100",
+       [&] { std::filesystem::resize_file(p.image, static_cast<uintmax_t>(p.program.shell.RomBase - 1 + kListPc + 20)); },
+       [] {}, "Save Cancelled - FX List Runs Past The End Of The ROM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->setText(c.fxBox);
+    c.before();
+    const auto image = Image();
+    fixtures::ScriptedMessageBoxes boxes;
+    Button("CmdSaveLoadFX(0)")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Image(), image);
+    c.after();
+    EXPECT_EQ(fx->windowTitle(), QString(" FX Editor - ") + c.reason);
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, fx, c.reason));
+    ASSERT_FALSE(p.program.shell.log.Lines.empty());
+    EXPECT_EQ(p.program.shell.log.Lines.back(), std::string("FX Editor - ") + c.reason);
+  }
 }
 
 TEST_F(FxEditorTest, TheLiquidLineAndTheBaseHeightAgreeAfterADrag) {

@@ -217,7 +217,7 @@ TEST_F(PlmFormTest, TheBlankRowAndATypeWithoutAPicture) {
 }
 
 // The words the PLM list ends at are no type to store or to give new PLMs: Save and "Use As Default"
-// refuse them (the default also any type below $8000) and say why, so the door
+// refuse them (the default also any type below $8000, typed with four digits or fewer) and say why, so the door
 // keeps the missile tank after it. A default of $FFFF from an older settings file gives a grown list
 // type $0001, not an end mark.
 TEST_F(PlmFormTest, EndMarksAreRefusedAndTheListKeepsEveryPlm) {
@@ -229,7 +229,10 @@ TEST_F(PlmFormTest, EndMarksAreRefusedAndTheListKeepsEveryPlm) {
     const char* why;
   } cases[] = {{"FFFF", "$FFFF Ends The PLM List"},
                {"0000", "$0000 Ends The PLM List"},
-               {"7FFF", "$7FFF Is Below $8000"}};
+               {"7FFF", "$7FFF Is Below $8000"},
+               // Fewer than four digits: read as typed, like the other hex boxes.
+               {"7FF", "$07FF Is Below $8000"},
+               {"0", "$0000 Ends The PLM List"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     ASSERT_TRUE(OpenOn(kDoorPlm, [&c, this](objects::PLMForm& d) {

@@ -129,3 +129,40 @@ TEST(PointerPanelWindow, EnemyBankFollowsTheIndexAndTheListOpensInAnEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program changed the image so that the state on screen is no longer in its room's state list:
+// Save Pointers, with or without "Overwrite Data", writes nothing (no list lands where no record points)
+// and says why in a message that cannot be silenced and in the task log.
+TEST(PointerPanelWindow, SavePointersOnAStateGoneFromTheImageWritesNothing) {
+  for (const bool overwrite : {true, false}) {
+    SCOPED_TRACE(overwrite ? "Overwrite Data" : "pointers only");
+    PanelWindow t;
+    {
+      auto rom = shell::RomFile::Open(t.f.romPath, t.f.program.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+      ASSERT_TRUE(rom->WriteWord(t.f.entryPcs[0], 0x1234));  // a code the state list does not have
+    }
+    const auto before = t.f.FileBytes();
+    t.Find<QCheckBox>("PointerCopy")->setChecked(overwrite);
+    t.Box(9)->setText("9800");  // the enemy set and the PLM set somewhere else
+    t.Box(8)->setText("9900");
+    t.Find<QPushButton>("CmdSavePointersCheck")->click();
+    EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{6});
+    ASSERT_FALSE(t.f.alerts.texts.empty());
+    EXPECT_NE(t.f.alerts.texts.back().find("E5E6 Default 1 of room $" + t.f.program.mainForm.NewMDBText1 +
+                                           " is no longer in the room's state list in the ROM"),
+              std::string::npos)
+        << t.f.alerts.texts.back();
+    EXPECT_EQ(t.f.FileBytes(), before);
+    EXPECT_TRUE(t.loads.empty());
+    const auto& log = t.f.program.shell.log.Lines;
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+      return l.find("Save Pointers cancelled: ") != l.npos && l.find("nothing was written") != l.npos;
+    }));
+    EXPECT_EQ(t.Box(9)->text(), "9000") << "the panel shows what the image holds";
+    EXPECT_EQ(t.f.program.room.EnemyLabel, t.f.enemyPc);
+  }
+}
+
+}  // namespace

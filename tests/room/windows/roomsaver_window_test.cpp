@@ -16,6 +16,7 @@
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
+#include "room/Populations.h"
 #include "room/StateTypes.h"
 #include "saved_room_window.h"
 #include "shell/ImageWriteBatch.h"
@@ -203,6 +204,62 @@ TEST(SaveRoomWindow, ATilesetByteTheListDoesNotHaveIsKept) {
   tilesets->setCurrentIndex(4);
   w.mnuSaveRoom->trigger();
   EXPECT_EQ(t.f.FileBytes()[size_t(record + 3)], 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A grown list declined at its question in a save that also resizes the room: the reload at the new size
+// reads the image's lists, but the declined one stays as the user left it, in memory and in the count
+// bar, and the next Save Room asks again and, answered OK, writes it.
+TEST(SaveRoomWindow, ADeclinedGrownListOutlivesTheReloadOfAResize) {
+  const struct {
+    const char* name;
+    int bar;  // EnemyPLMScroll1 index
+    int count, stored;
+    int32_t alert;
+  } cases[] = {{"enemies", 0, 6, 5, shell::kAlertEnemyListTooLarge},
+               {"PLMs", 1, 4, 3, shell::kAlertPlmListTooLarge}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowOnRoom t;
+    shell::MainWindow& w = *t.window;
+    const room::RoomWorkingSet& ws = t.f.program.room;
+    t.f.WriteLevelEntries(0x1000);
+    auto listInImage = [&] {
+      auto rom = shell::RomFile::Open(t.f.romPath, t.f.program.shell.RomBase);
+      return c.bar == 0 ? room::ReadEnemyList(*rom, t.f.enemyPc).size() : room::ReadPlmList(*rom, t.f.plmPc).size();
+    };
+    auto listInMemory = [&] { return c.bar == 0 ? ws.EnemyPopulation.size() : ws.PlmPopulation.size(); };
+    ASSERT_EQ(listInImage(), size_t(c.stored));
+    w.WidthText1->setText("3");
+    w.EnemyPLMScroll1[c.bar]->setValue(c.count);
+    // OK to the other state keeping its size, Cancel to the grown list.
+    t.f.alerts.answers = {shell::kAlertOK, shell::kAlertCancel};
+    w.mnuSaveRoom->trigger();
+    EXPECT_EQ(t.f.alerts.asked, (std::vector<int32_t>{0, c.alert}));
+    ASSERT_EQ(t.f.alerts.texts.size(), 2u);
+    EXPECT_NE(t.f.alerts.texts[1].find("), and will overwrite "), std::string::npos) << t.f.alerts.texts[1];
+    EXPECT_EQ(ws.CurrentRoomHeader.Width, 3) << "saved at the new size and loaded again";
+    EXPECT_EQ(ws.Layer1.size(), 3u * 256);
+    EXPECT_EQ(listInImage(), size_t(c.stored));
+    EXPECT_EQ(listInMemory(), size_t(c.count));
+    EXPECT_EQ(w.EnemyPLMScroll1[c.bar]->value(), c.count);
+    EXPECT_TRUE(ws.RoomChanged);
+    const bool lastMarker = c.bar == 0 ? ws.Markers.EnemyBox[size_t(c.count - 1)].Enabled
+                                       : ws.Markers.PLMBox[size_t(c.count - 1)].Enabled;
+    EXPECT_TRUE(lastMarker) << "the new entry's marker stays on the canvas";
+    EXPECT_NE(t.f.program.toolWindows.LevelCaption.find(std::string(c.bar == 0 ? "Enemy" : "PLM") + " List Not Saved"),
+              std::string::npos);
+
+    t.f.alerts.asked.clear();
+    t.f.alerts.answers = {shell::kAlertOK};
+    w.mnuSaveRoom->trigger();
+    EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{c.alert});
+    EXPECT_EQ(listInImage(), size_t(c.count));
+    EXPECT_FALSE(ws.RoomChanged);
+  }
 }
 
 }  // namespace

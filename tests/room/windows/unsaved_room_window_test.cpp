@@ -185,4 +185,30 @@ TEST(UnsavedRoomWindow, AResizeNamesTheOtherStatesAndOpeningOneSaysSo) {
   EXPECT_TRUE(t.LogHas(" of the room's " + std::to_string((hall.Width + 1) * hall.Height * 256) + " blocks"));
 }
 
+// A save run from a room pick's question (Yes) is logged under the room it saves, not the room picked,
+// whether its level data is written or refused.
+TEST(UnsavedRoomWindow, ASaveFromARoomPicksQuestionIsLoggedUnderTheRoomSaved) {
+  const struct {
+    const char* name;
+    int32_t space;
+    std::deque<int> answers;
+  } cases[] = {{"written", 0x8000, {shell::kAlertYes}},
+               {"refused at alert 1", 16, {shell::kAlertYes, shell::kAlertCancel}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoOnFirstRoom t;
+    const std::string saved = t.p.RoomText(0), picked = t.p.RoomText(1);
+    t.Paint();
+    t.GiveLevelDataSpace(c.space);
+    t.p.program.shell.log.Lines.clear();
+    t.p.alerts.answers = c.answers;
+    t.m->MDBCombo->setCurrentIndex(1);
+    ASSERT_FALSE(t.p.alerts.asked.empty());
+    EXPECT_EQ(t.p.alerts.asked[0], 9);
+    EXPECT_TRUE(t.LogHas("Room $" + saved + "  State $")) << "the save's lines name the room saved";
+    EXPECT_FALSE(t.LogHas("Room $" + picked + "  State $")) << "and never the room picked";
+    EXPECT_TRUE(t.LogHas(c.space > 16 ? "Saved Room $" + saved + "  State $" : "Room Level Data Not Saved."));
+  }
+}
+
 }  // namespace

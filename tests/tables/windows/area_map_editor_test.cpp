@@ -21,6 +21,7 @@
 #include "tables/windows/MapEditor1.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 
 namespace {
 
@@ -74,7 +75,11 @@ TEST_F(AreaMapEditorTest, PaintSaveAndReload) {
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   // A save whose last write (the room's place) fails puts the map and its station bits back.
   shell::RomFile::FailNthWriteForTests(3);
-  me->findChild<QPushButton*>("SaveMap")->click();
+  {
+    fixtures::ScriptedMessageBoxes boxes;
+    me->findChild<QPushButton*>("SaveMap")->click();
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, me, "Map Not Saved: the image could not be written"));
+  }
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_TRUE(p.program.areaMap.MapModified);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
@@ -156,14 +161,20 @@ TEST_F(AreaMapEditorTest, AreaOutsideTheEightIsRefused) {
   ASSERT_TRUE(me);
   EXPECT_FALSE(me->SaveMap->isEnabled());
   EXPECT_FALSE(me->LoadMap_Click());
-  EXPECT_FALSE(me->SaveMap_Click());
-  EXPECT_NE(me->windowTitle().indexOf("Map Not Saved: no area map of this image is loaded"), -1)
-      << me->windowTitle().toStdString();
+  {
+    fixtures::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(me->SaveMap_Click());
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, me, "Map Not Saved: no area map of this image is loaded"))
+        << me->windowTitle().toStdString();
+  }
+  ASSERT_FALSE(p.program.shell.log.Lines.empty());
+  EXPECT_EQ(p.program.shell.log.Lines.back(), "Map Editor - Map Not Saved: no area map of this image is loaded");
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
-// A Save Map that writes nothing says why in the caption; met by Yes in the question of a room pick,
-// a message box gives the reason and the pick is cancelled with the map changes kept.
+// A Save Map that writes nothing says why, whole, on screen (the caption, or a box when the title bar
+// cuts it) and in the task log; met by Yes in the question of a room pick, a message box gives the
+// reason, the log has it too, and the pick is cancelled with the map changes kept.
 TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion) {
   Open();
   shell::MainWindow& m = p.Main();
@@ -174,9 +185,17 @@ TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion
   ASSERT_TRUE(p.program.areaMap.MapModified);
   const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
 
+  auto& log = p.program.shell.log.Lines;
   auto refusedEverywhere = [&](const QString& reason) {
-    me->SaveMap->click();
-    EXPECT_NE(me->windowTitle().indexOf("Map Not Saved: " + reason), -1) << me->windowTitle().toStdString();
+    const std::string logged = "Map Editor - Map Not Saved: " + reason.toStdString();
+    {
+      fixtures::ScriptedMessageBoxes boxes;
+      log.clear();
+      me->SaveMap->click();
+      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, me, "Map Not Saved: " + reason)) << me->windowTitle().toStdString();
+      EXPECT_EQ(log, std::vector<std::string>{logged});
+    }
+    log.clear();
     p.alerts.asked.clear();
     p.alerts.answers = {shell::kAlertYes};
     QString shown;
@@ -189,6 +208,7 @@ TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion
     m.MDBCombo->setCurrentIndex(store);
     EXPECT_EQ(p.alerts.asked, std::vector<int32_t>{8});
     EXPECT_NE(shown.indexOf(reason), -1) << shown.toStdString();
+    EXPECT_NE(std::find(log.begin(), log.end(), logged), log.end());
     EXPECT_EQ(m.MDBCombo->currentIndex(), hall);
     EXPECT_TRUE(p.program.areaMap.MapModified);
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);

@@ -182,7 +182,7 @@ TEST_F(TableEditorsTest, DoorSearchWithoutADoorShowsAlert17) {
 // 128 bytes), which the top border shows at once; a right press picks a map word; Save Msg writes.
 TEST_F(TableEditorsTest, MessageBoxEditRoundTrip) {
   Start();
-  ASSERT_TRUE(OnMessageEditor([](tables::MessageEditor1& d) {
+  ASSERT_TRUE(OnMessageEditor([this](tables::MessageEditor1& d) {
     ASSERT_EQ(d.MsgTypeCombo1->count(), 3);
     EXPECT_EQ(d.MsgTypeCombo1->itemText(0), "Msgbox ID $00");
     ASSERT_TRUE(d.LoadedBox());
@@ -201,8 +201,19 @@ TEST_F(TableEditorsTest, MessageBoxEditRoundTrip) {
     EXPECT_EQ(d.CurrentMsgTile(), 0x03);
     EXPECT_EQ(d.CurrentMsgAttr(), 0x28);
     QTest::mouseClick(d.MsgPicture2, Qt::LeftButton, {}, QPoint(0, 0));  // row 0: nothing
+    // The changed border line: the task log says it is every message's of the type, no box says so.
+    fixtures::ScriptedMessageBoxes boxes;
+    auto& log = program().shell.log.Lines;
+    log.clear();
     d.SaveMsg->click();
     EXPECT_EQ(d.windowTitle(), " Message Box Editor");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(log, std::vector<std::string>{"Message Box Editor: the border line at $85:8000 was saved; it serves "
+                                            "every message of box type $825A, not only Msgbox ID $00"});
+    // Saved again unchanged: nothing to say.
+    log.clear();
+    d.SaveMsg->click();
+    EXPECT_TRUE(log.empty());
   }));
   const auto bytes = ImageBytes(p.image);
   EXPECT_EQ(bytes[0x2800A], 0x25);

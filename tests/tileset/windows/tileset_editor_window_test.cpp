@@ -76,6 +76,35 @@ TEST_F(TilesetEditorWindowTest, QuarterEditSavedChangesExactlyOneTileWord) {
   EXPECT_EQ(Child<QToolButton>("TileTableHFlip(1)")->isChecked(), !(old & 0x4000));
 }
 
+// A click on a quarter toggles its priority, and so does a double click, once: a double click comes as a
+// press, a release, a double-click event and a release, and the double-click event must not toggle again.
+TEST_F(TilesetEditorWindowTest, AClickOrADoubleClickOnAQuarterTogglesItsPriorityOnce) {
+  PressCell(256 + 10);
+  QWidget* quarter = Child<QWidget>("TileTablePicture3(2)");
+  auto send = [quarter](QEvent::Type type) {
+    const QPointF at(10, 40);
+    QMouseEvent e(type, at, quarter->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(quarter, &e);
+  };
+  const bool before = editorWindow().Quarters()[2].Priority;
+  const struct {
+    const char* name;
+    std::vector<QEvent::Type> events;
+  } gestures[] = {
+      {"click", {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}},
+      {"double click", {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                        QEvent::MouseButtonRelease}},
+  };
+  bool now = before;
+  for (const auto& g : gestures) {
+    SCOPED_TRACE(g.name);
+    for (QEvent::Type t : g.events) send(t);
+    now = !now;
+    EXPECT_EQ(editorWindow().Quarters()[2].Priority, now);
+  }
+}
+
 TEST_F(TilesetEditorWindowTest, UnsavedQuarterEditIsDroppedAndSaveWithoutEditsKeepsTheTables) {
   const auto cre = RomCre(), sce = RomSce();
   PressCell(3);
