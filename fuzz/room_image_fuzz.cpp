@@ -33,6 +33,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -79,6 +80,9 @@ const fs::path& Folder() {
            "'E669 Power Bombs' 04\r\n";
     std::ofstream(d / "Files" / "Data" / "level_entries.txt", std::ios::binary)
         << "' level data\r\n040000\r\n048000\r\n";
+    // Saves write behind a journal, as in the program; without its folder every save would be refused.
+    fs::create_directories(d / "Files" / "temp");
+    shell::ImageWriteBatch::SetJournalFolder(d / "Files" / "temp");
     return d;
   }();
   return dir;
