@@ -141,6 +141,14 @@ struct PassFixture {
     program.shell.RomBaseName = opened->RomBaseName;
     program.romInfo = opened->info;
   }
+  // The demo image, opened, with a table that changes every pointer.
+  fixtures::DemoImage OpenDemo() {
+    fixtures::DemoImage demo = fixtures::BuildDemoImage();
+    EXPECT_TRUE(fixtures::WriteDemo(demo, dir.Path(), dir.Path() / "demo" / "demo.sfc"));
+    Open(dir.Path() / "demo" / "demo.sfc");
+    program.romInfo.LevelKeys = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    return demo;
+  }
   std::vector<uint8_t> Bytes() const { return fixtures::ReadFileBytes(image); }
   // The stored pointer of every state record of a room, in list order.
   std::vector<uint32_t> Pointers(int32_t headerPc) const {
@@ -157,10 +165,8 @@ struct PassFixture {
 
 TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
   PassFixture f;
-  const fixtures::DemoImage demo = fixtures::BuildDemoImage();
-  ASSERT_TRUE(fixtures::WriteDemo(demo, f.dir.Path(), f.dir.Path() / "demo" / "demo.sfc"));
-  f.Open(f.dir.Path() / "demo" / "demo.sfc");
-  f.program.romInfo.LevelKeys = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const fixtures::DemoImage demo = f.OpenDemo();
+  if (::testing::Test::HasFatalFailure()) return;
   const auto before = f.Bytes();
 
   const auto r = room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
@@ -276,10 +282,8 @@ TEST(LevelPointerPass, ARecordPastTheImagesEndIsLeftWhole) {
 // anywhere is undone at the next open.
 TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
   PassFixture f;
-  const fixtures::DemoImage demo = fixtures::BuildDemoImage();
-  ASSERT_TRUE(fixtures::WriteDemo(demo, f.dir.Path(), f.dir.Path() / "demo" / "demo.sfc"));
-  f.Open(f.dir.Path() / "demo" / "demo.sfc");
-  f.program.romInfo.LevelKeys = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  f.OpenDemo();
+  if (::testing::Test::HasFatalFailure()) return;
   const auto before = f.Bytes();
 
   shell::RomFile::FailNthWriteForTests(2);
