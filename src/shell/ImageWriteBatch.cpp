@@ -425,6 +425,9 @@ bool ImageWriteBatch::Commit(Journal& j) {
     w.changed = final != w.before;
     w.after = std::move(final);
   }
+  // A save that changes no byte has nothing to write, nor to undo after a cut.
+  if (std::none_of(j.writes.begin(), j.writes.end(), [](const Journal::Write& w) { return w.changed; }))
+    return true;
   struct stat image {};
   if (::fstat(j.handles.front(), &image) != 0) return false;
 

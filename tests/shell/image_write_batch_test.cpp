@@ -383,6 +383,21 @@ TEST(ImageWriteBatch, AFailedWriteThatChangedNothingIsNotLeftWritten) {
   EXPECT_FALSE(std::filesystem::exists(img.Journal()));
 }
 
+// A save that puts back the bytes already there writes nothing at all: no journal, no image write
+// (the failing write below would fail it), so a cut leaves nothing to undo.
+TEST(ImageWriteBatch, ASaveThatChangesNoByteWritesNothing) {
+  BatchImage img;
+  shell::ImageWriteBatch batch(img.path);
+  auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+  ASSERT_TRUE(rom);
+  EXPECT_TRUE(rom->Write(0x300, std::vector<uint8_t>(img.original.begin() + 0x300, img.original.begin() + 0x320)));
+  rom.reset();
+  shell::RomFile::FailNthWriteForTests(1);
+  EXPECT_TRUE(batch.Finish());
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+}
+
 // The journal cannot be written (no folder, an earlier one still there): the save is refused before
 // anything is written, and says why.
 TEST(ImageWriteBatch, ASaveWhoseJournalCannotBeWrittenIsRefused) {
