@@ -1051,23 +1051,21 @@ void SaveRun::ReloadAndPlace() {
     if ((keepEnemies || keepPlms) && ws_.LoadedHeaderPc == headerPc_) {
       const MarkerContext ctx =
           MarkerContextFor(s_, p_.levelView.LevelTileSize, form_.mnuEnemies, form_.mnuViewPLM);
+      // Each kept entry's marker enabled and placed, as a resize of the list places them.
+      auto putBack = [&](bool enemy, size_t entries, int most) {
+        const int n = std::min<int>(static_cast<int>(entries), most);
+        ws_.EnemyPLMScroll1[enemy ? 0 : 1] = ws_.EnemyPLMScroll1Tag[enemy ? 0 : 1] = static_cast<int16_t>(n);
+        std::vector<MarkerUpdate> updates;
+        for (int i = 0; i < n; ++i) updates.push_back({i, MarkerChange::EnableAndPlace});
+        ApplyMarkerUpdates(ws_, ctx, enemy, updates);
+      };
       if (keepEnemies) {
-        const int n = std::min<int>(static_cast<int>(enemies.size()), kMaxEnemyMarkers);
         ws_.EnemyPopulation = std::move(enemies);
-        ws_.EnemyPLMScroll1[0] = ws_.EnemyPLMScroll1Tag[0] = static_cast<int16_t>(n);
-        for (int i = 0; i < n; ++i) {
-          ws_.Markers.EnemyBox[static_cast<size_t>(i)].Enabled = true;
-          PlaceEnemyMarker(ws_, i, ctx);
-        }
+        putBack(true, ws_.EnemyPopulation.size(), kMaxEnemyMarkers);
       }
       if (keepPlms) {
-        const int n = std::min<int>(static_cast<int>(plms.size()), kMaxPlmMarkers);
         ws_.PlmPopulation = std::move(plms);
-        ws_.EnemyPLMScroll1[1] = ws_.EnemyPLMScroll1Tag[1] = static_cast<int16_t>(n);
-        for (int i = 0; i < n; ++i) {
-          ws_.Markers.PLMBox[static_cast<size_t>(i)].Enabled = true;
-          PlacePLMMarker(ws_, i, ctx);
-        }
+        putBack(false, ws_.PlmPopulation.size(), kMaxPlmMarkers);
       }
       ws_.RoomChanged = true;
       if (hooks_.ShowPopulationCounts) hooks_.ShowPopulationCounts();

@@ -309,16 +309,12 @@ std::string MapEditor1::SaveMapRefusal() {
   // The room whose header was loaded, not whatever text the room list shows.
   const MapSaveResult saved = SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word);
   rom.reset();
-  if (!batch.Finish() && saved == MapSaveResult::Saved) {
-    map.MapModified = true;  // put back: the edits are still unsaved
-    return "the image could not be written";
-  }
+  // The writes go down as the batch ends: only then is the map saved.
+  const bool written = batch.Finish();
   switch (saved) {
     case MapSaveResult::Saved:
-      // The writes go down as the batch ends: only then is the map saved.
-      rom.reset();
-      if (batch.Finish()) return {};
-      map.MapModified = modified;
+      if (written) return {};
+      map.MapModified = modified;  // put back: the edits are still unsaved
       return "the image could not be written";
     case MapSaveResult::NotLoaded:
       return "no area map of this image is loaded";

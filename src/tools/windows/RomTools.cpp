@@ -12,7 +12,6 @@
 
 #include "app/windows/MainWindow.h"
 #include "shell/CutSaveUndo.h"
-#include "shell/ImageWritable.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/StatusCaption.h"
 #include "tools/DataWatch.h"
