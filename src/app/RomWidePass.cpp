@@ -112,9 +112,12 @@ class PassScope {
     room::RoomWorkingSet& w = program_.room;
     if (kept_.LoadedHeaderPc >= 0) {
       const std::string code = kept_.LoadedStateCode;
-      // The state list's selection is set by the load under its Tag guard, so no state is chosen
-      // by its handler.
-      program_.mainForm.TestCodeList1Tag = 1;
+      // A picture pass's loads end before the populations and leave the canvas hidden: the user's
+      // room comes back by a full load, with its markers and its canvas shown and taking keys.
+      if (bitmap_) SetFlag(false);
+      // The state list's selection is set by the load under its Tag guard, so no state is chosen by
+      // its handler; as another state of the same room, it leaves the area map (and its edits) alone.
+      program_.mainForm.TestCodeList1Tag = bitmap_ ? 2 : 1;
       userRoomBack_ = seams_.LoadRoom(kept_.LoadedHeaderPc, code, static_cast<int16_t>(kept_.LoadedOccurrence)) &&
                       w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedStateCode == kept_.LoadedStateCode &&
                       w.LoadedOccurrence == kept_.LoadedOccurrence;

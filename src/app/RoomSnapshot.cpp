@@ -24,6 +24,7 @@ void Take(app::Program& program, RoomStash& stash) {
   s.PlmPopulation = w.PlmPopulation;
   s.EnemyPLMScroll1 = w.EnemyPLMScroll1;
   s.EnemyPLMScroll1Tag = w.EnemyPLMScroll1Tag;
+  if (stash.Hooks.CountBars) s.CountBars = stash.Hooks.CountBars();
   s.AreaMapTiles = map.AreaMapTiles;
   s.MapRevealFlags = map.MapRevealFlags;
   s.AreaMapPc = map.AreaMapPc;
@@ -76,6 +77,12 @@ StashResult PutBack(app::Program& program, RoomStash& stash) {
     w.EnemyPLMScroll1Tag[1] = s.EnemyPLMScroll1Tag[1];
   }
   if (stash.Hooks.MarkerContextNow) PlaceAllMarkers(w, stash.Hooks.MarkerContextNow());
+  if (stash.Hooks.SetCountBars && stash.Hooks.CountBars) {
+    std::array<int, 2> bars = stash.Hooks.CountBars();
+    if (r.EnemiesRestored) bars[0] = s.CountBars[0];
+    if (r.PlmsRestored) bars[1] = s.CountBars[1];
+    stash.Hooks.SetCountBars(bars);
+  }
 
   w.RoomChanged = s.RoomChanged;
   if (stash.Hooks.SetSaveWarning) stash.Hooks.SetSaveWarning(s.mnuSaveWarning);

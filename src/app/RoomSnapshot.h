@@ -44,6 +44,7 @@ struct RoomSnapshot {
   std::vector<PLMPopulationEntry> PlmPopulation;
   std::array<int16_t, 2> EnemyPLMScroll1{};
   std::array<int16_t, 2> EnemyPLMScroll1Tag{};
+  std::array<int, 2> CountBars{};  // the count bars as the user left them (a count not saved yet)
 
   std::array<uint16_t, tables::kAreaMapTileCount> AreaMapTiles{};
   std::array<uint8_t, tables::kAreaMapTileCount> MapRevealFlags{};
@@ -63,6 +64,9 @@ struct StashRoomHooks {
   std::function<void()> DrawAreaMap;
   // The view the markers are placed for; without it the markers are left as they are.
   std::function<MarkerContext()> MarkerContextNow;
+  // The count bars EnemyPLMScroll1(0) and (1): a load in the pass sets them to the image's counts.
+  std::function<std::array<int, 2>()> CountBars;
+  std::function<void(const std::array<int, 2>&)> SetCountBars;
 };
 
 struct RoomStash {

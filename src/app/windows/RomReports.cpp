@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplication>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -292,6 +294,16 @@ void RomReports::SaveAreaBitmap(int scale) {
     if (const auto pc = shell::ParseHex(entry); pc && *pc <= 0xFFFFFF && inArea(static_cast<int32_t>(*pc))) ++roomsInArea;
   }
 
+  // The progress box takes the front while it is up; the window that had it gets it back afterwards,
+  // so the keys go where they went before the picture.
+  struct GiveFrontBack {
+    QPointer<QWidget> window = QApplication::activeWindow();
+    ~GiveFrontBack() {
+      if (!window || !window->isVisible()) return;
+      window->raise();
+      window->activateWindow();
+    }
+  } frontBack;
   // Queued events run once a room, so the program keeps painting; the windows stay disabled, the
   // progress box (a window of its own, so it is not disabled with them) says how far the pass is,
   // the heartbeat's work and a close of the main window wait until the pass has ended.

@@ -479,7 +479,25 @@ void ToolWindowManager::SetTopmost(const std::string& formName, bool onTop) {
 }
 
 void ToolWindowManager::SetFormsEnabled(const std::string& formName, bool enabled) {
-  for (QWidget* w : NamedWindows(formName)) w->setEnabled(enabled);
+  auto kept = [this](QWidget* w) {
+    return std::find_if(keyboardWhileDisabled_.begin(), keyboardWhileDisabled_.end(),
+                        [w](const auto& k) { return k.first == w; });
+  };
+  for (QWidget* w : NamedWindows(formName)) {
+    // A disabled window loses its keyboard widget; a pass that disabled it gives it back after.
+    if (!enabled && w->isEnabled() && w->focusWidget() && kept(w) == keyboardWhileDisabled_.end())
+      keyboardWhileDisabled_.push_back({w, w->focusWidget()});
+    w->setEnabled(enabled);
+    if (!enabled) continue;
+    const auto k = kept(w);
+    if (k == keyboardWhileDisabled_.end()) continue;
+    QWidget* keys = k->second;
+    keyboardWhileDisabled_.erase(k);
+    if (keys && keys->window() == w && keys->isVisible() && keys->isEnabled() && w->focusWidget() != keys)
+      keys->setFocus(Qt::OtherFocusReason);
+  }
+  // Windows gone meanwhile.
+  std::erase_if(keyboardWhileDisabled_, [](const auto& k) { return k.first.isNull(); });
 }
 
 void ToolWindowManager::WatchHoverFrames() {

@@ -116,6 +116,8 @@ class ToolWindowManager : public QObject, public WindowSystem {
   std::array<Factory, kToolWindowCount> factories_;
   std::array<QPointer<QWidget>, kToolWindowCount> windows_;
   platform::win::KeyStateFilter* keyFilter_ = nullptr;
+  // Each disabled window's keyboard widget, given back when the window is enabled again.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keyboardWhileDisabled_;
 };
 
 }  // namespace shell

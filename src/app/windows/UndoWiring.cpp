@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScrollBar>
+#include <array>
 
 #include "app/ProgramDrawing.h"
 #include "app/RoomSnapshot.h"
@@ -49,6 +51,12 @@ void WireUndoRedo(shell::MainWindow& w) {
   stash.MarkerContextNow = [&w, &program] {
     return MarkerContextFor(program.shell, program.levelView.LevelTileSize, w.mnuEnemies->isChecked(),
                             w.mnuViewPLM->isChecked());
+  };
+  stash.CountBars = [&w] {
+    return std::array<int, 2>{w.EnemyPLMScroll1[0]->value(), w.EnemyPLMScroll1[1]->value()};
+  };
+  stash.SetCountBars = [&w](const std::array<int, 2>& bars) {
+    for (size_t i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(bars[i]);
   };
   // The working set may outlive the window.
   QObject::connect(&w, &QObject::destroyed, [&program] {

@@ -376,6 +376,15 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   // The scale is the picture's, not the canvas's: at 32 pixels a block the rooms lie as before.
   main().mnuLevelTileSize[2]->trigger();
   ASSERT_EQ(program().levelView.LevelTileSize, 32);
+  // The canvas has the keyboard before the picture, as a user painting would leave it.
+  QWidget* editor = p.Tool(shell::kLevelEditor);
+  auto* canvas = editor->findChild<QWidget*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  editor->raise();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  canvas->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == canvas; }));
   p.alerts.answers = {shell::kAlertOK};
   Trigger(1);
   ASSERT_EQ(p.alerts.asked.back(), 15);
@@ -392,6 +401,16 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   EXPECT_EQ(w.Layer1, edited);
   EXPECT_TRUE(w.RoomChanged);
   EXPECT_FALSE(program().tools.BitmapPass);
+  // The room is shown again and takes keys: a Right arrow flips the block under the cursor.
+  EXPECT_TRUE(canvas->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == canvas; }));
+  QTest::mouseMove(canvas, QPoint(43, 43));
+  QTest::mouseMove(canvas, QPoint(40, 40));
+  const auto block = static_cast<size_t>(program().canvas.CursorBlockIndex);
+  auto flipped = w.Layer1;
+  flipped[block] ^= 0x0400;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(w.Layer1, flipped);
   fs::remove(areaFile);
 
   // Map: the area map editor's picture as it is drawn.
