@@ -160,6 +160,7 @@ class RoomLoad {
   void SelectTileset();
   void TakeLevelArrays();
   void DrawRoom();
+  void TakeRoomOnScreen();
   void ShowPopulations();
   void ResetUndo();
   void ShowStateControls();
@@ -384,6 +385,23 @@ void RoomLoad::DrawRoom() {
   Call(hooks_.DrawRoomLevel);
 }
 
+// The room and state on screen are named in one place, by the load that put them there: a save, the
+// reload after a resize and a cancelled question read these, never what a list shows meanwhile.
+void RoomLoad::TakeRoomOnScreen() {
+  shell::MainFormState& form = p_.mainForm;
+  const auto same = [this](const std::string& text) {
+    const auto pc = shell::ParseHex(text);
+    return pc && *pc == static_cast<uint32_t>(headerPc_);
+  };
+  if (!same(form.NewMDBText1)) {
+    const auto& rooms = p_.romInfo.RoomList;
+    const auto entry = std::find_if(rooms.begin(), rooms.end(), same);
+    form.NewMDBText1 = entry != rooms.end() ? *entry : RoomText(headerPc_);
+  }
+  form.NewStateText1 = w_.TestCodeList1.SelectedText();
+  Call(hooks_.ShowRoomList);
+}
+
 void RoomLoad::ShowPopulations() {
   Call(hooks_.LoadEnemyPopulation);
   Call(hooks_.LoadPLMPopulation);
@@ -438,6 +456,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.TakeLevelArrays();
   load.DrawRoom();
   if (program.tools.BitmapPass) return LoadRoomOutcome::BitmapPassExit;
+  load.TakeRoomOnScreen();
   load.ShowPopulations();
   load.ResetUndo();
   load.ShowStateControls();

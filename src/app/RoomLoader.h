@@ -85,6 +85,8 @@ struct LoadRoomHooks {
   // MDBComboBackColor) and, after a complete walk, RoomStatesCombo and StateChecker1 with its frame.
   std::function<void()> ShowStateList;
   std::function<void()> ShowRoomStateTypes;
+  // After a full load: the room list shows NewMDBText1, the room loaded (a change by code).
+  std::function<void()> ShowRoomList;
   // Header boxes and the pointer panel's bank label PointerTextLabel(9).
   std::function<void(const RoomHeaderBoxes&)> ShowHeaderBoxes;
   // StateGraphicSetCombo1 selects the tileset (its Click loads it when the selection changes);

@@ -1000,9 +1000,11 @@ void SaveRun::Report() {
   if (hooks_.UpdateRoomSizeCaption) hooks_.UpdateRoomSizeCaption(-1);
 }
 
-// The state's code may have changed: the state list is walked again.
+// The state's code may have changed: the state list is walked again, and the saved state, found by
+// its entry's place, stays the state on screen under its new item (a changed code can renumber the
+// items). The list and NewStateText1 follow it, whatever the list showed while a question was open.
 void SaveRun::RebuildStateList() {
-  if (!state_ || form_.TestCodeList1Count <= 1 || !hooks_.RebuildStateList) return;
+  if (!state_ || form_.TestCodeList1Count <= 1) return;
   auto again = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
   if (!again) return;
   const StateWalkResult rewalk = WalkStates(*again, headerPc_, states_);
@@ -1010,9 +1012,18 @@ void SaveRun::RebuildStateList() {
     s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
     return;
   }
-  std::vector<std::string> items;
-  for (const auto& st : rewalk.States) items.push_back(st.ItemText());
-  hooks_.RebuildStateList(items);
+  const int32_t entryPc = state_->Pc;
+  const auto saved = std::find_if(rewalk.States.begin(), rewalk.States.end(),
+                                  [entryPc](const WalkedState& st) { return st.Pc == entryPc; });
+  if (saved == rewalk.States.end()) return;
+  StateListView& list = ws_.TestCodeList1;
+  list.Items.clear();
+  for (const auto& st : rewalk.States) list.Items.push_back(st.ItemText());
+  list.Selected = static_cast<int>(saved - rewalk.States.begin());
+  ws_.LoadedStateCode = saved->CodeText();
+  ws_.LoadedOccurrence = saved->Occurrence;
+  p_.mainForm.NewStateText1 = saved->ItemText();
+  if (hooks_.RebuildStateList) hooks_.RebuildStateList(list.Items, list.Selected);
 }
 
 // A save that left a part out: which parts it wrote and which not, in one log line (empty otherwise).
@@ -1048,7 +1059,12 @@ void SaveRun::ReloadAndPlace() {
     if (keepEnemies) enemies = ws_.EnemyPopulation;
     if (keepPlms) plms = ws_.PlmPopulation;
     hooks_.ReloadState();
-    if ((keepEnemies || keepPlms) && ws_.LoadedHeaderPc == headerPc_) {
+    // Only into the room and state saved: a reload that loaded nothing leaves them on screen anyway.
+    const auto onScreen = ParseStateItem(p_.mainForm.NewStateText1);
+    const bool sameState = onScreen && ws_.LoadedHeaderPc == headerPc_ &&
+                           ws_.LoadedStateCode == StateCodeText(onScreen->Code) &&
+                           ws_.LoadedOccurrence == onScreen->Occurrence;
+    if ((keepEnemies || keepPlms) && sameState) {
       const MarkerContext ctx =
           MarkerContextFor(s_, p_.levelView.LevelTileSize, form_.mnuEnemies, form_.mnuViewPLM);
       // Each kept entry's marker enabled and placed, as a resize of the list places them.

@@ -109,10 +109,9 @@ struct SaveRoomHooks {
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
   // The scrambled form of a level-data pointer, for images whose feature byte asks for it.
   std::function<uint32_t(uint32_t plainPointer)> ScrambleLevelPointer;
-  // The state list rebuilt from the items walked after the save (TestCodeList1); the window selects
-  // its remembered index again and sets NewStateText1.
-  std::function<void(const std::vector<std::string>& items)> RebuildStateList;
-  // The state list's Click handler, reloading the state after a size change.
+  // The state list shows the items walked after the save (TestCodeList1), the saved state selected.
+  std::function<void(const std::vector<std::string>& items, int selected)> RebuildStateList;
+  // The room and state on screen (NewMDBText1, NewStateText1) loaded again after a size change.
   std::function<void()> ReloadState;
   // The count bars show the working set's counts (a declined list put back after that reload).
   std::function<void()> ShowPopulationCounts;

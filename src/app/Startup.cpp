@@ -103,15 +103,27 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
     s.ViewScrollX = 0;
     s.ViewScrollY = 0;
   }
-  if (host.IsSaveWarningTicked() && AskUnsavedChanges(program, seams) == UnsavedAnswer::Cancel) {
+  // The list goes back to the room on screen, so that it never names another room than a save writes.
+  auto showRoomOnScreen = [&] {
     form.MDBComboTag = 1;
     host.SetRoomListText(form.NewMDBText1);
     form.MDBComboTag = 0;
+  };
+  // `listText` is the pick, taken before the question: a save in between may load the room on screen
+  // again at a new size, which moves the list back to it.
+  if (host.IsSaveWarningTicked() && AskUnsavedChanges(program, seams) == UnsavedAnswer::Cancel) {
+    showRoomOnScreen();
     return RoomPick::Kept;
   }
   s.ScrollPlmMode = false;
   const auto pc = ParseHex(listText);
-  if (!pc || *pc > 0xFFFFFF) return RoomPick::NotLoaded;
+  if (!pc || *pc > 0xFFFFFF) {
+    showRoomOnScreen();
+    return RoomPick::NotLoaded;
+  }
+  form.MDBComboTag = 1;
+  host.SetRoomListText(listText);
+  form.MDBComboTag = 0;
   form.NewMDBText1Visible = false;
   form.TestCodeList1Tag = 1;
   // A message in the level editor's title was about the room before; the new room's load may set its own.
@@ -123,15 +135,10 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
     titles.LevelCaption = formerCaption;  // that room is still on screen
     // Nothing was loaded, so nothing will count the state list's guard down.
     form.TestCodeList1Tag = 0;
-    // The room list goes back to the room on screen, so that a save cannot write that room's
-    // fields into the room that failed.
-    form.MDBComboTag = 1;
-    host.SetRoomListText(form.NewMDBText1);
-    form.MDBComboTag = 0;
+    showRoomOnScreen();
     return RoomPick::NotLoaded;
   }
-  form.NewMDBText1 = listText;
-  form.NewStateText1 = host.StateListText();
+  // The load named the room and state now on screen (NewMDBText1, NewStateText1).
   s.LastMdbText = listText.substr(0, 5);
   s.LastMdbText.resize(5, ' ');
   seams.GraphicSetCombo1_Click();

@@ -29,8 +29,6 @@ class MainFormHost {
   virtual void HideDebugSection() = 0;
   // Sets the room list's shown text (the caller guards with MDBComboTag).
   virtual void SetRoomListText(const std::string& text) = 0;
-  // The state list's text (TestCodeList1), as the room loader left it.
-  virtual std::string StateListText() = 0;
 };
 
 // Where the Load handler finds the special-block picture.

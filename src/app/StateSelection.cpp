@@ -67,6 +67,9 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
     form.TestCodeList1Tag = 0;
   };
   if (form.TestCodeList1Tag != 0) return StatePick::Ignored;
+  // The pick is the entry's place, taken before the question: a save in between rebuilds the list
+  // (the saved state's code may change its text) and may load the state on screen again.
+  const int picked = host.StateListIndex ? host.StateListIndex() : -1;
   if (program.room.RoomChanged && host.SaveWarningTicked && host.SaveWarningTicked() &&
       shell::AskRoomChanges(program, seams) == shell::UnsavedAnswer::Cancel) {
     putBack();
@@ -78,9 +81,17 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
     s.ViewScrollX = x;
     s.ViewScrollY = y;
   }
-  const std::string item = host.StateListText ? host.StateListText() : std::string();
+  std::string item;
+  if (host.StateListItem && picked >= 0) {
+    item = host.StateListItem(picked);
+  } else if (host.StateListText) {
+    item = host.StateListText();
+  }
   const auto state = ParseStateItem(item);
-  const auto pc = shell::ParseHex(host.RoomListText ? host.RoomListText() : std::string());
+  // Another state of the room on screen, whatever the room list shows.
+  std::string roomText = form.NewMDBText1;
+  if (roomText.empty() && host.RoomListText) roomText = host.RoomListText();
+  const auto pc = shell::ParseHex(roomText);
   if (!state || !pc || *pc > 0xFFFFFF) {
     putBack();
     return StatePick::NotLoaded;
@@ -88,15 +99,28 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
   form.TestCodeList1Tag = 2;
   const bool loaded =
       seams.LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4), static_cast<int16_t>(state->Occurrence));
+  // A load that ended early counted nothing down.
+  form.TestCodeList1Tag = 0;
   if (!loaded) {
-    // Nothing counted the guard down; the list goes back to the state on screen.
-    form.TestCodeList1Tag = 0;
+    // The list goes back to the state on screen.
     putBack();
     return StatePick::NotLoaded;
   }
-  form.TestCodeList1Tag = 0;
-  form.NewStateText1 = host.StateListText ? host.StateListText() : item;
+  // The load named the state now on screen (NewStateText1).
   return StatePick::Loaded;
+}
+
+// The room and state on screen, loaded again: after a save that wrote the room at a new size.
+bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams) {
+  shell::MainFormState& form = program.mainForm;
+  const auto pc = shell::ParseHex(form.NewMDBText1);
+  const auto state = ParseStateItem(form.NewStateText1);
+  if (!pc || *pc > 0xFFFFFF || !state || form.NewStateText1.size() < 4) return false;
+  form.TestCodeList1Tag = 2;
+  const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), form.NewStateText1.substr(0, 4),
+                                     static_cast<int16_t>(state->Occurrence));
+  form.TestCodeList1Tag = 0;
+  return loaded;
 }
 
 }  // namespace room

@@ -40,6 +40,8 @@ StateFrameSettings RoomStatesCombo_Click(std::string_view comboText);
 struct StateListHost {
   std::function<bool()> SaveWarningTicked;                   // "Check Unsaved Changes"
   std::function<std::string()> StateListText;                // TestCodeList1's text
+  std::function<int()> StateListIndex;                       // its selected index
+  std::function<std::string(int)> StateListItem;             // the text of its item at an index
   std::function<void(const std::string&)> SetStateListText;  // selects that entry, as a change by code
   std::function<std::string()> RoomListText;                 // MDBCombo's text
   std::function<std::pair<int32_t, int32_t>()> LevelScroll;  // MapHScroll1 and MapVScroll1
@@ -54,5 +56,9 @@ enum class StatePick {
 // TestCodeList1's Click. A state that does not load leaves the list on the state shown, so that a
 // save cannot write the shown state's data into the one that failed.
 StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const StateListHost& host);
+
+// The room and state on screen (NewMDBText1, NewStateText1) loaded again, as another state of the same
+// room. False when they name nothing or the load failed.
+bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams);
 
 }  // namespace room

@@ -13,6 +13,8 @@ struct MainFormState {
   // the room loader counts it down and resets it to 0 at the end of a full load.
   int TestCodeList1Tag = 0;
   // Hidden box NewMDBText1: the room list text of the room shown; NewStateText1 the text of its state.
+  // Set by every full room load (and by a save that renames the state), never from what a list shows:
+  // a question about unsaved work runs while the lists show the room or state being picked.
   std::string NewMDBText1;
   bool NewMDBText1Visible = false;
   std::string NewStateText1;

@@ -471,8 +471,12 @@ TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
     auto form = room::FormFromWorkingSet(f.program);
     form.RoomStatesCombo = c.code;
     std::vector<std::string> items;
+    int selected = -1;
     room::SaveRoomHooks hooks;
-    hooks.RebuildStateList = [&](const std::vector<std::string>& v) { items = v; };
+    hooks.RebuildStateList = [&](const std::vector<std::string>& v, int at) {
+      items = v;
+      selected = at;
+    };
     form.TestCodeList1Count = 2;
     ASSERT_TRUE(Save(f, form, hooks).Ok());
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
@@ -490,6 +494,10 @@ TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].substr(0, 4), fixtures::Hex(c.written, 4));
     EXPECT_EQ(items[1], "E5E6 Default 1");
+    // The saved state stays the state on screen, under its new item.
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(f.program.mainForm.NewStateText1, items[0]);
+    EXPECT_EQ(f.program.room.LoadedStateCode, fixtures::Hex(c.written, 4));
   }
 }
 

@@ -82,10 +82,14 @@ struct StateFixture {
   StateFixture() {
     program.shell.alerts.Presenter = &alerts;
     program.mainForm.NewStateText1 = "E5E6 Default 1";
+    program.mainForm.NewMDBText1 = "791F8";
     seams.LoadRoom = [this](int32_t pc, const std::string& code, int16_t occurrence) {
       loadCalls.push_back(std::to_string(pc) + " " + code + " " + std::to_string(occurrence));
       EXPECT_EQ(program.mainForm.TestCodeList1Tag, 2);
-      if (loads) program.mainForm.TestCodeList1Tag = 0;
+      if (loads) {
+        program.mainForm.TestCodeList1Tag = 0;
+        program.mainForm.NewStateText1 = listText;  // as the loader names the state it loaded
+      }
       return loads;
     };
     seams.mnuSaveRoom_Click = [this] {

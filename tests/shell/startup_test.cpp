@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/ScriptedAlerts.h"
+#include "shell/HexText.h"
 
 namespace shell {
 namespace {
@@ -39,7 +41,6 @@ class FakeHost : public MainFormHost {
     roomListText = t;
     log_.push_back("SetRoomListText " + t + " tag " + std::to_string(program->mainForm.MDBComboTag));
   }
-  std::string StateListText() override { return stateListText; }
 
  private:
   Log& log_;
@@ -81,6 +82,11 @@ struct Fixture {
     seams.LoadRoom = [this](int32_t pc, const std::string& state, int16_t occ) {
       log.push_back("LoadRoom " + std::to_string(pc) + " '" + state + "' " + std::to_string(occ) +
                     " stateTag " + std::to_string(program.mainForm.TestCodeList1Tag));
+      // As the loader does: a room loaded names itself and its state as the ones on screen.
+      if (roomLoads && !program.shell.RoomLoadFailed) {
+        program.mainForm.NewMDBText1 = shell::HexPad(static_cast<uint32_t>(pc), 5);
+        program.mainForm.NewStateText1 = host.stateListText;
+      }
       return roomLoads;
     };
     seams.mnuSaveRoom_Click = [this] {
@@ -294,7 +300,9 @@ TEST(RoomPick, TagGuardAndFailedLoads) {
     Fixture f;  // text that is no room address loads nothing
     EXPECT_EQ(MDBCombo_Click(f.program, f.seams, f.host, "7A2G3"), RoomPick::NotLoaded);
     EXPECT_EQ(MDBCombo_Click(f.program, f.seams, f.host, ""), RoomPick::NotLoaded);
-    EXPECT_TRUE(f.log.empty());
+    // Nothing loaded; the list only goes back to the room on screen.
+    EXPECT_TRUE(std::all_of(f.log.begin(), f.log.end(),
+                            [](const std::string& l) { return l.rfind("SetRoomListText", 0) == 0; }));
   }
   {
     Fixture f;  // LastMdbText is five characters, left-aligned

@@ -897,6 +897,8 @@ room::StatePick MainWindow::TestCodeList1_Click() {
   room::StateListHost host;
   host.SaveWarningTicked = [this] { return IsSaveWarningTicked(); };
   host.StateListText = [this] { return TestCodeList1->currentText().toStdString(); };
+  host.StateListIndex = [this] { return TestCodeList1->currentIndex(); };
+  host.StateListItem = [this](int i) { return TestCodeList1->itemText(i).toStdString(); };
   host.SetStateListText = [this](const std::string& text) {
     TestCodeList1->setCurrentIndex(TestCodeList1->findText(QString::fromStdString(text)));
   };
@@ -980,11 +982,6 @@ void MainWindow::HideDebugSection() {
 void MainWindow::SetRoomListText(const std::string& text) {
   EnsureLoaded();
   MDBCombo->setCurrentIndex(MDBCombo->findText(QString::fromStdString(text)));
-}
-
-std::string MainWindow::StateListText() {
-  EnsureLoaded();
-  return TestCodeList1->currentText().toStdString();
 }
 
 void MainWindow::ToolWindowUnloaded(int toolWindowIndex) {

@@ -130,7 +130,6 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   void ShowMainWindow() override;
   void HideDebugSection() override;
   void SetRoomListText(const std::string& text) override;
-  std::string StateListText() override;
 
   // ToolWindowHost
   void ToolWindowUnloaded(int toolWindowIndex) override;

@@ -48,6 +48,15 @@ void SetListColours(QComboBox* list, uint32_t back, std::optional<uint32_t> fore
 RoomLoadWindows::RoomLoadWindows(shell::MainWindow& main) : main_(main) {
   hooks_.ShowStateList = [this] { ShowStateList(); };
   hooks_.ShowRoomStateTypes = [this] { main_.ShowRoomStateTypes(); };
+  hooks_.ShowRoomList = [this] {
+    shell::MainFormState& form = main_.program().mainForm;
+    const int at = main_.MDBCombo->findText(QString::fromStdString(form.NewMDBText1));
+    if (at < 0 || at == main_.MDBCombo->currentIndex()) return;
+    const int tag = form.MDBComboTag;
+    form.MDBComboTag = 1;
+    main_.MDBCombo->setCurrentIndex(at);
+    form.MDBComboTag = tag;
+  };
   hooks_.ShowHeaderBoxes = [this](const RoomHeaderBoxes& b) { ShowHeaderBoxes(b); };
   hooks_.SelectTileset = [this](int i) { SelectTileset(i); };
   hooks_.SelectCreSet = [this](int i) { SelectCreSet(i); };

@@ -106,30 +106,17 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
     return ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
   };
-  hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items) {
+  hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items, int selected) {
     QComboBox* list = w.TestCodeList1;
-    const int index = list->currentIndex();
+    const int tag = program.mainForm.TestCodeList1Tag;
     program.mainForm.TestCodeList1Tag = 1;
     list->clear();
     for (const auto& item : items) list->addItem(QString::fromStdString(item));
-    list->setCurrentIndex(index < list->count() ? index : list->count() - 1);
-    program.mainForm.TestCodeList1Tag = 0;
-    program.mainForm.NewStateText1 = list->currentText().toStdString();
+    list->setCurrentIndex(selected);
+    program.mainForm.TestCodeList1Tag = tag;
   };
-  hooks.ReloadState = [&w, &program] {
-    // The state list's Click: the state is loaded again at the room's new size.
-    shell::MainFormState& form = program.mainForm;
-    const std::string item = w.TestCodeList1->currentText().toStdString();
-    const auto pc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
-    const auto state = ParseStateItem(item);
-    if (!pc || !state) return;
-    form.TestCodeList1Tag = 2;
-    if (!w.seams().LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4),
-                            static_cast<int16_t>(state->Occurrence))) {
-      form.TestCodeList1Tag = 0;
-    }
-    form.NewStateText1 = w.TestCodeList1->currentText().toStdString();
-  };
+  // The room on screen at its new size, whatever the lists show while a question is open.
+  hooks.ReloadState = [&w, &program] { ReloadStateOnScreen(program, w.seams()); };
   hooks.ShowPopulationCounts = [&w, &program] {
     for (int i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(program.room.EnemyPLMScroll1[static_cast<size_t>(i)]);
   };
