@@ -1,10 +1,12 @@
 #include "shell/ImageWriteBatch.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,23 @@ std::string TimeStamp() {
   char buf[32];
   return std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local) ? buf : "00000000_000000";
 }
+
+// An exclusive lock on the image for one save's writing, waited for up to a second.
+struct ImageLock {
+  int fd;
+  bool held = false;
+  explicit ImageLock(int image) : fd(image) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < until)
+      ::usleep(2000);
+  }
+  ~ImageLock() {
+    if (held) ::flock(fd, LOCK_UN);
+  }
+  ImageLock(const ImageLock&) = delete;
+  ImageLock& operator=(const ImageLock&) = delete;
+};
 
 constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
@@ -247,6 +266,16 @@ bool ImageWriteBatch::Commit(Journal& j) {
     refusal_ = std::string(kRefused) + "the image was replaced by another file since the save began" + kNothingWritten;
     return false;
   }
+  if (j.handles.empty()) return false;
+  // Another copy of the program saving this image at the same time is waited for, so that each save
+  // reads the bytes it replaces after the other one's are down, and their journals never meet.
+  const ImageLock lock(j.handles.front());
+  if (!lock.held) {
+    refusal_ = std::string(kRefused) +
+               "another copy of the program has been saving this image for over a second; save again once it is "
+               "done" + kNothingWritten;
+    return false;
+  }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves
   // it: every byte of every range is either its old or its final value at any moment of the writing,
   // so a journal of them can always tell a cut save from a changed image.
@@ -281,15 +310,20 @@ bool ImageWriteBatch::Commit(Journal& j) {
   const std::filesystem::path journalPath = journal::PathForCanonical(canonical, folder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  struct stat there {};
-  if (::lstat(journalPath.c_str(), &there) == 0) {
-    refusal_ = std::string(kRefused) + "the journal " + journalPath.string() +
-               " of an earlier save of this image that was cut short is still there: open the image again to "
-               "undo that save, or remove the journal" + kNothingWritten;
+  if (const std::string inTheWay = journal::ClearForSave(j.path, folder); !inTheWay.empty()) {
+    refusal_ = std::string(kRefused) + inTheWay + kNothingWritten;
     return false;
   }
-  journal::Contents contents{canonical.native(), uint64_t(image.st_size), {}};
+  journal::Contents contents;
+  contents.path = canonical.native();
+  contents.device = uint64_t(image.st_dev);
+  contents.inode = uint64_t(image.st_ino);
+  contents.size = uint64_t(image.st_size);
+  contents.identity = true;
   for (const Journal::Write& w : j.writes) contents.ranges.push_back({w.offset, w.before, w.after});
+  // The bytes outside the ranges are the same before and after the save.
+  contents.outside = journal::OutsideSum(j.handles.front(), contents.size, contents.ranges);
+  if (!contents.outside) return false;
   journal::Placed placed;
   int err = 0;
   if (!journal::Place(folder, journalPath, journal::Encode(contents), placed, err)) {
@@ -318,10 +352,10 @@ bool ImageWriteBatch::Commit(Journal& j) {
     ok = ::fsync(j.handles.front()) == 0;
   }
   if (ok) {
-    // The removal is not synced: a power cut that brings the journal back makes the next open undo a
-    // whole save, and say so, which leaves the image as it was before it; never mixed.
+    // The removal is synced with its folder: a power cut that brought the journal back would make the
+    // next open undo a save reported done.
     journal::CutPoint();
-    journal::Remove(placed);
+    journal::Remove(placed, folder);
     return true;
   }
 
@@ -339,10 +373,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   }
   // With the image reading as it was, the journal has nothing left to undo; otherwise the next open
   // undoes what stays.
-  if (leftWritten_.empty()) {
-    journal::Remove(placed);
-    journal::SyncFolder(folder);
-  }
+  if (leftWritten_.empty()) journal::Remove(placed, folder);
   journal::Keep(placed);
   return false;
 }

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "shell/ImageWriteBatch.h"
@@ -20,8 +22,13 @@ namespace journal {
 namespace {
 
 constexpr uint8_t kMagic[8] = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersionWithoutIdentity = 1;
 constexpr const char* kSuffix = ".vanto-journal";
+// A journal that can never apply is kept under this ending, which no open or save looks for.
+constexpr const char* kSetAsideSuffix = ".vanto-journal-never-applied";
+constexpr int kMaxSetAsideNameTries = 1000;
+constexpr size_t kOutsideChunk = 1 << 20;
 // No journal of a real image comes near this; a larger file is not read.
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
 
@@ -71,6 +78,31 @@ struct Reader {
   }
 };
 
+// A fast checksum of a run of bytes, four words at a time, chained through h.
+uint64_t Mix(std::span<const uint8_t> s, uint64_t h) {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+  size_t i = 0;
+  for (; i + 32 <= s.size(); i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i + 8 * size_t(k), 8);
+      lane[k] = std::rotl(lane[k] ^ w, 31) * kOdd;
+    }
+  }
+  uint64_t out = h ^ s.size();
+  for (uint64_t l : lane) out = std::rotl(out ^ l, 27) * kOdd;
+  return Fnv64(s.subspan(i), out);
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  return std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local) ? buf : "00000000_000000";
+}
+
 std::string HexName(uint64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -115,7 +147,10 @@ std::vector<uint8_t> Encode(const Contents& c) {
   Put(bytes, kVersion, 4);
   Put(bytes, c.path.size(), 4);
   bytes.insert(bytes.end(), c.path.begin(), c.path.end());
+  Put(bytes, c.device, 8);
+  Put(bytes, c.inode, 8);
   Put(bytes, c.size, 8);
+  Put(bytes, c.outside.value_or(0), 8);
   Put(bytes, c.ranges.size(), 4);
   for (const Range& r : c.ranges) {
     Put(bytes, uint64_t(r.offset), 8);
@@ -135,10 +170,17 @@ std::optional<Contents> Parse(std::span<const uint8_t> bytes) {
   if (sum.Get(8) != Fnv64(body)) return std::nullopt;
   Reader r{body, sizeof kMagic};
   Contents c;
-  if (r.Get(4) != kVersion) return std::nullopt;
+  const uint64_t version = r.Get(4);
+  if (version != kVersion && version != kVersionWithoutIdentity) return std::nullopt;
   const auto path = r.Take(r.Get(4));
   c.path.assign(path.begin(), path.end());
+  if (version == kVersion) {
+    c.identity = true;
+    c.device = r.Get(8);
+    c.inode = r.Get(8);
+  }
   c.size = r.Get(8);
+  if (version == kVersion) c.outside = r.Get(8);
   const uint64_t count = r.Get(4);
   for (uint64_t i = 0; r.ok && i < count; ++i) {
     Range range;
@@ -151,6 +193,36 @@ std::optional<Contents> Parse(std::span<const uint8_t> bytes) {
   }
   if (!r.ok || r.at != body.size()) return std::nullopt;
   return c;
+}
+
+std::optional<uint64_t> OutsideSum(int fd, uint64_t size, const std::vector<Range>& ranges) {
+  std::vector<std::pair<uint64_t, uint64_t>> inside;  // merged [from, to), ascending
+  for (const Range& r : ranges) inside.emplace_back(uint64_t(r.offset), uint64_t(r.offset) + r.before.size());
+  std::sort(inside.begin(), inside.end());
+  std::vector<std::pair<uint64_t, uint64_t>> merged;
+  for (const auto& [from, to] : inside) {
+    if (!merged.empty() && from <= merged.back().second) merged.back().second = std::max(merged.back().second, to);
+    else merged.emplace_back(from, to);
+  }
+  uint64_t h = Fnv64({}) ^ size;
+  std::vector<uint8_t> chunk;
+  size_t next = 0;  // the first merged range that may still lie ahead
+  for (uint64_t start = 0; start < size; start += kOutsideChunk) {
+    const uint64_t end = std::min<uint64_t>(size, start + kOutsideChunk);
+    chunk.resize(size_t(end - start));
+    if (!PReadWhole(fd, int64_t(start), chunk)) return std::nullopt;
+    for (uint64_t at = start; at < end;) {
+      while (next < merged.size() && merged[next].second <= at) ++next;
+      if (next < merged.size() && merged[next].first <= at) {
+        at = merged[next].second;
+        continue;
+      }
+      const uint64_t to = next < merged.size() ? std::min(end, merged[next].first) : end;
+      h = Mix(std::span(chunk).subspan(size_t(at - start), size_t(to - at)), h);
+      at = to;
+    }
+  }
+  return h;
 }
 
 std::filesystem::path CanonicalPath(const std::filesystem::path& p) {
@@ -210,9 +282,9 @@ bool Place(const std::filesystem::path& folder, const std::filesystem::path& jou
   return true;
 }
 
-void Remove(Placed& placed) {
+void Remove(Placed& placed, const std::filesystem::path& folder) {
   if (placed.fd < 0) return;
-  UnlinkHeld(placed.path, placed.fd);
+  if (UnlinkHeld(placed.path, placed.fd)) SyncFolder(folder);
   Keep(placed);
 }
 
@@ -238,8 +310,18 @@ bool& PutBackFailsForTests() { return putBackFails; }
 
 namespace {
 
-// One open's look at the journal of its image: each step below either moves on or says why the
-// journal is left alone.
+// Why a journal is not applied now, and what becomes of it.
+struct Stop {
+  enum Kind {
+    Keep,      // it may apply later (in use, unreadable): left where it is, named in the log
+    InUse,     // a running save holds it: left where it is
+    SetAside,  // it can never apply (damaged, another image's, the image changed since)
+    ReadOnly,  // the image cannot be written: kept, and the box says what blocks the undo
+  } kind;
+  std::string why;
+};
+
+// One open's (or save's) look at the journal of its image: each step moves on, or says why it stops.
 struct Undo {
   const std::filesystem::path& image;
   const std::filesystem::path& folder;
@@ -248,66 +330,102 @@ struct Undo {
   Fd held, rom;
   std::vector<uint8_t> bytes;
   std::optional<Contents> parsed;
+  bool emptied = false;  // a spent journal that could not be removed, emptied by an earlier open
+  bool spent = false;    // every byte of every range holds its old value already
 
   Undo(const std::filesystem::path& image, const std::filesystem::path& folder)
       : image(image), folder(folder), canonical(CanonicalPath(image)) {}
 
-  CutSaveRollBack LeftAlone(const std::string& why) {
-    r.outcome = CutSaveRollBack::Outcome::LeftAlone;
-    r.logLines.push_back("Journal " + r.journal.string() + " left alone: " + why);
-    return r;
-  }
-
-  // The journal of the image's path, without the unfinished one a killed save may have left.
+  // The journal of the image's path, else one that names the image's device and inode (the image
+  // renamed, moved within its file system, or reached through a hard link). A journal of the path
+  // that a killed save left unfinished is removed.
   bool Find() {
     const std::filesystem::path journal = PathForCanonical(canonical, folder);
     RemoveUnfinished(UnfinishedPath(journal));
     struct stat st {};
-    if (::lstat(journal.c_str(), &st) != 0) return false;
-    r.journal = journal;
-    return true;
+    if (::lstat(journal.c_str(), &st) == 0) {
+      r.journal = journal;
+      return true;
+    }
+    struct stat img {};
+    if (::stat(image.c_str(), &img) != 0) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::filesystem::path& candidate = it->path();
+      if (candidate.extension() != kSuffix || ::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+          uint64_t(st.st_size) > kMaxJournalBytes)
+        continue;
+      Fd fd{::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+      std::vector<uint8_t> b(size_t(st.st_size));
+      if (fd.fd < 0 || !PReadWhole(fd.fd, 0, b)) continue;
+      const std::optional<Contents> c = Parse(b);
+      if (c && c->identity && c->device == uint64_t(img.st_dev) && c->inode == uint64_t(img.st_ino) &&
+          c->size == uint64_t(img.st_size)) {
+        r.journal = candidate;
+        return true;
+      }
+    }
+    return false;
   }
 
   // Locked (no running save holds it), read whole and parsed.
-  std::optional<std::string> Read() {
+  std::optional<Stop> Read() {
     struct stat st {};
-    if (::lstat(r.journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "it is not a regular file";
-    held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) return std::string("it cannot be read (") + std::strerror(errno) + ")";
+    if (::lstat(r.journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Stop{Stop::Keep, "it is not a regular file"};
+    held.fd = ::open(r.journal.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held.fd < 0) held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held.fd < 0) return Stop{Stop::Keep, std::string("it cannot be read (") + std::strerror(errno) + ")"};
     if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
-      return "a save of the image is still writing it (another copy of the program may be saving)";
-    if (::fstat(held.fd, &st) != 0 || uint64_t(st.st_size) > kMaxJournalBytes) return "it is damaged";
+      return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
+    if (::fstat(held.fd, &st) != 0) return Stop{Stop::Keep, "it cannot be read"};
+    if (st.st_size == 0) {
+      emptied = true;
+      return std::nullopt;
+    }
+    if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::SetAside, "it is damaged"};
     bytes.resize(size_t(st.st_size));
-    if (!PReadWhole(held.fd, 0, bytes)) return "it cannot be read";
+    if (!PReadWhole(held.fd, 0, bytes)) return Stop{Stop::Keep, "it cannot be read"};
     parsed = Parse(bytes);
-    if (!parsed) return "it is damaged (its checksum does not match)";
+    if (!parsed) return Stop{Stop::SetAside, "it is damaged (its checksum does not match)"};
     return std::nullopt;
   }
 
-  // The journal is this image's, and the image opens for writing.
-  std::optional<std::string> MatchImage() {
+  // The journal is this image's (by its path or by the file itself, and by its size), and the image
+  // opens for writing.
+  std::optional<Stop> MatchImage() {
     struct stat img {};
-    const bool sameImage = parsed->path == canonical.native() && ::stat(image.c_str(), &img) == 0 &&
-                           uint64_t(img.st_size) == parsed->size;
-    if (!sameImage)
-      return "it is the journal of another image (" + parsed->path + ", " + std::to_string(parsed->size) + " bytes)";
+    const bool found = ::stat(image.c_str(), &img) == 0;
+    const bool samePath = parsed->path == canonical.native();
+    const bool sameFile = found && parsed->identity && parsed->device == uint64_t(img.st_dev) &&
+                          parsed->inode == uint64_t(img.st_ino);
+    if (!found || !(samePath || sameFile) || uint64_t(img.st_size) != parsed->size)
+      return Stop{Stop::SetAside, "it is the journal of another image (" + parsed->path + ", " +
+                                      std::to_string(parsed->size) + " bytes)"};
+    // An image marked read-only was marked so by its owner, also for a privileged user.
+    if ((img.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      return Stop{Stop::ReadOnly, "the image cannot be opened for writing (it is marked read-only)"};
     rom.fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
-    if (rom.fd < 0) return std::string("the image cannot be opened for writing (") + std::strerror(errno) + ")";
-    if (::fstat(rom.fd, &img) != 0 || uint64_t(img.st_size) != parsed->size) return "it is the journal of another image";
+    if (rom.fd < 0)
+      return Stop{Stop::ReadOnly, std::string("the image cannot be opened for writing (") + std::strerror(errno) + ")"};
+    if (::fstat(rom.fd, &img) != 0 || uint64_t(img.st_size) != parsed->size)
+      return Stop{Stop::SetAside, "it is the journal of another image"};
     return std::nullopt;
   }
 
   // Only a save cut short leaves every byte at its old or its new value; anything else means the image
   // was changed since, and putting old bytes back would mix two versions.
-  std::optional<std::string> CheckRanges() {
+  std::optional<Stop> CheckRanges() {
+    spent = true;
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
-      if (!PReadWhole(rom.fd, range.offset, now)) return "its ranges cannot be read from the image";
+      if (!PReadWhole(rom.fd, range.offset, now)) return Stop{Stop::Keep, "its ranges cannot be read from the image"};
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] != range.before[i] && now[i] != range.after[i])
-          return "the image was changed since (its bytes at file offset " + std::to_string(range.offset + int64_t(i)) +
-                 " are neither the save's old nor its new ones)";
+          return Stop{Stop::SetAside, "the image was changed since (its bytes at file offset " +
+                                          std::to_string(range.offset + int64_t(i)) +
+                                          " are neither the save's old nor its new ones)"};
       }
+      spent = spent && std::equal(now.begin(), now.end(), range.before.begin());
     }
     return std::nullopt;
   }
@@ -320,15 +438,114 @@ struct Undo {
     return ::fsync(rom.fd) == 0 && ok;
   }
 
-  CutSaveRollBack Say(CutSaveRollBack::Outcome outcome, std::string message) {
+  // False with errno set when the journal stays.
+  bool RemoveJournal() {
+    errno = 0;
+    if (!UnlinkHeld(r.journal, held.fd)) {
+      if (errno == 0) errno = ESTALE;
+      return false;
+    }
+    SyncFolder(folder);
+    return true;
+  }
+
+  // The image outside the ranges is as the save found it (a version 1 journal cannot tell).
+  bool UnchangedElsewhere() const {
+    return !parsed->outside || OutsideSum(rom.fd, parsed->size, parsed->ranges) == parsed->outside;
+  }
+
+  // Under a name no open or save looks for, never applied; false with errno set when it stays.
+  bool SetAside(std::filesystem::path& aside) {
+    const std::string stem = r.journal.stem().string() + "_" + TimeStamp();
+    struct stat mine {}, named {};
+    if (::fstat(held.fd, &mine) != 0 || ::lstat(r.journal.c_str(), &named) != 0) return false;
+    if (mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+      errno = ESTALE;
+      return false;
+    }
+    for (int n = 1; n <= kMaxSetAsideNameTries; ++n) {
+      aside = folder / (stem + (n > 1 ? "_" + std::to_string(n) : std::string()) + kSetAsideSuffix);
+      if (::renameat2(AT_FDCWD, r.journal.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncFolder(folder);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  CutSaveRollBack Log(CutSaveRollBack::Outcome outcome, const std::string& line) {
     r.outcome = outcome;
+    r.logLines.push_back(line);
+    return r;
+  }
+  CutSaveRollBack Say(CutSaveRollBack::Outcome outcome, std::string message, std::string title = " Last Save Undone") {
+    r.outcome = outcome;
+    r.title = std::move(title);
     r.message = std::move(message);
     r.logLines.push_back(r.message);
     return r;
   }
 };
 
+constexpr const char* kNotUndone = " Last Save Not Undone";
+
+std::string Cut(const std::filesystem::path& image) { return "The last save of " + image.string() + " was cut short"; }
+
+// What the open does with a journal it stops at.
+CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
+  switch (stop.kind) {
+    case Stop::Keep:
+    case Stop::InUse:
+      return u.Log(CutSaveRollBack::Outcome::LeftAlone, "Journal " + u.r.journal.string() + " left alone: " + stop.why);
+    case Stop::ReadOnly:
+      u.r.logLines.push_back("Journal " + u.r.journal.string() + " left alone: " + stop.why);
+      return u.Say(CutSaveRollBack::Outcome::LeftAlone,
+                   Cut(u.image) + " and cannot be undone now: " + stop.why + ". Its journal " + u.r.journal.string() +
+                       " is kept: make the image writable and open it again to undo that save.",
+                   kNotUndone);
+    case Stop::SetAside:
+      break;
+  }
+  const std::string kept = Cut(u.image) +
+                           ", but the image was changed since and may hold part of that save: it is kept as it is now.";
+  std::filesystem::path aside;
+  if (!u.SetAside(aside)) {
+    const std::string err = std::strerror(errno);
+    u.r.logLines.push_back("Journal " + u.r.journal.string() + " left alone: " + stop.why);
+    return u.Say(CutSaveRollBack::Outcome::LeftAlone,
+                 kept + " Its journal " + u.r.journal.string() + " could not be set aside (" + err + "): make " +
+                     u.folder.string() + " writable and open the image again.",
+                 kNotUndone);
+  }
+  u.r.logLines.push_back("Journal " + u.r.journal.string() + " set aside as " + aside.string() + ": " + stop.why);
+  return u.Say(CutSaveRollBack::Outcome::SetAside,
+               kept + " The save's journal is set aside, never to be applied, as " + aside.string() + ".", kNotUndone);
+}
+
+std::string Undone(const Undo& u) {
+  return Cut(u.image) + " and has been undone: " +
+         (u.UnchangedElsewhere() ? "the image is as it was before that save."
+                                 : "the bytes that save wrote hold what they held before it, but the image was "
+                                   "changed elsewhere since that save.");
+}
+
 }  // namespace
+
+std::string ClearForSave(const std::filesystem::path& image, const std::filesystem::path& folder) {
+  Undo u(image, folder);
+  if (!u.Find()) return {};
+  const std::optional<Stop> stop = u.Read();
+  if (stop && stop->kind == Stop::InUse) return "another copy of the program is saving this image: save again once it is done";
+  if (!stop && (u.emptied || (!u.MatchImage() && !u.CheckRanges() && u.spent))) {
+    if (u.RemoveJournal()) return {};
+    return "the journal " + u.r.journal.string() + " of an earlier save of this image, which holds nothing more to undo, "
+           "cannot be removed (" + std::strerror(errno) + "): make " + folder.string() + " writable and save again";
+  }
+  return "the journal " + u.r.journal.string() + " of an earlier save of this image that was cut short is still "
+         "there: open the image again, which undoes that save or sets its journal aside";
+}
+
 }  // namespace journal
 
 std::filesystem::path JournalPathFor(const std::filesystem::path& image, const std::filesystem::path& folder) {
@@ -336,22 +553,32 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& image, const s
 }
 
 CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::filesystem::path& folder) {
+  using Outcome = CutSaveRollBack::Outcome;
   if (image.empty() || folder.empty()) return {};
   journal::Undo u(image, folder);
   if (!u.Find()) return u.r;
-  if (auto why = u.Read()) return u.LeftAlone(*why);
-  if (auto why = u.MatchImage()) return u.LeftAlone(*why);
-  if (auto why = u.CheckRanges()) return u.LeftAlone(*why);
-  if (!u.PutBack())
-    return u.Say(CutSaveRollBack::Outcome::UndoCut,
-                 "The last save of " + image.string() +
-                     " was cut short, and putting back what it held before failed: the journal " +
-                     u.r.journal.string() + " is kept, and the next open of the image tries again.");
-  journal::UnlinkHeld(u.r.journal, u.held.fd);
-  journal::SyncFolder(folder);
-  return u.Say(CutSaveRollBack::Outcome::Undone,
-               "The last save of " + image.string() +
-                   " was cut short and has been undone: the image is as it was before that save.");
+  if (auto stop = u.Read()) return journal::Stopped(u, *stop);
+  const auto spentLine = [&] {
+    return "Journal " + u.r.journal.string() + " holds nothing more to undo, but could not be removed (" +
+           std::strerror(errno) + ")";
+  };
+  // Emptied by an earlier open that undid its save: only its removal is left.
+  if (u.emptied) return u.RemoveJournal() ? u.r : u.Log(Outcome::Spent, spentLine());
+  if (auto stop = u.MatchImage()) return journal::Stopped(u, *stop);
+  if (auto stop = u.CheckRanges()) return journal::Stopped(u, *stop);
+  // A save cut before it wrote into the image: there is nothing to put back, and one that cannot be
+  // removed is never said to undo a save again.
+  if (u.spent && !u.RemoveJournal()) return u.Log(Outcome::Spent, spentLine());
+  if (!u.spent && !u.PutBack())
+    return u.Say(Outcome::UndoCut, journal::Cut(image) + ", and putting back what it held before failed: the journal " +
+                                       u.r.journal.string() + " is kept, and the next open of the image tries again.");
+  std::string said = journal::Undone(u);
+  if (!u.spent && !u.RemoveJournal()) {
+    said += " Its journal could not be removed (" + std::string(std::strerror(errno)) + ") and lies at " +
+            u.r.journal.string() + "; it holds nothing more to undo.";
+    if (::ftruncate(u.held.fd, 0) == 0) ::fsync(u.held.fd);  // so that no later open says this again
+  }
+  return u.Say(Outcome::Undone, said);
 }
 
 }  // namespace shell
