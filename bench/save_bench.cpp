@@ -4,6 +4,9 @@
 // measures what making a save all or nothing costs: the same writes plain and inside a write batch.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include "app/RoomSaver.h"
@@ -11,6 +14,7 @@
 #include "fixtures/TempDir.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
+#include "shell/SaveJournal.h"
 #include "room/roomsaver_fixture.cpp"  // the save tests' synthetic image and loader
 
 namespace {
@@ -53,13 +57,14 @@ BENCHMARK(BM_LevelDataSizeText50Screens)->Arg(0)->Arg(1)->ArgName("layer2")->Uni
 
 // A room save's writes into a 3 MB image: header, state entry, state record, scroll table, the level data
 // of a 50-screen room and both populations, each through its own open of the image as the editors do.
-// Arg 1 puts them in a batch, which keeps them, reads the bytes they replace, writes and syncs its
-// journal (and the journal's folder), writes the ranges, syncs the image and removes the journal.
+// Arg 1 puts them in a batch, which keeps them, locks the image, reads the bytes they replace and sums
+// the image outside them, writes and syncs its journal (and the journal's folder), writes the ranges,
+// syncs the image, removes the journal and syncs its folder again.
 void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
   fixtures::TempDir dir;
   const std::filesystem::path image = dir / "image.sfc";
   fixtures::WriteFileBytes(image, std::vector<uint8_t>(0x300000, 0x5A));
-  const std::vector<std::pair<int64_t, std::vector<uint8_t>>> writes = {
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> writes = {
       {0x791F8, std::vector<uint8_t>(11, 1)},       {0x79203, std::vector<uint8_t>(4, 2)},
       {0x79207, std::vector<uint8_t>(26, 3)},       {0x7B000, std::vector<uint8_t>(50, 4)},
       {0x1C8000, std::vector<uint8_t>(0x6000, 5)},  {0x108000, std::vector<uint8_t>(32 * 16 + 3, 6)},
@@ -67,6 +72,9 @@ void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
   };
   const bool batched = state.range(0) != 0;
   for (auto _ : state) {
+    // Each round changes every byte it writes: a save that changes none writes nothing.
+    for (auto& w : writes)
+      for (uint8_t& b : w.second) b ^= 0x80;
     std::optional<shell::ImageWriteBatch> batch;
     if (batched) batch.emplace(image);
     bool ok = true;
@@ -85,5 +93,19 @@ void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_RoomSaveWritesAllOrNothing)->Arg(0)->Arg(1)->ArgName("batch")->Unit(benchmark::kMicrosecond);
+
+// The journal's checksum of a 3 MB image outside a room save's ranges, which every save reads whole.
+void BM_JournalOutsideSum3MB(benchmark::State& state) {
+  fixtures::TempDir dir;
+  const std::filesystem::path image = dir / "image.sfc";
+  fixtures::WriteFileBytes(image, std::vector<uint8_t>(0x300000, 0x5A));
+  const std::vector<uint8_t> bytes(0x6000, 5);
+  const std::vector<shell::journal::Range> ranges = {{0x1C8000, bytes, bytes}, {0x79203, std::span(bytes).first(4), std::span(bytes).first(4)}};
+  const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+  for (auto _ : state) benchmark::DoNotOptimize(shell::journal::OutsideSum(fd, 0x300000, ranges));
+  ::close(fd);
+  state.SetBytesProcessed(state.iterations() * 0x300000);
+}
+BENCHMARK(BM_JournalOutsideSum3MB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,10 +2,11 @@
 // A save that writes several records into the image is all or nothing, also when the program is killed
 // or the power goes part-way. While a batch is alive, a write through a RomFile opened on that image is
 // only kept (reads through RomFile, and the compression library's opens, see the kept bytes). When the
-// outermost batch ends unfailed, it writes a journal of the save whole (the image's canonical path and
-// size, each range's offset with its old and new bytes, a checksum), syncs it and its folder, writes the
-// ranges, syncs the image, and only then removes the journal. A save cut short leaves the journal, and
-// the next open of the image puts the old bytes back (RollBackCutSave below).
+// outermost batch ends unfailed, it locks the image (another copy of the program saving it is waited
+// for, a second at most), writes a journal of the save whole (shell/SaveJournal.h), syncs it and its
+// folder, writes the ranges, syncs the image, and only then removes the journal and syncs its folder. A
+// save cut short leaves the journal, and the next open of the image puts the old bytes back
+// (RollBackCutSave, shell/SaveJournal.h).
 //
 // After a failed or refused write, or an open of the image for writing that failed, the batch refuses
 // every further write and writes nothing. A write that fails while the ranges go down stops the rest,
@@ -26,6 +27,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "shell/SaveJournal.h"
 
 namespace shell {
 
@@ -133,25 +136,8 @@ class ImageWriteBatch {
   mutable bool reported_ = false;
 };
 
-// What the next open of an image found of a save of it that was cut short.
-struct CutSaveRollBack {
-  enum class Outcome {
-    None,        // no journal of the image
-    Undone,      // the old bytes were put back and the journal removed
-    UndoCut,     // putting them back failed: the journal stays, to be applied at the next open
-    LeftAlone,   // a journal that is not to be applied (another image's, damaged, outdated, in use)
-  };
-  Outcome outcome = Outcome::None;
-  std::filesystem::path journal;
-  std::string message;                // for a message box (Undone and UndoCut); empty otherwise
-  std::vector<std::string> logLines;  // for the task log
-};
-// Looks in `folder` for the journal of a save of `image` that was cut short, and applies it when each
-// byte of each of its ranges holds its old or its new value: the old bytes are written, the image is
-// synced, and the journal removed. Anything else is left as it is and named in the log lines.
-CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::filesystem::path& folder);
-// The journal's name for an image: a hash of its canonical path.
-std::filesystem::path JournalPathFor(const std::filesystem::path& image, const std::filesystem::path& folder);
+// What the next open finds of a save cut short (CutSaveRollBack, RollBackCutSave, JournalPathFor) is
+// declared in shell/SaveJournal.h.
 
 // A list of ranges written together, for a save that has its bytes at hand: every range is written or
 // none is. False when the image cannot be opened for writing, a range lies outside it or a write fails;

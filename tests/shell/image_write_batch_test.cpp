@@ -7,10 +7,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
@@ -278,36 +280,67 @@ TEST(ImageWriteBatch, ASaveCutShortAnywhereIsUndoneAtTheNextOpen) {
   EXPECT_FALSE(std::filesystem::exists(img.Journal()));
 }
 
-// A journal that the next open finds but must not apply is left where it is and named in the task log.
-TEST(ImageWriteBatch, AJournalNotToApplyIsLeftAloneAndNamed) {
+// A save of the three records cut at the nth of its calls (5: its journal is in place and nothing is
+// written into the image yet; 7: two of the three records are down).
+void CutSave(const BatchImage& img, int point) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    shell::ImageWriteBatch::CutAtForTests(point, shell::ImageWriteBatch::CutKind::Exit);
+    shell::ImageWriteBatch batch(img.path);
+    img.SaveThreeRecords();
+    batch.Finish();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86);
+  ASSERT_TRUE(std::filesystem::exists(img.Journal()));
+}
+
+// The files in the journal folder whose names end so.
+std::vector<std::filesystem::path> FilesEnding(const std::filesystem::path& folder, const std::string& ending) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      found.push_back(e.path());
+  }
+  return found;
+}
+
+std::string Undone(const std::filesystem::path& image) {
+  return "The last save of " + image.string() +
+         " was cut short and has been undone: the image is as it was before that save.";
+}
+
+bool SavesAgain(const BatchImage& img, const std::filesystem::path& image) {
+  shell::ImageWriteBatch batch(image);
+  auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
+  const bool wrote = rom && rom->Write(0x3000, std::vector<uint8_t>(4, 0x44)) && rom->Flush();
+  rom.reset();
+  return batch.Finish() && wrote && fixtures::ReadFileBytes(image)[0x3000] == 0x44;
+}
+
+// A journal that the next open finds but that can never apply is set aside under a name that says so,
+// with a message box, and the next save is accepted; one a running save holds is left where it is.
+TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
   const struct {
     const char* what;
     const char* reason;
+    bool setAside;
   } cases[] = {
-      {"another image's", "another image"},
-      {"damaged", "damaged"},
-      {"outdated", "changed since"},
-      {"in use", "still writing it"},
+      {"another image's", "another image", true},
+      {"damaged", "damaged", true},
+      {"changed inside its ranges", "changed since", true},
+      {"in use", "still writing it", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BatchImage img;
-    // A save cut short right after its journal was put in place.
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      shell::ImageWriteBatch::CutAtForTests(5, shell::ImageWriteBatch::CutKind::Exit);
-      shell::ImageWriteBatch batch(img.path);
-      img.SaveThreeRecords();
-      batch.Finish();
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86);
+    CutSave(img, 7);
     std::filesystem::path image = img.path;
     std::filesystem::path journal = img.Journal();
-    ASSERT_TRUE(std::filesystem::exists(journal));
     int lock = -1;
     if (c.what == std::string("another image's")) {
       image = img.dir / "second.sfc";
@@ -319,9 +352,9 @@ TEST(ImageWriteBatch, AJournalNotToApplyIsLeftAloneAndNamed) {
       std::vector<uint8_t> bytes = fixtures::ReadFileBytes(journal);
       bytes[bytes.size() / 2] ^= 1;
       fixtures::WriteFileBytes(journal, bytes);
-    } else if (c.what == std::string("outdated")) {
-      std::vector<uint8_t> bytes = img.original;
-      bytes[0x2000 + 5] = 0x01;  // neither the old byte nor the save's
+    } else if (c.what == std::string("changed inside its ranges")) {
+      std::vector<uint8_t> bytes = fixtures::ReadFileBytes(img.path);
+      bytes[0x100 + 5] = 0x01;  // neither the old byte nor the save's
       fixtures::WriteFileBytes(img.path, bytes);
     } else {
       lock = ::open(journal.c_str(), O_RDONLY);
@@ -332,13 +365,223 @@ TEST(ImageWriteBatch, AJournalNotToApplyIsLeftAloneAndNamed) {
     const std::vector<uint8_t> journalBytes = fixtures::ReadFileBytes(journal);
     const shell::CutSaveRollBack r = shell::RollBackCutSave(image, img.dir.TempFolder());
     if (lock >= 0) ::close(lock);
-    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::LeftAlone);
-    EXPECT_TRUE(r.message.empty());
-    ASSERT_EQ(r.logLines.size(), 1u);
+    EXPECT_EQ(fixtures::ReadFileBytes(image), before);
+    ASSERT_FALSE(r.logLines.empty());
     EXPECT_NE(r.logLines[0].find(journal.string()), std::string::npos) << r.logLines[0];
     EXPECT_NE(r.logLines[0].find(c.reason), std::string::npos) << r.logLines[0];
-    EXPECT_EQ(fixtures::ReadFileBytes(image), before);
-    EXPECT_EQ(fixtures::ReadFileBytes(journal), journalBytes);
+    if (!c.setAside) {
+      EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::LeftAlone);
+      EXPECT_TRUE(r.message.empty());
+      EXPECT_EQ(fixtures::ReadFileBytes(journal), journalBytes);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::SetAside);
+    const auto aside = FilesEnding(img.dir.TempFolder(), ".vanto-journal-never-applied");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fixtures::ReadFileBytes(aside[0]), journalBytes);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(r.title, " Last Save Not Undone");
+    EXPECT_EQ(r.message, "The last save of " + image.string() +
+                             " was cut short, but the image was changed since and may hold part of that save: it is "
+                             "kept as it is now. The save's journal is set aside, never to be applied, as " +
+                             aside[0].string() + ".");
+    EXPECT_TRUE(SavesAgain(img, image));
+    // Set aside, it is never looked at again.
+    EXPECT_EQ(shell::RollBackCutSave(image, img.dir.TempFolder()).outcome, shell::CutSaveRollBack::Outcome::None);
+  }
+}
+
+// A cut save is undone when the image is opened under another path: renamed, moved to another folder of
+// the same file system, or reached through a hard link.
+TEST(ImageWriteBatch, ACutSaveIsUndoneUnderAnotherPathOfTheSameFile) {
+  for (const char* how : {"renamed", "another folder", "hard link"}) {
+    SCOPED_TRACE(how);
+    BatchImage img;
+    CutSave(img, 7);
+    ASSERT_NE(fixtures::ReadFileBytes(img.path), img.original);
+    std::filesystem::path image = img.dir / "renamed.sfc";
+    if (how == std::string("another folder")) {
+      std::filesystem::create_directories(img.dir / "elsewhere");
+      image = img.dir / "elsewhere" / "image.sfc";
+    }
+    if (how == std::string("hard link")) {
+      image = img.dir / "link.sfc";
+      std::filesystem::create_hard_link(img.path, image);
+    } else {
+      std::filesystem::rename(img.path, image);
+    }
+    const shell::CutSaveRollBack r = shell::RollBackCutSave(image, img.dir.TempFolder());
+    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
+    EXPECT_EQ(r.message, Undone(image));
+    EXPECT_EQ(fixtures::ReadFileBytes(image), img.original);
+    EXPECT_TRUE(FilesEnding(img.dir.TempFolder(), ".vanto-journal").empty());
+  }
+}
+
+// A byte changed outside the save's ranges since the cut: the ranges are put back whole, and the box
+// says the image was changed elsewhere rather than that it is as it was.
+TEST(ImageWriteBatch, AnUndoOfAnImageChangedElsewhereSaysSo) {
+  BatchImage img;
+  CutSave(img, 7);
+  std::vector<uint8_t> changed = fixtures::ReadFileBytes(img.path);
+  changed[0x5000] ^= 0xFF;
+  fixtures::WriteFileBytes(img.path, changed);
+  const shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
+  EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                           " was cut short and has been undone: the bytes that save wrote hold what they held before "
+                           "it, but the image was changed elsewhere since that save.");
+  std::vector<uint8_t> expected = img.original;
+  expected[0x5000] ^= 0xFF;
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), expected);
+}
+
+// A journal of the first format (no device, inode or checksum of the image) is still applied.
+TEST(ImageWriteBatch, AJournalOfTheFirstFormatIsStillApplied) {
+  BatchImage img;
+  std::vector<uint8_t> cut = img.original;
+  std::fill(cut.begin() + 0x40, cut.begin() + 0x44, 0xEE);
+  fixtures::WriteFileBytes(img.path, cut);
+  std::vector<uint8_t> j = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) j.push_back(uint8_t(v >> (8 * i)));
+  };
+  const std::string path = std::filesystem::canonical(img.path).native();
+  put(1, 4);
+  put(path.size(), 4);
+  j.insert(j.end(), path.begin(), path.end());
+  put(img.original.size(), 8);
+  put(1, 4);
+  put(0x40, 8);
+  put(4, 4);
+  j.insert(j.end(), img.original.begin() + 0x40, img.original.begin() + 0x44);
+  j.insert(j.end(), 4, 0xEE);
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : j) h = (h ^ b) * 0x100000001b3ull;
+  put(h, 8);
+  fixtures::WriteFileBytes(img.Journal(), j);
+  const shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
+  EXPECT_EQ(r.message, Undone(img.path));
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+}
+
+// An undo whose journal cannot be removed (Files/temp takes no change) says so once; the opens after it
+// never say again that a save was undone, and once the folder can be written a save removes it.
+TEST(ImageWriteBatch, AnUndoWhoseJournalCannotBeRemovedIsSaidOnce) {
+  BatchImage img;
+  CutSave(img, 7);
+  {
+    fixtures::ReadOnlyFolder locked(img.dir.TempFolder());
+    if (!locked.Locked()) GTEST_SKIP() << "the file system lets every file be made here";
+    shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
+    EXPECT_EQ(r.message.rfind(Undone(img.path) + " Its journal could not be removed (", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find(") and lies at " + img.Journal().string() + "; it holds nothing more to undo."),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+    for (int again = 0; again < 2; ++again) {
+      r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+      EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Spent);
+      EXPECT_TRUE(r.message.empty());
+      ASSERT_EQ(r.logLines.size(), 1u);
+      EXPECT_NE(r.logLines[0].find("holds nothing more to undo, but could not be removed"), std::string::npos);
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+    }
+    // A save meanwhile is refused with advice that works.
+    std::string said;
+    shell::ImageWriteBatch::SetRefusedNotice([&](const std::string& text) { said = text; });
+    EXPECT_FALSE(SavesAgain(img, img.path));
+    shell::ImageWriteBatch::SetRefusedNotice({});
+    EXPECT_NE(said.find("cannot be removed"), std::string::npos) << said;
+    EXPECT_NE(said.find("make " + img.dir.TempFolder().string() + " writable and save again"), std::string::npos)
+        << said;
+  }
+  EXPECT_TRUE(SavesAgain(img, img.path));
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+}
+
+// A journal left on an image that cannot be written is kept, and the box says what blocks the undo; once
+// the image can be written, the next open undoes the save.
+TEST(ImageWriteBatch, AJournalOfAReadOnlyImageIsKeptAndSaysWhy) {
+  BatchImage img;
+  CutSave(img, 7);
+  const std::vector<uint8_t> cut = fixtures::ReadFileBytes(img.path);
+  {
+    fixtures::ReadOnlyFile locked(img.path);
+    const shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+    EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::LeftAlone);
+    EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                             " was cut short and cannot be undone now: the image cannot be opened for writing (it is "
+                             "marked read-only). Its journal " + img.Journal().string() +
+                             " is kept: make the image writable and open it again to undo that save.");
+    EXPECT_TRUE(std::filesystem::exists(img.Journal()));
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), cut);
+  EXPECT_EQ(shell::RollBackCutSave(img.path, img.dir.TempFolder()).outcome, shell::CutSaveRollBack::Outcome::Undone);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+}
+
+// Two copies of the program saving one image at once: the second waits for the first, so none is
+// refused with a system error, and the image always holds one save's records whole.
+TEST(ImageWriteBatch, TwoProgramsSavingOneImageAtOnceNeverMix) {
+  BatchImage img;
+  const std::filesystem::path refusals = img.dir / "refusals.txt";
+  for (int round = 0; round < 50; ++round) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t pids[2];
+    for (int k = 0; k < 2; ++k) {
+      pids[k] = ::fork();
+      ASSERT_GE(pids[k], 0);
+      if (pids[k] == 0) {
+        ::close(go[1]);
+        char c;
+        (void)!::read(go[0], &c, 1);  // both start together, once the pipe is closed
+        std::string said;
+        shell::ImageWriteBatch::SetRefusedNotice([&](const std::string& text) { said = text; });
+        bool ok = true;
+        {
+          shell::ImageWriteBatch batch(img.path);
+          const std::vector<uint8_t> bytes(64, uint8_t(0x10 + k));
+          for (int64_t pc : {0x100, 0x2000, 0x6000}) {
+            auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+            ok = rom && rom->Write(pc, bytes) && rom->Flush() && ok;
+          }
+          ok = batch.Finish() && ok;
+        }
+        if (!said.empty()) {
+          const int fd = ::open(refusals.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+          said += "\n";
+          (void)!::write(fd, said.data(), said.size());
+          ::close(fd);
+        }
+        ::_exit(ok ? 0 : 1);
+      }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : pids) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+    }
+    const std::vector<uint8_t> now = fixtures::ReadFileBytes(img.path);
+    const uint8_t first = now[0x100];
+    ASSERT_TRUE(first == 0x10 || first == 0x11) << "round " << round;
+    for (int64_t pc : {0x100, 0x2000, 0x6000})
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(now[size_t(pc + i)], first) << "round " << round << " at " << pc + i;
+    ASSERT_FALSE(std::filesystem::exists(img.Journal()));
+  }
+  // Under a heavy load one may wait past its second: then it says so in a sentence of its own.
+  if (std::filesystem::exists(refusals)) {
+    const std::vector<uint8_t> text = fixtures::ReadFileBytes(refusals);
+    std::string all(text.begin(), text.end());
+    for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_EQ(all.substr(at, end - at),
+                "Save refused: another copy of the program has been saving this image for over a second; save again "
+                "once it is done; nothing was written.");
   }
 }
 

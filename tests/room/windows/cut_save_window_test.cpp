@@ -73,23 +73,76 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   EXPECT_EQ(p.program.shell.RomPath, p.image);
 }
 
-// A damaged journal of the image: the open names it in the task log and leaves it; a Save Room then is
-// refused with a message box before it writes anything, as the journal is still in the way.
-TEST(CutSaveWindow, ADamagedJournalIsNamedAtTheOpenAndRefusesTheNextSave) {
+// Save Room killed with half of its second write into the image down; the image is then changed by
+// another program inside what the save wrote. Open ROM keeps the image as it is, says so in a message
+// box, sets the journal aside, and the next Save Room is accepted.
+TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWithABox) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
+  Paint(p);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    shell::ImageWriteBatch::CutAtForTests(6, shell::ImageWriteBatch::CutKind::Kill);
+    m.mnuSaveRoom->trigger();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  // The other program's edit: a byte the save wrote, set to neither its old nor its new value.
+  std::vector<uint8_t> edited = fixtures::ReadFileBytes(p.image);
+  size_t at = 0;
+  while (at < edited.size() && edited[at] == before[at]) ++at;
+  ASSERT_LT(at, edited.size());
+  const uint8_t other = uint8_t(edited[at] + 1) == before[at] ? uint8_t(edited[at] + 2) : uint8_t(edited[at] + 1);
+  edited[at] = other;
+  fixtures::WriteFileBytes(p.image, edited);
+
+  p.alerts.answers = {shell::kAlertNo};
+  p.dialogs->answers.push_back(QString::fromStdString(p.image.string()));
+  m.mnuOpen->trigger();
+  const std::string kept = "The last save of " + p.image.string() +
+                           " was cut short, but the image was changed since and may hold part of that save: it is "
+                           "kept as it is now. The save's journal is set aside, never to be applied, as ";
+  const auto box = std::find_if(p.alerts.texts.begin(), p.alerts.texts.end(),
+                                [&](const std::string& t) { return t.rfind(kept, 0) == 0; });
+  ASSERT_NE(box, p.alerts.texts.end());
+  EXPECT_EQ(p.alerts.captions[size_t(box - p.alerts.texts.begin())], " Last Save Not Undone");
+  EXPECT_TRUE(Has(p.program.shell.log.Lines, kept));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), edited);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  ASSERT_EQ(p.program.shell.RomPath, p.image);
+
+  Paint(p);
+  m.mnuSaveRoom->trigger();
+  EXPECT_FALSE(p.program.room.RoomChanged);
+  EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
+  EXPECT_FALSE(std::filesystem::exists(journal));
+}
+
+// A damaged journal of the image: start-up sets it aside with the same box, and a Save Room is accepted.
+TEST(CutSaveWindow, ADamagedJournalIsSetAsideAtStartUpAndTheNextSaveIsAccepted) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
   fixtures::WriteFileBytes(journal, {1, 2, 3});
   shell::MainWindow& m = p.Start();  // reopens the image at start-up
-  EXPECT_TRUE(Has(p.program.shell.log.Lines, "Journal " + journal.string() + " left alone: it is damaged"));
-  EXPECT_EQ(fixtures::ReadFileBytes(journal), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(Has(p.program.shell.log.Lines, "Journal " + journal.string() + " set aside as "));
+  EXPECT_TRUE(Has(p.alerts.texts, "The last save of " + p.image.string() +
+                                      " was cut short, but the image was changed since and may hold part of that "
+                                      "save: it is kept as it is now."));
+  EXPECT_FALSE(std::filesystem::exists(journal));
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   Paint(p);
   m.mnuSaveRoom->trigger();
-  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
-  EXPECT_TRUE(Has(p.alerts.texts, "Save refused: the journal " + journal.string()));
-  EXPECT_TRUE(Has(p.program.shell.log.Lines, "Save refused: the journal "));
-  EXPECT_TRUE(p.program.room.RoomChanged);
+  EXPECT_NE(fixtures::ReadFileBytes(p.image), before);
+  EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
+  EXPECT_FALSE(p.program.room.RoomChanged);
 }
 
 }  // namespace
