@@ -7,6 +7,7 @@
 #include "platform/PathText.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 
 namespace tools {
 
@@ -86,6 +87,21 @@ std::optional<std::uintmax_t> ChangedBytes(const fs::path& backup, const fs::pat
 }
 
 fs::path IpsPatchPathFor(const fs::path& romPath) { return shell::RomPathWithExtension(romPath, ".IPS"); }
+
+std::string IpsPatchUnwritable(const fs::path& romPath) {
+  const fs::path ips = IpsPatchPathFor(romPath);
+  if (ips.empty()) return {};  // told by the write
+  // The patch is written whole as a new file renamed into place, as an image is rewritten.
+  switch (shell::ImageRewritable(ips)) {
+    case shell::ImageRewrite::No:
+      return "the file " + platform::PathText(ips).toStdString() + " is read-only";
+    case shell::ImageRewrite::InPlaceOnly:
+      return "the folder " + platform::PathText(shell::ImageFolder(ips)).toStdString() + " is read-only";
+    case shell::ImageRewrite::Whole:
+      break;
+  }
+  return {};
+}
 
 std::string PatchedLogLine(const fs::path& patch) {
   return "Patched ROM with " + shell::ShortenText(platform::PathText(patch), 50, 21, 25).toStdString();

@@ -41,6 +41,9 @@ std::optional<std::uintmax_t> ChangedBytes(const std::filesystem::path& backup, 
 
 // The IPS file "Create IPS Patch" writes beside the image: its name without its extension + ".IPS".
 std::filesystem::path IpsPatchPathFor(const std::filesystem::path& romPath);
+// Why that file cannot be written ("the folder <path> is read-only", "the file <path> is read-only");
+// empty when it can, or when only the write itself can tell.
+std::string IpsPatchUnwritable(const std::filesystem::path& romPath);
 
 // "Patched ROM with " and the patch's path shortened for the task log.
 std::string PatchedLogLine(const std::filesystem::path& patch);

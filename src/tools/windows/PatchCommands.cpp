@@ -184,8 +184,16 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
 }
 
 bool PatchCommands::CreateIpsPatch() {
-  const shell::ShellState& s = w_.program().shell;
+  shell::ShellState& s = w_.program().shell;
   if (s.RomPath.empty()) return false;
+  // The patch is a new file beside the image, which itself is only read: a read-only image will do, a
+  // folder that takes no new file will not, and is said before anything is asked.
+  if (const std::string why = IpsPatchUnwritable(s.RomPath); !why.empty()) {
+    QMessageBox::warning(&w_, "IPS not saved",
+                         "IPS not saved as " + Text(IpsPatchPathFor(s.RomPath)) + ": " + QString::fromStdString(why) + ".");
+    return false;
+  }
+  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   const QString unchanged = AskOpen("Choose *unchanged* ROM.", "SNES ROMS|*.SFC;*.SMC;*.SWC;*.BIN;*.BAK");
   if (unchanged.isEmpty()) return false;
   const fs::path ips = IpsPatchPathFor(s.RomPath);

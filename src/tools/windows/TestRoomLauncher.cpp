@@ -15,6 +15,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "tools/TestRoomLaunch.h"
@@ -185,10 +186,22 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   if (std::filesystem::equivalent(s.RomPath, copy, ec))
     return Refuse(w, LaunchOutcome::Refused, "the open image is the test copy itself");
   ec.clear();
-  // Our own name in our own folder: a link there is taken away, not copied through.
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(copy, ec))) std::filesystem::remove(copy, ec);
+  // The copy of an earlier launch goes first, whatever it is: a link is not copied through, and a copy
+  // of a read-only image kept that mode, which no later launch could write. So does the journal of a
+  // save into it that was cut short: never applied, it would refuse every save into the new copy.
+  std::filesystem::path canonicalTemp = std::filesystem::canonical(temp, ec);
+  if (ec) canonicalTemp = temp;
   ec.clear();
-  std::filesystem::copy_file(s.RomPath, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  const std::filesystem::path journal = shell::JournalPathFor(canonicalTemp / copy.filename(), temp);
+  for (const std::filesystem::path& old : {copy, journal}) {
+    std::filesystem::remove(old, ec);
+    if (ec) return Refuse(w, LaunchOutcome::Refused, old.string() + " of an earlier launch could not be removed");
+  }
+  std::filesystem::copy_file(s.RomPath, copy, ec);
+  // The copy is ours to write, whatever the image's own mode.
+  if (!ec)
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
   if (ec) return Refuse(w, LaunchOutcome::Refused, "the image could not be copied to " + copy.string());
 
   if (!SaveRoomInto(w, copy))
@@ -217,7 +230,9 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   }
 
   // The emulator's own save folder, when one is set; a failure there does not stop the test.
-  if (s.Settings.SrmFolder && shell::FolderExists(*s.Settings.SrmFolder)) {
+  // A path of 3 characters or fewer (a root such as "/") is no emulator's own folder: nothing goes there.
+  if (s.Settings.SrmFolder && QString::fromStdString(*s.Settings.SrmFolder).size() > 3 &&
+      shell::FolderExists(*s.Settings.SrmFolder)) {
     const std::filesystem::path target = std::filesystem::path(*s.Settings.SrmFolder) / "QuickPlay.SRM";
     if (!shell::WriteFileWhole(target, *srm, true)) s.log.LogLine("Test room: " + target.string() + " could not be written");
   }

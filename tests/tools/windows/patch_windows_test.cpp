@@ -15,8 +15,11 @@
 #include <csignal>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixtures/DemoProgram.h"
+#include "shell/ImageWriteBatch.h"
 #include "tools/PatchBackup.h"
 #include "tools/ProcessGroup.h"
 #include "fixtures/DataFiles.h"
@@ -154,6 +157,80 @@ TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackA
   EXPECT_FALSE(ReapplyShown());
   EXPECT_EQ(ReapplyTag(), "0");
   EXPECT_EQ(Backups().size(), 2u);
+}
+
+// Create IPS Patch only reads the image and writes the patch beside it: a folder that takes no new file
+// is refused before the dialog, naming the folder; a read-only image in a writable folder is fine.
+TEST_F(PatchTest, CreateIpsPatchNeedsAFolderThatTakesTheFileNotAWritableImage) {
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  Bytes unchanged = image;
+  unchanged[0x100] ^= 0xFF;
+  fixtures::WriteFileBytes(Hack("unchanged.sfc"), unchanged);
+  const fs::path ips = p.image.parent_path() / "demo.IPS";
+  {
+    const fixtures::ReadOnlyFolder locked(p.image.parent_path());
+    p.dialogs->answers.push_back(QString::fromStdString(Hack("unchanged.sfc").string()));
+    AnswerMessageBox();
+    main().mnuIPSPatcher[0]->trigger();
+  }
+  EXPECT_TRUE(p.dialogs->asked.empty());
+  EXPECT_EQ(boxTitle_, "IPS not saved");
+  EXPECT_EQ(boxText_, "IPS not saved as " + ips.string() + ": the folder " + p.image.parent_path().string() +
+                          " is read-only.");
+  EXPECT_FALSE(fs::exists(ips));
+
+  boxTitle_.clear();
+  p.dialogs->answers = {QString::fromStdString(Hack("unchanged.sfc").string())};
+  {
+    const fixtures::ReadOnlyFile locked(p.image);
+    AnswerMessageBox();
+    main().mnuIPSPatcher[0]->trigger();
+  }
+  ASSERT_EQ(p.dialogs->asked.size(), 1u);
+  EXPECT_EQ(boxTitle_, "IPS saved!");
+  // The patch turns the unchanged image into the open one.
+  const Bytes patch = fixtures::ReadFileBytes(ips);
+  EXPECT_EQ(patch, (Bytes{'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, image[0x100], 'E', 'O', 'F'}));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+}
+
+// A Save Room killed part-way leaves the image mixed and its journal in Files/temp: Create IPS Patch
+// undoes that save before it reads the image, so the patch holds no half-saved bytes.
+TEST_F(PatchTest, CreateIpsPatchUndoesASaveCutShortBeforeItReadsTheImage) {
+  const Bytes image = fixtures::ReadFileBytes(p.image);
+  fixtures::WriteFileBytes(Hack("unchanged.sfc"), image);
+  main().XText1->setText("7");
+  main().YText1->setText("6");
+  program().room.RoomChanged = true;
+  const fs::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  // The first cut past the journal's placing that has written into the image.
+  auto mixed = [&] { return fs::exists(journal) && fixtures::ReadFileBytes(p.image) != image; };
+  for (int point = 1; point <= 40 && !mixed(); ++point) {
+    fixtures::WriteFileBytes(p.image, image);
+    fs::remove(journal);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      shell::ImageWriteBatch::CutAtForTests(point, shell::ImageWriteBatch::CutKind::Kill);
+      main().mnuSaveRoom->trigger();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) break;
+  }
+  ASSERT_TRUE(mixed()) << "no cut of Save Room left its journal and a mixed image";
+
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("unchanged.sfc").string()));
+  AnswerMessageBox();
+  main().mnuIPSPatcher[0]->trigger();
+  const std::string said = "The last save of " + p.image.string() + " was cut short and has been undone";
+  ASSERT_FALSE(p.alerts.texts.empty());
+  EXPECT_EQ(p.alerts.texts.back().rfind(said, 0), 0u) << p.alerts.texts.back();
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_EQ(boxTitle_, "IPS saved!");
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image.parent_path() / "demo.IPS"), (Bytes{'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'}));
 }
 
 TEST_F(PatchTest, AnIpsPatchThatCannotBeMadeIsNotReportedAsSaved) {

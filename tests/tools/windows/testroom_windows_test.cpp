@@ -15,17 +15,21 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "editing/windows/level_editor_fixture.h"
 #include "room/DoorRecord.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"
 #include "shell/HexText.h"
+#include "shell/ImageWriteBatch.h"
 #include "tools/TestRoomLaunch.h"
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
 #include "tools/windows/TestRoomLauncher.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/ReadOnlyFile.h"
 
 namespace {
 
@@ -175,6 +179,98 @@ TEST_F(TestRoomTest, ARoomNoDoorLeadsIntoStartsThroughADoorOfTheCopyMadeToLeadTh
   EXPECT_EQ(record(copy, doorPc), expected);
   EXPECT_TRUE(Logged("the door record at $83:" + shell::HexPad(door, 4) + " (PC $" +
                      shell::HexPad(static_cast<uint32_t>(doorPc), 6) + ") now leads into it"));
+}
+
+// The copy in Files/temp holds the room with its unsaved edit and the start patch.
+void ExpectRoomInCopy(const fs::path& copyPath, const std::vector<uint8_t>& image, size_t levelPc) {
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(copyPath);
+  ASSERT_EQ(copy.size(), image.size());
+  EXPECT_FALSE(std::equal(copy.begin() + levelPc, copy.begin() + levelPc + 0x200, image.begin() + levelPc));
+  EXPECT_EQ(copy[0x102C3], 0x80);
+  EXPECT_EQ(copy[0x10366], 0x6B);
+}
+
+// A read-only image is only read: its copy is the program's own to write, so the room goes into it and
+// the emulator starts; the copy left behind is writable, so a later launch, from a writable image, can
+// replace it.
+TEST_F(TestRoomTest, AReadOnlyImageStartsTheRoomAndLeavesACopyALaterLaunchCanReplace) {
+  const int32_t block = Hover(40, 40);
+  program().room.Layer1[static_cast<size_t>(block) + 1] = 0x8123;
+  program().room.RoomChanged = true;
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back());
+  {
+    const fixtures::ReadOnlyFile locked(p.image);
+    QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
+  }
+  EXPECT_FALSE(Logged("Test room not started"));
+  EXPECT_FALSE(Logged("was not saved into the copy"));
+  ExpectRoomInCopy(Copy(), image, level);
+  EXPECT_NE(fs::status(Copy()).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(program().room.RoomChanged);
+
+  fs::remove(record_);
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
+  EXPECT_FALSE(Logged("Test room not started"));
+  ExpectRoomInCopy(Copy(), image, level);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+}
+
+// A save into the copy killed part-way leaves its journal in Files/temp. Nothing ever opens the copy to
+// apply it, so the next launch removes it with the old copy: the room's edits go into the new copy, and
+// no save is refused.
+TEST_F(TestRoomTest, AJournalOfAKilledSaveIntoTheCopyDoesNotStopTheNextLaunch) {
+  const int32_t block = Hover(40, 40);
+  program().room.Layer1[static_cast<size_t>(block) + 1] = 0x8123;
+  program().room.RoomChanged = true;
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+  const fs::path journal = shell::JournalPathFor(Copy(), p.dir.TempFolder());
+  for (int point = 1; point <= 40 && !fs::exists(journal); ++point) {
+    fs::copy_file(p.image, Copy(), fs::copy_options::overwrite_existing);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      shell::ImageWriteBatch::CutAtForTests(point, shell::ImageWriteBatch::CutKind::Kill);
+      tools::SaveRoomInto(main(), Copy());
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) break;  // the save ran whole before this cut
+  }
+  ASSERT_TRUE(fs::exists(journal)) << "no cut of the save into the copy left its journal";
+  p.alerts.texts.clear();
+
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
+  EXPECT_TRUE(p.alerts.texts.empty()) << p.alerts.texts.front();
+  EXPECT_FALSE(Logged("was not saved into the copy"));
+  ExpectRoomInCopy(Copy(), image, static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back()));
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+}
+
+// A Save RAM path of 3 characters or fewer is no emulator's folder: even one that exists and takes
+// files ("/" for root, "." the working folder) gets no save file.
+TEST_F(TestRoomTest, AShortSaveRamPathGetsNoSaveFile) {
+  for (const char* folder : {"/", ".", ""}) {
+    SCOPED_TRACE(folder);
+    const fs::path target = fs::absolute(fs::path(*folder ? folder : ".")) / "QuickPlay.SRM";
+    const bool thereBefore = fs::exists(target);
+    program().shell.Settings.SrmFolder = std::string(folder);
+    fs::remove(record_);
+    Hover(40, 40);
+    QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(EmulatorArgs().size(), 1u);
+    EXPECT_TRUE(fs::exists(p.dir.Path() / "Files" / "temp" / "QuickPlay.SRM"));
+    if (thereBefore) continue;
+    EXPECT_FALSE(fs::exists(target)) << target;
+    std::error_code ec;
+    fs::remove(target, ec);
+  }
 }
 
 // An alert that throws out of the save into the copy: RomPath is the image again afterwards, so the next
