@@ -965,6 +965,7 @@ void MainWindow::EnableHelpMenu() {
 void MainWindow::ShowMainWindow() {
   EnsureLoaded();
   FitPages();  // sections filled since construction
+  KeepOnScreen(*this);  // at its size now, before it is shown: it appears where it stays
   show();
   // The frame is fixed from construction; the caption is assigned again so it is redrawn.
   setWindowTitle(windowTitle());

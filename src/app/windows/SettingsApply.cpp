@@ -98,9 +98,10 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
     if (QPushButton* toggle = SectionToggle(w, slot)) toggle->setChecked(true);
   }
 
-  // 10, 11. The first page, and the main window's place.
+  // 10, 11. The first page, and the main window's place: its frame's, also when a message box stood over
+  // it during the reopen (which gives it its native window before the window manager has framed it).
   w.PageOption[0]->click();
-  w.move(ToPixels(d.WindowLeft[0]), ToPixels(d.WindowTop[0]));
+  MoveFrameTo(w, QPoint(ToPixels(d.WindowLeft[0]), ToPixels(d.WindowTop[0])));
   KeepOnScreen(w);
 
   // 12-14. Without a reopened image the rest waits for the next start.
@@ -117,7 +118,7 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
   // 16. Every tool window to its place, created hidden when it does not exist yet.
   for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (QWidget* tool = ToolWindowForSettings(w, i, true)) {
-      tool->move(ToPixels(d.WindowLeft[i + 1]), ToPixels(d.WindowTop[i + 1]));
+      MoveFrameTo(*tool, QPoint(ToPixels(d.WindowLeft[i + 1]), ToPixels(d.WindowTop[i + 1])));
       // 0, 0 is what a window never opened is stored at: its first show places it instead.
       if (d.WindowLeft[i + 1] != 0 || d.WindowTop[i + 1] != 0) MarkPlaced(*tool);
     }

@@ -293,8 +293,10 @@ void ToolWindowManager::ShowToolWindow(int index) {
   // No stored place (or an automatic one made before the level editor changed): where it hides neither
   // the main window nor the room, nor, as far as the screen allows, the tool windows already shown.
   const bool automatic = !shown && (!IsPlaced(*w) || (IsAutoPlaceStale(*w) && HasAutomaticPlace(*w)));
-  if (index == kLevelEditor && !shown) FitLevelEditor(automatic ? std::nullopt : std::optional(w->pos()));
+  if (index == kLevelEditor && !shown) FitLevelEditor(!automatic);
   if (automatic) PlaceAutomatically(index);
+  // On the screen before it is shown, so it appears where it stays; again once it is, its frame known.
+  if (!shown) KeepOnScreen(*w);
   w->show();
   KeepOnScreen(*w);
   if (automatic) MarkAutoPlaced(*w);
@@ -304,14 +306,14 @@ QSize ToolWindowManager::FrameSizeOf(const QWidget& w) const {
   return w.size() + FrameExtras(w).expandedTo(FrameExtras(main_));
 }
 
-void ToolWindowManager::FitLevelEditor(const std::optional<QPoint>& place) {
+void ToolWindowManager::FitLevelEditor(bool placed) {
   editing::LevelEditor& editor = LevelEditor();
   const QScreen* screen = editor.isVisible() ? editor.screen() : main_.screen();
   if (!screen) return;
-  // Beside the main window (or at its place) the level editor needs room for at least the smallest
-  // preset's room area, or as much as was chosen when that is less.
+  // Beside the main window the level editor needs room for at least the smallest preset's room area,
+  // or as much as was chosen when that is less.
   const QSize least = editor.FrameSizeFor(editor.ChosenRoomArea().boundedTo(QSize(512, 256)));
-  const QRect space = LevelEditorSpace(screen->availableGeometry(), place, main_.frameGeometry(), least);
+  const QRect space = LevelEditorSpace(screen->availableGeometry(), placed, main_.frameGeometry(), least);
   editor.LimitFrameSize(space.size());
 }
 
@@ -346,7 +348,7 @@ void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*
     const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
     avoid.push_back(QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom))));
   }
-  w->move(PlaceInFreeSpace(frame, keepClear, others, available, avoid));
+  MoveFrameTo(*w, PlaceInFreeSpace(frame, keepClear, others, available, avoid));
 }
 
 void ToolWindowManager::LevelEditorResized() {
@@ -354,7 +356,7 @@ void ToolWindowManager::LevelEditorResized() {
   QWidget* level = windows_[kLevelEditor];
   const bool levelAutomatic = HasAutomaticPlace(*level);
   if (level->isVisible()) {
-    FitLevelEditor(levelAutomatic ? std::nullopt : std::optional(level->pos()));
+    FitLevelEditor(!levelAutomatic);
     if (levelAutomatic) PlaceAutomatically(kLevelEditor);
     KeepOnScreen(*level);
     if (levelAutomatic) MarkAutoPlaced(*level);
@@ -473,7 +475,7 @@ void ToolWindowManager::SetTopmost(const std::string& formName, bool onTop) {
     const bool visible = w->isVisible();
     const QPoint place = w->pos();
     w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    w->move(place);
+    MoveFrameTo(*w, place);
     if (visible) w->show();
   }
 }

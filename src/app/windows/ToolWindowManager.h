@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/Program.h"
@@ -101,8 +100,9 @@ class ToolWindowManager : public QObject, public WindowSystem {
   // The program's windows named formName ("" = all of them).
   QList<QWidget*> NamedWindows(const std::string& formName) const;
   void WatchHoverFrames();
-  // The level editor sized for its space: at `place`, or beside the main window when it has none.
-  void FitLevelEditor(const std::optional<QPoint>& place);
+  // The level editor sized for its space: the screen when it has a place of its own (it moves onto the
+  // screen rather than shrinks), else beside the main window.
+  void FitLevelEditor(bool placed);
   // An automatic place for tool window `index`, clear of the main window, the room and, as far as the
   // screen allows, the windows shown (but those in `pending`, which take new places after it).
   void PlaceAutomatically(int index, const std::vector<QWidget*>& pending = {});

@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <tuple>
 
@@ -20,6 +21,9 @@ constexpr int kPlaceTolerance = 4;
 constexpr const char* kPlacedProperty = "Placed";
 constexpr const char* kAutoPlaceProperty = "AutoPlace";
 constexpr const char* kAutoPlaceStaleProperty = "AutoPlaceStale";
+// Where KeepOnScreen was asked to keep a window it could not see the frame of yet, and where it put it.
+constexpr const char* kWantedPlaceProperty = "WantedPlace";
+constexpr const char* kGivenPlaceProperty = "GivenPlace";
 
 QScreen* ScreenFor(const QRect& frame) {
   if (QScreen* s = QGuiApplication::screenAt(frame.topLeft())) return s;
@@ -149,29 +153,88 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
   return best;
 }
 
-QRect LevelEditorSpace(const QRect& available, const std::optional<QPoint>& place, const QRect& mainFrame,
-                       const QSize& least) {
-  auto roomy = [&](const QRect& r) { return r.width() >= least.width() && r.height() >= least.height(); };
-  if (place) {
-    const QRect from = QRect(*place, available.bottomRight()).intersected(available);
-    return roomy(from) ? from : available;
-  }
+QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least) {
+  if (placed) return available;
   const QRect right(QPoint(mainFrame.right() + 1 + kGap, available.top()), available.bottomRight());
   const QRect left(available.topLeft(), QPoint(mainFrame.left() - 1 - kGap, available.bottom()));
   const QRect side = right.width() >= left.width() ? right : left;
-  return roomy(side) ? side : available;
+  return side.width() >= least.width() && side.height() >= least.height() ? side : available;
 }
 
-void KeepOnScreen(QWidget& w) {
-  QRect frame = w.frameGeometry();
-  // Before the window manager has framed the window its frame is unknown (or a thin border): the bar
-  // is taken at least as tall as a usual title bar.
-  frame.setSize(w.size() + FrameExtras(w));
+namespace {
+
+// Whether the window manager has framed the window (a platform that draws no frames never does).
+bool Framed(const QWidget& w) {
+  return w.frameGeometry().size() != w.size();
+}
+
+// The window's frame with its top left at `place`: the real one once the window is framed, else its
+// inside with a usual title bar and border around it.
+QRect FrameAt(const QWidget& w, const QPoint& place) {
+  return QRect(place, Framed(w) ? w.frameGeometry().size() : w.size() + FrameExtras(w));
+}
+
+// Moves the window the least distance that brings the frame it has at `place` onto the screen.
+void FitFrom(QWidget& w, const QPoint& place) {
+  const QRect frame = FrameAt(w, place);
   QScreen* screen = ScreenFor(frame);
   if (!screen) return;
   const int title = std::max(w.geometry().top() - w.frameGeometry().top(), kTitleHeightGuess);
   const QPoint p = OnScreen(frame, title, screen->availableGeometry());
-  if (p != frame.topLeft()) w.move(p);
+  if (p != w.frameGeometry().topLeft()) MoveFrameTo(w, p);
+}
+
+// Fits the place asked for again once the window is framed, where the window still is where it was
+// put; an automatic place made there moves along.
+class FrameWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::WindowActivate)
+      return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isVisible() || !Framed(*w)) return false;
+    const QVariant wanted = w->property(kWantedPlaceProperty);
+    const QVariant given = w->property(kGivenPlaceProperty);
+    w->setProperty(kWantedPlaceProperty, QVariant());
+    w->setProperty(kGivenPlaceProperty, QVariant());
+    w->removeEventFilter(this);
+    deleteLater();
+    if (!wanted.isValid() || (w->pos() - given.toPoint()).manhattanLength() > kPlaceTolerance) return false;
+    const QVariant automatic = w->property(kAutoPlaceProperty);
+    const bool followsAutomatic = automatic.isValid() && automatic.toPoint() == given.toPoint();
+    FitFrom(*w, wanted.toPoint());
+    if (followsAutomatic) w->setProperty(kAutoPlaceProperty, w->pos());
+    return false;
+  }
+};
+
+}  // namespace
+
+void MoveFrameTo(QWidget& w, const QPoint& place) {
+  w.move(place);
+  if (!w.isWindow() || !w.testAttribute(Qt::WA_WState_Created) || Framed(w)) return;
+  if (QWindow* handle = w.windowHandle()) handle->setFramePosition(place);
+}
+
+void KeepOnScreen(QWidget& w) {
+  const QPoint at = w.frameGeometry().topLeft();
+  if (Framed(w)) {
+    FitFrom(w, at);
+    return;
+  }
+  // Not framed yet: the place asked for is kept to be fitted again with the real frame. Fitted again
+  // before that, from where it was put, it is the same place asked for.
+  const QVariant given = w.property(kGivenPlaceProperty);
+  const bool pending = given.isValid() && (at - given.toPoint()).manhattanLength() <= kPlaceTolerance;
+  const QPoint wanted = pending ? w.property(kWantedPlaceProperty).toPoint() : at;
+  FitFrom(w, wanted);
+  if (!pending) w.installEventFilter(new FrameWatch(&w));
+  w.setProperty(kWantedPlaceProperty, wanted);
+  w.setProperty(kGivenPlaceProperty, w.frameGeometry().topLeft());
 }
 
 void MarkPlaced(QWidget& w) {

@@ -4,7 +4,6 @@
 // beside the main window.
 #include <QPoint>
 #include <QRect>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -13,8 +12,15 @@ namespace shell {
 
 // Moves `w` the least distance that brings its whole frame inside the available area of the screen it
 // is on (the nearest screen when it is on none). A frame larger than that area keeps its title bar
-// inside. A window already inside stays where it is.
+// inside. A window already inside stays where it is. Before the window manager has framed the window,
+// its frame is guessed; once it has, the place asked for is fitted again with the real frame, unless
+// the window was moved in between.
 void KeepOnScreen(QWidget& w);
+
+// Puts the top left of the window's frame at `place`, whether the window manager has framed the window
+// or not. A plain move of a window whose native window exists but has no frame yet (a dialog stood over
+// it before its first show) would put its inside there and its title bar above it.
+void MoveFrameTo(QWidget& w, const QPoint& place);
 
 // The least move that brings `frame` inside `available`; a frame that does not fit, its title bar (its
 // top `titleHeight` pixels).
@@ -36,11 +42,10 @@ QSize FrameExtras(const QWidget& w);
 QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
                         const QRect& available, const std::vector<QRect>& avoid = {});
 
-// The space the level editor's frame may take: at its `place` (its frame's top left), from there to
-// the available area's far corner; without a place, the side of the main window with the most room. A
-// space smaller than `least` gives way to the whole available area.
-QRect LevelEditorSpace(const QRect& available, const std::optional<QPoint>& place, const QRect& mainFrame,
-                       const QSize& least);
+// The space the level editor's frame may take: with a place of its own, the whole available area (it
+// is moved onto the screen rather than made smaller); without one, the side of the main window with the
+// most room, or the whole available area where that side is smaller than `least`.
+QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least);
 
 // Marks a window as placed by the user or the settings, so its first show keeps its place.
 void MarkPlaced(QWidget& w);

@@ -86,26 +86,25 @@ TEST(WindowPlaces, NoPlaceCoversWhatMustStayInViewWhereAnotherPlaceAllows) {
   EXPECT_FALSE(QRect(p, QSize(400, 300)).intersects(menus)) << p.x() << "," << p.y();
 }
 
-TEST(WindowPlaces, TheLevelEditorsSpaceAtItsPlaceOrBesideTheMainWindow) {
+TEST(WindowPlaces, TheLevelEditorsSpaceIsTheScreenAtItsPlaceOrBesideTheMainWindow) {
   const QRect screen(0, 0, 1280, 720);
   const QSize least(537, 303);
   struct Case {
     const char* what;
-    std::optional<QPoint> place;
+    bool placed;
     QRect main;
     QRect expected;
   };
   const std::vector<Case> cases = {
-      {"no place: right of the main window", std::nullopt, {0, 0, 316, 694}, {324, 0, 956, 720}},
-      {"no place: left of a main window on the right", std::nullopt, {900, 0, 316, 694}, {0, 0, 892, 720}},
-      {"no place, no room beside the main window: the screen", std::nullopt, {0, 0, 1000, 694}, screen},
-      {"a place: from there to the far corner", QPoint(400, 50), {0, 0, 316, 694}, {400, 50, 880, 670}},
-      {"a place near the edge: the screen", QPoint(1000, 100), {0, 0, 316, 694}, screen},
-      {"a place off the screen's left: from its edge", QPoint(-50, 0), {0, 0, 316, 694}, screen},
+      {"no place: right of the main window", false, {0, 0, 316, 694}, {324, 0, 956, 720}},
+      {"no place: left of a main window on the right", false, {900, 0, 316, 694}, {0, 0, 892, 720}},
+      {"no place, no room beside the main window: the screen", false, {0, 0, 1000, 694}, screen},
+      // Moved onto the screen as far as its size needs, rather than made smaller.
+      {"a place of its own: the screen", true, {0, 0, 316, 694}, screen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(shell::LevelEditorSpace(screen, c.place, c.main, least), c.expected);
+    EXPECT_EQ(shell::LevelEditorSpace(screen, c.placed, c.main, least), c.expected);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -133,8 +134,8 @@ TEST(WindowSizes, TheStateListShowsWholeStateNames) {
 // The level editor at a size higher than the screen (the custom 4 x 3 screens the start-up settings
 // choose for a large room) shrinks its room area to the screen: the window fits, the bars and the
 // corner button stay inside it, the bars still reach the whole room, and the menu keeps its tick and
-// caption. Its automatic place stays beside the main window; a stored place is kept, the room area
-// shrinking to the space from there.
+// caption. Its automatic place stays beside the main window; from a stored place it moves onto the
+// screen as far as it needs, only its height (which the screen cannot hold) shrinking.
 TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
   struct Case {
     const char* what;
@@ -161,7 +162,14 @@ TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
     EXPECT_TRUE(available.contains(level.frameGeometry()));
     EXPECT_LE(level.geometry().height() + kTitleBar, available.height());
     if (c.stored) {
-      EXPECT_EQ(level.pos(), *c.stored);
+      // Under a window manager the frame is known a moment after the show, and the place fitted to it.
+      (void)QTest::qWaitFor([&] { return level.frameGeometry().size() != level.size(); }, 3000);
+      const QSize frame = level.frameGeometry().size();
+      const QPoint expected(std::min(c.stored->x(), available.right() + 1 - frame.width()),
+                            std::min(c.stored->y(), available.bottom() + 1 - frame.height()));
+      (void)QTest::qWaitFor([&] { return level.pos() == expected; }, 2000);
+      EXPECT_EQ(level.pos(), expected);
+      EXPECT_EQ(level.RoomArea->MapHScroll1->width(), 1024);
     } else {
       EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
     }
