@@ -87,8 +87,12 @@ TEST(CutSaveWindow, ADamagedJournalIsNamedAtTheOpenAndRefusesTheNextSave) {
   Paint(p);
   m.mnuSaveRoom->trigger();
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
-  EXPECT_TRUE(Has(p.alerts.texts, "Save refused: the journal " + journal.string()));
-  EXPECT_TRUE(Has(p.program.shell.log.Lines, "Save refused: the journal "));
+  const std::string why = "Save Failed - The ROM Could Not Be Written: the journal " + journal.string();
+  EXPECT_EQ(std::count_if(p.alerts.texts.begin(), p.alerts.texts.end(),
+                          [&](const std::string& t) { return t.starts_with(why); }),
+            1);
+  EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));  // the save's one notice, not the batch's as well
+  EXPECT_TRUE(Has(p.program.shell.log.Lines, why));
   EXPECT_TRUE(p.program.room.RoomChanged);
 }
 
