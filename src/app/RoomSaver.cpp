@@ -912,7 +912,8 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
   } else {
     // Why, named once: in the caption, the task log and one box, as the level editor's title bar,
     // already holding the room and its size, cannot show the image's path and the reason whole.
-    const std::string text = "Save Failed - The ROM Could Not Be Written: " + shell::SaveRefusal(batch, s_.RomPath);
+    const std::string text =
+        "Save Failed - The ROM Could Not Be Written: " + shell::SaveRefusal(batch, s_.RomPath);
     Refuse(text);
     s_.alerts.ShowNotice(" Save Failed", text);
   }

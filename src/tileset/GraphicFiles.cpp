@@ -93,7 +93,8 @@ ImportOutcome ImportTilesetGraphics(shell::ShellState& s, shell::ToolWindowState
   }
   const uint8_t kind = cre ? kCreTilesetGraphics : kSceTilesetGraphics;
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return ImportOutcome::Refused;
-  if (const std::string why = WriteCompressed(s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)));
+  if (const std::string why =
+          WriteCompressed(s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)));
       !why.empty()) {
     caption = TilesetStatus("Graphics Not Saved: " + why);
     return ImportOutcome::WriteFailed;

@@ -60,7 +60,8 @@ std::optional<uint16_t> WordOf(const QLineEdit* e) { return BoxValue(e); }
 
 QString PointerText(uint16_t p) { return "$" + shell::HexPadText(p, 4); }
 
-QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer, const std::filesystem::path& image) {
+QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer,
+                     const std::filesystem::path& image) {
   switch (w) {
     case SpeciesWrite::Ok:
       return {};
@@ -527,8 +528,8 @@ QString SpeciesForm::SaveEnemyDrops() {
     if (!v) return "Drops not saved: a drop box is not hexadecimal";
     drops[static_cast<size_t>(i)] = static_cast<uint8_t>(*v);
   }
-  return WriteProblem(WriteEnemyDrops(program_.shell, *pointer, drops), "Drops", "drops pointer " + PointerText(*pointer),
-                      program_.shell.RomPath);
+  return WriteProblem(WriteEnemyDrops(program_.shell, *pointer, drops), "Drops",
+                      "drops pointer " + PointerText(*pointer), program_.shell.RomPath);
 }
 
 QString SpeciesForm::SaveWeakness() {
@@ -689,7 +690,8 @@ void SpeciesForm::SaveDNA() {
   if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
   if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
   if (!batch.Finish())
-    return Refuse("DNA not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+    return Refuse("DNA not saved: " +
+                  QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
   Report(skipped.isEmpty() ? QString("DNA saved") : "Header saved; " + skipped.join("; "));
 }
 
@@ -947,7 +949,8 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   room::RoomWorkingSet& ws = program_.room;
   // Written only where the room's loader reads it: a byte past the population's bank belongs to the next.
   const std::optional<int32_t> clearPc = room::EnemiesToClearPc(ws);
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // ended here, so that its refusal is this save's to tell
+  // Ended here, so that its refusal is this save's to tell.
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
   SpeciesWrite written = WriteEnemyGfxSet(program_.shell, pointer, gfxRows_, clearPc, clear);
   if (!batch.Finish() && written == SpeciesWrite::Ok) written = SpeciesWrite::Failed;
   switch (written) {
@@ -958,7 +961,8 @@ QString SpeciesForm::SaveEnemyGfxSet() {
     case SpeciesWrite::BadSpecies:
       return "Graphics set not saved: $FFFF ends the set";
     default:
-      return "Graphics set not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
+      return "Graphics set not saved: " +
+             QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
   }
   // Kept for Save Room, which writes the byte after the population again.
   ws.EnemiesToClear = clear;
@@ -1078,11 +1082,13 @@ void SpeciesForm::PaletteCommand1_Click(int i) {
       const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
       if (!pointer || !bank || HeaderBox(kBoxAiBank)->text().size() != 2)
         return Report("Palette not saved: the palette pointer needs four digits and the AI bank two");
-      shell::ImageWriteBatch batch(program_.shell.RomPath);  // ended here, so that its refusal is this save's to tell
+      // Ended here, so that its refusal is this save's to tell.
+      shell::ImageWriteBatch batch(program_.shell.RomPath);
       const SpeciesWrite w = WriteEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer, colors_);
       if (w == SpeciesWrite::BadPointer) return Report("Palette not saved: the palette would leave its bank");
       if (!batch.Finish() || w != SpeciesWrite::Ok)
-        return Refuse("Palette not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+        return Refuse("Palette not saved: " +
+                      QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
       return Report("Palette saved");
     }
     case 1: {

@@ -163,9 +163,10 @@ void SaveEditor::Save_Click() {
   if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
     rom.reset();
     // The title bar may cut a long caption in the middle: a box says it whole then.
-    shell::ShowRefusalCaption(*this, kCaption,
-                              "Not Saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
-                              program_.shell.log);
+    shell::ShowRefusalCaption(
+        *this, kCaption,
+        "Not Saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
+        program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);

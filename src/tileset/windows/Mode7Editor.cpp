@@ -243,7 +243,8 @@ void Mode7Editor::SaveMode7_Click() {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    Refuse(QStringLiteral("Tilemap Not Saved: ") + QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
+    Refuse(QStringLiteral("Tilemap Not Saved: ") +
+           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
     return;
   }
   SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_,
@@ -270,7 +271,8 @@ void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QS
       break;
     default:
       Refuse(QStringLiteral("%1 Not %2: %3 (%4)")
-                 .arg(what, done, QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)), sizes));
+                 .arg(what, done, QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
+                      sizes));
       break;
   }
 }
@@ -311,7 +313,8 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    Refuse(QStringLiteral("GFX Not Imported: ") + QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
+    Refuse(QStringLiteral("GFX Not Imported: ") +
+           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
     return;
   }
   SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes,

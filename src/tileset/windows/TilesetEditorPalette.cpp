@@ -178,7 +178,8 @@ void TilesetEditor::PaletteSave1_Click() {
   const PaletteSaveOutcome outcome =
       SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why);
   if (outcome == PaletteSaveOutcome::TooLarge) caption = TilesetStatus("Palette Not Saved: it does not compress");
-  if (outcome == PaletteSaveOutcome::WriteFailed) return ShowRefusal(TilesetStatus("Palette Not Saved: " + why));
+  if (outcome == PaletteSaveOutcome::WriteFailed)
+    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why));
   SetStatus(caption);
   if (outcome != PaletteSaveOutcome::Written) return;
   std::copy_n(t.Sheets.EditPalette.begin(), kEditColors, t.Sheets.DisplayPalette.begin());

@@ -160,8 +160,8 @@ TEST_F(EnemyEditorTest, SaveDnaWhoseDropsOrWeaknessWriteFailsLeavesTheImageByteI
       shell::RomFile::FailNthWriteForTests(failing);
       Press(d, "cmdSaveDNA");
       shell::RomFile::FailNthWriteForTests(0);
-      EXPECT_TRUE(d.windowTitle().endsWith("DNA not saved: the image " + QString::fromStdString(p.image.string()) +
-                                           " could not be written"))
+      EXPECT_TRUE(d.windowTitle().endsWith(
+          "DNA not saved: the image " + QString::fromStdString(p.image.string()) + " could not be written"))
           << d.windowTitle().toStdString();
       EXPECT_EQ(Image(), before) << failing;
     }

@@ -142,13 +142,15 @@ TEST_F(PlmFormTest, AReadOnlyImageRefusesTheInstructionsSaveOnScreen) {
   ASSERT_TRUE(OpenOn(kMissilePlm, [&boxes, &image](objects::PLMForm& d) {
     Find<QLineEdit>(d, "PLMExpValue")->setText("000A");
     Find<QPushButton>(d, "SavePLMData(2)")->click();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "PLM Instructions Not Saved - the image " +
-                                                          QString::fromStdString(image.string()) + " is read-only"))
+    EXPECT_TRUE(fixtures::RefusalOnScreen(
+        boxes, &d,
+        "PLM Instructions Not Saved - the image " + QString::fromStdString(image.string()) + " is read-only"))
         << d.windowTitle().toStdString();
     Find<QPushButton>(d, "CancelPLM")->click();
   }));
   EXPECT_EQ(program().shell.log.Lines.back(),
-            "PLM Editor - PLM Index $01 - PLM Instructions Not Saved - the image " + image.string() + " is read-only");
+            "PLM Editor - PLM Index $01 - PLM Instructions Not Saved - the image " + image.string() +
+                " is read-only");
   locked.reset();
   EXPECT_EQ(ImageBytes(image), before);
 }

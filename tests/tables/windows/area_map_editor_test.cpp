@@ -79,7 +79,8 @@ TEST_F(AreaMapEditorTest, PaintSaveAndReload) {
     fixtures::ScriptedMessageBoxes boxes;
     me->findChild<QPushButton*>("SaveMap")->click();
     EXPECT_TRUE(fixtures::RefusalOnScreen(
-        boxes, me, "Map Not Saved: the image " + QString::fromStdString(p.image.string()) + " could not be written"));
+        boxes, me,
+        "Map Not Saved: the image " + QString::fromStdString(p.image.string()) + " could not be written"));
   }
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_TRUE(p.program.areaMap.MapModified);

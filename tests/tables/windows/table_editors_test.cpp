@@ -353,13 +353,17 @@ class EditorSavesTest : public TableEditorsTest {
         {"save station", "Not Saved: ",
          [this](const Check& c) {
            OnModalSave([this] { main().mnuSaveEditor->trigger(); },
-                       [](QDialog& d) { Find<QLineEdit>(d, "SaveRoomData(1)")->setText("8A30"); }, "SaveCancel(0)", c);
+                       [](QDialog& d) { Find<QLineEdit>(d, "SaveRoomData(1)")->setText("8A30"); },
+                       "SaveCancel(0)", c);
          }},
         {"message box", "Not Saved: ",
-         [this](const Check& c) { OnModalSave([this] { main().mnuMessageEditor->trigger(); }, {}, "SaveMsg", c); }},
+         [this](const Check& c) {
+           OnModalSave([this] { main().mnuMessageEditor->trigger(); }, {}, "SaveMsg", c);
+         }},
         {"palette editor", "Palette not saved: ",
          [this](const Check& c) { OnToolSave(shell::kPaletteEditor, "SavePalette", c); }},
-        {"map editor", "Map Not Saved: ", [this](const Check& c) { OnToolSave(shell::kMapEditor, "SaveMap", c); }},
+        {"map editor",
+         "Map Not Saved: ", [this](const Check& c) { OnToolSave(shell::kMapEditor, "SaveMap", c); }},
         {"tileset editor's tiles", "CRE Table Not Saved: ",
          [this](const Check& c) {
            tileset::TilesetEditor& t = ShownTilesetEditor();
@@ -384,13 +388,13 @@ class EditorSavesTest : public TableEditorsTest {
          }},
         {"enemy editor", "Header not saved: ",
          [this](const Check& c) {
-           EXPECT_TRUE(editing_test::RightClickMarker(main().toolWindows().LevelEditor(),
-                                                      program().levelView.LevelTileSize,
-                                                      program().room.Markers.EnemyBox[0].Rect(), [&](QDialog& d) {
-                                                        Find<QLineEdit>(d, "EnemyEnergy1")->setText("0123");
-                                                        Find<QPushButton>(d, "cmdSaveDNA")->click();
-                                                        c(&d);
-                                                      }));
+           EXPECT_TRUE(editing_test::RightClickMarker(
+               main().toolWindows().LevelEditor(), program().levelView.LevelTileSize,
+               program().room.Markers.EnemyBox[0].Rect(), [&](QDialog& d) {
+                 Find<QLineEdit>(d, "EnemyEnergy1")->setText("0123");
+                 Find<QPushButton>(d, "cmdSaveDNA")->click();
+                 c(&d);
+               }));
          }},
         {"Save Room", "Save Failed - The ROM Could Not Be Written: ",
          [this](const Check& c) {
@@ -423,8 +427,9 @@ TEST_F(EditorSavesTest, AReadOnlyImageIsNamedWithTheReason) {
     fixtures::ScriptedMessageBoxes boxes;
     const size_t alerts = p.alerts.texts.size(), logged = program().shell.log.Lines.size();
     save.act([&](QWidget* w) {
-      const bool noticed = std::any_of(p.alerts.texts.begin() + static_cast<long>(alerts), p.alerts.texts.end(),
-                                       [&](const std::string& t) { return QString::fromStdString(t).contains(text); });
+      const bool noticed =
+          std::any_of(p.alerts.texts.begin() + static_cast<long>(alerts), p.alerts.texts.end(),
+                      [&](const std::string& t) { return QString::fromStdString(t).contains(text); });
       EXPECT_TRUE(noticed || fixtures::RefusalOnScreen(boxes, w, text)) << w->windowTitle().toStdString();
     });
     // Tool windows' titles reach the log at the heartbeat's next caption step.
@@ -460,7 +465,8 @@ TEST_F(EditorSavesTest, ASaveTheBatchRefusesShowsOneNoticeWithItsReason) {
       EXPECT_TRUE(w->windowTitle().contains(why)) << w->windowTitle().toStdString();
       QStringList notices;
       for (const auto& b : boxes.shown) notices << b.text;
-      for (size_t i = alerts; i < p.alerts.texts.size(); ++i) notices << QString::fromStdString(p.alerts.texts[i]);
+      for (size_t i = alerts; i < p.alerts.texts.size(); ++i)
+        notices << QString::fromStdString(p.alerts.texts[i]);
       ASSERT_EQ(notices.size(), 1) << notices.join(" | ").toStdString();
       EXPECT_TRUE(notices[0].contains(why)) << notices[0].toStdString();
     });
