@@ -24,6 +24,7 @@
 #include "shell/HexText.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
@@ -909,7 +910,12 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
   if (batch.PartlySaved()) {
     ReportPartlySaved(batch, records);
   } else {
-    SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Could Not Be Written");
+    // Why, named once: in the caption, the task log and one box, as the level editor's title bar,
+    // already holding the room and its size, cannot show the image's path and the reason whole.
+    const std::string text =
+        "Save Failed - The ROM Could Not Be Written: " + shell::SaveRefusal(batch, s_.RomPath);
+    Refuse(text);
+    s_.alerts.ShowNotice(" Save Failed", text);
   }
   return SaveRoomOutcome::WriteFailed;
 }

@@ -7,6 +7,7 @@
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
@@ -153,17 +154,22 @@ DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const 
   return DoorStore::Written;
 }
 
-DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door) {
+DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door,
+                    std::string* why) {
   shell::ImageWriteBatch batch(s.RomPath);
+  auto failed = [&] {
+    if (why) *why = shell::SaveRefusal(batch, s.RomPath);
+    return DoorStore::Failed;
+  };
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return DoorStore::Failed;
+  if (!rom) return failed();
   const std::vector<room::DoorRecord> doors = ws.RoomDoors;
   const DoorStore r = StoreDoor(*rom, ws, n, door);
   rom.reset();
   if (batch.Finish()) return r;
   // The record goes down as the batch ends: when it did not, the room's doors stay as in the image.
   ws.RoomDoors = doors;
-  return DoorStore::Failed;
+  return failed();
 }
 
 }  // namespace objects

@@ -82,7 +82,8 @@ enum class DoorStore {
 // (DoorPc n), never another record and never past the end of bank $83 or the file. Other doors of
 // the room read from the same record take the new values too, so memory keeps matching the image.
 DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door);
-// The same on the image at RomPath.
-DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door);
+// The same on the image at RomPath; when Failed, `why` (if given) says what kept it from the image.
+DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door,
+                    std::string* why = nullptr);
 
 }  // namespace objects

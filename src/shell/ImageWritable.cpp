@@ -5,7 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
+
+#include "shell/ImageWriteBatch.h"
+#include "shell/RomFile.h"
 
 namespace shell {
 
@@ -45,6 +49,28 @@ ImageRewrite ImageRewritable(const fs::path& image) {
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
     return ImageRewrite::InPlaceOnly;
   return ImageRewrite::Whole;
+}
+
+std::string SaveRefusal(const fs::path& image) {
+  std::string why = RomFile::OpenFailure(image);
+  if (why.empty() && ImageReadOnly(image)) why = "is read-only";
+  if (why.empty()) {
+    std::error_code ec;
+    if (!fs::exists(image, ec)) why = "is gone";
+  }
+  return "the image " + image.string() + " " + (why.empty() ? std::string("could not be written") : why);
+}
+
+std::string SaveRefusal(ImageWriteBatch& batch, const fs::path& image) {
+  batch.Finish();
+  std::string_view refusal = batch.Refusal();
+  if (refusal.empty()) return SaveRefusal(image);
+  batch.MarkRefusalShown();
+  // The batch's sentence stands alone; after "Not Saved: " its frame would say it twice.
+  constexpr std::string_view kFront = "Save refused: ", kBack = "; nothing was written.";
+  if (refusal.starts_with(kFront)) refusal.remove_prefix(kFront.size());
+  if (refusal.ends_with(kBack)) refusal.remove_suffix(kBack.size());
+  return std::string(refusal);
 }
 
 }  // namespace shell

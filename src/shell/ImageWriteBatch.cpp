@@ -203,7 +203,7 @@ ImageWriteBatch::~ImageWriteBatch() {
   Finish();
   if (!owner_) return;
   if (PartlySaved() && !reported_ && PartlySavedNoticeSlot()) PartlySavedNoticeSlot()(*this);
-  if (!refusal_.empty() && RefusedNoticeSlot()) RefusedNoticeSlot()(refusal_);
+  if (!refusal_.empty() && !refusalShown_ && RefusedNoticeSlot()) RefusedNoticeSlot()(refusal_);
 }
 
 std::vector<int64_t> ImageWriteBatch::LeftWrittenOffsets() const {

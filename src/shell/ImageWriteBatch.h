@@ -72,7 +72,9 @@ class ImageWriteBatch {
   // so itself still tells the user that the image is partly saved, and where a copy as it was lies.
   using PartlySavedNotice = std::function<void(const ImageWriteBatch&)>;
   static void SetPartlySavedNotice(PartlySavedNotice notice);
-  // Called with Refusal() as an outermost batch that was refused ends.
+  // A save that shows Refusal() itself marks the batch, so the notice below is not shown as well.
+  void MarkRefusalShown() const { refusalShown_ = true; }
+  // Called with Refusal() as an outermost batch that was refused ends unmarked.
   using RefusedNotice = std::function<void(const std::string&)>;
   static void SetRefusedNotice(RefusedNotice notice);
 
@@ -134,6 +136,7 @@ class ImageWriteBatch {
   std::vector<size_t> leftWritten_;
   std::string refusal_;
   mutable bool reported_ = false;
+  mutable bool refusalShown_ = false;
 };
 
 // What the next open finds of a save cut short (CutSaveRollBack, RollBackCutSave, JournalPathFor) is

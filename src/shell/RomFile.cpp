@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "shell/ImageWriteBatch.h"
@@ -13,6 +14,20 @@ namespace shell {
 
 namespace {
 thread_local int failingWriteCountdown = 0;
+
+// The last open for writing on this thread that failed, and why.
+struct FailedOpen {
+  std::filesystem::path path;
+  std::string why;
+};
+thread_local FailedOpen lastFailedOpen;
+
+// Why the system refused to open the file.
+std::string SystemRefusal(int err) {
+  if (err == ENOENT || err == ENOTDIR) return "is gone";
+  if (err == EACCES || err == EPERM || err == EROFS) return "is read-only";
+  return std::string("could not be opened (") + std::strerror(err) + ")";
+}
 }  // namespace
 
 // True when the test seam picks this write to fail (also a batch's write of its kept bytes).
@@ -21,35 +36,64 @@ bool TestSeamFailsThisWrite() { return failingWriteCountdown > 0 && --failingWri
 void RomFile::FailNthWriteForTests(int n) { failingWriteCountdown = std::max(n, 0); }
 
 std::optional<RomFile> RomFile::Open(const std::filesystem::path& path, int romBase, Mode mode) {
-  std::optional<RomFile> rf = OpenPath(path, romBase, mode);
+  std::string why;
+  std::optional<RomFile> rf = OpenPath(path, romBase, mode, why);
+  if (mode == Mode::ReadWrite) lastFailedOpen = rf ? FailedOpen{} : FailedOpen{path, why};
   // A save that cannot open the image again cannot finish: what it wrote so far is put back.
   if (!rf && mode == Mode::ReadWrite) ImageWriteBatch::FailFor(path);
   return rf;
 }
 
-std::optional<RomFile> RomFile::OpenPath(const std::filesystem::path& path, int romBase, Mode mode) {
+std::string RomFile::OpenFailure(const std::filesystem::path& path) {
+  return !path.empty() && lastFailedOpen.path == path ? lastFailedOpen.why : std::string();
+}
+
+std::optional<RomFile> RomFile::OpenPath(const std::filesystem::path& path, int romBase, Mode mode,
+                                         std::string& why) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const std::filesystem::file_status kind = std::filesystem::status(path, ec);
+  if (!std::filesystem::is_regular_file(kind)) {
+    why = std::filesystem::exists(kind) ? "is not a regular file" : "is gone";
+    return std::nullopt;
+  }
   std::FILE* f = std::fopen(path.c_str(), mode == Mode::ReadWrite ? "r+b" : "rb");
-  if (!f) return std::nullopt;
+  if (!f) {
+    why = SystemRefusal(errno);
+    return std::nullopt;
+  }
   RomFile rf;
   rf.file_.reset(f);
-  if (std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    why = SystemRefusal(errno);
+    return std::nullopt;
+  }
   long len = std::ftell(f);
-  if (len < 0) return std::nullopt;
+  if (len < 0) {
+    why = SystemRefusal(errno);
+    return std::nullopt;
+  }
   rf.length_ = len;
   rf.romBase_ = romBase;
   rf.writable_ = mode == Mode::ReadWrite;
   // Which file, also for a read-only open: a write refused on it still fails the save around it.
   struct stat st {};
-  if (::fstat(fileno(f), &st) != 0) return std::nullopt;
+  if (::fstat(fileno(f), &st) != 0) {
+    why = SystemRefusal(errno);
+    return std::nullopt;
+  }
   rf.device_ = uint64_t(st.st_dev);
   rf.inode_ = uint64_t(st.st_ino);
   // The system lets a privileged user write any file, but an image marked read-only was marked so by
   // its owner: it is not written, as a whole-file write does not replace it either.
-  if (rf.writable_ && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::nullopt;
+  if (rf.writable_ && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    why = "is read-only";
+    return std::nullopt;
+  }
   // A save's writes go to the file it began on: one replaced since under its path is not written.
-  if (rf.writable_ && !ImageWriteBatch::SameFileAsBegun(path, rf.device_, rf.inode_)) return std::nullopt;
+  if (rf.writable_ && !ImageWriteBatch::SameFileAsBegun(path, rf.device_, rf.inode_)) {
+    why = "was replaced by another file since the save began";
+    return std::nullopt;
+  }
   return rf;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace shell {
@@ -19,6 +20,11 @@ class RomFile {
 
   // romBase is 1 (no copier header) or 513; PC offset p lies at file byte romBase - 1 + p.
   static std::optional<RomFile> Open(const std::filesystem::path& path, int romBase, Mode mode = Mode::Read);
+  // Why the last open of `path` for writing on this thread failed, to follow the file's name: "is
+  // read-only", "is gone", "is not a regular file", "was replaced by another file since the save
+  // began", or "could not be opened (<the system's text>)". Empty when that open worked, or the last
+  // failed one was of another path.
+  static std::string OpenFailure(const std::filesystem::path& path);
 
   int64_t Length() const { return length_; }
   int RomBase() const { return romBase_; }
@@ -49,7 +55,8 @@ class RomFile {
   static void FailNthWriteForTests(int n);
 
  private:
-  static std::optional<RomFile> OpenPath(const std::filesystem::path& path, int romBase, Mode mode);
+  static std::optional<RomFile> OpenPath(const std::filesystem::path& path, int romBase, Mode mode,
+                                         std::string& why);
 
   struct Closer {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }

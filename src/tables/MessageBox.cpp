@@ -101,7 +101,7 @@ std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox&
       !InFile(rom, box.TileMapPc, static_cast<int64_t>(map.size())))
     return std::string("the image is too short");
   if ((border && !rom.Write(*box.BorderPc, borderBytes)) || !rom.Write(box.TileMapPc, map) || !rom.Flush())
-    return std::string("the image could not be written");
+    return std::string(kMessageBoxNotWritten);
   return std::nullopt;
 }
 

@@ -46,7 +46,8 @@ struct MessageLoad {
 MessageLoad LoadMessageBox(shell::RomFile& rom, int n);
 
 // Writes the border line and the tile map; a box of an unknown type has no border line, and only its
-// tile map is written. The reason when nothing was written.
+// tile map is written. The reason when nothing was written (kMessageBoxNotWritten for a failed write).
+inline constexpr const char* kMessageBoxNotWritten = "the image could not be written";
 std::optional<std::string> SaveMessageBox(shell::RomFile& rom, const MessageBox& box);
 
 // True when the box has a border line of its own and the image holds other words there: a save would

@@ -6,6 +6,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
@@ -25,8 +26,11 @@ std::string Hex2(int v) {
   return shell::HexPad(static_cast<uint32_t>(std::clamp(v, 0, 0xFF)), 2);
 }
 
-bool WriteCompressed(shell::ShellState& s, int64_t pc, std::span<const uint8_t> bytes) {
-  return shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}});
+// Empty when written; else what kept the bytes from the image.
+std::string WriteCompressed(shell::ShellState& s, int64_t pc, std::span<const uint8_t> bytes) {
+  shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
+  const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}});
+  return batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
 }
 
 }  // namespace
@@ -89,8 +93,10 @@ ImportOutcome ImportTilesetGraphics(shell::ShellState& s, shell::ToolWindowState
   }
   const uint8_t kind = cre ? kCreTilesetGraphics : kSceTilesetGraphics;
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return ImportOutcome::Refused;
-  if (!WriteCompressed(s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)))) {
-    caption = TilesetStatus("Graphics Not Saved: the image could not be written");
+  if (const std::string why =
+          WriteCompressed(s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)));
+      !why.empty()) {
+    caption = TilesetStatus("Graphics Not Saved: " + why);
     return ImportOutcome::WriteFailed;
   }
   return ImportOutcome::Written;
@@ -176,8 +182,10 @@ ImportOutcome ImportSpecialGraphics(shell::ShellState& s, std::span<const uint8_
               std::to_string(oldSize);
     return ImportOutcome::Refused;
   }
-  if (!WriteCompressed(s, offset, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)))) {
-    message = "Special Graphics Not Imported: the image could not be written";
+  if (const std::string why =
+          WriteCompressed(s, offset, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)));
+      !why.empty()) {
+    message = "Special Graphics Not Imported: " + why;
     return ImportOutcome::WriteFailed;
   }
   message = "Special Graphics imported at " + at + " (" + std::to_string(size) + " of " + std::to_string(oldSize) +

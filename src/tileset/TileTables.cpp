@@ -1,5 +1,6 @@
 #include "tileset/TileTables.h"
 
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "tileset/GraphicSheet.h"
 
@@ -126,7 +127,7 @@ namespace {
 // A table that was not written says so and why in its own place of the caption (the CRE table's
 // report begins it, the SCE table's follows), in place of any size report the check put there.
 TableSaveOutcome NotSaved(std::string& caption, size_t before, uint8_t kind, TableSaveOutcome outcome,
-                          const char* why) {
+                          const std::string& why) {
   const char* text = kind == kCreTilesetTable ? " Tileset Editor       CRE Table Not Saved: " : "   SCE Table Not Saved: ";
   if (kind == kCreTilesetTable) {
     caption = text;
@@ -150,7 +151,7 @@ TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, 
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
   if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
                                {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
-    return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, "the image could not be written");
+    return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, shell::SaveRefusal(s.RomPath));
   return TableSaveOutcome::Written;
 }
 
@@ -168,11 +169,11 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
     // The tables go down as the batch ends: a failure there leaves neither written, each says so.
     const size_t split = std::min(creReportEnd, caption.size());
     std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
-    constexpr const char* kWhy = "the image could not be written";
+    const std::string why = shell::SaveRefusal(batch, s.RomPath);
     if (r.Cre == TableSaveOutcome::Written)
-      r.Cre = NotSaved(creReport, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, kWhy);
+      r.Cre = NotSaved(creReport, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, why);
     if (r.Sce == TableSaveOutcome::Written)
-      r.Sce = NotSaved(sceReport, 0, kSceTilesetTable, TableSaveOutcome::WriteFailed, kWhy);
+      r.Sce = NotSaved(sceReport, 0, kSceTilesetTable, TableSaveOutcome::WriteFailed, why);
     caption = creReport + sceReport;
   }
   return r;

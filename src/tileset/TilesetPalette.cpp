@@ -5,6 +5,7 @@
 
 #include "render/SnesColor.h"
 #include "shell/CompressionBridge.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
@@ -85,15 +86,20 @@ std::vector<uint8_t> SnesPaletteBytes(std::span<const uint32_t> colors) {
 }
 
 PaletteSaveOutcome SaveTilesetPalette(shell::ShellState& s, shell::ToolWindowState& windows,
-                                      std::span<const uint32_t> colors, int32_t pc, std::string& caption) {
+                                      std::span<const uint32_t> colors, int32_t pc, std::string& caption,
+                                      std::string* why) {
   const std::vector<uint8_t> raw = SnesPaletteBytes(colors);
   std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
   const int32_t size = shell::CompressData(raw, compressed);
   if (size <= 0) return PaletteSaveOutcome::TooLarge;
   if (!CheckTilesetSpace(s, windows, size, pc, kTilesetPalette, caption).Write) return PaletteSaveOutcome::Refused;
-  if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
-                               {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
+  shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
+  const bool written = shell::WriteImageRanges(
+      s.RomPath, s.RomBase, {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}});
+  if (!batch.Finish() || !written) {
+    if (why) *why = shell::SaveRefusal(batch, s.RomPath);
     return PaletteSaveOutcome::WriteFailed;
+  }
   return PaletteSaveOutcome::Written;
 }
 

@@ -53,8 +53,10 @@ std::vector<uint8_t> SnesPaletteBytes(std::span<const uint32_t> colors);
 
 enum class PaletteSaveOutcome { Written, Refused, TooLarge, WriteFailed };
 // "Save Palette": compressed, passed to the space check (kind 4) and written at `pc` when it allows.
+// When WriteFailed, `why` (if given) says what kept it from the image.
 PaletteSaveOutcome SaveTilesetPalette(shell::ShellState& s, shell::ToolWindowState& windows,
-                                      std::span<const uint32_t> colors, int32_t pc, std::string& caption);
+                                      std::span<const uint32_t> colors, int32_t pc, std::string& caption,
+                                      std::string* why = nullptr);
 
 // The export's bytes: the header of the menu's type, the 128 colours as red, green, blue bytes as they
 // are, then 128 triples of zeros.

@@ -16,6 +16,7 @@
 #include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -668,6 +669,29 @@ TEST(ImageWriteBatch, ASaveWhoseJournalCannotBeWrittenIsRefused) {
     EXPECT_EQ(said.rfind("Save refused: ", 0), 0u) << said;
     EXPECT_NE(said.find(c == 0 ? "could not be written" : "still there"), std::string::npos) << said;
   }
+}
+
+// A save that tells the batch's refusal itself gets the reason as a clause for its own "Not Saved: ",
+// and the batch's notice is not shown as well: one refusal, one notice.
+TEST(ImageWriteBatch, ASaveThatTellsTheRefusalItselfIsTheOnlyNotice) {
+  BatchImage img;
+  fixtures::WriteFileBytes(img.Journal(), {1, 2, 3});
+  int notices = 0;
+  shell::ImageWriteBatch::SetRefusedNotice([&](const std::string&) { ++notices; });
+  std::string refusal, told;
+  {
+    shell::ImageWriteBatch batch(img.path);
+    ASSERT_TRUE(img.SaveThreeRecords());
+    told = shell::SaveRefusal(batch, img.path);  // ends the batch
+    refusal = batch.Refusal();
+  }
+  shell::ImageWriteBatch::SetRefusedNotice({});
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_EQ(told.rfind("the journal " + img.Journal().string() + " of an earlier save", 0), 0u) << told;
+  EXPECT_EQ(told.find("Save refused"), std::string::npos) << told;
+  EXPECT_EQ(told.find("nothing was written"), std::string::npos) << told;
+  EXPECT_NE(refusal.find(told), std::string::npos) << refusal;
 }
 
 // An image in a folder that cannot be written is saved: its journal lies in the program's folder.

@@ -212,7 +212,8 @@ void DoorForm1::cmdSaveDoors_Click() {
     refuse("Door editor: a field does not hold a hex value; the door was not saved");
     return;
   }
-  const DoorStore store = StoreDoor(program_.shell, program_.room, n, *door);
+  std::string why;
+  const DoorStore store = StoreDoor(program_.shell, program_.room, n, *door, &why);
   switch (store) {
     case DoorStore::Written:
     case DoorStore::MemoryOnly:
@@ -235,9 +236,7 @@ void DoorForm1::cmdSaveDoors_Click() {
     }
     case DoorStore::Failed:
       // The edit stays in the dialog, so the user can try again or close it.
-      refuse(shell::ImageReadOnly(program_.shell.RomPath)
-                 ? "Door editor: the image " + program_.shell.RomPath.string() + " is read-only; the door was not saved"
-                 : "Door editor: the image could not be written; the door was not saved");
+      refuse("Door editor: " + why + "; the door was not saved");
       return;
   }
   accept();

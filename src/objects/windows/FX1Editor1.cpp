@@ -525,9 +525,10 @@ void FX1Editor1::SaveFX() {
   }
   shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish())
-    return Refused(shell::ImageReadOnly(program_.shell.RomPath) ? "Save Failed - ROM Not Written: the image is read-only"
-                                                                 : "Save Failed - ROM Not Written");
+  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish()) {
+    rom.reset();
+    return Refused("Save Failed - ROM Not Written: " + Q(shell::SaveRefusal(batch, program_.shell.RomPath)));
+  }
 }
 
 }  // namespace objects

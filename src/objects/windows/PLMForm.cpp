@@ -367,12 +367,13 @@ void PLMForm::SavePLMInstructions() {
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   PLMPatchStatus status =
       rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
+  rom.reset();
   if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
   if (status == PLMPatchStatus::Written) return;
   QString why;
   switch (status) {
     case PLMPatchStatus::WriteFailed:
-      why = shell::ImageReadOnly(program_.shell.RomPath) ? " - the image is read-only" : " - the image could not be written";
+      why = " - " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
       break;
     case PLMPatchStatus::KindChanged:
       why = " - the image no longer holds this kind of PLM";

@@ -24,6 +24,7 @@
 #include "render/SnesColor.h"
 #include "shell/Addresses.h"
 #include "shell/DragSource.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "tables/PaletteFile.h"
 
@@ -59,7 +60,8 @@ std::optional<uint16_t> WordOf(const QLineEdit* e) { return BoxValue(e); }
 
 QString PointerText(uint16_t p) { return "$" + shell::HexPadText(p, 4); }
 
-QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer) {
+QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer,
+                     const std::filesystem::path& image) {
   switch (w) {
     case SpeciesWrite::Ok:
       return {};
@@ -68,7 +70,7 @@ QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer
     case SpeciesWrite::BadPointer:
       return what + " not saved: " + pointer + " is outside bank $B4";
     case SpeciesWrite::Failed:
-      return what + " not saved: the image could not be written";
+      return what + " not saved: " + QString::fromStdString(shell::SaveRefusal(image));
   }
   return {};
 }
@@ -513,7 +515,7 @@ QString SpeciesForm::SaveSpeciesHeader() {
   SpeciesHeaderTexts texts;
   for (int i = 0; i < kHeaderBoxCount; ++i) texts[static_cast<size_t>(i)] = Text(HeaderBox(i));
   return WriteProblem(WriteSpeciesHeader(program_.shell, *id, SpeciesHeaderFromTexts(texts)), "Header",
-                      "$" + speciesIdText_);
+                      "$" + speciesIdText_, program_.shell.RomPath);
 }
 
 QString SpeciesForm::SaveEnemyDrops() {
@@ -526,7 +528,8 @@ QString SpeciesForm::SaveEnemyDrops() {
     if (!v) return "Drops not saved: a drop box is not hexadecimal";
     drops[static_cast<size_t>(i)] = static_cast<uint8_t>(*v);
   }
-  return WriteProblem(WriteEnemyDrops(program_.shell, *pointer, drops), "Drops", "drops pointer " + PointerText(*pointer));
+  return WriteProblem(WriteEnemyDrops(program_.shell, *pointer, drops), "Drops",
+                      "drops pointer " + PointerText(*pointer), program_.shell.RomPath);
 }
 
 QString SpeciesForm::SaveWeakness() {
@@ -538,7 +541,7 @@ QString SpeciesForm::SaveWeakness() {
   if (!multiplier) return "Weakness not saved: the multiplier is not hexadecimal";
   const Weakness w{static_cast<uint8_t>(*multiplier), EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked()};
   return WriteProblem(WriteWeaknessByte(program_.shell, *pointer, row, WeaponRowCount(), EncodeWeakness(w)),
-                      "Weakness", "the weakness table at " + PointerText(*pointer));
+                      "Weakness", "the weakness table at " + PointerText(*pointer), program_.shell.RomPath);
 }
 
 void SpeciesForm::EnemyWeaknessType_Click() {
@@ -682,11 +685,13 @@ void SpeciesForm::SaveDNA() {
   // The species is checked before anything is written, so a refused id leaves the image untouched.
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // header, drops and weakness, or none of them
   QString problem = SaveSpeciesHeader();
-  if (!problem.isEmpty()) return Report(problem);
+  if (!problem.isEmpty()) return Refuse(problem);
   QStringList skipped;
   if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
   if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
-  if (!batch.Finish()) return Report("DNA not saved: the image could not be written");
+  if (!batch.Finish())
+    return Refuse("DNA not saved: " +
+                  QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
   Report(skipped.isEmpty() ? QString("DNA saved") : "Header saved; " + skipped.join("; "));
 }
 
@@ -717,7 +722,7 @@ void SpeciesForm::Save() {
   }
   // The entry changes only once the set and the room's byte are written.
   if (QString problem = SaveEnemyGfxSet(); !problem.isEmpty()) {
-    Report("Save Cancelled - " + problem);
+    Refuse("Save Cancelled - " + problem);
     return;
   }
   population_.store(*index_, EnemyEntryFields{*species, *v[0], *v[1], *v[2], *v[3], *v[4]});
@@ -731,6 +736,10 @@ void SpeciesForm::TakeFocus() {
 
 void SpeciesForm::Report(const QString& text) {
   shell::ShowStatusCaption(*this, caption_, text, program_.shell.log);
+}
+
+void SpeciesForm::Refuse(const QString& text) {
+  shell::ShowRefusalCaption(*this, caption_, text, program_.shell.log);
 }
 
 bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
@@ -940,7 +949,11 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   room::RoomWorkingSet& ws = program_.room;
   // Written only where the room's loader reads it: a byte past the population's bank belongs to the next.
   const std::optional<int32_t> clearPc = room::EnemiesToClearPc(ws);
-  switch (WriteEnemyGfxSet(program_.shell, pointer, gfxRows_, clearPc, clear)) {
+  // Ended here, so that its refusal is this save's to tell.
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
+  SpeciesWrite written = WriteEnemyGfxSet(program_.shell, pointer, gfxRows_, clearPc, clear);
+  if (!batch.Finish() && written == SpeciesWrite::Ok) written = SpeciesWrite::Failed;
+  switch (written) {
     case SpeciesWrite::Ok:
       break;
     case SpeciesWrite::BadPointer:
@@ -948,7 +961,8 @@ QString SpeciesForm::SaveEnemyGfxSet() {
     case SpeciesWrite::BadSpecies:
       return "Graphics set not saved: $FFFF ends the set";
     default:
-      return "Graphics set not saved: the image could not be written";
+      return "Graphics set not saved: " +
+             QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
   }
   // Kept for Save Room, which writes the byte after the population again.
   ws.EnemiesToClear = clear;
@@ -1068,11 +1082,14 @@ void SpeciesForm::PaletteCommand1_Click(int i) {
       const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
       if (!pointer || !bank || HeaderBox(kBoxAiBank)->text().size() != 2)
         return Report("Palette not saved: the palette pointer needs four digits and the AI bank two");
+      // Ended here, so that its refusal is this save's to tell.
+      shell::ImageWriteBatch batch(program_.shell.RomPath);
       const SpeciesWrite w = WriteEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer, colors_);
-      Report(w == SpeciesWrite::Ok           ? QString("Palette saved")
-             : w == SpeciesWrite::BadPointer ? QString("Palette not saved: the palette would leave its bank")
-                                             : QString("Palette not saved: the image could not be written"));
-      return;
+      if (w == SpeciesWrite::BadPointer) return Report("Palette not saved: the palette would leave its bank");
+      if (!batch.Finish() || w != SpeciesWrite::Ok)
+        return Refuse("Palette not saved: " +
+                      QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+      return Report("Palette saved");
     }
     case 1: {
       if (!hooks.PickPaletteFile) return;

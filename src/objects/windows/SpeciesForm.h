@@ -97,6 +97,8 @@ class SpeciesForm : public QDialog {
   bool PaletteEvent(QObject* watched, QEvent* event);
   // The caption with a report after it (or the plain caption for an empty report).
   void Report(const QString& text);
+  // A save the image did not take: as Report, and in a box too when the title bar cannot hold it.
+  void Refuse(const QString& text);
   QLineEdit* HeaderBox(int i) const { return headerBoxes_[static_cast<size_t>(i)]; }
   int WeaponRowCount() const { return EnemyWeaknessType->count(); }
 

@@ -37,6 +37,11 @@ QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& 
   return title;
 }
 
+void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title) {
+  window.setWindowTitle(title);
+  if (!TitleFits(window, title)) Box(&window, name, title.simplified());
+}
+
 void ShowRefusalBox(QWidget* parent, const QString& title, const std::string& text, TaskLog& log) {
   log.LogLine(text);
   Box(parent, title, QString::fromStdString(text));

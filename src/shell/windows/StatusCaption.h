@@ -22,6 +22,10 @@ bool TitleFits(const QWidget& window, const QString& title);
 // window manager would cut it, maybe in the middle), in a message box as well (object name "RefusalBox").
 QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& message, TaskLog& log);
 
+// The same for a tool window that builds its title itself and whose titles the heartbeat's caption step
+// puts in the task log: `title` as it is, and a message box titled `name` when the bar cannot hold it.
+void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title);
+
 // A refusal the window has no title for: whole into the task log and into a warning message box titled
 // `title` (object name "RefusalBox").
 void ShowRefusalBox(QWidget* parent, const QString& title, const std::string& text, TaskLog& log);

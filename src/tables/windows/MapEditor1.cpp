@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/Addresses.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "tables/AreaMap.h"
 
@@ -305,7 +306,7 @@ std::string MapEditor1::SaveMapRefusal() {
   const bool modified = map.MapModified;
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return "the image could not be opened for writing";
+  if (!rom) return shell::SaveRefusal(batch, program_.shell.RomPath);
   // The room whose header was loaded, not whatever text the room list shows.
   const MapSaveResult saved = SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word);
   rom.reset();
@@ -315,7 +316,7 @@ std::string MapEditor1::SaveMapRefusal() {
     case MapSaveResult::Saved:
       if (written) return {};
       map.MapModified = modified;  // put back: the edits are still unsaved
-      return "the image could not be written";
+      return shell::SaveRefusal(batch, program_.shell.RomPath);
     case MapSaveResult::NotLoaded:
       return "no area map of this image is loaded";
     case MapSaveResult::NoRoom:
@@ -325,7 +326,7 @@ std::string MapEditor1::SaveMapRefusal() {
     case MapSaveResult::WriteFailed:
       break;
   }
-  return "the image could not be written";
+  return shell::SaveRefusal(batch, program_.shell.RomPath);
 }
 
 bool MapEditor1::SaveMapAnswered() {

@@ -171,11 +171,11 @@ void MessageEditor1::SaveMsg_Click() {
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // the border and the tile map, or neither
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   const bool borderChanged = rom && BorderLineChanged(*rom, *box_);
-  std::optional<std::string> refused =
-      rom ? SaveMessageBox(*rom, *box_) : std::optional<std::string>("the image could not be opened");
-  if (!batch.Finish()) refused = "the image could not be written";
-  if (refused && shell::ImageReadOnly(program_.shell.RomPath))
-    refused = "the image " + program_.shell.RomPath.string() + " is read-only";
+  std::optional<std::string> refused = rom ? SaveMessageBox(*rom, *box_) : std::nullopt;
+  rom.reset();
+  // The box's own reasons stand; a write that did not land says what kept it from the image.
+  if (!batch.Finish() && (!refused || *refused == kMessageBoxNotWritten))
+    refused = shell::SaveRefusal(batch, program_.shell.RomPath);
   if (refused) {
     // The title bar may cut a long caption in the middle: a box says it whole then.
     shell::ShowRefusalCaption(*this, kCaption, "Not Saved: " + QString::fromStdString(*refused), program_.shell.log);

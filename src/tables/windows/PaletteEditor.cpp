@@ -22,9 +22,11 @@
 #include "shell/DragSource.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/windows/HexKeys.h"
+#include "shell/windows/StatusCaption.h"
 #include "tables/PaletteFile.h"
 
 namespace tables {
@@ -623,16 +625,19 @@ void PaletteEditor::SetStatus(const std::string& text) {
   setWindowTitle(QString::fromUtf8(kTitle) + kStatusGap + QString::fromStdString(text));
 }
 
+void PaletteEditor::Refuse(const std::string& text) {
+  shell::ShowRefusalTitle(*this, QString::fromUtf8(kTitle).trimmed(),
+                          QString::fromUtf8(kTitle) + kStatusGap + QString::fromStdString(text));
+}
+
 void PaletteEditor::SavePaletteClick() {
   if (program_.shell.RomPath.empty()) return;
   shell::ImageWriteBatch batch(program_.shell.RomPath);  // every line of the palette, or none
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) {
-    SetStatus("Palette not saved: the image could not be opened for writing");
-    return;
-  }
+  if (!rom) return Refuse("Palette not saved: " + shell::SaveRefusal(batch, program_.shell.RomPath));
   const int32_t chargeRelease = kSamusPaletteTable[kChargeReleaseCondition].pc[Suit()];
   PaletteSaveResult saved = SavePaletteColors(*rom, geo_, colors_, chargeRelease);
+  rom.reset();
   if (!batch.Finish()) saved = PaletteSaveResult::WriteFailed;
   switch (saved) {
     case PaletteSaveResult::Saved:
@@ -642,7 +647,7 @@ void PaletteEditor::SavePaletteClick() {
       SetStatus("Palette not saved: it reaches past the end of the image");
       break;
     case PaletteSaveResult::WriteFailed:
-      SetStatus("Palette not saved: the image could not be written");
+      Refuse("Palette not saved: " + shell::SaveRefusal(batch, program_.shell.RomPath));
       break;
   }
   DrawPalettePreview();

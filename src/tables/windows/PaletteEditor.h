@@ -146,6 +146,9 @@ class PaletteEditor : public shell::ToolWindow {
   void ImportPalette();
   void DrawPalettePreview();
   void SetStatus(const std::string& text);
+  // A save the image did not take: the status (which the heartbeat logs whole), and a box when the title
+  // cannot hold it.
+  void Refuse(const std::string& text);
   std::string ExportSuffix() const;
   int Suit() const;
 

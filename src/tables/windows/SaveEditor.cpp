@@ -161,13 +161,12 @@ void SaveEditor::Save_Click() {
   shell::ImageWriteBatch batch(program_.shell.RomPath);
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
+    rom.reset();
     // The title bar may cut a long caption in the middle: a box says it whole then.
-    shell::ShowRefusalCaption(*this, kCaption,
-                              shell::ImageReadOnly(program_.shell.RomPath)
-                                  ? "Not Saved: the image " + QString::fromStdString(program_.shell.RomPath.string()) +
-                                        " is read-only"
-                                  : QStringLiteral("Not Saved: the image could not be written"),
-                              program_.shell.log);
+    shell::ShowRefusalCaption(
+        *this, kCaption,
+        "Not Saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
+        program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);

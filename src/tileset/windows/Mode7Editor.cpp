@@ -18,6 +18,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
@@ -242,17 +243,19 @@ void Mode7Editor::SaveMode7_Click() {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    Refuse(QStringLiteral("Tilemap Not Saved: the image could not be opened for writing"));
+    Refuse(QStringLiteral("Tilemap Not Saved: ") +
+           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
     return;
   }
   SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_,
                                 [this](const SceneWrite&) { return SaveAnyway(kMode7SceneTilemap); });
   rom.reset();
   if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
-  ShowOutcome(w, QStringLiteral("Tilemap"), QStringLiteral("Saved"));
+  ShowOutcome(w, QStringLiteral("Tilemap"), QStringLiteral("Saved"), batch);
 }
 
-void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QString& done) {
+void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QString& done,
+                              shell::ImageWriteBatch& batch) {
   const QString sizes = QStringLiteral("compressed size $%1, space $%2").arg(Hex(w.NewSize), Hex(w.Space));
   switch (w.Status) {
     case SceneWriteStatus::Written:
@@ -267,7 +270,9 @@ void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QS
       Refuse(QStringLiteral("%1 Not %2: it does not compress into one block").arg(what, done));
       break;
     default:
-      Refuse(QStringLiteral("%1 Not %2: the image could not be written (%3)").arg(what, done, sizes));
+      Refuse(QStringLiteral("%1 Not %2: %3 (%4)")
+                 .arg(what, done, QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
+                      sizes));
       break;
   }
 }
@@ -308,14 +313,15 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   shell::ImageWriteBatch batch(sh.RomPath);
   std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
-    Refuse(QStringLiteral("GFX Not Imported: the image could not be opened for writing"));
+    Refuse(QStringLiteral("GFX Not Imported: ") +
+           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
     return;
   }
   SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes,
                                 [this](const SceneWrite&) { return SaveAnyway(kMode7SceneGraphics); });
   rom.reset();
   if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
-  ShowOutcome(w, QStringLiteral("GFX"), QStringLiteral("Imported"));
+  ShowOutcome(w, QStringLiteral("GFX"), QStringLiteral("Imported"), batch);
   if (w.Status != SceneWriteStatus::Written) return;
   // The sheet shows the imported tiles; the tilemap keeps its drawing until the scene is chosen again.
   LoadMode7Graphics(bytes);

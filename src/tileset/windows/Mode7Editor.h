@@ -22,6 +22,7 @@ class QListWidget;
 class QPushButton;
 
 namespace shell {
+class ImageWriteBatch;
 class MainWindow;
 }
 
@@ -71,8 +72,10 @@ class Mode7Editor : public QDialog {
   void Refuse(const QString& message);
   // Alert 4 for a scene part (kMode7SceneTilemap or kMode7SceneGraphics) larger than its space: true on OK.
   bool SaveAnyway(uint8_t partKind);
-  // What a save ("Saved") or an import ("Imported") of `what` came to, in the title (and a box for a failure).
-  void ShowOutcome(const SceneWrite& w, const QString& what, const QString& done);
+  // What a save ("Saved") or an import ("Imported") of `what` came to, in the title (and a box for a
+  // failure). A write that failed says what kept it from the image, from `batch` (ended) or the image itself.
+  void ShowOutcome(const SceneWrite& w, const QString& what, const QString& done,
+                   shell::ImageWriteBatch& batch);
 
   app::Program& program_;
   const shell::DialogServices& dialogs_;

@@ -466,7 +466,11 @@ void TilesetEditor::TileTableSave1_Click() {
   std::string caption = windowTitle().toStdString();
   const TileTablesSaveResult saved = SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets,
                                                     tileset.CreTablePc, tileset.SceTablePc, caption);
-  SetStatus(caption);
+  if (saved.Cre == TableSaveOutcome::WriteFailed || saved.Sce == TableSaveOutcome::WriteFailed) {
+    ShowRefusal(caption);
+  } else {
+    SetStatus(caption);
+  }
   std::optional<std::vector<uint8_t>> keepCre, keepSce;
   if (IsDeclined(saved.Cre)) keepCre = tileset.Sheets.CreTileTable;
   if (IsDeclined(saved.Sce)) keepSce = tileset.Sheets.SceTileTable;

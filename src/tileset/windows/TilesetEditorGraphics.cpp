@@ -27,6 +27,7 @@
 #include "shell/RuntimeFolders.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/OpenSave.h"
+#include "shell/windows/StatusCaption.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "shell/windows/TargetFrame.h"
 
@@ -159,6 +160,11 @@ void TilesetEditor::SetStatus(const std::string& caption) {
   program_.toolWindows.TilesetCaptionAge = 0;
 }
 
+void TilesetEditor::ShowRefusal(const std::string& caption) {
+  SetStatus(caption);
+  shell::ShowRefusalTitle(*this, QStringLiteral("Tileset Editor"), QString::fromStdString(caption));
+}
+
 std::filesystem::path TilesetEditor::PickFile(const QString& title, const QString& filter) {
   if (!dialogs_) return {};
   shell::OpenSave dialog(*dialogs_);
@@ -273,8 +279,12 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     caption = TilesetStatus("Graphics Not Imported: " + path.string() + " " + shell::FileReadProblem(file.status));
   } else {
     const std::vector<uint8_t> bytes = Bytes(file.bytes);
-    ImportTilesetGraphics(program_.shell, program_.toolWindows, bytes,
-                          cre ? program_.tileset.CreGraphicsPc : program_.tileset.SceGraphicsPc, cre, caption);
+    if (ImportTilesetGraphics(program_.shell, program_.toolWindows, bytes,
+                              cre ? program_.tileset.CreGraphicsPc : program_.tileset.SceGraphicsPc, cre,
+                              caption) == ImportOutcome::WriteFailed) {
+      ShowRefusal(caption);
+      return RefreshTileTablePalette();
+    }
   }
   SetStatus(caption);
   // Written or not, the temp sheets and the sheet show what the image now holds.
@@ -352,7 +362,8 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     message = "Special Graphics Not Imported: " + path.string() + " " + shell::FileReadProblem(file.status);
   } else {
     const std::vector<uint8_t> bytes = Bytes(file.bytes);
-    ImportSpecialGraphics(s, bytes, offset, message);
+    if (ImportSpecialGraphics(s, bytes, offset, message) == ImportOutcome::WriteFailed)
+      return ShowRefusal(TilesetStatus(message));
   }
   SetStatus(TilesetStatus(message));
 }

@@ -174,9 +174,12 @@ void TilesetEditor::PaletteSave1_Click() {
   render::TilesetState& t = program_.tileset;
   std::string caption = windowTitle().toStdString();
   const std::span<const uint32_t> colors(t.Sheets.EditPalette.data(), kEditColors);
-  const PaletteSaveOutcome outcome = SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption);
+  std::string why;
+  const PaletteSaveOutcome outcome =
+      SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why);
   if (outcome == PaletteSaveOutcome::TooLarge) caption = TilesetStatus("Palette Not Saved: it does not compress");
-  if (outcome == PaletteSaveOutcome::WriteFailed) caption = TilesetStatus("Palette Not Saved: the image could not be written");
+  if (outcome == PaletteSaveOutcome::WriteFailed)
+    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why));
   SetStatus(caption);
   if (outcome != PaletteSaveOutcome::Written) return;
   std::copy_n(t.Sheets.EditPalette.begin(), kEditColors, t.Sheets.DisplayPalette.begin());

@@ -25,6 +25,7 @@
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/Gif.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 #include "list_scroll_check.h"
 #include "objects/InfoFiles.h"
 #include "objects/enemy_species_fixture.h"
@@ -155,10 +156,12 @@ TEST_F(EnemyEditorTest, SaveDnaWhoseDropsOrWeaknessWriteFailsLeavesTheImageByteI
     Box(d, "EnemyDrop1(0)")->setText("7f");
     Box(d, "EnemyDamageValue")->setText("5");
     for (int failing : {2, 3}) {  // the drops' record, the weakness byte
+      fixtures::ScriptedMessageBoxes boxes;
       shell::RomFile::FailNthWriteForTests(failing);
       Press(d, "cmdSaveDNA");
       shell::RomFile::FailNthWriteForTests(0);
-      EXPECT_TRUE(d.windowTitle().endsWith("DNA not saved: the image could not be written"))
+      EXPECT_TRUE(d.windowTitle().endsWith(
+          "DNA not saved: the image " + QString::fromStdString(p.image.string()) + " could not be written"))
           << d.windowTitle().toStdString();
       EXPECT_EQ(Image(), before) << failing;
     }

@@ -26,6 +26,7 @@
 #include "enemy_window_fixture.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "objects/enemy_species_fixture.h"
 #include "objects/windows/SpeciesForm.h"
 #include "room/RoomStateData.h"
@@ -242,14 +243,16 @@ TEST_F(EnemyGfxWindowTest, SaveWritesTheSetTheByteAndTheEntryTogetherOrNotAtAll)
   const Bytes before = Image();
   {
     fixtures::ReadOnlyFile locked(p.image);
+    fixtures::ScriptedMessageBoxes boxes;
     OnEnemy(0, [&](QDialog& d) {
       Box(d, "EnemySpeed")->setText("0009");
       Box(d, "EnemyClear1")->setText("05");
       DoubleClick(Find<QListWidget>(d, "AllowedSpecies"), 2);
       Find<QPushButton>(d, "cmdSaveEnemy")->click();
       EXPECT_TRUE(d.isVisible());
-      EXPECT_TRUE(
-          d.windowTitle().contains("Save Cancelled - Graphics set not saved: the image could not be written"))
+      EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d,
+                                            "Save Cancelled - Graphics set not saved: the image " +
+                                                QString::fromStdString(p.image.string()) + " is read-only"))
           << d.windowTitle().toStdString();
       Find<QPushButton>(d, "cmdCancelEnemy")->click();
     });

@@ -20,10 +20,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/windows/PointerPanelWindows.h"
 #include "editing/windows/level_editor_fixture.h"
+#include "fixtures/ReadOnlyFile.h"
 #include "fixtures/RefusalOnScreen.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/PointerPanel.h"
@@ -206,15 +208,18 @@ TEST_F(FxEditorTest, TheFxBoxMustPointIntoBank83) {
 TEST_F(FxEditorTest, EachRefusalSaysItsOwnReasonWhole) {
   QLineEdit* box = p.Main().PointerPanel().PointerText1[room::kFxBox];
   const std::filesystem::path away = p.image.string() + ".away";
+  std::unique_ptr<fixtures::ReadOnlyFile> locked;
   const struct {
     const char* name;
     const char* fxBox;
     std::function<void()> before, after;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"the list past bank $83", "FFF8", [] {}, [] {}, "Save Cancelled - FX List Runs Past Bank $83"},
       {"the image cannot be read", "9100", [&] { std::filesystem::rename(p.image, away); },
        [&] { std::filesystem::rename(away, p.image); }, "Save Cancelled - The ROM Could Not Be Read"},
+      {"the image is read-only", "9100", [&] { locked = std::make_unique<fixtures::ReadOnlyFile>(p.image); },
+       [&] { locked.reset(); }, "Save Failed - ROM Not Written: the image " + p.image.string() + " is read-only"},
       {"the image ends inside the list", "9100",
        [&] { std::filesystem::resize_file(p.image, static_cast<uintmax_t>(p.program.shell.RomBase - 1 + kListPc + 20)); },
        [] {}, "Save Cancelled - FX List Runs Past The End Of The ROM"},
@@ -229,10 +234,11 @@ TEST_F(FxEditorTest, EachRefusalSaysItsOwnReasonWhole) {
     QApplication::processEvents();
     EXPECT_EQ(Image(), image);
     c.after();
-    EXPECT_EQ(fx->windowTitle(), QString(" FX Editor - ") + c.reason);
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, fx, c.reason));
+    const QString reason = QString::fromStdString(c.reason);
+    EXPECT_EQ(fx->windowTitle(), QString(" FX Editor - ") + reason);
+    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, fx, reason));
     ASSERT_FALSE(p.program.shell.log.Lines.empty());
-    EXPECT_EQ(p.program.shell.log.Lines.back(), std::string("FX Editor - ") + c.reason);
+    EXPECT_EQ(p.program.shell.log.Lines.back(), "FX Editor - " + c.reason);
   }
 }
 

@@ -139,14 +139,18 @@ TEST_F(PlmFormTest, AReadOnlyImageRefusesTheInstructionsSaveOnScreen) {
   const std::vector<uint8_t> before = ImageBytes(image);
   auto locked = std::make_unique<fixtures::ReadOnlyFile>(image);
   fixtures::ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(OpenOn(kMissilePlm, [&boxes](objects::PLMForm& d) {
+  ASSERT_TRUE(OpenOn(kMissilePlm, [&boxes, &image](objects::PLMForm& d) {
     Find<QLineEdit>(d, "PLMExpValue")->setText("000A");
     Find<QPushButton>(d, "SavePLMData(2)")->click();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, "PLM Instructions Not Saved - the image is read-only"))
+    EXPECT_TRUE(fixtures::RefusalOnScreen(
+        boxes, &d,
+        "PLM Instructions Not Saved - the image " + QString::fromStdString(image.string()) + " is read-only"))
         << d.windowTitle().toStdString();
     Find<QPushButton>(d, "CancelPLM")->click();
   }));
-  EXPECT_EQ(program().shell.log.Lines.back(), "PLM Editor - PLM Index $01 - PLM Instructions Not Saved - the image is read-only");
+  EXPECT_EQ(program().shell.log.Lines.back(),
+            "PLM Editor - PLM Index $01 - PLM Instructions Not Saved - the image " + image.string() +
+                " is read-only");
   locked.reset();
   EXPECT_EQ(ImageBytes(image), before);
 }

@@ -78,7 +78,9 @@ TEST_F(AreaMapEditorTest, PaintSaveAndReload) {
   {
     fixtures::ScriptedMessageBoxes boxes;
     me->findChild<QPushButton*>("SaveMap")->click();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, me, "Map Not Saved: the image could not be written"));
+    EXPECT_TRUE(fixtures::RefusalOnScreen(
+        boxes, me,
+        "Map Not Saved: the image " + QString::fromStdString(p.image.string()) + " could not be written"));
   }
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_TRUE(p.program.areaMap.MapModified);
@@ -219,7 +221,7 @@ TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion
   m.XText1->setText(x);
   {
     fixtures::ReadOnlyFile locked(p.image);
-    refusedEverywhere("the image could not be opened for writing");
+    refusedEverywhere("the image " + QString::fromStdString(p.image.string()) + " is read-only");
   }
   // Writable again: Yes saves and the pick goes ahead.
   p.alerts.answers = {shell::kAlertYes};

@@ -1,6 +1,7 @@
 // The save station and message box editors as the user reaches them: from the Tools menu and the
 // PLM editor of the real program on the demo image, given the save station lists and three message
-// boxes here, and a save station in place of the hall's missile tank.
+// boxes here, and a save station in place of the hall's missile tank. Also every editor's save that the
+// image does not take, and how it says so.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -15,14 +16,20 @@
 #include <memory>
 
 #include "../../editing/windows/level_editor_fixture.h"
+#include "editing/TileClipboard.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/Format4.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "fixtures/RefusalOnScreen.h"
 #include "fixtures/TableImages.h"
 #include "objects/windows/PLMForm.h"
 #include "shell/FileHelpers.h"
+#include "shell/ImageWriteBatch.h"
 #include "tables/windows/MessageEditor1.h"
 #include "tables/windows/SaveEditor.h"
+#include "tileset/Mode7Scenes.h"
 #include "tileset/windows/PictureBox.h"
+#include "tileset/windows/TilesetEditor.h"
 
 namespace {
 
@@ -286,27 +293,190 @@ TEST_F(TableEditorsTest, MessagePressActsOnItsButtonAndABothButtonMoveDoesNothin
 
 // On a read-only image the save station's and the message box's Save say why, whole, where the user
 // looks, and in the task log.
-TEST_F(TableEditorsTest, ReadOnlyImageRefusalsAreShownWhole) {
-  Start();
+// A save the image did not take, as every editor's save shows it: `act` opens the editor as the user
+// does and saves; `check` is called with the editor's window while it is still up.
+struct EditorSave {
+  const char* editor;
+  QString said;  // what the refusal says before the reason
+  std::function<void(const std::function<void(QWidget*)>&)> act;
+};
+
+// The Mode 7 title scene's tilemap, so that its editor has one to save.
+void PlantMode7Tilemap(fixtures::RomBuilder& rom) {
+  const std::vector<uint8_t> packed = fixtures::DirectCopyFormat4(std::vector<uint8_t>(0x200, 0x02));
+  std::copy(packed.begin(), packed.end(), rom.Image().begin() + tileset::kMode7Scenes[0].TilemapPc);
+}
+
+class EditorSavesTest : public TableEditorsTest {
+ protected:
+  using Check = std::function<void(QWidget*)>;
+  // Edits, then presses `button` of the modal editor that `open` shows, and checks it while it is up.
+  static void OnModalSave(const std::function<void()>& open, const std::function<void(QDialog&)>& edit,
+                          const char* button, const Check& check) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, edit, button, check] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      QApplication::processEvents();  // the opening settles first
+      if (edit) edit(*d);
+      Find<QPushButton>(*d, button)->click();
+      check(d);
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) still->done(0);
+    });
+    open();
+    EXPECT_TRUE(seen) << button;
+  }
+  // Presses `button` of tool window `index`, shown from the Windows menu.
+  void OnToolSave(int index, const char* button, const Check& check) {
+    main().mnuWindows[index]->trigger();
+    QWidget* w = p.Tool(index);
+    ASSERT_TRUE(w && w->isVisible()) << button;
+    Find<QPushButton>(*w, button)->click();
+    check(w);
+  }
+  static void PressOn(QWidget* w, QPoint at) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  tileset::TilesetEditor& ShownTilesetEditor() {
+    tileset::TilesetEditor& t = main().TilesetEditor();
+    t.show();
+    QApplication::processEvents();
+    return t;
+  }
+
+  // Each editor's save, from the main window's menus, tool windows and the room's markers.
+  std::vector<EditorSave> Saves() {
+    return {
+        {"save station", "Not Saved: ",
+         [this](const Check& c) {
+           OnModalSave([this] { main().mnuSaveEditor->trigger(); },
+                       [](QDialog& d) { Find<QLineEdit>(d, "SaveRoomData(1)")->setText("8A30"); },
+                       "SaveCancel(0)", c);
+         }},
+        {"message box", "Not Saved: ",
+         [this](const Check& c) {
+           OnModalSave([this] { main().mnuMessageEditor->trigger(); }, {}, "SaveMsg", c);
+         }},
+        {"palette editor", "Palette not saved: ",
+         [this](const Check& c) { OnToolSave(shell::kPaletteEditor, "SavePalette", c); }},
+        {"map editor",
+         "Map Not Saved: ", [this](const Check& c) { OnToolSave(shell::kMapEditor, "SaveMap", c); }},
+        {"tileset editor's tiles", "CRE Table Not Saved: ",
+         [this](const Check& c) {
+           tileset::TilesetEditor& t = ShownTilesetEditor();
+           Find<QPushButton>(t, "TileTableSave1")->click();
+           c(&t);
+         }},
+        {"tileset editor's palette", "Palette Not Saved: ",
+         [this](const Check& c) {
+           tileset::TilesetEditor& t = ShownTilesetEditor();
+           Find<QPushButton>(t, "PaletteSave1")->click();
+           c(&t);
+         }},
+        {"Mode 7 editor", "Tilemap Not Saved: ",
+         [this](const Check& c) {
+           // One cell painted with another tile.
+           OnModalSave([this] { main().mnuMode7Editor->trigger(); },
+                       [](QDialog& d) {
+                         PressOn(Find<QWidget>(d, "Mode7GFX"), QPoint(0x37 % 16 * 8 + 3, 0x37 / 16 * 8 + 3));
+                         PressOn(Find<QWidget>(d, "Mode7Picture"), QPoint(20, 9));
+                       },
+                       "SaveMode7", c);
+         }},
+        {"enemy editor", "Header not saved: ",
+         [this](const Check& c) {
+           EXPECT_TRUE(editing_test::RightClickMarker(
+               main().toolWindows().LevelEditor(), program().levelView.LevelTileSize,
+               program().room.Markers.EnemyBox[0].Rect(), [&](QDialog& d) {
+                 Find<QLineEdit>(d, "EnemyEnergy1")->setText("0123");
+                 Find<QPushButton>(d, "cmdSaveDNA")->click();
+                 c(&d);
+               }));
+         }},
+        {"Save Room", "Save Failed - The ROM Could Not Be Written: ",
+         [this](const Check& c) {
+           // One block painted with the brush.
+           editing::BeginBrush(program().clipboard, 1, 1);
+           program().clipboard.Clip.ClipTiles[0] = 0x0123;
+           QWidget* canvas = main().toolWindows().LevelEditor().RoomArea->RoomLevel;
+           PressOn(canvas, QPoint(20, 20));
+           QMouseEvent up(QEvent::MouseButtonRelease, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+           QApplication::sendEvent(canvas, &up);
+           main().mnuSaveRoom->trigger();
+           c(p.Tool(shell::kLevelEditor));
+         }},
+    };
+  }
+};
+
+// Every editor's save into a read-only image (write bits cleared and, where the file system keeps it,
+// the immutable flag) names the image and why, where the user looks and once in the task log, and
+// writes nothing.
+TEST_F(EditorSavesTest, AReadOnlyImageIsNamedWithTheReason) {
+  Start(PlantMode7Tilemap);
   const auto before = ImageBytes(p.image);
+  const QString why = "the image " + QString::fromStdString(p.image.string()) + " is read-only";
   auto locked = std::make_unique<fixtures::ReadOnlyFile>(p.image);
-  fixtures::ScriptedMessageBoxes boxes;
-  const QString why = "Not Saved: the image " + QString::fromStdString(p.image.string()) + " is read-only";
-  ASSERT_TRUE(OnSaveEditorFromMenu([&](tables::SaveEditor& d) {
-    d.SaveCancel[0]->click();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
-  }));
-  boxes.shown.clear();
-  ASSERT_TRUE(OnMessageEditor([&](tables::MessageEditor1& d) {
-    d.SaveMsg->click();
-    EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, why)) << d.windowTitle().toStdString();
-  }));
-  const auto& log = program().shell.log.Lines;
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [&](const std::string& l) { return l.find(why.toStdString()) != std::string::npos; }),
-            2);
+  for (const EditorSave& save : Saves()) {
+    SCOPED_TRACE(save.editor);
+    const QString text = save.said + why;
+    fixtures::ScriptedMessageBoxes boxes;
+    const size_t alerts = p.alerts.texts.size(), logged = program().shell.log.Lines.size();
+    save.act([&](QWidget* w) {
+      const bool noticed =
+          std::any_of(p.alerts.texts.begin() + static_cast<long>(alerts), p.alerts.texts.end(),
+                      [&](const std::string& t) { return QString::fromStdString(t).contains(text); });
+      EXPECT_TRUE(noticed || fixtures::RefusalOnScreen(boxes, w, text)) << w->windowTitle().toStdString();
+    });
+    // Tool windows' titles reach the log at the heartbeat's next caption step.
+    const auto& log = program().shell.log.Lines;
+    auto count = [&] {
+      return std::count_if(log.begin() + static_cast<long>(logged), log.end(),
+                           [&](const std::string& l) { return QString::fromStdString(l).contains(text); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() > 0; }, 5000));
+    EXPECT_EQ(count(), 1);
+  }
   locked.reset();
   EXPECT_EQ(ImageBytes(p.image), before);
+}
+
+// A save its batch refuses before writing (the journal of an earlier save cut short is still there)
+// shows one notice, which gives the batch's reason; the task log has it too, and nothing is written.
+TEST_F(EditorSavesTest, ASaveTheBatchRefusesShowsOneNoticeWithItsReason) {
+  Start(PlantMode7Tilemap);
+  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  fixtures::WriteFileBytes(journal, {1, 2, 3});
+  const auto before = ImageBytes(p.image);
+  const QString why = "the journal " + QString::fromStdString(journal.string()) + " of an earlier save";
+  for (const EditorSave& save : Saves()) {
+    // The saves that change a byte here; one that changes none has nothing to refuse.
+    if (std::string(save.editor) != "save station" && std::string(save.editor) != "Mode 7 editor" &&
+        std::string(save.editor) != "enemy editor" && std::string(save.editor) != "Save Room")
+      continue;
+    SCOPED_TRACE(save.editor);
+    fixtures::ScriptedMessageBoxes boxes;
+    const size_t alerts = p.alerts.texts.size(), logged = program().shell.log.Lines.size();
+    save.act([&](QWidget* w) {
+      EXPECT_TRUE(w->windowTitle().contains(why)) << w->windowTitle().toStdString();
+      QStringList notices;
+      for (const auto& b : boxes.shown) notices << b.text;
+      for (size_t i = alerts; i < p.alerts.texts.size(); ++i)
+        notices << QString::fromStdString(p.alerts.texts[i]);
+      ASSERT_EQ(notices.size(), 1) << notices.join(" | ").toStdString();
+      EXPECT_TRUE(notices[0].contains(why)) << notices[0].toStdString();
+    });
+    const auto& log = program().shell.log.Lines;
+    EXPECT_EQ(std::count_if(log.begin() + static_cast<long>(logged), log.end(),
+                            [&](const std::string& l) { return QString::fromStdString(l).contains(why); }),
+              1);
+    EXPECT_EQ(ImageBytes(p.image), before);
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(journal), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 
 namespace {
 
@@ -154,15 +155,17 @@ TEST_F(TilesetEditorWindowTest, ASaveWhoseSceWriteFailsPutsTheCreTableBackAndSay
   const auto cre = RomCre();
   PressCell(3);
   Child<QToolButton>("TileTableHFlip(0)")->click();
+  fixtures::ScriptedMessageBoxes boxes;
   shell::RomFile::FailNthWriteForTests(2);  // the SCE table, after the edited CRE table landed
   Save();
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   EXPECT_NE(program().tileset.Sheets.CreTileTable, cre);  // the edit stays for another try
   const std::string title = editorWindow().windowTitle().toStdString();
+  const std::string why = "the image " + p.image.string() + " could not be written";
   EXPECT_EQ(title.find("Compressed Size"), std::string::npos) << title;
-  EXPECT_NE(title.find("CRE Table Not Saved: the image could not be written"), std::string::npos) << title;
-  EXPECT_NE(title.find("SCE Table Not Saved: the image could not be written"), std::string::npos) << title;
+  EXPECT_NE(title.find("CRE Table Not Saved: " + why), std::string::npos) << title;
+  EXPECT_NE(title.find("SCE Table Not Saved: " + why), std::string::npos) << title;
 }
 
 // An image the program cannot write: Save and a tile-table import say "Not Saved" and why, with no size
@@ -175,12 +178,14 @@ TEST_F(TilesetEditorWindowTest, SaveAndImportIntoAReadOnlyImageSayWhyAndKeepTheE
   Child<QToolButton>("TileTableHFlip(1)")->click();
   const auto edited = editorWindow().Quarters();
   fixtures::ReadOnlyFile locked(p.image);
+  fixtures::ScriptedMessageBoxes boxes;
 
   auto expectNotSaved = [&] {
     const std::string title = editorWindow().windowTitle().toStdString();
+    const std::string why = "the image " + p.image.string() + " is read-only";
     EXPECT_EQ(title.find("Compressed Size"), std::string::npos) << title;
-    EXPECT_NE(title.find("CRE Table Not Saved: the image could not be written"), std::string::npos) << title;
-    EXPECT_NE(title.find("SCE Table Not Saved: the image could not be written"), std::string::npos) << title;
+    EXPECT_NE(title.find("CRE Table Not Saved: " + why), std::string::npos) << title;
+    EXPECT_NE(title.find("SCE Table Not Saved: " + why), std::string::npos) << title;
     EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
   };
   Save();
