@@ -1,4 +1,5 @@
 // The main window driven offscreen: start-up, the room list, exit and the tool windows' closing.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -48,6 +49,11 @@ struct Window {
       window->TestCodeList1->clear();
       window->TestCodeList1->addItem("Default");
       program.mainForm.TestCodeList1Tag = 0;
+      // and names the room and state it put on screen.
+      char text[8];
+      std::snprintf(text, sizeof text, "%05X", static_cast<unsigned>(pc));
+      program.mainForm.NewMDBText1 = text;
+      program.mainForm.NewStateText1 = "Default";
       return true;
     };
     s.mnuSaveRoom_Click = [this] {
