@@ -43,14 +43,6 @@ void OverlayOpened(const std::filesystem::path& path, std::span<uint8_t> bytes) 
   if (const auto* j = ImageWriteBatch::ActiveFor(uint64_t(st.st_dev), uint64_t(st.st_ino))) j->Overlay(0, bytes);
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  return std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local) ? buf : "00000000_000000";
-}
-
 // An exclusive lock on the image for one save's writing, waited for up to a second.
 struct ImageLock {
   int fd;
@@ -393,7 +385,7 @@ std::filesystem::path ImageWriteBatch::WriteCopyAsBefore(const std::filesystem::
     if (it->offset < 0 || it->offset + int64_t(it->before.size()) > int64_t(image.size())) return {};
     std::copy(it->before.begin(), it->before.end(), image.begin() + it->offset);
   }
-  const std::string stem = SafeFileNamePart(baseName) + "_BeforeSave_" + TimeStamp();
+  const std::string stem = SafeFileNamePart(baseName) + "_BeforeSave_" + journal::TimeStamp();
   std::error_code ec;
   for (int n = 1; n <= kMaxCopyNameTries; ++n) {
     std::string name = stem;

@@ -95,14 +95,6 @@ uint64_t Mix(std::span<const uint8_t> s, uint64_t h) {
   return Fnv64(s.subspan(i), out);
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  return std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local) ? buf : "00000000_000000";
-}
-
 std::string HexName(uint64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -141,6 +133,15 @@ struct Fd {
 };
 
 }  // namespace
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  return std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local) ? buf : "00000000_000000";
+}
+
 
 std::vector<uint8_t> Encode(const Contents& c) {
   std::vector<uint8_t> bytes(std::begin(kMagic), std::end(kMagic));

@@ -61,6 +61,9 @@ struct Contents {
   bool identity = false;  // device and inode are known (none in version 1)
 };
 
+// The local date and time as YYYYMMDD_HHMMSS, for the names of files kept beside the journals.
+std::string TimeStamp();
+
 std::vector<uint8_t> Encode(const Contents& c);
 // Nothing when the bytes are not a whole journal whose checksum matches; the ranges point into `bytes`.
 std::optional<Contents> Parse(std::span<const uint8_t> bytes);

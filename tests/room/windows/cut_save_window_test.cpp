@@ -36,15 +36,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
 
-TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
-  fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  Paint(p);
-
-  // Save Room, killed with half of its second write into the image down (after its journal was put in
-  // place, synced, and the level data written).
+// Save Room, killed with half of its second write into the image down (after its journal was put in
+// place, synced, and the level data written). The journal it leaves behind.
+void KillASaveRoomPartWay(fixtures::DemoProgram& p, shell::MainWindow& m, std::filesystem::path& journal) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -55,8 +49,20 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
   ASSERT_TRUE(std::filesystem::exists(journal));
+}
+
+TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
+  Paint(p);
+
+  std::filesystem::path journal;
+  KillASaveRoomPartWay(p, m, journal);
+  if (HasFatalFailure()) return;
   ASSERT_NE(fixtures::ReadFileBytes(p.image), before) << "the killed save left a mixed image";
 
   // Open ROM of the same image; No to keeping the painted room.
@@ -82,18 +88,9 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWith
   shell::MainWindow& m = p.Start();
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   Paint(p);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    shell::ImageWriteBatch::CutAtForTests(6, shell::ImageWriteBatch::CutKind::Kill);
-    m.mnuSaveRoom->trigger();
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
-  ASSERT_TRUE(std::filesystem::exists(journal));
+  std::filesystem::path journal;
+  KillASaveRoomPartWay(p, m, journal);
+  if (HasFatalFailure()) return;
   // The other program's edit: a byte the save wrote, set to neither its old nor its new value.
   std::vector<uint8_t> edited = fixtures::ReadFileBytes(p.image);
   size_t at = 0;
