@@ -1,6 +1,7 @@
 #include "shell/windows/AlertDialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -22,6 +23,42 @@ int Px(int twips) {
 void Place(QWidget* w, const AlertRect& r) {
   w->setGeometry(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
   w->setVisible(r.visible);
+}
+
+// A word wider than the label (a file's path) would be cut at the label's edge: it may break after a
+// separator, and where a piece between separators is still too wide, after any character.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width) {
+  static const QChar kBreak(0x200B);  // zero-width space: a place to break, drawn as nothing
+  QString out;
+  QString word;
+  auto flush = [&] {
+    if (metrics.horizontalAdvance(word) <= width) {
+      out += word;
+    } else {
+      QString piece;
+      for (const QChar c : word) {
+        piece += c;
+        const bool separator = c == u'/' || c == u'\\' || c == u'_' || c == u'.' || c == u'-';
+        if (separator || metrics.horizontalAdvance(piece + c) > width) {
+          out += piece;
+          out += kBreak;
+          piece.clear();
+        }
+      }
+      out += piece;
+    }
+    word.clear();
+  };
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      flush();
+      out += c;
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return out;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int width) {
@@ -95,6 +132,8 @@ MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent)
   Place(cmdOKOnly_, l.cmdOKOnly);
   Place(cmdOKCancelFrame_, l.cmdOKCancelFrame);
   Place(cmdYesNoCancelFrame_, l.cmdYesNoCancelFrame);
+  for (QLabel* label : DescLabel_)
+    label->setText(BreakableWords(label->text(), label->fontMetrics(), std::max(label->width(), 1)));
   const int grown = FitTexts(Px(l.dialogHeight));
   setFixedSize(Px(l.dialogWidth), Px(l.dialogHeight) + grown);
 

@@ -116,6 +116,30 @@ TEST(MsgboxForm, TextsWrapWithoutOverlapping) {
   }
 }
 
+// A notice naming a long path shows all of it: no line of the text is wider than its label, and the
+// label is tall enough for every line.
+TEST(MsgboxForm, ALongPathInANoticeIsShownWhole) {
+  const std::string path = "/work/main/build/Files/temp/54feb606e771fe09_20261217_061510.vanto-journal-never-applied";
+  const std::string cases[] = {"The save's journal is set aside, never to be applied, as " + path + ".",
+                               "No separator: " + std::string(120, 'x') + " ends here."};
+  for (const std::string& text : cases) {
+    shell::AlertSpec spec = shell::MakeAlertSpec(7, false);
+    spec.alertId = 0;
+    spec.firstText = text;
+    spec.secondText.clear();
+    MsgboxForm f(spec);
+    auto* label = f.findChild<QLabel*>("DescLabel(0)");
+    ASSERT_NE(label, nullptr);
+    const QRect drawn = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap,
+                                                          label->text());
+    EXPECT_LE(drawn.width(), label->width()) << text;
+    EXPECT_GE(label->height(), drawn.height()) << text;
+    QString shown = label->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown.toStdString(), text) << "nothing is dropped";
+  }
+}
+
 TEST(MsgboxForm, CloseBoxAnswersCancelAndRemembersNothing) {
   for (int id : {1, 9, 5}) {
     MsgboxForm f(shell::MakeAlertSpec(id, true));
