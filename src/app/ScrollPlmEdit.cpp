@@ -97,7 +97,7 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
     return ScrollPlmSaveOutcome::TooLong;
   }
   shell::ShellState& s = program.shell;
-  // The save's own batch around the write's: a refusal is told below with its reason, in no box of the batch's.
+  // A batch of the save's own, so that a refusal is told below with its reason, not in the batch's box.
   shell::ImageWriteBatch batch(s.RomPath);
   const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}});
   if (!batch.Finish() || !written) {

@@ -66,7 +66,8 @@ ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, co
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(in.bytes.data()), in.bytes.size());
   const bool written = rom->Write(*pc, bytes) && rom->Flush();
   rom.reset();
-  if (!batch.Finish() || !written) return Refused("Nothing imported - " + shell::SaveRefusal(batch, s.RomPath));
+  if (!batch.Finish() || !written)
+    return Refused("Nothing imported - " + shell::SaveRefusal(batch, s.RomPath));
   return {true, "Imported " + Short(file) + " to $" + shell::HexPad(static_cast<uint32_t>(*pc), 6) + " (Size $" +
                     shell::HexPad(static_cast<uint32_t>(bytes.size()), 4) + ")"};
 }

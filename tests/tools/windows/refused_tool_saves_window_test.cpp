@@ -2,9 +2,9 @@
 // Raw and the in-place writes of Reset Checksum and Apply IPS Patch, through the program as main()
 // builds it on the demo image, when the save's batch refuses before it writes: one notice, the
 // command's own, with the batch's reason; the task log has it once, and nothing is written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -69,7 +69,8 @@ class RefusedToolSavesTest : public ::testing::Test {
     fixtures::WriteFileBytes(chunk_, Bytes(16, 0x5A));
     // One byte changed at $000100.
     ips_ = p.dir.Path() / "one.ips";
-    fixtures::WriteFileBytes(ips_, {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'});
+    fixtures::WriteFileBytes(ips_,
+                             {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'});
     p.WriteFirstStartSettings();
     p.Start();
     main().RevealDebugSection();
@@ -86,26 +87,26 @@ class RefusedToolSavesTest : public ::testing::Test {
 
   struct ToolSave {
     const char* name;
-    std::string said;          // what the notice says before the reason
-    bool undoesCutSaveFirst;   // the command sets a journal left in place aside before it writes
-    bool inPlace;              // it writes in place only, in a folder that takes no new file
+    std::string said;         // what the notice says before the reason
+    bool undoesCutSaveFirst;  // the command sets a journal left in place aside before it writes
+    bool inPlace;             // it writes in place only, in a folder that takes no new file
     std::function<void()> act;
   };
   std::vector<ToolSave> Saves() {
     return {
-        {"Save Room in the scroll-PLM mode", "Scroll Changes Not Saved    The Image Could Not Be Written: ", false,
-         false,
+        {"Save Room in the scroll-PLM mode",
+         "Scroll Changes Not Saved    The Image Could Not Be Written: ", false, false,
          [this] {
            editing::LevelEditor& editor = main().toolWindows().LevelEditor();
            ASSERT_TRUE(app::BeginScrollPlmEdit(program(), 0));
            editor.RoomArea->SetLevelTileSize(5, true);
            // A click in screen 1 turns its red to blue: the list keeps its length.
-           const QPoint at =
-               editing_test::ShowCanvasPoint(editor, program().levelView.LevelTileSize, QPointF(128 + 70, 40));
-           editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonPress, at, Qt::LeftButton,
-                                         Qt::LeftButton);
-           editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonRelease, at, Qt::LeftButton,
-                                         Qt::NoButton);
+           const QPoint at = editing_test::ShowCanvasPoint(editor, program().levelView.LevelTileSize,
+                                                           QPointF(128 + 70, 40));
+           editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonPress, at,
+                                         Qt::LeftButton, Qt::LeftButton);
+           editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonRelease, at,
+                                         Qt::LeftButton, Qt::NoButton);
            ASSERT_EQ(program().room.ScrollPlmData[1], 2);
            main().mnuSaveRoom->trigger();
            main().mnuLevelTileSize[0]->trigger();  // the mode ends with the zoom
@@ -121,13 +122,16 @@ class RefusedToolSavesTest : public ::testing::Test {
          }},
         {"Save Raw", "Save Raw: nothing written - ", false, false,
          [this] {
-           const int64_t at = static_cast<int64_t>(p.demo.Rom.Size()) - tools::RawRoomDumpLength(program().room);
-           Child<QLineEdit>("RawRoomAddress")->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(at), 6)));
+           const int64_t at =
+               static_cast<int64_t>(p.demo.Rom.Size()) - tools::RawRoomDumpLength(program().room);
+           Child<QLineEdit>("RawRoomAddress")
+               ->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(at), 6)));
            Child<QPushButton>("DebugCommand(0)")->click();
          }},
         {"Reset Checksum in place", "CheckSum not reset - ", true, true,
          [this] { main().mnuCheckSum->trigger(); }},
-        {"Apply IPS Patch in place", "Patch not applied: the image could not be written in place: ", true, true,
+        {"Apply IPS Patch in place", "Patch not applied: the image could not be written in place: ", true,
+         true,
          [this] {
            p.dialogs->answers = {QString::fromStdString(ips_.string())};
            main().mnuIPSPatcher[1]->trigger();
@@ -153,10 +157,12 @@ class RefusedToolSavesTest : public ::testing::Test {
       locked.reset();
       QStringList notices;
       for (const auto& b : boxes.shown) notices << b.text;
-      for (size_t i = alerts; i < p.alerts.texts.size(); ++i) notices << QString::fromStdString(p.alerts.texts[i]);
+      for (size_t i = alerts; i < p.alerts.texts.size(); ++i)
+        notices << QString::fromStdString(p.alerts.texts[i]);
       EXPECT_EQ(notices.size(), 1) << notices.join(" | ").toStdString();
       if (!notices.isEmpty()) {
-        EXPECT_TRUE(notices[0].startsWith(QString::fromStdString(save.said) + why)) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].startsWith(QString::fromStdString(save.said) + why))
+            << notices[0].toStdString();
       }
       const auto& log = program().shell.log.Lines;
       EXPECT_EQ(std::count_if(log.begin() + static_cast<long>(logged), log.end(),
@@ -175,7 +181,8 @@ class RefusedToolSavesTest : public ::testing::Test {
 TEST_F(RefusedToolSavesTest, AJournalLeftInPlaceIsNamedInTheCommandsOwnNotice) {
   const fs::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
   fixtures::WriteFileBytes(journal, {1, 2, 3});
-  ExpectOneNoticeEach("the journal " + QString::fromStdString(journal.string()) + " of an earlier save", true);
+  ExpectOneNoticeEach("the journal " + QString::fromStdString(journal.string()) + " of an earlier save",
+                      true);
   EXPECT_EQ(fixtures::ReadFileBytes(journal), (Bytes{1, 2, 3}));
 }
 
