@@ -14,6 +14,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -37,6 +38,13 @@ const char* WalkFailureText(StateWalkFailure f) {
       break;
   }
   return "";
+}
+
+// A pass the image did not take: its reason in the task log and in one box, as nothing else says so.
+void NothingConverted(shell::ShellState& s, const std::string& command, const std::string& why) {
+  const std::string text = command + ": nothing was converted - " + why;
+  s.log.LogLine(text);
+  s.alerts.ShowNotice(" " + command, text);
 }
 
 // The pass flags for the pass's length, cleared on every way out.
@@ -82,7 +90,7 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     batch.Fail();
-    s.log.LogLine(command + ": the image cannot be written; nothing was converted");
+    NothingConverted(s, command, shell::SaveRefusal(batch, s.RomPath));
     return result;
   }
   result.Ran = true;
@@ -133,7 +141,7 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   const bool flushed = rom->Flush();
   rom.reset();
   if (!batch.Finish() || !flushed) {
-    s.log.LogLine(command + ": the image could not be written; nothing was converted");
+    NothingConverted(s, command, shell::SaveRefusal(batch, s.RomPath));
     result.RecordsConverted = 0;
     return result;
   }

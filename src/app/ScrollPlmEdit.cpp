@@ -5,6 +5,7 @@
 #include "room/ScrollPlmChanges.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -95,9 +96,17 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
                          Hex2(edit->StoredBytes));
     return ScrollPlmSaveOutcome::TooLong;
   }
-  const shell::ShellState& s = program.shell;
-  if (!shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}})) {
-    Caption(program, "Scroll Changes Not Saved    The Image Could Not Be Written");
+  shell::ShellState& s = program.shell;
+  // A batch of the save's own, so that a refusal is told below with its reason, not in the batch's box.
+  shell::ImageWriteBatch batch(s.RomPath);
+  const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}});
+  if (!batch.Finish() || !written) {
+    // Why, once: the caption, the task log and one box, as the title bar cannot hold a path whole.
+    const std::string text =
+        "Scroll Changes Not Saved    The Image Could Not Be Written: " + shell::SaveRefusal(batch, s.RomPath);
+    Caption(program, text);
+    program.shell.log.LogLine(text);
+    program.shell.alerts.ShowNotice(" Scroll Changes Not Saved", text);
     return ScrollPlmSaveOutcome::WriteFailed;
   }
   Caption(program, "Scroll Changes Saved    Total Bytes $" + Hex2(bytes.size()));

@@ -5,6 +5,7 @@
 #include "room/BankEnd.h"
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
@@ -80,13 +81,14 @@ DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t header
   return r;
 }
 
-DoorSaveResult SaveDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc) {
+DoorSaveResult SaveDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc, std::string* why) {
   shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return DoorSaveResult{false, 0};
-  DoorSaveResult r = SaveDoors(*rom, ws, headerPc);
+  DoorSaveResult r{false, 0};
+  if (rom) r = SaveDoors(*rom, ws, headerPc);
   rom.reset();
   if (!batch.Finish()) r = DoorSaveResult{false, 0};  // every door put back
+  if (!r.Ok && why) *why = shell::SaveRefusal(batch, s.RomPath);
   return r;
 }
 

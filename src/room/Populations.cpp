@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "room/BankEnd.h"
@@ -12,6 +13,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
@@ -287,24 +289,32 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   return WriteList(rom, p, bytes);
 }
 
-PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag) {
-  if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
-  shell::ImageWriteBatch batch(s.RomPath);  // the list and the code patches together
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return PopulationWrite::Refused;
-  const PopulationWrite r = SaveEnemyPopulation(*rom, ws, clearedFlag);
-  rom.reset();
-  return batch.Finish() ? r : PopulationWrite::Refused;
-}
+namespace {
 
-PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws) {
-  if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
+// One population's save on the image at RomPath, in a batch of its own.
+PopulationWrite SaveInBatch(const shell::ShellState& s, std::string* why,
+                            const std::function<PopulationWrite(shell::RomFile&)>& write) {
   shell::ImageWriteBatch batch(s.RomPath);
   auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return PopulationWrite::Refused;
-  const PopulationWrite r = SavePLMPopulation(*rom, ws);
+  PopulationWrite r = rom ? write(*rom) : PopulationWrite::Refused;
   rom.reset();
-  return batch.Finish() ? r : PopulationWrite::Refused;
+  if (!batch.Finish()) r = PopulationWrite::Refused;
+  if (r == PopulationWrite::Refused && why) *why = shell::SaveRefusal(batch, s.RomPath);
+  return r;
+}
+
+}  // namespace
+
+PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag,
+                                    std::string* why) {
+  if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
+  // The list and the code patches together.
+  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SaveEnemyPopulation(rom, ws, clearedFlag); });
+}
+
+PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, std::string* why) {
+  if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
+  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SavePLMPopulation(rom, ws); });
 }
 
 }  // namespace room

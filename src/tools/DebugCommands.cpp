@@ -10,6 +10,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -72,15 +73,17 @@ DebugResult SaveRawRoom(const shell::ShellState& s, const room::RoomWorkingSet& 
   if (w.Layer1.empty()) return {false, "Save Raw: nothing written - no room is loaded"};
   shell::ImageWriteBatch batch(s.RomPath);
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return {false, "Save Raw: nothing written - the ROM could not be opened for writing"};
+  if (!rom) return {false, "Save Raw: nothing written - " + shell::SaveRefusal(batch, s.RomPath)};
   const std::vector<uint8_t> dump = RawRoomDump(w);
   const auto n = static_cast<int64_t>(dump.size());
   if (*pc + n > ImageBytes(*rom)) {
     return {false, "Save Raw: nothing written - $" + Hex6(*pc) + " (Size $" + Hex6(n) +
                        ") runs past the end of the ROM"};
   }
-  if (!rom->Write(*pc, dump) || !rom->Flush() || !batch.Finish())
-    return {false, "Save Raw: nothing written - the ROM could not be written"};
+  const bool written = rom->Write(*pc, dump) && rom->Flush();
+  rom.reset();
+  if (!batch.Finish() || !written)
+    return {false, "Save Raw: nothing written - " + shell::SaveRefusal(batch, s.RomPath)};
   return {true, "Save Raw: room data written to $" + Hex6(*pc) + " (Size $" + Hex6(n) + ")"};
 }
 

@@ -6,6 +6,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -52,7 +53,7 @@ ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, co
   if (!pc || *pc < 0) return Refused("Nothing imported - the address is not hex");
   shell::ImageWriteBatch batch(s.RomPath);  // a chunk half written is put back
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return Refused("Nothing imported - the ROM could not be opened for writing");
+  if (!rom) return Refused("Nothing imported - " + shell::SaveRefusal(batch, s.RomPath));
   const int64_t imageBytes = rom->Length() - (s.RomBase - 1);
   // Never more than the image holds after the address: a longer file would grow it.
   const int64_t room = std::max<int64_t>(imageBytes - *pc, 0);
@@ -63,8 +64,10 @@ ChunkResult ImportChunk(shell::ShellState& s, const std::string& addressText, co
   if (!in.ok()) return Refused("Nothing imported - " + file.string() + " " + shell::FileReadProblem(in.status, room));
   if (in.bytes.empty()) return Refused("Nothing imported - " + file.string() + " is empty");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(in.bytes.data()), in.bytes.size());
-  if (!rom->Write(*pc, bytes) || !rom->Flush() || !batch.Finish())
-    return Refused("Nothing imported - the ROM could not be written");
+  const bool written = rom->Write(*pc, bytes) && rom->Flush();
+  rom.reset();
+  if (!batch.Finish() || !written)
+    return Refused("Nothing imported - " + shell::SaveRefusal(batch, s.RomPath));
   return {true, "Imported " + Short(file) + " to $" + shell::HexPad(static_cast<uint32_t>(*pc), 6) + " (Size $" +
                     shell::HexPad(static_cast<uint32_t>(bytes.size()), 4) + ")"};
 }

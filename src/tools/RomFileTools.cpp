@@ -80,9 +80,12 @@ std::string UnwritableImageText(const fs::path& image, shell::ImageRewrite how, 
   return {};
 }
 
-bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before,
-                       std::span<const uint8_t> after) {
-  if (before.size() != after.size()) return false;
+bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before, std::span<const uint8_t> after,
+                       std::string* why) {
+  if (before.size() != after.size()) {
+    if (why) *why = "the image " + image.string() + " could not be written: the result is not of its size";
+    return false;
+  }
   // Changes closer than this go in one write: fewer writes for the batch to keep.
   constexpr size_t kJoinGap = 16;
   shell::ImageWriteBatch batch(image);
@@ -106,8 +109,11 @@ bool WriteChangedBytes(const fs::path& image, std::span<const uint8_t> before,
     i = end;
   }
   ok = ok && rom->Flush();
+  rom.reset();
   if (!ok) batch.Fail();
-  return batch.Finish() && ok;
+  if (batch.Finish() && ok) return true;
+  if (why) *why = shell::SaveRefusal(batch, image);
+  return false;
 }
 
 std::vector<int> ChecksumBankTimes(int64_t banks) {
@@ -215,8 +221,8 @@ std::string ResetChecksum(shell::ShellState& s) {
   }
   if (how == shell::ImageRewrite::InPlaceOnly) {
     // No new file can be made beside it, but the image keeps its size: its words are written in place.
-    if (!WriteChangedBytes(s.RomPath, before, f))
-      return "CheckSum not reset - " + Short(s.RomPath) + " could not be written";
+    std::string why;
+    if (!WriteChangedBytes(s.RomPath, before, f, &why)) return "CheckSum not reset - " + why;
   } else if (const std::string why = WriteImage(s, f); !why.empty()) {
     return "CheckSum not reset - " + why;
   }

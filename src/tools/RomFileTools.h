@@ -45,9 +45,10 @@ std::string UnwritableImageText(const std::filesystem::path& image, shell::Image
 // Writes the bytes of `after` that differ from `before` (the image's bytes as read, same length) into
 // the image in place, all or nothing, through one write batch: for a result of the image's size where
 // no new file can be made beside it. False when nothing was written (the image is as it was, unless
-// the batch says it is partly saved).
+// the batch says it is partly saved); `why`, when given, then says why (shell::SaveRefusal), and the
+// batch shows no box of its own.
 bool WriteChangedBytes(const std::filesystem::path& image, std::span<const uint8_t> before,
-                       std::span<const uint8_t> after);
+                       std::span<const uint8_t> after, std::string* why = nullptr);
 
 // The commands on the image at s.RomPath. Each returns the task-log line. A read-only image is
 // refused before anything is asked or read; so is one in a folder that takes no new file, except by

@@ -9,6 +9,7 @@
 #include "fixtures/TempDir.h"
 #include "room/Doors.h"
 #include "room/RoomWorkingSet.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -106,10 +107,24 @@ TEST(Doors, AFailedWriteLeavesEveryDoorAsItWas) {
   for (auto& d : ws.RoomDoors) d.DoorAsm = 0x1234;
 
   shell::RomFile::FailNthWriteForTests(2);  // the second door's record
-  const auto saved = room::SaveDoors(s, ws, img.headerPc);
+  std::string why;
+  const auto saved = room::SaveDoors(s, ws, img.headerPc, &why);
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_FALSE(saved.Ok);
   EXPECT_EQ(saved.Written, 0);
+  EXPECT_EQ(why, "the image " + img.path.string() + " could not be written");
+  EXPECT_EQ(FileBytes(img.path), before);
+
+  // Refused by the batch before it wrote (the journal of an earlier save cut short is still there):
+  // its reason reaches the caller.
+  const auto folder = img.dir.Path() / "journals";
+  const auto previous = shell::ImageWriteBatch::SetJournalFolder(folder);
+  const auto journal = shell::JournalPathFor(img.path, folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(journal, std::ios::binary) << "cut";
+  EXPECT_FALSE(room::SaveDoors(s, ws, img.headerPc, &why).Ok);
+  shell::ImageWriteBatch::SetJournalFolder(previous);
+  EXPECT_EQ(why.rfind("the journal " + journal.string() + " of an earlier save", 0), 0u) << why;
   EXPECT_EQ(FileBytes(img.path), before);
 }
 

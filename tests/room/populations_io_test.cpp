@@ -11,6 +11,7 @@
 #include "room/Populations.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/Addresses.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -353,7 +354,41 @@ TEST(Populations, ThroughTheImagePath) {
   EXPECT_EQ(FileBytes(s.RomPath), before);
   s.RomPath = dir / "missing.sfc";
   EXPECT_FALSE(room::LoadEnemyPopulation(s, ws, ctx));
-  EXPECT_EQ(room::SavePLMPopulation(s, ws), PopulationWrite::Refused);
+  std::string why;
+  EXPECT_EQ(room::SavePLMPopulation(s, ws, &why), PopulationWrite::Refused);
+  EXPECT_EQ(why, "the image " + s.RomPath.string() + " is gone");
+}
+
+// A save its batch refuses before it writes (the journal of an earlier save cut short is still there)
+// is Refused, with the batch's reason for the caller to show.
+TEST(Populations, ARefusalOfTheBatchGivesItsReason) {
+  RomBuilder rom(fixtures::kLoRomSize, true);
+  rom.AddEnemyPopulation(kEnemies, Enemies(2), 1).AddPlmPopulation(kPlms, Plms(4));
+  fixtures::TempDir dir;
+  shell::ShellState s;
+  s.RomPath = rom.SaveIn(dir);
+  s.RomBase = 513;
+  const auto before = FileBytes(s.RomPath);
+  room::RoomWorkingSet ws;
+  ws.EnemyLabel = kEnemiesPc;
+  ws.PLMLabel = kPlmsPc;
+  const room::MarkerContext ctx;
+  ASSERT_TRUE(room::LoadEnemyPopulation(s, ws, ctx));
+  ASSERT_TRUE(room::LoadPLMPopulation(s, ws, ctx));
+  ++ws.EnemyPopulation[0].X;
+  ++ws.PlmPopulation[0].X;
+  const auto folder = dir.Path() / "journals";
+  const auto previous = shell::ImageWriteBatch::SetJournalFolder(folder);
+  const auto journal = shell::JournalPathFor(s.RomPath, folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(journal, std::ios::binary) << "cut";
+  std::string enemyWhy, plmWhy;
+  EXPECT_EQ(room::SaveEnemyPopulation(s, ws, 0, &enemyWhy), PopulationWrite::Refused);
+  EXPECT_EQ(room::SavePLMPopulation(s, ws, &plmWhy), PopulationWrite::Refused);
+  shell::ImageWriteBatch::SetJournalFolder(previous);
+  for (const std::string& why : {enemyWhy, plmWhy})
+    EXPECT_EQ(why.rfind("the journal " + journal.string() + " of an earlier save", 0), 0u) << why;
+  EXPECT_EQ(FileBytes(s.RomPath), before);
 }
 
 }  // namespace

@@ -291,7 +291,8 @@ TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(r.RecordsConverted, 0u);
   EXPECT_EQ(f.Bytes(), before);
-  EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: the image could not be written; nothing was converted");
+  EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: nothing was converted - the image " +
+                                                  f.image.string() + " could not be written");
 
   const fixtures::CutRuns runs = fixtures::CutAtEveryPoint(f.image, f.dir.TempFolder(), [&] {
     room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);

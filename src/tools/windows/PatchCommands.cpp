@@ -230,8 +230,9 @@ bool PatchCommands::ApplyIpsInPlace(const fs::path& patch) {
     Failed(why);
     return false;
   }
-  if (!WriteChangedBytes(rom, r.before, r.after)) {
-    Failed("the image " + Short(rom) + " could not be written in place");
+  std::string why;
+  if (!WriteChangedBytes(rom, r.before, r.after, &why)) {
+    Failed("the image could not be written in place: " + why);
     return false;
   }
   return true;
