@@ -19,7 +19,9 @@ SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
         result.FailedPopulations.count(population) > 0)
       return;
     // A population that cannot be written is named and the pass goes on with the others.
-    const int moved = tools::MoveSkreesInImage(program.shell, population);
+    std::string why;
+    const int moved = tools::MoveSkreesInImage(program.shell, population, &why);
+    if (moved < 0 && result.FailureReason.empty()) result.FailureReason = why;
     if (moved < 0) result.FailedPopulations.insert(population);
     if (moved <= 0) return;
     result.MovedPopulations.insert(population);
@@ -42,6 +44,7 @@ std::string SkreesUpLogLine(const SkreesUpResult& r) {
   if (!r.FailedPopulations.empty()) {
     line += "; " + std::to_string(r.FailedPopulations.size()) + " populations could not be written, left as they were:";
     for (int32_t pc : r.FailedPopulations) line += " $" + shell::HexPad(static_cast<uint32_t>(pc), 6);
+    if (!r.FailureReason.empty()) line += " (" + r.FailureReason + ")";
   }
   if (r.FailedLoads > 0) line += "; " + std::to_string(r.FailedLoads) + " rooms or states could not be read";
   return line;

@@ -26,6 +26,7 @@ struct SkreesUpResult {
   bool RoomOnScreenMoved = false; // the room on screen's population took the move
   std::set<int32_t> MovedPopulations;
   std::set<int32_t> FailedPopulations;  // with skrees, but not written (each left as it was)
+  std::string FailureReason;            // why the first of them was not written
 };
 
 SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams);

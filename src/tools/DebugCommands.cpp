@@ -179,13 +179,20 @@ std::vector<std::pair<int64_t, uint16_t>> SkreeYWords(shell::RomFile& rom, int32
 
 }  // namespace
 
-int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
+int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc, std::string* why) {
   shell::ImageWriteBatch batch(s.RomPath);  // the population's skrees move together or not at all
+  // The pass says why once, for all its populations: the batch shows no box of its own.
+  auto refused = [&] {
+    const std::string reason = shell::SaveRefusal(batch, s.RomPath);
+    if (why) *why = reason;
+    return -1;
+  };
   auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
   if (!rom) {
     // Unwritable: a failure only where there was something to move.
     auto read = shell::RomFile::Open(s.RomPath, s.RomBase);
-    return read && SkreeYWords(*read, populationPc).empty() ? 0 : -1;
+    if (read && SkreeYWords(*read, populationPc).empty()) return 0;
+    return refused();
   }
   const auto words = SkreeYWords(*rom, populationPc);
   bool ok = true;
@@ -193,7 +200,7 @@ int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc) {
   if (!words.empty()) ok = rom->Flush() && ok;
   rom.reset();
   ok = batch.Finish() && ok;  // a refused write puts the population's other skrees back
-  return ok ? static_cast<int>(words.size()) : -1;
+  return ok ? static_cast<int>(words.size()) : refused();
 }
 
 int64_t CountAllDoors(const shell::ShellState& s, const std::vector<std::string>& roomList) {

@@ -57,8 +57,8 @@ inline constexpr uint16_t kSkreeSpecies[] = {0xDB7F, 0xFAC0};
 // `populationPc` lose 2 from their Y (16-bit arithmetic): at most 32 entries, up to the $FFFF species or
 // the end of the bank. Only those Y words are written, all or none. Returns the entries moved (0: none
 // of that kind), -1 when there were some but the image could not be opened for writing or a write was
-// refused (the population is then as it was).
-int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc);
+// refused (the population is then as it was); `why` then says why, naming the image.
+int MoveSkreesInImage(const shell::ShellState& s, int32_t populationPc, std::string* why = nullptr);
 // The same move on a population held in memory; returns the entries moved.
 int MoveSkreesUp(std::vector<room::EnemyPopulationEntry>& population);
 

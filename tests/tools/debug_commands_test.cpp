@@ -158,6 +158,10 @@ TEST(SkreesUp, TheLogLineSaysWhatMovedAndWhichPopulationsFailed) {
   EXPECT_EQ(app::SkreesUpLogLine(r),
             "Skrees Up 2px: 5 enemies in 2 populations of 3 rooms moved up 2 pixels; 2 populations could not be "
             "written, left as they were: $108000 $10A100");
+  r.FailureReason = "the image /x.sfc is read-only";
+  EXPECT_EQ(app::SkreesUpLogLine(r),
+            "Skrees Up 2px: 5 enemies in 2 populations of 3 rooms moved up 2 pixels; 2 populations could not be "
+            "written, left as they were: $108000 $10A100 (the image /x.sfc is read-only)");
   r.FailedPopulations.clear();
   r.FailedLoads = 1;
   EXPECT_EQ(app::SkreesUpLogLine(r),
@@ -196,7 +200,10 @@ TEST(SkreesUp, MovesOnlyThatKindInThePopulation) {
     const std::vector<uint8_t> moved = img.Bytes();
     const int32_t none = rom.SnesToPc(0xA18100);
     fixtures::ReadOnlyFile locked(img.s.RomPath);
-    EXPECT_EQ(tools::MoveSkreesInImage(img.s, list), -1);
+    std::string why;
+    EXPECT_EQ(tools::MoveSkreesInImage(img.s, list, &why), -1);
+    EXPECT_NE(why.find(img.s.RomPath), std::string::npos) << why;
+    EXPECT_NE(why.find("read-only"), std::string::npos) << why;
     EXPECT_EQ(tools::MoveSkreesInImage(img.s, none), 0);
     EXPECT_EQ(img.Bytes(), moved);
   }

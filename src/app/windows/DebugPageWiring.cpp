@@ -68,7 +68,10 @@ void SkreesUp(shell::MainWindow& w) {
   if (s.RomPath.empty()) return;
   const SkreesUpResult r = SkreesUp2px(p, w.seams());
   if (!r.Ran) return;
-  s.log.LogLine(SkreesUpLogLine(r));
+  const std::string line = SkreesUpLogLine(r);
+  s.log.LogLine(line);
+  // One notice for every population left as it was, with the reason.
+  if (!r.FailedPopulations.empty()) s.alerts.ShowNotice(" Skrees Up 2px", line);
   if (r.RoomOnScreenMoved) ReplaceEnemyMarkers(w);
 }
 

@@ -64,6 +64,9 @@ class RefusedToolSavesTest : public ::testing::Test {
       image[pc + 4] = 0x00;
       image[pc + 5] = 0x97;
     }
+    // The hall's first enemy a skree, for Skrees Up 2px ($A1:9000).
+    image[0x109000] = static_cast<uint8_t>(tools::kSkreeSpecies[0]);
+    image[0x109001] = static_cast<uint8_t>(tools::kSkreeSpecies[0] >> 8);
     fixtures::WriteFileBytes(p.image, image);
     chunk_ = p.dir.Path() / "chunk.bin";
     fixtures::WriteFileBytes(chunk_, Bytes(16, 0x5A));
@@ -87,7 +90,7 @@ class RefusedToolSavesTest : public ::testing::Test {
 
   struct ToolSave {
     const char* name;
-    std::string said;         // what the notice says before the reason
+    std::string said;         // what the notice says before the reason (or, with reasonLater, first)
     bool undoesCutSaveFirst;  // the command sets a journal left in place aside before it writes
     bool inPlace;             // it writes in place only, in a folder that takes no new file
     std::function<void()> act;
@@ -128,6 +131,8 @@ class RefusedToolSavesTest : public ::testing::Test {
                ->setText(QString::fromStdString(shell::HexPad(static_cast<uint32_t>(at), 6)));
            Child<QPushButton>("DebugCommand(0)")->click();
          }},
+        {"Skrees Up 2px", "Skrees Up 2px: ", false, false,
+         [this] { Child<QPushButton>("DebugCommand(2)")->click(); }},
         {"Reset Checksum in place", "CheckSum not reset - ", true, true,
          [this] { main().mnuCheckSum->trigger(); }},
         {"Apply IPS Patch in place", "Patch not applied: the image could not be written in place: ", true,
@@ -161,7 +166,10 @@ class RefusedToolSavesTest : public ::testing::Test {
         notices << QString::fromStdString(p.alerts.texts[i]);
       EXPECT_EQ(notices.size(), 1) << notices.join(" | ").toStdString();
       if (!notices.isEmpty()) {
-        EXPECT_TRUE(notices[0].startsWith(QString::fromStdString(save.said) + why))
+        // A pass over many populations counts what it did first, then names those left and why.
+        const bool reasonLater = save.said == "Skrees Up 2px: ";
+        EXPECT_TRUE(reasonLater ? notices[0].startsWith(QString::fromStdString(save.said)) && notices[0].contains(why)
+                                : notices[0].startsWith(QString::fromStdString(save.said) + why))
             << notices[0].toStdString();
       }
       const auto& log = program().shell.log.Lines;
