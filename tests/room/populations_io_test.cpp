@@ -333,20 +333,31 @@ TEST(Populations, LabelsFromTheStateData) {
   EXPECT_EQ(program.room.EnemyLabel, 0);
 }
 
-TEST(Populations, ThroughTheImagePath) {
-  RomBuilder rom(fixtures::kLoRomSize, true);
-  rom.AddEnemyPopulation(kEnemies, Enemies(2), 1).AddPlmPopulation(kPlms, Plms(4));
+// Two enemies and four PLMs in a headered image on disk, loaded through its path.
+struct PopulationsOnDisk {
+  RomBuilder rom{fixtures::kLoRomSize, true};
   fixtures::TempDir dir;
   shell::ShellState s;
-  s.RomPath = rom.SaveIn(dir);
-  s.RomBase = 513;
-  const auto before = FileBytes(s.RomPath);
+  std::vector<uint8_t> before;
   room::RoomWorkingSet ws;
-  ws.EnemyLabel = kEnemiesPc;
-  ws.PLMLabel = kPlmsPc;
   const room::MarkerContext ctx;
-  ASSERT_TRUE(room::LoadEnemyPopulation(s, ws, ctx));
-  ASSERT_TRUE(room::LoadPLMPopulation(s, ws, ctx));
+
+  PopulationsOnDisk() {
+    rom.AddEnemyPopulation(kEnemies, Enemies(2), 1).AddPlmPopulation(kPlms, Plms(4));
+    s.RomPath = rom.SaveIn(dir);
+    s.RomBase = 513;
+    before = FileBytes(s.RomPath);
+    ws.EnemyLabel = kEnemiesPc;
+    ws.PLMLabel = kPlmsPc;
+    EXPECT_TRUE(room::LoadEnemyPopulation(s, ws, ctx));
+    EXPECT_TRUE(room::LoadPLMPopulation(s, ws, ctx));
+  }
+};
+
+TEST(Populations, ThroughTheImagePath) {
+  PopulationsOnDisk d;
+  if (HasFailure()) return;
+  auto& [rom, dir, s, before, ws, ctx] = d;
   EXPECT_EQ(ws.EnemyPopulation, Enemies(2));
   EXPECT_EQ(ws.PlmPopulation, Plms(4));
   EXPECT_EQ(room::SaveEnemyPopulation(s, ws, 0), PopulationWrite::Written);
@@ -362,19 +373,9 @@ TEST(Populations, ThroughTheImagePath) {
 // A save its batch refuses before it writes (the journal of an earlier save cut short is still there)
 // is Refused, with the batch's reason for the caller to show.
 TEST(Populations, ARefusalOfTheBatchGivesItsReason) {
-  RomBuilder rom(fixtures::kLoRomSize, true);
-  rom.AddEnemyPopulation(kEnemies, Enemies(2), 1).AddPlmPopulation(kPlms, Plms(4));
-  fixtures::TempDir dir;
-  shell::ShellState s;
-  s.RomPath = rom.SaveIn(dir);
-  s.RomBase = 513;
-  const auto before = FileBytes(s.RomPath);
-  room::RoomWorkingSet ws;
-  ws.EnemyLabel = kEnemiesPc;
-  ws.PLMLabel = kPlmsPc;
-  const room::MarkerContext ctx;
-  ASSERT_TRUE(room::LoadEnemyPopulation(s, ws, ctx));
-  ASSERT_TRUE(room::LoadPLMPopulation(s, ws, ctx));
+  PopulationsOnDisk d;
+  if (HasFailure()) return;
+  auto& [rom, dir, s, before, ws, ctx] = d;
   ++ws.EnemyPopulation[0].X;
   ++ws.PlmPopulation[0].X;
   const auto folder = dir.Path() / "journals";
