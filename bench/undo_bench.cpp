@@ -49,7 +49,7 @@ void BM_StashAndPutBack(benchmark::State& state) {
   FiftyScreenRoom(p.room, true);
   for (auto _ : state) {
     room::StashRoom(p, -1);
-    benchmark::DoNotOptimize(room::StashRoom(p, 0).LevelRestored);
+    benchmark::DoNotOptimize(room::StashRoom(p, 0).RoomRestored);
   }
 }
 BENCHMARK(BM_StashAndPutBack);

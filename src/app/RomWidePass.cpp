@@ -16,72 +16,24 @@ namespace {
 
 constexpr int32_t kAlertCorruptedRoomHeader = 5;
 
-// What the scan-only loads replace in the working set. The reload of the user's room puts it back
-// from the image; when that reload fails, these go back instead so the records still match the
-// arrays on screen.
-struct KeptRoomRecords {
-  room::RoomHeader Header;
-  room::RoomStateData State;
-  room::RoomPointers Pointers;
-  room::StateListView StateList;
-  room::RoomStateTypes StateTypes;
-  uint32_t RoomListColour = 0;
-  int32_t StateDataPos = 0, EnemyLabel = 0, PLMLabel = 0, LoadedHeaderPc = -1;
-  uint8_t EnemyPopulationBank = 0;
-  std::string LoadedStateCode;
-  uint16_t LoadedOccurrence = 0;
-  // A picture pass loads level data too.
-  std::vector<uint16_t> Layer1, Layer2;
-  std::vector<uint8_t> Bts;
-  uint16_t Layer1Size = 0;
-
-  explicit KeptRoomRecords(const room::RoomWorkingSet& w)
-      : Header(w.CurrentRoomHeader), State(w.CurrentStateData), Pointers(w.RoomPointers),
-        StateList(w.TestCodeList1), StateTypes(w.RoomStatesCombo), RoomListColour(w.MDBComboBackColor),
-        StateDataPos(w.StateDataPos), EnemyLabel(w.EnemyLabel), PLMLabel(w.PLMLabel),
-        LoadedHeaderPc(w.LoadedHeaderPc), EnemyPopulationBank(w.EnemyPopulationBank),
-        LoadedStateCode(w.LoadedStateCode), LoadedOccurrence(w.LoadedOccurrence), Layer1(w.Layer1),
-        Layer2(w.Layer2), Bts(w.Bts), Layer1Size(w.Layer1Size) {}
-
-  void PutBack(room::RoomWorkingSet& w) const {
-    w.CurrentRoomHeader = Header;
-    w.CurrentStateData = State;
-    w.RoomPointers = Pointers;
-    w.TestCodeList1 = StateList;
-    w.RoomStatesCombo = StateTypes;
-    w.MDBComboBackColor = RoomListColour;
-    w.StateDataPos = StateDataPos;
-    w.EnemyLabel = EnemyLabel;
-    w.PLMLabel = PLMLabel;
-    w.LoadedHeaderPc = LoadedHeaderPc;
-    w.EnemyPopulationBank = EnemyPopulationBank;
-    w.LoadedStateCode = LoadedStateCode;
-    w.LoadedOccurrence = LoadedOccurrence;
-    w.Layer1 = Layer1;
-    w.Layer2 = Layer2;
-    w.Bts = Bts;
-    w.Layer1Size = Layer1Size;
-  }
-};
-
 // Everything the pass changes outside the room records, undone in reverse order on every way out.
 class PassScope {
  public:
-  PassScope(Program& program, shell::Seams& seams, bool stash, bool bitmap)
-      : program_(program), seams_(seams), stash_(stash), bitmap_(bitmap), kept_(program.room) {
+  PassScope(Program& program, shell::Seams& seams, bool bitmap)
+      : program_(program), seams_(seams), bitmap_(bitmap) {
     seams_.DisableForms("");
     SetFlag(true);
-    if (stash_) room::StashRoom(program_, -1);
+    room::StashRoom(program_, -1);
   }
   ~PassScope() {
     try {
       Finish();
     } catch (...) {
-      // A destructor must not throw; the snapshot, flags and windows below are put back regardless.
+      // A destructor must not throw; the room on screen, flags and windows below are put back regardless.
     }
-    if (stash_ && !stashBack_) {
+    if (program_.roomStash.Snapshot.Taken) {
       try {
-        room::StashRoom(program_, 0);
+        room::PutRoomSnapshotBack(program_, program_.roomStash.Snapshot, false);
       } catch (...) {
       }
     }
@@ -105,38 +57,30 @@ class PassScope {
     silenced_ = true;
   }
 
-  // The user's room and state again (still in the pass's mode), then the snapshot.
+  // The user's room and state loaded again from the image, so the windows show that room (its tileset,
+  // its size), then the room on screen given back whole over it. When the load fails, or no room was on
+  // screen, the room on screen comes back all the same: no room of the pass stays loaded for a save.
   void Finish() {
     if (finished_) return;
     finished_ = true;
-    room::RoomWorkingSet& w = program_.room;
-    if (kept_.LoadedHeaderPc >= 0) {
-      const std::string code = kept_.LoadedStateCode;
+    const room::RoomWorkingSet& kept = program_.roomStash.Snapshot.Room;
+    bool loadedAgain = false;
+    if (kept.LoadedHeaderPc >= 0) {
       // A picture pass's loads end before the populations and leave the canvas hidden: the user's
-      // room comes back by a full load, with its markers and its canvas shown and taking keys.
+      // room comes back by a full load.
       if (bitmap_) SetFlag(false);
       // The state list's selection is set by the load under its Tag guard, so no state is chosen by
       // its handler; as another state of the same room, it leaves the area map (and its edits) alone.
       program_.mainForm.TestCodeList1Tag = bitmap_ ? 2 : 1;
-      userRoomBack_ = seams_.LoadRoom(kept_.LoadedHeaderPc, code, static_cast<int16_t>(kept_.LoadedOccurrence)) &&
-                      w.LoadedHeaderPc == kept_.LoadedHeaderPc && w.LoadedStateCode == kept_.LoadedStateCode &&
-                      w.LoadedOccurrence == kept_.LoadedOccurrence;
+      const room::RoomWorkingSet& w = program_.room;
+      loadedAgain = seams_.LoadRoom(kept.LoadedHeaderPc, kept.LoadedStateCode,
+                                    static_cast<int16_t>(kept.LoadedOccurrence)) &&
+                    w.LoadedHeaderPc == kept.LoadedHeaderPc && w.LoadedStateCode == kept.LoadedStateCode &&
+                    w.LoadedOccurrence == kept.LoadedOccurrence;
       program_.mainForm.TestCodeList1Tag = 0;
-      if (userRoomBack_) {
-        // Pointer-panel values not saved yet are the user's, not the image's.
-        w.RoomPointers = kept_.Pointers;
-      } else {
-        kept_.PutBack(w);
-      }
-    } else {
-      // No room was on screen: the last room the pass visited must not stay loaded, or a Save Room
-      // would write its scan-only records back.
-      kept_.PutBack(w);
     }
-    if (stash_) {
-      stashBack_ = true;
-      room::StashRoom(program_, 0);
-    }
+    userRoomBack_ = room::PutRoomSnapshotBack(program_, program_.roomStash.Snapshot, loadedAgain).RoomRestored &&
+                    loadedAgain;
   }
 
  private:
@@ -144,13 +88,10 @@ class PassScope {
 
   Program& program_;
   shell::Seams& seams_;
-  bool stash_;
   bool bitmap_;
-  KeptRoomRecords kept_;
   bool finished_ = false;
   bool userRoomBack_ = false;
   bool silenced_ = false;  // alert 5 silenced by the pass, not by the user
-  bool stashBack_ = false;
 };
 
 }  // namespace
@@ -166,7 +107,7 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
   RomWidePassResult result;
   if (program.shell.RomPath.empty()) return result;
   result.Ran = true;
-  PassScope scope(program, seams, options.Stash, options.Bitmap);
+  PassScope scope(program, seams, options.Bitmap);
   room::RoomWorkingSet& w = program.room;
   // A copy: a load may not change the list being walked.
   const std::vector<std::string> rooms = program.romInfo.RoomList;

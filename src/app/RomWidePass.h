@@ -1,9 +1,9 @@
 #pragma once
 // The ROM-wide pass: every state of every room of the room list loaded in scan-only mode, one after
-// the other, with a call for each (or, for pictures, each room's default state loaded and drawn). The room on screen is kept around it: all windows are disabled,
-// the room snapshot is taken (when asked), and afterwards the user's room and state are loaded again,
-// the snapshot goes back (only into the room and state it was taken from), ScanOnly is cleared and
-// the windows are enabled, on every way out.
+// the other, with a call for each (or, for pictures, each room's default state loaded and drawn). The
+// room on screen is kept around it: all windows are disabled, the room on screen is taken whole, and
+// afterwards the user's room and state are loaded again and the room on screen given back whole over
+// that load, ScanOnly is cleared and the windows are enabled, on every way out.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,7 +30,6 @@ struct PassStateVisit {
 };
 
 struct RomWidePassOptions {
-  bool Stash = true;  // keep the room snapshot around the pass
   // BitmapPass in place of ScanOnly: each room is loaded and drawn (no populations, no markers), its
   // default state only.
   bool Bitmap = false;
@@ -46,7 +45,7 @@ struct RomWidePassResult {
   size_t States = 0;         // states loaded
   size_t FailedLoads = 0;    // rooms or states that could not be read
   size_t Skipped = 0;        // entries that are not a header's PC
-  bool UserRoomBack = false; // the room and state on screen before the pass were loaded again
+  bool UserRoomBack = false; // the room and state on screen before the pass were loaded again and given back
 };
 
 // The task-log line naming a room list entry a pass skipped.

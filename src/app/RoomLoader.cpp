@@ -51,15 +51,27 @@ const char* FaultText(LevelDataFault f) {
 
 // A load that cannot go on: the lists turn red (once, until a load succeeds) and the user is told,
 // except while the program starts or opens an image, where the caller reads RoomLoadFailed.
+// A room on screen keeps its own state list, red: a save, a pick, a pass and the test room read that
+// list, and the failed room's would name states it does not have. The entry the walk stopped at is
+// named in the task log instead.
 LoadRoomOutcome Fail(app::Program& program, const LoadRoomHooks& hooks, StateListView list,
-                     LoadRoomOutcome outcome, const std::string& unknownItem = {}) {
+                     LoadRoomOutcome outcome, int32_t headerPc, const std::string& unknownItem = {}) {
   shell::ShellState& s = program.shell;
   RoomWorkingSet& w = program.room;
   if (s.RoomLoadFailed) return outcome;
-  if (!unknownItem.empty()) list.Items.push_back(unknownItem);
+  const bool roomOnScreen = w.LoadedHeaderPc >= 0 && !s.IsLoadingForm;
+  if (roomOnScreen) {
+    if (!unknownItem.empty())
+      s.log.LogLine("Room " + RoomText(headerPc) + ": its state list stops at " + unknownItem +
+                    "; the room is not opened");
+    list.Items = w.TestCodeList1.Items;
+    list.Selected = w.TestCodeList1.Selected;
+  } else if (!unknownItem.empty()) {
+    list.Items.push_back(unknownItem);
+  }
   list.BackColor = kListRed;
   list.ForeColor = kListDarkText;
-  list.Selected = list.Items.empty() ? -1 : 0;
+  if (!roomOnScreen) list.Selected = list.Items.empty() ? -1 : 0;
   w.TestCodeList1 = std::move(list);
   w.MDBComboBackColor = kListRed;
   Call(hooks.ShowStateList);
@@ -169,7 +181,7 @@ class RoomLoad {
  private:
   LoadRoomOutcome Stop(LoadRoomOutcome outcome, const std::string& unknownItem = {}) {
     rom_.reset();
-    return Fail(p_, hooks_, std::move(list_), outcome, unknownItem);
+    return Fail(p_, hooks_, std::move(list_), outcome, headerPc_, unknownItem);
   }
 
   app::Program& p_;

@@ -17,6 +17,7 @@
 #include "app/Program.h"
 #include "room/LevelData.h"
 #include "room/RoomHeader.h"
+#include "room/RoomHeaderBoxes.h"
 
 namespace room {
 
@@ -55,13 +56,6 @@ struct CheckedLevelData {
 };
 CheckedLevelData CheckLevelData(std::span<const uint8_t> bytes, uint8_t width, uint8_t height);
 
-// The header boxes of the main window.
-struct RoomHeaderBoxes {
-  int RegionIndex = -1;                 // item of RegionCombo1; -1 for an area above 7
-  std::string RegionText;               // "Unknown Area" for an area above 7, else empty (the item shows)
-  std::string WidthText1, HeightText1;  // one hex digit
-  std::string XText1, YText1, UpScrollerText1, DownScrollerText1, RoomIndexText1, Unknown4Text1;
-};
 RoomHeaderBoxes HeaderBoxTexts(const RoomHeader& h);
 
 // Layer-2 controls for a Layer2Scroll value: the scroll bars XYScroll1(0) and (1) (1-16, 16 for a

@@ -1010,7 +1010,8 @@ void SaveRun::Report() {
 // its entry's place, stays the state on screen under its new item (a changed code can renumber the
 // items). The list and NewStateText1 follow it, whatever the list showed while a question was open.
 void SaveRun::RebuildStateList() {
-  if (!state_ || form_.TestCodeList1Count <= 1) return;
+  // Whatever the list holds: the saved state's code may have changed in a room of one state too.
+  if (!state_) return;
   auto again = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
   if (!again) return;
   const StateWalkResult rewalk = WalkStates(*again, headerPc_, states_);

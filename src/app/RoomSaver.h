@@ -43,9 +43,8 @@ struct SaveRoomForm {
   std::string WidthText1, HeightText1, XText1, YText1, UpScrollerText1, DownScrollerText1, RoomIndexText1,
       Unknown4Text1;
   std::optional<uint8_t> RegionCombo1;  // the selected area
-  // The state list: its text and item count (the log line and its rebuild).
+  // The state saved (NewStateText1), for the log line.
   std::string TestCodeList1Text;
-  int TestCodeList1Count = 0;
   std::string MDBComboText;  // the room list's text, for the log line
   // Condition frame: the code selected in RoomStatesCombo, the one-byte parameter StateChecker1(2) and
   // the two-byte parameter StateChecker1(3).

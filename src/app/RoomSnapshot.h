@@ -1,24 +1,31 @@
 #pragma once
-// The room snapshot kept around a ROM-wide pass: the pass's room loads replace the working set, and
-// the snapshot puts back everything of the room on screen that is not saved yet (level layers,
-// populations, the area map and the unsaved-changes flags). Nothing here touches the image.
+// The room on screen as one value: the working set with the room and state it was loaded as, the
+// scroll-PLM mode and its marks, the tileset with its tables and the Mode 7 map, the area map, the FX
+// entry shown, and every box and list of the windows a user can change and not save yet. A step that
+// loads another room for a while (a ROM-wide pass, the test room's save into its copy, a reload that
+// may fail) takes it whole before and gives it back whole after, so a field added to the room on screen
+// is kept by every such step at once. Nothing here touches the image.
 //
-// The snapshot keeps whole arrays with their sizes, the population counts and the undo history, so a
-// pass loses nothing: an unsaved Add or Delete Layer 2 or a changed count comes back as it was. Data
-// goes back only to the room and state it was taken from: level layers when the room on screen has the
-// same header, state record, level-data pointer and block count, each population when it is also read
-// from the same place.
-// The area map comes back with the place it is saved to.
+// Data goes back only to the room and state it was taken from: when the step loaded the room on screen
+// again, the value goes back only when that load put the same room and state record on screen; a step
+// that loaded nothing, or whose load failed, gets the whole value back (its records match its arrays).
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <optional>
+#include <string>
 
-#include "room/EnemyPopulationEntry.h"
+#include "editing/ScrollEditor.h"
+#include "objects/Fx1List.h"
+#include "render/TilesetState.h"
 #include "room/Markers.h"
-#include "room/PLMPopulationEntry.h"
-#include "room/UndoRing.h"
+#include "room/RoomHeaderBoxes.h"
+#include "room/RoomSaveState.h"
+#include "room/RoomWorkingSet.h"
+#include "room/ScrollTableExtent.h"
+#include "room/StateTypes.h"
 #include "tables/AreaMap.h"
+#include "tileset/TileTableState.h"
 
 namespace app {
 struct Program;
@@ -26,67 +33,100 @@ struct Program;
 
 namespace room {
 
-struct RoomSnapshot {
-  bool Taken = false;
-  // Where the layers and populations belong.
-  int32_t HeaderPc = -1;
-  int32_t StateDataPos = -1;  // the state's record: two states may share level data and populations
-  uint32_t LevelDataPtr = 0;
-  int32_t EnemyLabel = 0;
-  int32_t PLMLabel = 0;
-
-  std::vector<uint16_t> Layer1;
-  std::vector<uint16_t> Layer2;
-  std::vector<uint8_t> Bts;
-  UndoRing UndoBuffer;
-
-  std::vector<EnemyPopulationEntry> EnemyPopulation;
-  std::vector<PLMPopulationEntry> PlmPopulation;
-  std::array<int16_t, 2> EnemyPLMScroll1{};
-  std::array<int16_t, 2> EnemyPLMScroll1Tag{};
-  std::array<int, 2> CountBars{};  // the count bars as the user left them (a count not saved yet)
-
-  std::array<uint16_t, tables::kAreaMapTileCount> AreaMapTiles{};
-  std::array<uint8_t, tables::kAreaMapTileCount> MapRevealFlags{};
-  int32_t AreaMapPc = -1;
-  int32_t AreaStationBitsPc = -1;
-
-  bool RoomChanged = false;
-  bool MapModified = false;
-  bool mnuSaveWarning = false;  // the check of "Check Unsaved Changes"
+// What the main window's boxes and lists hold of the room on screen: a save reads these, and a step
+// that loads another room gives them back.
+struct RoomWindowValues {
+  RoomHeaderBoxes Header;
+  std::optional<uint8_t> Tileset;  // StateGraphicSetCombo1; none: no item selected (a byte past the list)
+  std::optional<uint8_t> CreSet;   // StateCRESetCombo1; none: no item selected
+  bool CreSetEnabled = false;
+  // RoomStatesCombo (its items and the one chosen) and the parameter boxes StateChecker1(0)-(3).
+  RoomStateTypes Condition;
+  // The music lists' items, each with the one chosen (-1 none): a load may have added "XX = ???".
+  std::vector<std::string> MusicTrackItems, MusicControlItems;
+  int MusicTrack1 = -1, MusicControl1 = -1;
+  std::array<int, 2> XYScroll1{16, 16};
+  bool BgData = false;  // Layer2TypeCheck(1) "BG Data" ticked
+  std::array<int, 2> CountBars{};  // EnemyPLMScroll1(0) and (1)
+  bool SaveWarning = false;        // "Check Unsaved Changes"
+  std::array<int, 2> ViewScroll{};  // the level editor's scroll bars: where the user looks
+  bool operator==(const RoomWindowValues&) const = default;
 };
 
-// What the snapshot needs of the windows; an empty hook does nothing (no check reads as unticked).
+struct RoomSnapshot {
+  bool Taken = false;
+  RoomWorkingSet Room;
+  std::string NewMDBText1, NewStateText1;
+  bool NewMDBText1Visible = false;
+  tables::AreaMapState AreaMap;
+  bool ScrollPlmMode = false;
+  editing::ScrollEditorState ScrollEditor;
+  render::TilesetState Tileset;
+  tileset::TileTableState TileTable;
+  objects::Fx1State Fx;
+  objects::LiquidBars LiquidBars;
+  // What the image's reads left behind for the room on screen: a save into a copy changes these too.
+  RoomSaveState RoomSave;
+  ::room::RecordStarts RecordStarts;
+  std::string LevelCaption;
+  int16_t ForceSaveCountdown = 0;
+  RoomWindowValues Windows;
+};
+
+// What the snapshot needs of the windows; an empty hook does nothing.
 struct StashRoomHooks {
-  std::function<bool()> SaveWarningTicked;
-  std::function<void(bool ticked)> SetSaveWarning;
-  std::function<void()> DrawRoomLevel;  // the whole room
-  std::function<void()> DrawAreaMap;
-  // The view the markers are placed for; without it the markers are left as they are.
+  std::function<RoomWindowValues()> WindowValues;
+  std::function<void(const RoomWindowValues&)> ShowWindowValues;
+  // Unticks "Check Unsaved Changes" so that a pass's loads ask nothing.
+  std::function<void()> UntickSaveWarning;
+  // Every window shows the room on screen again from the program's state: the lists, the canvas
+  // (shown, at the room's size, drawn whole, with its markers), the area map, the pointer panel, the
+  // undo items, the tileset and Mode 7 windows, the FX editor and the level editor's caption.
+  std::function<void()> ShowRoomOnScreen;
+  // The view the markers are placed for.
   std::function<MarkerContext()> MarkerContextNow;
-  // The count bars EnemyPLMScroll1(0) and (1): a load in the pass sets them to the image's counts.
-  std::function<std::array<int, 2>()> CountBars;
-  std::function<void(const std::array<int, 2>&)> SetCountBars;
 };
 
 struct RoomStash {
-  RoomSnapshot Snapshot;
+  RoomSnapshot Snapshot;  // the one StashRoom takes and puts back
   StashRoomHooks Hooks;
 };
 
-// What putting the snapshot back restored.
+// What putting the snapshot back did.
 struct StashResult {
   bool Taken = false;    // mode -1: the snapshot was taken
   bool PutBack = false;  // another mode: a snapshot was there and went back
-  bool LevelRestored = false;
-  bool EnemiesRestored = false;
-  bool PlmsRestored = false;
+  bool RoomRestored = false;  // the room on screen with its unsaved edits came back
 };
 
-// mode -1 takes the snapshot and unticks "Check Unsaved Changes" so that the pass's loads ask
-// nothing; any other mode puts it back (the pass has loaded the room on screen again first), redraws
-// the room and the area map and places the markers again. Putting back without a snapshot does
-// nothing. RoomChanged, MapModified, the check and the area map always come back.
+// The whole room on screen, taken now.
+void TakeRoomSnapshot(app::Program& program, RoomSnapshot& snapshot);
+// Gives `snapshot` back and shows it. `loadedAgain`: the step loaded the room on screen again, so the
+// room comes back only when that load put the same room and state record on screen. A refusal of
+// Save Room set meanwhile stays, and so does a newer read of the state list file.
+StashResult PutRoomSnapshotBack(app::Program& program, RoomSnapshot& snapshot, bool loadedAgain);
+
+// mode -1 takes the program's snapshot and unticks "Check Unsaved Changes" so that a pass's loads ask
+// nothing; any other mode puts it back after the pass loaded the room on screen again. Putting back
+// without a snapshot does nothing.
 StashResult StashRoom(app::Program& program, int32_t mode);
+
+// The room on screen kept around a step that may load another room or state: given back whole when it
+// goes out of scope, unless the step's own result is kept (Keep) or it was given back already.
+class RoomOnScreenKeeper {
+ public:
+  explicit RoomOnScreenKeeper(app::Program& program);
+  ~RoomOnScreenKeeper();
+  RoomOnScreenKeeper(const RoomOnScreenKeeper&) = delete;
+  RoomOnScreenKeeper& operator=(const RoomOnScreenKeeper&) = delete;
+
+  // The step's result stays on screen (a reload that worked).
+  void Keep() { snapshot_.Taken = false; }
+  StashResult GiveBack(bool loadedAgain = false);
+
+ private:
+  app::Program& program_;
+  RoomSnapshot snapshot_;
+};
 
 }  // namespace room

@@ -1,5 +1,6 @@
 #include "app/StateSelection.h"
 
+#include "app/RoomSnapshot.h"
 #include "app/Startup.h"
 #include "shell/Addresses.h"
 
@@ -121,6 +122,13 @@ bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams) {
                                      static_cast<int16_t>(state->Occurrence));
   form.TestCodeList1Tag = 0;
   return loaded;
+}
+
+bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams) {
+  RoomOnScreenKeeper keeper(program);
+  if (!ReloadStateOnScreen(program, seams)) return false;  // the keeper gives the room back
+  keeper.Keep();
+  return true;
 }
 
 }  // namespace room

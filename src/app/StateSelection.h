@@ -61,4 +61,9 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
 // room. False when they name nothing or the load failed.
 bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams);
 
+// The same, for a step that wrote the image under the room on screen (a resize, Save Pointers, a
+// patch, a level-pointer pass): when the load fails, the room on screen is given back whole, so that
+// nothing of a half-read room stays for a save. False when the load failed.
+bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams);
+
 }  // namespace room

@@ -15,6 +15,7 @@ struct RoomStateTypes {
   bool Enabled = true;
   int Frame = 5;                             // StateFrame1(Frame) shows the code's parameters
   std::array<std::string, 4> StateChecker1;  // E1E0, E3E2, E0, E1E0
+  bool operator==(const RoomStateTypes&) const = default;
 };
 
 // `e` holds the four bytes after the chosen entry's Condition (all 0 when the entry is 4 bytes or

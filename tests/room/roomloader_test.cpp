@@ -448,8 +448,13 @@ TEST(RoomLoader, FailedLoadsKeepTheRoomOnScreen) {
       EXPECT_NE(f.program.shell.log.Lines.back().find(c.logged), std::string::npos)
           << f.program.shell.log.Lines.back();
     }
+    // The list keeps the states of the room on screen: a save or a pick reads it.
+    EXPECT_EQ(w.TestCodeList1.Items, before.TestCodeList1.Items);
     if (c.outcome == LoadRoomOutcome::UnknownState) {
-      EXPECT_EQ(w.TestCodeList1.Items.back(), "E5F0 = Unknown RoomState");
+      const auto& lines = f.program.shell.log.Lines;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("stops at E5F0 = Unknown RoomState") != std::string::npos;
+      }));
     }
   }
 }

@@ -477,7 +477,6 @@ TEST(RoomSaver, ConditionCodeIsChangedOnlyToOneOfTheSameEntryLength) {
       items = v;
       selected = at;
     };
-    form.TestCodeList1Count = 2;
     ASSERT_TRUE(Save(f, form, hooks).Ok());
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
     EXPECT_EQ(rom->ReadWord(f.entryPcs[0]), c.written);

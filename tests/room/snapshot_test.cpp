@@ -55,16 +55,19 @@ Kept KeptNow(const app::Program& p, bool check) {
           check};
 }
 
-// The working set's hooks of the snapshot, recording what they were asked.
+// The snapshot's hooks as the windows would have them, recording what they were asked.
 struct SnapshotWindows {
-  bool check = true;
-  int drawn = 0, mapsDrawn = 0, markersPlaced = 0;
+  room::RoomWindowValues values;  // what the windows show
+  int shown = 0, markersPlaced = 0;
   explicit SnapshotWindows(app::Program& p) {
+    values.SaveWarning = true;
+    values.MusicTrack1 = 3;
+    values.Condition.Items = {"$E612", "$E629"};
     room::StashRoomHooks& h = p.roomStash.Hooks;
-    h.SaveWarningTicked = [this] { return check; };
-    h.SetSaveWarning = [this](bool on) { check = on; };
-    h.DrawRoomLevel = [this] { ++drawn; };
-    h.DrawAreaMap = [this] { ++mapsDrawn; };
+    h.WindowValues = [this] { return values; };
+    h.ShowWindowValues = [this](const room::RoomWindowValues& v) { values = v; };
+    h.UntickSaveWarning = [this] { values.SaveWarning = false; };
+    h.ShowRoomOnScreen = [this] { ++shown; };
     h.MarkerContextNow = [this] {
       ++markersPlaced;
       return room::MarkerContext{};
@@ -169,23 +172,44 @@ TEST(RoomSnapshot, BitmapPassLeavesTheRoomAndItsEditsAsTheyWere) {
   p.areaMap.MapRevealFlags[40] = 1;
   p.areaMap.AreaMapPc = 0x1B000;
   p.areaMap.MapModified = true;
-  const Kept before = KeptNow(p, windows.check);
+  // And what lies beyond the arrays: the scroll-PLM marks, a typed pointer, a painted Mode 7 cell, an
+  // unsaved FX entry and the windows' boxes.
+  p.room.ScrollPlmData.assign(p.room.ScrollPlmData.size(), 0);
+  p.room.ScrollPlmData[1] = 0x80;
+  p.shell.ScrollPlmMode = true;
+  p.room.PointerPanel.PointerText1[room::kFxBox] = "9ABC";
+  p.tileset.Mode7Map[7] = 0x42;
+  p.objects.fx.CurrentFX1.LiquidBaseY = 0x0123;
+  windows.values.MusicTrack1 = 5;
+  windows.values.Condition.Selected = 1;
+  const room::RoomWindowValues valuesBefore = windows.values;
+  const Kept before = KeptNow(p, windows.values.SaveWarning);
+  const std::string stateText = p.mainForm.NewStateText1;
 
   room::StashRoom(p, -1);
-  EXPECT_FALSE(windows.check);  // the pass's loads ask nothing
+  EXPECT_FALSE(windows.values.SaveWarning);  // the pass's loads ask nothing
   p.tools.BitmapPass = true;
   ASSERT_EQ(f.Pick(f.otherPc), room::LoadRoomOutcome::BitmapPassExit);
   EXPECT_EQ(p.room.Layer1.size(), 256u);
   p.tools.BitmapPass = false;
   ASSERT_EQ(f.Pick(f.userPc), room::LoadRoomOutcome::Loaded);
   ASSERT_EQ(p.room.Layer1, loadedLayer1);
+  windows.values = room::RoomWindowValues{};  // the reload showed the image's values
+  p.shell.ScrollPlmMode = false;
 
   const room::StashResult r = room::StashRoom(p, 0);
-  EXPECT_TRUE(r.PutBack && r.LevelRestored && r.EnemiesRestored && r.PlmsRestored);
-  EXPECT_EQ(KeptNow(p, windows.check), before);
-  EXPECT_EQ(windows.drawn, 1);
-  EXPECT_EQ(windows.mapsDrawn, 1);
+  EXPECT_TRUE(r.PutBack && r.RoomRestored);
+  EXPECT_EQ(KeptNow(p, windows.values.SaveWarning), before);
+  EXPECT_EQ(windows.shown, 1);
   EXPECT_EQ(windows.markersPlaced, 1);
+  EXPECT_EQ(windows.values.MusicTrack1, valuesBefore.MusicTrack1);
+  EXPECT_EQ(windows.values.Condition.Selected, 1);
+  EXPECT_EQ(p.room.ScrollPlmData[1], 0x80);
+  EXPECT_TRUE(p.shell.ScrollPlmMode);
+  EXPECT_EQ(p.room.PointerPanel.PointerText1[room::kFxBox], "9ABC");
+  EXPECT_EQ(p.tileset.Mode7Map[7], 0x42);
+  EXPECT_EQ(p.objects.fx.CurrentFX1.LiquidBaseY, 0x0123);
+  EXPECT_EQ(p.mainForm.NewStateText1, stateText);
   EXPECT_TRUE(p.room.Markers.EnemyBox[4].Enabled);
   EXPECT_FALSE(p.room.Markers.EnemyBox[5].Enabled);
 
@@ -207,51 +231,58 @@ TEST(RoomSnapshot, PutBackOnlyToTheRoomItWasTakenFrom) {
   p.areaMap.MapModified = true;
   room::StashRoom(p, -1);
 
-  // The pass ends on another room: its own arrays and populations stay; the flags and the map come
-  // back.
+  // The pass ends on another room: all of that room stays, with its own flag; the map and the check
+  // of "Check Unsaved Changes" come back.
   ASSERT_EQ(f.Pick(f.otherPc), room::LoadRoomOutcome::Loaded);
   const Kept other = KeptNow(p, false);
   const room::StashResult r = room::StashRoom(p, 0);
   EXPECT_TRUE(r.PutBack);
-  EXPECT_FALSE(r.LevelRestored || r.EnemiesRestored || r.PlmsRestored);
+  EXPECT_FALSE(r.RoomRestored);
   EXPECT_EQ(p.room.Layer1, other.Layer1);
   EXPECT_EQ(p.room.Layer2, other.Layer2);
   EXPECT_EQ(BytesOf(p.room.EnemyPopulation), other.Enemies);
-  EXPECT_TRUE(p.room.RoomChanged);
+  EXPECT_EQ(p.room.LoadedHeaderPc, f.otherPc);
+  EXPECT_EQ(p.room.RoomChanged, other.RoomChanged);
   EXPECT_FALSE(p.room.UndoBuffer.mnuUndoRedoEnabled[0]);
   EXPECT_EQ(p.areaMap.AreaMapTiles[1], 0x1111);
   EXPECT_TRUE(p.areaMap.MapModified);
-  EXPECT_TRUE(windows.check);
+  EXPECT_TRUE(windows.values.SaveWarning);
 
   // A second put-back, or one without a snapshot, does nothing.
-  windows.check = false;
+  windows.values.SaveWarning = false;
   EXPECT_FALSE(room::StashRoom(p, 0).PutBack);
-  EXPECT_FALSE(windows.check);
-  EXPECT_EQ(windows.drawn, 1);
+  EXPECT_FALSE(windows.values.SaveWarning);
+  EXPECT_EQ(windows.shown, 1);
 }
 
-TEST(RoomSnapshot, AnotherStateWithOtherLevelDataGetsOnlyItsOwnParts) {
-  app::Program p;
-  SnapshotWindows windows(p);
-  p.room.LoadedHeaderPc = 0x791F8;
-  p.room.CurrentStateData.LevelDataPtr = 0xC28000;
-  p.room.Layer1.assign(512, 0x00FF);
-  p.room.Bts.assign(512, 0);
-  p.room.Layer2 = {0};
-  p.room.EnemyLabel = 0x108F20;
-  p.room.EnemyPopulation[0].X = 0x40;
-  p.room.RoomChanged = true;
-  room::StashRoom(p, -1);
-  // The same room in a state with its own level data but the same populations.
-  p.room.CurrentStateData.LevelDataPtr = 0xC29000;
-  p.room.Layer1.assign(512, 0x0001);
-  p.room.EnemyPopulation[0].X = 0;
-  p.room.RoomChanged = false;
-  const room::StashResult r = room::StashRoom(p, 0);
-  EXPECT_FALSE(r.LevelRestored);
-  EXPECT_TRUE(r.EnemiesRestored);
-  EXPECT_EQ(p.room.Layer1, std::vector<uint16_t>(512, 0x0001));
-  EXPECT_EQ(p.room.EnemyPopulation[0].X, 0x40);
+// A load of the same room that reads its state's data from elsewhere is not the room the snapshot
+// was taken from; a step that loaded nothing, or failed to, gets the whole room back.
+TEST(RoomSnapshot, TheWholeRoomGoesBackUnlessALoadPutAnotherStateRecordOnScreen) {
+  for (const bool loadedAgain : {true, false}) {
+    SCOPED_TRACE(loadedAgain ? "loaded again" : "nothing loaded");
+    app::Program p;
+    SnapshotWindows windows(p);
+    p.room.LoadedHeaderPc = 0x791F8;
+    p.room.CurrentStateData.LevelDataPtr = 0xC28000;
+    p.room.Layer1.assign(512, 0x00FF);
+    p.room.Bts.assign(512, 0);
+    p.room.Layer2 = {0};
+    p.room.EnemyPopulation[0].X = 0x40;
+    p.room.RoomChanged = true;
+    room::RoomSnapshot snapshot;
+    room::TakeRoomSnapshot(p, snapshot);
+    p.room.CurrentStateData.LevelDataPtr = 0xC29000;
+    p.room.Layer1.assign(512, 0x0001);
+    p.room.EnemyPopulation[0].X = 0;
+    p.room.RoomChanged = false;
+    p.room.SaveRefusedUntilReopen = true;  // a refusal set meanwhile outlasts the room given back
+    const room::StashResult r = room::PutRoomSnapshotBack(p, snapshot, loadedAgain);
+    EXPECT_EQ(r.RoomRestored, !loadedAgain);
+    EXPECT_EQ(p.room.Layer1, std::vector<uint16_t>(512, loadedAgain ? 0x0001 : 0x00FF));
+    EXPECT_EQ(p.room.EnemyPopulation[0].X, loadedAgain ? 0 : 0x40);
+    EXPECT_EQ(p.room.RoomChanged, !loadedAgain);
+    EXPECT_TRUE(p.room.SaveRefusedUntilReopen);
+  }
 }
 
 }  // namespace

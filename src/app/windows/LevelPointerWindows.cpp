@@ -7,10 +7,10 @@
 
 #include "app/RoomDataPasses.h"
 #include "app/RoomSnapshot.h"
+#include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
-#include "app/StateSelection.h"
 #include "room/ScrambleTable.h"
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
@@ -63,7 +63,7 @@ void EncryptLevels_Click(shell::MainWindow& w, int index) {
   if (s.RomPath.empty()) return;
   const bool scramble = index == 0;
   w.seams().DisableForms("");
-  StashRoom(program, -1);
+  RoomOnScreenKeeper keeper(program);
   const LevelPointerPassResult pass =
       ConvertLevelPointers(program, scramble ? LevelPointerPass::Scramble : LevelPointerPass::Unscramble);
   // Bit 2 says how every load reads the records: when it disagrees with them now, the room on screen
@@ -72,28 +72,20 @@ void EncryptLevels_Click(shell::MainWindow& w, int index) {
   if (auto rom = shell::RomFile::Open(s.RomPath, s.RomBase)) flags = rom->ReadByte(0);
   const bool disagrees = pass.RecordsConverted > 0 && scramble != ((flags & kScrambledPointersFlag) != 0);
 
-  if (w.MDBCombo->currentIndex() >= 0 && w.TestCodeList1->currentIndex() >= 0) {
-    RoomWorkingSet& ws = program.room;
-    const StateListView list = ws.TestCodeList1;
-    const uint32_t listColour = ws.MDBComboBackColor;
+  // The room and state on screen are read again as the image now stores them (the room list's and the
+  // state list's texts may name a room that failed to load); its unsaved edits then come back over it.
+  bool loadedAgain = false;
+  if (program.room.LoadedHeaderPc >= 0) {
     const uint32_t alertBit = shell::AlertBitFor(kAlertCorruptedRoomHeader);
     const bool silence = disagrees && (s.alerts.AlertSuppressMask & alertBit) == 0;
     if (silence) s.alerts.AlertSuppressMask |= alertBit;
-    // The room and state on screen are read again as the image now stores them.
-    const StatePick reload = w.TestCodeList1_Click();
+    loadedAgain = ReloadStateOnScreen(program, w.seams());
     if (silence) s.alerts.AlertSuppressMask &= ~alertBit;
-    if (reload == StatePick::NotLoaded) {
-      // The room on screen holds the records as they were before the pass: a save would write its
-      // old pointer over the converted one.
-      ws.SaveRefusedUntilReopen = true;
-      if (disagrees) {
-        ws.TestCodeList1 = list;
-        ws.MDBComboBackColor = listColour;
-        if (w.RoomLoad().Hooks().ShowStateList) w.RoomLoad().Hooks().ShowStateList();
-      }
-    }
+    // The room on screen holds the records as they were before the pass: a save would write its old
+    // pointer over the converted one. The refusal outlasts the room given back.
+    if (!loadedAgain) program.room.SaveRefusedUntilReopen = true;
   }
-  StashRoom(program, 0);
+  keeper.GiveBack(loadedAgain);
   w.seams().EnableForms("");
   if (disagrees) ShowFlagDisagrees(w, scramble, flags, program.room.SaveRefusedUntilReopen);
 }

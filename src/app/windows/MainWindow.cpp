@@ -32,6 +32,7 @@
 #include "app/windows/Mode7Wiring.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/ScrollEditorWiring.h"
 #include "app/windows/SettingsApply.h"
@@ -163,8 +164,10 @@ MainWindow::MainWindow(app::Program& program, QWidget* parent) : QMainWindow(par
   };
   // Save Room: the menu item (Ctrl+S and the forced Ctrl+Shift+S are the level editor's keys).
   room::WireSaveRoom(*this);
-  // Undo and Redo, and the room snapshot kept around ROM-wide passes.
+  // Undo and Redo.
   room::WireUndoRedo(*this);
+  // The room on screen as one value, taken and given back by the steps that load another room for a while.
+  room::WireRoomOnScreen(*this);
   // The Preferences, Tools and Help menus (the hotkeys F1-F9 trigger the same items).
   viewMenus_ = new ViewMenusWindows(*this);
   // The page buttons, the section toggles and the pattern highlight boxes.
@@ -929,7 +932,10 @@ void MainWindow::RoomStatesCombo_Click() {
 }
 
 void MainWindow::ShowRoomStateTypes() {
-  const room::RoomStateTypes& t = program_.room.RoomStatesCombo;
+  ShowRoomStateTypes(program_.room.RoomStatesCombo);
+}
+
+void MainWindow::ShowRoomStateTypes(const room::RoomStateTypes& t) {
   RoomStatesCombo->clear();
   for (const auto& item : t.Items) RoomStatesCombo->addItem(QString::fromStdString(item));
   RoomStatesCombo->setCurrentIndex(t.Selected < RoomStatesCombo->count() ? t.Selected : -1);

@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow, public MainFormHost, public ToolWindowHos
   void RoomStatesCombo_Click();
   // Fills the condition list and the parameter boxes from what the room load read.
   void ShowRoomStateTypes();
+  // The condition list and its parameter boxes as given (a room given back with its unsaved choice).
+  void ShowRoomStateTypes(const room::RoomStateTypes& types);
   // Filled when an image is opened: the song-set and play-index lists, and the area list from the
   // image's pause-screen names.
   void LoadMusicLists();

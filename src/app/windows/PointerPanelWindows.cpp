@@ -13,6 +13,7 @@
 
 #include "app/Program.h"
 #include "app/Startup.h"
+#include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/SaveRoomWiring.h"
@@ -202,7 +203,7 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
     const bool unsaved = w.program().room.RoomChanged || sizeTyped;
     return shell::AskRoomChanges(w.program(), w.seams(), unsaved) == shell::UnsavedAnswer::GoOn;
   };
-  hooks.ReloadState = [&w] { w.TestCodeList1_Click(); };
+  hooks.ReloadState = [&w] { ReloadRoomOnScreen(w.program(), w.seams()); };
   const SavePointersOutcome r =
       room::CmdSavePointersCheck_Click(w.program().room, w.program().roomSave, w.program().shell,
                                        PointerCopy->isChecked(), hooks);

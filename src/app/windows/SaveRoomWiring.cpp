@@ -13,6 +13,7 @@
 
 #include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "app/windows/ScrollEditorWiring.h"
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
@@ -26,20 +27,10 @@ namespace room {
 
 namespace {
 
-std::string Text(const QLineEdit* box) {
-  return box->text().toStdString();
-}
-
-std::optional<uint8_t> Selected(const QComboBox* list) {
-  const int i = list->currentIndex();
-  if (i < 0 || i > 0xFF) return std::nullopt;
-  return static_cast<uint8_t>(i);
-}
-
 // A parameter box's value; nothing when it is empty, not hexadecimal or too large.
 template <class T>
-std::optional<T> BoxValue(const QLineEdit* box) {
-  const auto v = shell::ParseHex(box->text().toStdString());
+std::optional<T> TextValue(const std::string& text) {
+  const auto v = shell::ParseHex(text);
   if (!v || *v > std::numeric_limits<T>::max()) return std::nullopt;
   return static_cast<T>(*v);
 }
@@ -48,40 +39,46 @@ std::optional<T> BoxValue(const QLineEdit* box) {
 
 SaveRoomForm FormFromWindow(shell::MainWindow& w) {
   SaveRoomForm f = FormFromWorkingSet(w.program());
-  f.WidthText1 = Text(w.WidthText1);
-  f.HeightText1 = Text(w.HeightText1);
-  f.XText1 = Text(w.XText1);
-  f.YText1 = Text(w.YText1);
-  f.UpScrollerText1 = Text(w.UpScrollerText1);
-  f.DownScrollerText1 = Text(w.DownScrollerText1);
-  f.RoomIndexText1 = Text(w.RoomIndexText1);
-  f.Unknown4Text1 = Text(w.Unknown4Text1);
+  // The same values a step that loads another room takes and gives back.
+  const RoomWindowValues v = TakeRoomWindowValues(w);
+  const RoomHeaderBoxes& h = v.Header;
+  f.WidthText1 = h.WidthText1;
+  f.HeightText1 = h.HeightText1;
+  f.XText1 = h.XText1;
+  f.YText1 = h.YText1;
+  f.UpScrollerText1 = h.UpScrollerText1;
+  f.DownScrollerText1 = h.DownScrollerText1;
+  f.RoomIndexText1 = h.RoomIndexText1;
+  f.Unknown4Text1 = h.Unknown4Text1;
   // An area list without a selection (an area above 7) keeps the area in the image.
-  f.RegionCombo1 = Selected(w.RegionCombo1);
-  if (const auto tileset = Selected(w.StateGraphicSetCombo1)) f.StateGraphicSetCombo1 = tileset;
-  f.StateCRESetCombo1 = Selected(w.StateCRESetCombo1);
+  if (h.RegionIndex >= 0 && h.RegionIndex <= 0xFF) f.RegionCombo1 = static_cast<uint8_t>(h.RegionIndex);
+  if (v.Tileset) f.StateGraphicSetCombo1 = v.Tileset;
+  f.StateCRESetCombo1 = v.CreSet;
   // The room and state named in the log and the questions are the ones saved (NewMDBText1 and
   // NewStateText1), not what the lists show: a room pick's question runs with the picked room listed.
-  f.TestCodeList1Count = w.TestCodeList1->count();
   // The condition list's items are "$" and four hex digits; its code is the last four characters.
-  const std::string condition = w.RoomStatesCombo->currentText().toStdString();
+  const int chosen = v.Condition.Selected;
+  const std::string condition =
+      chosen >= 0 && chosen < static_cast<int>(v.Condition.Items.size()) ? v.Condition.Items[static_cast<size_t>(chosen)]
+                                                                          : std::string();
   if (condition.size() >= 4) {
     const auto code = shell::ParseHex(std::string_view(condition).substr(condition.size() - 4));
     if (code && *code <= 0xFFFF) f.RoomStatesCombo = static_cast<uint16_t>(*code);
   }
-  f.StateChecker1_2 = BoxValue<uint8_t>(w.StateChecker1[2]);
-  f.StateChecker1_3 = BoxValue<uint16_t>(w.StateChecker1[3]);
+  f.StateChecker1_2 = TextValue<uint8_t>(v.Condition.StateChecker1[2]);
+  f.StateChecker1_3 = TextValue<uint16_t>(v.Condition.StateChecker1[3]);
   // Music: the first two characters of each list's item; no selection keeps the state's value.
-  if (w.MusicTrack1->currentIndex() >= 0)
-    f.MusicData = shell::MusicItemValue(w.MusicTrack1->currentText().toStdString());
-  if (w.MusicControl1->currentIndex() >= 0)
-    f.MusicTrack = shell::MusicItemValue(w.MusicControl1->currentText().toStdString());
-  f.XYScroll1_0 = w.XYScroll1[0]->value();
-  f.XYScroll1_1 = w.XYScroll1[1]->value();
+  auto item = [](const std::vector<std::string>& items, int i) {
+    return i >= 0 && i < static_cast<int>(items.size()) ? std::optional(items[static_cast<size_t>(i)]) : std::nullopt;
+  };
+  if (const auto track = item(v.MusicTrackItems, v.MusicTrack1)) f.MusicData = shell::MusicItemValue(*track);
+  if (const auto control = item(v.MusicControlItems, v.MusicControl1)) f.MusicTrack = shell::MusicItemValue(*control);
+  f.XYScroll1_0 = v.XYScroll1[0];
+  f.XYScroll1_1 = v.XYScroll1[1];
   // A layer-2 kind other than the two boxes' is kept as loaded.
-  if (f.Layer2TypeCheck1 <= 1) f.Layer2TypeCheck1 = w.Layer2TypeCheck[1]->isChecked() ? 1 : 0;
-  f.EnemyCount = w.EnemyPLMScroll1[0]->value();
-  f.PlmCount = w.EnemyPLMScroll1[1]->value();
+  if (f.Layer2TypeCheck1 <= 1) f.Layer2TypeCheck1 = v.BgData ? 1 : 0;
+  f.EnemyCount = v.CountBars[0];
+  f.PlmCount = v.CountBars[1];
   f.mnuEnemies = w.mnuEnemies->isChecked();
   f.mnuViewPLM = w.mnuViewPLM->isChecked();
   const render::TilesetState& tileset = w.program().tileset;
@@ -116,7 +113,7 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
     program.mainForm.TestCodeList1Tag = tag;
   };
   // The room on screen at its new size, whatever the lists show while a question is open.
-  hooks.ReloadState = [&w, &program] { ReloadStateOnScreen(program, w.seams()); };
+  hooks.ReloadState = [&w, &program] { ReloadRoomOnScreen(program, w.seams()); };
   hooks.ShowPopulationCounts = [&w, &program] {
     for (int i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(program.room.EnemyPLMScroll1[static_cast<size_t>(i)]);
   };

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "app/ProgramDrawing.h"
-#include "app/RoomSnapshot.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "render/LevelRenderer.h"
@@ -43,25 +42,9 @@ void WireUndoRedo(shell::MainWindow& w) {
   QObject::connect(w.mnuMainTools, &QMenu::aboutToShow, &w, [&w] { ShowUndoRedoItems(w); });
   ShowUndoRedoItems(w);
 
-  StashRoomHooks& stash = program.roomStash.Hooks;
-  stash.SaveWarningTicked = [&w] { return w.mnuSaveWarning->isChecked(); };
-  stash.SetSaveWarning = [&w](bool ticked) { w.mnuSaveWarning->setChecked(ticked); };
-  stash.DrawRoomLevel = [&program] { render::DrawRoomLevel(program, -1, 0, 0, false); };
-  stash.DrawAreaMap = [&w] { w.MapEditor1().DrawAreaMap(); };
-  stash.MarkerContextNow = [&w, &program] {
-    return MarkerContextFor(program.shell, program.levelView.LevelTileSize, w.mnuEnemies->isChecked(),
-                            w.mnuViewPLM->isChecked());
-  };
-  stash.CountBars = [&w] {
-    return std::array<int, 2>{w.EnemyPLMScroll1[0]->value(), w.EnemyPLMScroll1[1]->value()};
-  };
-  stash.SetCountBars = [&w](const std::array<int, 2>& bars) {
-    for (size_t i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(bars[i]);
-  };
   // The working set may outlive the window.
   QObject::connect(&w, &QObject::destroyed, [&program] {
     program.room.UndoHooks = {};
-    program.roomStash.Hooks = {};
   });
 }
 

@@ -18,6 +18,7 @@
 #include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
+#include "app/StateSelection.h"
 #include "tools/ProcessGroup.h"
 #include "tools/RomFileTools.h"
 
@@ -166,13 +167,12 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
     text = "It changed nothing in the image.";
   else
     text = "It changed " + ByteCount(*changed) + " of the image.";
-  const bool roomOnScreen = program.room.LoadedHeaderPc >= 0 && w_.MDBCombo->currentIndex() >= 0 &&
-                            w_.TestCodeList1->currentIndex() >= 0;
+  const bool roomOnScreen = program.room.LoadedHeaderPc >= 0;
   // The room's records on screen are the image's from before the patch: a Save Room with nothing
   // touched would write them back over it.
   if (!roomOnScreen || (changed == std::optional<std::uintmax_t>(0) && !asked)) return text;
   program.room.RoomChanged = false;  // the question, when there was one, was answered
-  if (w_.TestCodeList1_Click() == room::StatePick::Loaded) {
+  if (room::ReloadRoomOnScreen(program, w_.seams())) {
     program.room.SaveRefusedUntilReopen = false;
     return text + " The room on screen was loaded again from the image.";
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/RoomSaver.h"
+#include "app/RoomSnapshot.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/ToolWindowManager.h"
@@ -44,37 +45,30 @@ bool UsableProgram(const std::optional<std::string>& path) {
   return std::filesystem::is_regular_file(*path, ec) && std::filesystem::file_size(*path, ec) > 0 && !ec;
 }
 
-// The room saved into the copy as a normal save would write it, while everything the save changes
-// in the program (the room's unsaved state, its record starts, the level editor's caption) is put
-// back afterwards: a test is not a save.
-// What the save into the copy changes in the program, put back when it goes out of scope: on every way
-// out of the save, an exception included (a RomPath left on the copy would send every later save there).
-class ProgramPutBack {
+// The room saved into the copy as a normal save would write it, with the copy as the image: a test is
+// not a save, so the room on screen is given back whole afterwards (its state list and the state it
+// names, its unsaved edits, its record starts, the level editor's caption), and the image's path and
+// the size check too, on every way out, an exception included (a RomPath left on the copy would send
+// every later save there).
+class SaveIntoCopy {
  public:
-  explicit ProgramPutBack(app::Program& program)
-      : program_(program), room_(program.room), save_(program.roomSave),
-        recordStarts_(program.romInfo.RecordStarts), caption_(program.toolWindows.LevelCaption),
-        countdown_(program.toolWindows.ForceSaveCountdown), image_(program.shell.RomPath),
-        checkLevelSize_(program.shell.CheckLevelSize) {}
-  ~ProgramPutBack() {
+  SaveIntoCopy(app::Program& program, const std::filesystem::path& copy)
+      : program_(program), keeper_(program), image_(program.shell.RomPath),
+        checkLevelSize_(program.shell.CheckLevelSize) {
+    program_.shell.RomPath = copy;
+    program_.shell.CheckLevelSize = false;
+  }
+  // The image's path first: the room given back is shown from the image.
+  ~SaveIntoCopy() {
     program_.shell.RomPath = image_;
     program_.shell.CheckLevelSize = checkLevelSize_;
-    program_.room = room_;
-    program_.roomSave = save_;
-    program_.romInfo.RecordStarts = recordStarts_;
-    program_.toolWindows.LevelCaption = caption_;
-    program_.toolWindows.ForceSaveCountdown = countdown_;
   }
-  ProgramPutBack(const ProgramPutBack&) = delete;
-  ProgramPutBack& operator=(const ProgramPutBack&) = delete;
+  SaveIntoCopy(const SaveIntoCopy&) = delete;
+  SaveIntoCopy& operator=(const SaveIntoCopy&) = delete;
 
  private:
   app::Program& program_;
-  const room::RoomWorkingSet room_;
-  const room::RoomSaveState save_;
-  const room::RecordStarts recordStarts_;
-  const std::string caption_;
-  const int16_t countdown_;
+  room::RoomOnScreenKeeper keeper_;
   const std::filesystem::path image_;
   const bool checkLevelSize_;
 };
@@ -90,9 +84,7 @@ bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
     return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
   };
-  const ProgramPutBack putBack(program);
-  program.shell.RomPath = copy;
-  program.shell.CheckLevelSize = false;
+  const SaveIntoCopy intoCopy(program, copy);
   return room::SaveRoomCommand(program, form, hooks).Ok();
 }
 
@@ -108,7 +100,8 @@ LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::stri
 
 TestRoomState StateOf(shell::MainWindow& w) {
   TestRoomState st;
-  st.Code = w.TestCodeList1->currentText().left(4).toStdString();
+  // The state on screen, whatever the list shows.
+  st.Code = w.program().mainForm.NewStateText1.substr(0, 4);
   const auto v = shell::ParseHex(w.StateChecker1[2]->text().toStdString());
   st.Argument = v && *v <= 0xFF ? static_cast<int>(*v) : 0;
   st.Area = w.RegionCombo1->currentIndex();
@@ -121,7 +114,7 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   app::Program& program = w.program();
   shell::ShellState& s = program.shell;
   const room::RoomWorkingSet& ws = program.room;
-  const auto headerPc = shell::ParseHex(w.MDBCombo->currentText().toStdString());
+  const auto headerPc = shell::ParseHex(program.mainForm.NewMDBText1);
   if (s.RomPath.empty() || !headerPc || *headerPc > 0xFFFFFF || ws.Layer1.empty()) return {LaunchOutcome::NoRoom, {}};
 
   // Where the game starts; checked before anything is written.

@@ -9,10 +9,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -351,6 +353,48 @@ TEST_F(ScrollEditorTest, HoveringAScrollPlmPreviewsItsListAfterFortyTicks) {
   Send(QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
   tick(60);
   EXPECT_NE(mark(), kMarkBox[1]);
+}
+
+// A scroll PLM's list open in the scroll editor outlasts every pass that loads other rooms: its marks
+// come back, and Ctrl+S writes the list with them (the marks as read when none changed), nothing else.
+TEST_F(ScrollEditorTest, TheScrollPlmListAndItsMarksOutlastEveryPass) {
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } passes[] = {
+      {"the room-details export", [&] { main().findChild<QPushButton*>("cmdScanRooms")->click(); }},
+      {"Find Index", [&] { main().findChild<QPushButton*>("FindIndex(0)")->click(); }},
+      {"Save Bitmap > Area (Small)", [&] { main().findChild<QAction*>("mnuLevelToBitmap(1)")->trigger(); }},
+      {"Skrees Up 2px", [&] { main().findChild<QPushButton*>("DebugCommand(2)")->click(); }},
+  };
+  p.alerts.otherwise = shell::kAlertOK;
+  for (const auto& pass : passes) {
+    for (const bool marked : {false, true}) {
+      SCOPED_TRACE(std::string(pass.name) + (marked ? ", a mark set" : ", no mark changed"));
+      // The stored list as the test began.
+      Bytes stored = Image();
+      std::copy(kList.begin(), kList.end(), stored.begin() + kListPc);
+      fixtures::WriteFileBytes(p.image, stored);
+      Reload();
+      EnterScrollPlmMode();
+      if (marked) ClickScreen(1, Qt::LeftButton);  // 1 -> 2: the list keeps its length
+      const Bytes marks = program().room.ScrollPlmData;
+      const Bytes before = Image();
+      pass.run();
+      EXPECT_TRUE(program().shell.ScrollPlmMode);
+      EXPECT_EQ(program().room.ScrollPlmData, marks);
+      EXPECT_EQ(T(), 8);
+
+      QTest::keyClick(canvas(), Qt::Key_S, Qt::ControlModifier);
+      Bytes after = Image();
+      std::copy(before.begin() + kListPc, before.begin() + kListPc + 9, after.begin() + kListPc);
+      EXPECT_TRUE(after == before) << "the save wrote outside the list";
+      // Read again, the list holds the marks.
+      Reload();
+      EnterScrollPlmMode();
+      EXPECT_EQ(program().room.ScrollPlmData, marks);
+    }
+  }
 }
 
 }  // namespace

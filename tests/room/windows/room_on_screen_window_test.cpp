@@ -7,20 +7,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "app/RoomLoader.h"
 #include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomOnScreenWiring.h"
+#include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
+#include "editing/windows/level_editor_fixture.h"
+#include "platform/lunar/Lunar.h"
+#include "shell/HeaderFields.h"
 #include "editing/TileClipboard.h"
+#include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
@@ -35,7 +47,12 @@ struct OnScreen {
   fixtures::DemoProgram p;
   shell::MainWindow* m = nullptr;
 
-  OnScreen() {
+  explicit OnScreen(const fixtures::DemoVariant& variant = {}, const std::function<void(OnScreen&)>& before = {}) {
+    if (variant.SecondEventState || variant.UnknownStateRoom) {
+      p.demo = fixtures::BuildDemoImage(variant);
+      EXPECT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
+    }
+    if (before) before(*this);
     p.WriteFirstStartSettings();
     m = &p.Start();
   }
@@ -299,4 +316,268 @@ TEST(RoomOnScreen, AStatePickAfterASaveThatChangedTheStatesCode) {
   }
 }
 
+}  // namespace
+
+// The room on screen given back whole by every step that loads another room for a while: a failed
+// pick, the ROM-wide passes and the test room's save into its copy.
+namespace {
+namespace given_back {
+
+namespace fs = std::filesystem;
+
+// What such a step must leave as it found it.
+struct Now {
+  std::string room, state, code;
+  uint16_t occurrence = 0;
+  std::vector<std::string> stateItems;
+  std::string stateShown, roomShown;
+  room::RoomWindowValues values;
+  std::vector<uint16_t> layer1, layer2;
+  std::vector<uint8_t> bts, scroll;
+  std::array<std::string, room::kPointerBoxCount> pointers;
+  bool changed = false;
+  bool operator==(const Now&) const = default;
+};
+
+Now NowOf(OnScreen& t) {
+  const room::RoomWorkingSet& w = t.ws();
+  Now n;
+  n.room = t.program().mainForm.NewMDBText1;
+  n.state = t.program().mainForm.NewStateText1;
+  n.code = w.LoadedStateCode;
+  n.occurrence = w.LoadedOccurrence;
+  for (int i = 0; i < t.m->TestCodeList1->count(); ++i) n.stateItems.push_back(t.m->TestCodeList1->itemText(i).toStdString());
+  n.stateShown = t.m->TestCodeList1->currentText().toStdString();
+  n.roomShown = t.m->MDBCombo->currentText().toStdString();
+  n.values = room::TakeRoomWindowValues(*t.m);
+  n.layer1 = w.Layer1;
+  n.layer2 = w.Layer2;
+  n.bts = w.Bts;
+  n.scroll = w.ScrollData.Screens;
+  n.pointers = w.PointerPanel.PointerText1;
+  n.changed = w.RoomChanged;
+  return n;
+}
+
+void ExpectSame(const Now& a, const Now& b) {
+  EXPECT_EQ(a.room, b.room);
+  EXPECT_EQ(a.state, b.state);
+  EXPECT_EQ(a.code, b.code);
+  EXPECT_EQ(a.occurrence, b.occurrence);
+  EXPECT_EQ(a.stateItems, b.stateItems);
+  EXPECT_EQ(a.stateShown, b.stateShown);
+  EXPECT_EQ(a.roomShown, b.roomShown);
+  EXPECT_EQ(a.values.Header, b.values.Header);
+  EXPECT_EQ(a.values.Condition.Items, b.values.Condition.Items);
+  EXPECT_EQ(a.values.Condition.Selected, b.values.Condition.Selected);
+  EXPECT_EQ(a.values.Condition.StateChecker1, b.values.Condition.StateChecker1);
+  EXPECT_EQ(a.values.MusicTrack1, b.values.MusicTrack1);
+  EXPECT_EQ(a.values.MusicControl1, b.values.MusicControl1);
+  EXPECT_EQ(a.values.XYScroll1, b.values.XYScroll1);
+  EXPECT_EQ(a.values.BgData, b.values.BgData);
+  EXPECT_EQ(a.values.CountBars, b.values.CountBars);
+  EXPECT_EQ(a.values.SaveWarning, b.values.SaveWarning);
+  EXPECT_EQ(a.values.ViewScroll, b.values.ViewScroll);
+  EXPECT_EQ(a.values.Tileset, b.values.Tileset);
+  EXPECT_EQ(a.values.CreSet, b.values.CreSet);
+  EXPECT_EQ(a.values.CreSetEnabled, b.values.CreSetEnabled);
+  EXPECT_EQ(a.values.Condition.Enabled, b.values.Condition.Enabled);
+  EXPECT_EQ(a.values.MusicTrackItems, b.values.MusicTrackItems);
+  EXPECT_TRUE(a.values == b.values);
+  EXPECT_TRUE(a.layer1 == b.layer1);
+  EXPECT_TRUE(a.layer2 == b.layer2);
+  EXPECT_TRUE(a.bts == b.bts);
+  EXPECT_EQ(a.scroll, b.scroll);
+  EXPECT_EQ(a.pointers, b.pointers);
+  EXPECT_EQ(a.changed, b.changed);
+}
+
+room::RoomStateData RecordOnScreen(OnScreen& t) {
+  auto rom = shell::RomFile::Open(t.p.image, t.p.program.shell.RomBase);
+  return room::RoomStateData::Read(rom->Read(t.ws().StateDataPos - t.p.program.shell.RomBase, room::RoomStateData::kSize));
+}
+
+// The hall's entries, in list order: code and parameter bytes, read from the image.
+std::vector<std::vector<uint8_t>> HallEntries(OnScreen& t) {
+  auto rom = shell::RomFile::Open(t.p.image, t.p.program.shell.RomBase);
+  const auto walk = room::WalkStates(*rom, t.p.demo.Rooms[0].HeaderPc, t.ws().MDBStates);
+  std::vector<std::vector<uint8_t>> entries;
+  for (const auto& st : walk.States) {
+    const auto bytes = rom->Read(st.Pc, 3);
+    entries.emplace_back(bytes.begin(), bytes.end());
+  }
+  return entries;
+}
+
+// An unsaved edit, and how the first Save Room afterwards shows that it wrote it.
+struct Edit {
+  const char* name;
+  std::function<void(OnScreen&)> make;
+  std::function<void(OnScreen&)> written;
+};
+
+int PaintedBlock(OnScreen& t) {
+  const auto& l1 = t.ws().Layer1;
+  return static_cast<int>(std::find(l1.begin(), l1.end(), uint16_t{0x0123}) - l1.begin());
+}
+
+const Edit kEdits[] = {
+    {"an unsaved block edit", [](OnScreen& t) { t.Paint(); },
+     [](OnScreen& t) {
+       const auto image = t.Image();
+       const auto level = lunar::DecompressToVector(image, static_cast<size_t>(t.LevelPc() + t.p.program.shell.RomBase - 1));
+       const size_t at = 2 + 2 * static_cast<size_t>(PaintedBlock(t));
+       ASSERT_LT(at + 1, level.size());
+       EXPECT_EQ(level[at] | level[at + 1] << 8, 0x0123);
+     }},
+    {"an unsaved condition change in a room with two states of one code",
+     [](OnScreen& t) {
+       t.ShowState("E612");
+       ASSERT_EQ(t.ws().LoadedOccurrence, 1);
+       const int boss = t.m->RoomStatesCombo->findText("E629", Qt::MatchEndsWith);
+       ASSERT_GE(boss, 0);
+       t.m->RoomStatesCombo->setCurrentIndex(boss);
+       emit t.m->RoomStatesCombo->activated(boss);
+     },
+     [](OnScreen& t) {
+       const auto entries = HallEntries(t);
+       ASSERT_EQ(entries.size(), 3u);
+       EXPECT_EQ(entries[0], (std::vector<uint8_t>{0x29, 0xE6, 0x0E}));
+       EXPECT_EQ(entries[1], (std::vector<uint8_t>{0x12, 0xE6, 0x0F})) << "the other state of that code";
+       EXPECT_EQ(t.p.program.mainForm.NewStateText1.substr(0, 4), "E629");
+       EXPECT_EQ(t.ws().LoadedStateCode, "E629");
+     }},
+    {"an unsaved scroll value",
+     [](OnScreen& t) {
+       t.m->mnuLevelTileSize[5]->trigger();
+       QApplication::processEvents();
+       ASSERT_EQ(t.p.program.levelView.LevelTileSize, 8);
+       editing::LevelEditor& editor = t.m->toolWindows().LevelEditor();
+       const QPoint at = editing_test::ShowCanvasPoint(editor, 8, QPointF(128 + 70, 40));
+       editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonPress, at, Qt::LeftButton,
+                                     Qt::LeftButton);
+       editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                                     Qt::NoButton);
+       ASSERT_EQ(t.ws().ScrollData.Screens[1], 2);
+     },
+     [](OnScreen& t) {
+       const auto image = t.Image();
+       EXPECT_EQ(image[static_cast<size_t>(t.ws().ScrollDataPc + t.p.program.shell.RomBase - 1 + 1)], 2);
+     }},
+    {"an unsaved music, BG Data and pointer-box choice",
+     [](OnScreen& t) {
+       const int boss = t.m->MusicTrack1->findText("0C", Qt::MatchStartsWith);
+       ASSERT_GE(boss, 0);
+       ASSERT_NE(boss, t.m->MusicTrack1->currentIndex());
+       t.m->MusicTrack1->setCurrentIndex(boss);
+       t.m->Layer2TypeCheck[1]->click();
+       QLineEdit* fx = t.m->findChild<QLineEdit*>(QStringLiteral("PointerText1(%1)").arg(room::kFxBox));
+       ASSERT_NE(fx, nullptr);
+       fx->setText("9110");
+       ASSERT_EQ(t.ws().PointerPanel.PointerText1[room::kFxBox], "9110");
+     },
+     [](OnScreen& t) {
+       const room::RoomStateData d = RecordOnScreen(t);
+       EXPECT_EQ(d.MusicData, 0x0C);
+       EXPECT_EQ(room::Layer2SettingsFor(d.Layer2Scroll).Layer2TypeCheck, 1);
+     }},
+};
+
+// The step, with the windows as main() builds them.
+struct Step {
+  const char* name;
+  std::function<void(OnScreen&)> run;
+};
+
+const Step kSteps[] = {
+    {"a failed room pick",
+     [](OnScreen& t) {
+       t.m->MDBCombo->setCurrentIndex(2);
+       ASSERT_TRUE(t.Asked(kAlertCorruptedRoomHeader));
+     }},
+    {"the room-details export", [](OnScreen& t) { t.m->findChild<QPushButton*>("cmdScanRooms")->click(); }},
+    {"Save Bitmap > Area (Small)",
+     [](OnScreen& t) { t.m->findChild<QAction*>("mnuLevelToBitmap(1)")->trigger(); }},
+    {"Ctrl+E's save into the copy",
+     [](OnScreen& t) {
+       QWidget* canvas = t.Canvas();
+       QTest::mouseMove(canvas, QPoint(13, 13));
+       QTest::mouseMove(canvas, QPoint(10, 10));
+       const fs::path record = t.p.dir.Path() / "emulator-args.txt";
+       QTest::keyClick(canvas, Qt::Key_E, Qt::ControlModifier);
+       EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(record); }, 20000)) << "the emulator was not started";
+       EXPECT_TRUE(fs::exists(t.p.dir.Path() / "Files" / "temp" / "QuickPlay.SFC"));
+     }},
+};
+
+// The test room's files and a stand-in emulator that records what it was given.
+void TestRoomReady(OnScreen& t) {
+  t.p.dir.Write("Files/Data/music_names.txt", std::string_view("00 = None\r\n05 = Title\r\n09 = Hall\r\n0C = Boss Fight\r\n"));
+  const fs::path shipped = fs::path(VANTO_BUILD_FILES) / "testroom";
+  const fs::path testroom = t.p.dir.Path() / "Files" / "testroom";
+  fs::create_directories(testroom);
+  for (const char* name : {"QuickPlay.bin", "QuickPlay.srm", "QuickPlay.ini"})
+    fs::copy_file(shipped / name, testroom / name, fs::copy_options::overwrite_existing);
+  qputenv("VANTO_STUB_RECORD", QByteArray::fromStdString((t.p.dir.Path() / "emulator-args.txt").string()));
+}
+
+TEST(RoomGivenBack, EveryStepThatLoadsAnotherRoomGivesTheRoomOnScreenBackWhole) {
+  for (const Step& step : kSteps) {
+    for (const Edit& edit : kEdits) {
+      SCOPED_TRACE(std::string(step.name) + ", " + edit.name);
+      OnScreen t({.SecondEventState = true, .UnknownStateRoom = true}, TestRoomReady);
+      t.p.program.shell.Settings.EmulatorPath = std::string(VANTO_EMULATOR_STUB);
+      ASSERT_EQ(t.m->MDBCombo->count(), 3);
+      ASSERT_EQ(t.ws().LoadedHeaderPc, t.p.demo.Rooms[0].HeaderPc);
+      edit.make(t);
+      // The failed pick asks nothing: its value is the one after the questions.
+      if (std::string(step.name) == "a failed room pick") t.m->mnuSaveWarning->setChecked(false);
+      t.p.alerts.otherwise = shell::kAlertOK;
+      const auto image = t.Image();
+      const Now before = NowOf(t);
+      step.run(t);
+      EXPECT_EQ(t.Image(), image) << "the step wrote into the image";
+      ExpectSame(NowOf(t), before);
+      EXPECT_TRUE(t.Canvas()->isVisible());
+      t.p.alerts.asked.clear();
+
+      // Two saves: each writes only the room and state on screen, the first the user's values.
+      t.ExpectASaveWritesOnlyTheRoomOnScreen();
+      edit.written(t);
+      t.ExpectASaveWritesOnlyTheRoomOnScreen();
+      if (std::string(edit.name).find("pointer-box") != std::string::npos) {
+        // Save Pointers writes the typed pointer, not the image's.
+        t.p.alerts.answers.clear();
+        t.m->findChild<QPushButton*>("CmdSavePointersCheck")->click();
+        EXPECT_EQ(RecordOnScreen(t).FxPtr, 0x9110);
+      }
+    }
+  }
+}
+
+// Encrypt Room Data after a failed pick, on an image whose bit 2 is set while its records are still
+// plain: the pass makes them agree, reads the room on screen again (not the room that failed), and
+// Save Room writes it, unsaved edits and all.
+TEST(RoomGivenBack, EncryptRoomDataAfterAFailedPickLeavesTheRoomOnScreenSavable) {
+  OnScreen t({.UnknownStateRoom = true});
+  t.Paint();
+  auto image = t.Image();
+  image[static_cast<size_t>(t.p.program.shell.RomBase - 1)] |= 0x04;
+  fixtures::WriteFileBytes(t.p.image, image);
+  t.m->mnuSaveWarning->setChecked(false);
+  t.p.alerts.otherwise = shell::kAlertOK;
+  t.m->MDBCombo->setCurrentIndex(2);
+  ASSERT_TRUE(t.Asked(kAlertCorruptedRoomHeader));
+  t.p.alerts.asked.clear();
+  const Now before = NowOf(t);
+  t.m->findChild<QPushButton*>("EncryptLevels(0)")->click();
+  EXPECT_TRUE(t.Asked(kAlertCorruptedRoomHeader)) << "the pass names the room it cannot convert";
+  t.p.alerts.asked.clear();
+  ExpectSame(NowOf(t), before);
+  EXPECT_FALSE(t.ws().SaveRefusedUntilReopen);
+  t.ExpectASaveWritesOnlyTheRoomOnScreen();
+  EXPECT_FALSE(t.ws().RoomChanged) << t.p.program.toolWindows.LevelCaption;
+}
+
+}  // namespace given_back
 }  // namespace

@@ -139,7 +139,7 @@ TEST(UndoWindow, SnapshotUnticksTheCheckForThePassAndPutsItBack) {
   w.program.room.Layer1[0] = 0x00FF;  // as the pass's reload leaves it
   w.program.room.UndoBuffer.Reset(w.program.room.Layer1, w.program.room.Bts, w.program.room.Layer2);
   const room::StashResult r = room::StashRoom(w.program, 0);
-  EXPECT_TRUE(r.LevelRestored);
+  EXPECT_TRUE(r.RoomRestored);
   EXPECT_TRUE(check->isChecked());
   EXPECT_EQ(w.program.room.Layer1[0], 0x0300);
   EXPECT_TRUE(w.Item(0)->isEnabled());

@@ -136,9 +136,7 @@ TEST_F(SharedRecordTest, ASnapshotGoesBackOnlyIntoTheStateItWasTakenFrom) {
   const auto defaults = w.Layer1;
   const auto r = room::StashRoom(program(), 0);
   EXPECT_TRUE(r.PutBack);
-  EXPECT_FALSE(r.LevelRestored);
-  EXPECT_FALSE(r.PlmsRestored);
-  EXPECT_FALSE(r.EnemiesRestored);
+  EXPECT_FALSE(r.RoomRestored);
   EXPECT_EQ(w.Layer1, defaults);
   EXPECT_NE(w.PlmPopulation[0].X, 9);
 
