@@ -389,16 +389,8 @@ void SpeciesForm::BuildWindow() {
     if (t.size() == 4) EnemyWeaknessType_Click();
   });
   connect(EnemyWeaknessType, &QComboBox::currentIndexChanged, this, [this] { EnemyWeaknessType_Click(); });
-  connect(cmdSaveDrops, &QPushButton::clicked, this, [this] {
-    TakeFocus();
-    const QString problem = SaveEnemyDrops();
-    Report(problem.isEmpty() ? QString("Drops saved") : problem);
-  });
-  connect(cmdSaveWeak, &QPushButton::clicked, this, [this] {
-    TakeFocus();
-    const QString problem = SaveWeakness();
-    Report(problem.isEmpty() ? QString("Weakness saved") : problem);
-  });
+  connect(cmdSaveDrops, &QPushButton::clicked, this, [this] { SaveOneRecord("Drops", &SpeciesForm::SaveEnemyDrops); });
+  connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { SaveOneRecord("Weakness", &SpeciesForm::SaveWeakness); });
   connect(cmdCopyDNA, &QPushButton::clicked, this, [this] { CopyDNA(); });
   connect(cmdPasteDNA, &QPushButton::clicked, this, [this] { PasteDNA(); });
   connect(cmdLoadDNA, &QPushButton::clicked, this, [this] { LoadDNA(); });
@@ -689,10 +681,22 @@ void SpeciesForm::SaveDNA() {
   QStringList skipped;
   if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
   if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
-  if (!batch.Finish())
-    return Refuse("DNA not saved: " +
-                  QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+  if (!FinishSave(batch, "DNA")) return;
   Report(skipped.isEmpty() ? QString("DNA saved") : "Header saved; " + skipped.join("; "));
+}
+
+void SpeciesForm::SaveOneRecord(const QString& what, QString (SpeciesForm::*save)()) {
+  TakeFocus();
+  shell::ImageWriteBatch batch(program_.shell.RomPath);
+  const QString problem = (this->*save)();
+  if (!FinishSave(batch, what)) return;
+  Report(problem.isEmpty() ? what + " saved" : problem);
+}
+
+bool SpeciesForm::FinishSave(shell::ImageWriteBatch& batch, const QString& what) {
+  if (batch.Finish()) return true;
+  Refuse(what + " not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+  return false;
 }
 
 void SpeciesForm::Save() {

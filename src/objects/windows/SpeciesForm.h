@@ -24,6 +24,10 @@
 #include "objects/EnemySpecies.h"
 #include "objects/PopulationEdit.h"
 
+namespace shell {
+class ImageWriteBatch;
+}
+
 namespace objects {
 
 class SpeciesForm : public QDialog {
@@ -69,6 +73,12 @@ class SpeciesForm : public QDialog {
   void PasteDNA();
   void LoadDNA();
   void SaveDNA();
+  // "Save Drops" and "Save Weakness ": one record, in a batch of its own so that a save refused before
+  // it writes says why in this window's one notice.
+  void SaveOneRecord(const QString& what, QString (SpeciesForm::*save)());
+  // Ends a save's batch; false, with the refusal shown ("<what> not saved: " and why), when the image
+  // did not take it.
+  bool FinishSave(shell::ImageWriteBatch& batch, const QString& what);
   void Save();
   void TakeFocus();
 

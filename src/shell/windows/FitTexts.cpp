@@ -212,6 +212,12 @@ bool ScrollWhenLarger(QWidget& window, QWidget& holder, const QSize& need, const
   return true;
 }
 
+// The widest a message box makes itself on `screen` (Qt's own rule), wrapping its text to it.
+int MessageBoxWidest(const QScreen& screen) {
+  const int w = screen.availableGeometry().width();
+  return w <= 1024 ? w : std::min(w - 480, 1000);
+}
+
 }  // namespace
 
 int TitleNeed(const QWidget& window) {
@@ -235,11 +241,14 @@ void FitWindow(QWidget& window) {
     return;
   if (screen) fit = fit.boundedTo(screen->availableGeometry().size());
   // A message box sets its own fixed size from its layout each time it is shown or laid out again, so
-  // its title's need goes into the layout, as the button row's least width.
-  if (auto* box = qobject_cast<QMessageBox*>(&window); box && box->layout()) {
+  // its title's need goes into the layout, as the button row's least width. Never past the widest the
+  // box makes itself (it wraps its text to that): a row wider still would reach past the box's edge
+  // and take its buttons out of view.
+  if (auto* box = qobject_cast<QMessageBox*>(&window); box && box->layout() && screen) {
     if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
       const QMargins m = box->layout()->contentsMargins();
-      buttons->setMinimumWidth(std::max(buttons->minimumWidth(), fit.width() - m.left() - m.right()));
+      const int row = std::min(fit.width(), MessageBoxWidest(*screen)) - m.left() - m.right();
+      buttons->setMinimumWidth(std::max(buttons->minimumWidth(), row));
     }
   }
   const QSize need = window.size().expandedTo(fit);

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QWidget>
 
 #include "shell/TaskLog.h"
@@ -26,7 +28,21 @@ namespace {
 void Box(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
   box.setObjectName("RefusalBox");
+  box.setTextFormat(Qt::PlainText);  // a path's "<" is not markup, and a line break stays one
   box.exec();
+}
+
+// A tool window's title as the box shows it.
+QString RefusalSentences(const QString& name, const QString& title) {
+  static const QRegularExpression kGap(QStringLiteral("\\s{3,}"));
+  QStringList sentences;
+  for (QString part : title.split(kGap, Qt::SkipEmptyParts)) {
+    part = part.simplified();
+    if (part.isEmpty() || part == name) continue;
+    if (!part.endsWith('.') && !part.endsWith('!') && !part.endsWith('?')) part += '.';
+    sentences << part;
+  }
+  return sentences.join('\n');
 }
 
 }  // namespace
@@ -39,7 +55,7 @@ QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& 
 
 void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title) {
   window.setWindowTitle(title);
-  if (!TitleFits(window, title)) Box(&window, name, title.simplified());
+  if (!TitleFits(window, title)) Box(&window, name, RefusalSentences(name, title));
 }
 
 void ShowRefusalBox(QWidget* parent, const QString& title, const std::string& text, TaskLog& log) {

@@ -24,6 +24,8 @@ QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& 
 
 // The same for a tool window that builds its title itself and whose titles the heartbeat's caption step
 // puts in the task log: `title` as it is, and a message box titled `name` when the bar cannot hold it.
+// The box shows the title's parts (they stand apart by gaps of three spaces or more) without the name,
+// each its own sentence on its own line: two refusals in one title are two sentences.
 void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title);
 
 // A refusal the window has no title for: whole into the task log and into a warning message box titled

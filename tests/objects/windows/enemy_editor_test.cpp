@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "app/windows/MainWindow.h"
 #include "editing/windows/RoomCanvas.h"
@@ -25,6 +27,8 @@
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/Gif.h"
+#include "fixtures/ImageLockedElsewhere.h"
+#include "fixtures/RefusalOnScreen.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "list_scroll_check.h"
 #include "objects/InfoFiles.h"
@@ -215,6 +219,66 @@ TEST_F(EnemyEditorTest, SaveDnaCutShortAnywhereIsUndoneAtTheNextOpen) {
     const fixtures::CutRuns runs =
         fixtures::CutAtEveryPoint(p.image, p.dir.TempFolder(), [&] { emit save->clicked(); });
     fixtures::ExpectNeverMixed(runs, 9);
+    d.reject();
+  });
+}
+
+// Save Drops and Save Weakness whose save is refused before it writes, by the journal of an earlier save
+// cut short or by another copy of the program saving the image: the button's one notice names the
+// batch's reason (not " Save Failed" and then "could not be written"), the task log has it once, and
+// nothing is written.
+TEST_F(EnemyEditorTest, SaveDropsAndSaveWeaknessRefusedBeforeWritingShowOneNoticeWithTheReason) {
+  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  struct Button {
+    const char* name;
+    int page;
+    const char* box;  // set to a value the image does not hold, so the save has a byte to write
+    const char* value;
+    QString said, saved;
+  };
+  const Button buttons[] = {{"cmdSaveDrops", 3, "EnemyDrop1(0)", "7F", "Drops not saved: ", "Drops saved"},
+                            {"cmdSaveWeak", 2, "EnemyDamageValue", "5", "Weakness not saved: ", "Weakness saved"}};
+  struct Cause {
+    const char* name;
+    QString why;
+  };
+  const Cause causes[] = {
+      {"a journal in the way", "the journal " + QString::fromStdString(journal.string()) + " of an earlier save"},
+      {"another copy saving", "another copy of the program has been saving this image"}};
+  OnEnemy(0, [&](QDialog& d) {
+    for (const Button& b : buttons) {
+      const Bytes before = Image();
+      for (const Cause& c : causes) {
+        SCOPED_TRACE(std::string(b.name) + ", " + c.name);
+        Page(d, b.page);
+        Box(d, b.box)->setText(b.value);
+        std::optional<fixtures::ImageLockedElsewhere> locked;
+        if (&c == &causes[0]) fixtures::WriteFileBytes(journal, {1, 2, 3});
+        else locked.emplace(p.image);
+        fixtures::ScriptedMessageBoxes boxes;
+        const size_t alerts = p.alerts.texts.size(), logged = program().shell.log.Lines.size();
+        Press(d, b.name);
+        locked.reset();
+        // The title, and a box as well only when the title bar cannot hold it.
+        EXPECT_EQ(p.alerts.texts.size(), alerts) << p.alerts.texts.back();
+        EXPECT_LE(boxes.shown.size(), 1u);
+        EXPECT_TRUE(d.windowTitle().contains(b.said + c.why)) << d.windowTitle().toStdString();
+        EXPECT_TRUE(fixtures::RefusalOnScreen(boxes, &d, b.said + c.why));
+        const auto& log = program().shell.log.Lines;
+        EXPECT_EQ(std::count_if(log.begin() + static_cast<long>(logged), log.end(),
+                                [&](const std::string& l) { return QString::fromStdString(l).contains(c.why); }),
+                  1);
+        EXPECT_EQ(Image(), before);
+        if (&c == &causes[0]) {
+          EXPECT_EQ(fixtures::ReadFileBytes(journal), (Bytes{1, 2, 3}));
+          std::filesystem::remove(journal);
+        }
+      }
+      // With nothing in the way the same press writes.
+      Press(d, b.name);
+      EXPECT_TRUE(d.windowTitle().endsWith(b.saved)) << d.windowTitle().toStdString();
+      EXPECT_NE(Image(), before);
+    }
     d.reject();
   });
 }

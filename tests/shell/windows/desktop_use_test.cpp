@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,9 +30,11 @@
 #include "editing/windows/RoomCanvas.h"
 #include "editing/windows/level_editor_fixture.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 #include "fixtures/TextsFit.h"
 #include "shell/RomFile.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/FitTexts.h"
 #include "tileset/Mode7Scenes.h"
 #include "tileset/windows/Mode7Editor.h"
 #include "tileset/windows/TileTable.h"
@@ -247,6 +250,31 @@ TEST(TextsFit, AGroupBoxPlacedByHandGrowsToItsControlsAndHeading) {
   EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->title()));
   EXPECT_GT(after->x(), box->geometry().right());  // its neighbour moved along
   EXPECT_GE(holds.width(), after->geometry().right() + 1);
+}
+
+// A message box whose text is one long line wraps it and keeps its buttons inside (a button row made as
+// wide as the unwrapped line once reached past the box's edge and hid its OK), also under a title
+// longer than the box may grow.
+TEST(TextsFit, AMessageBoxThatWrapsItsTextKeepsItsButtonsInside) {
+  QObject owner;
+  shell::FitEveryWindowOnShow(owner);
+  QWidget parent;
+  const QString image = "/home/someone/" + QString("a folder with a long name/").repeated(3) + "image.sfc";
+  const QString text = "CRE Table Not Saved: the image " + image + " is read-only SCE Table Not Saved: the image " +
+                       image + " is read-only";
+  for (const QString& title : {QString("Tileset Editor"), QString("A title longer than any box ").repeated(6)}) {
+    SCOPED_TRACE(title.toStdString());
+    fixtures::ScriptedMessageBoxes boxes;
+    int inside = 0;
+    boxes.inspect = [&](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons())
+        inside += b->isVisible() && box.rect().contains(QRect(b->mapTo(&box, QPoint(0, 0)), b->size()));
+    };
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &parent);
+    box.exec();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(inside, 1);
+  }
 }
 
 TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {

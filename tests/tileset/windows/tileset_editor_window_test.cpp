@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -204,6 +205,33 @@ TEST_F(TilesetEditorWindowTest, SaveAndImportIntoAReadOnlyImageSayWhyAndKeepTheE
   EXPECT_EQ(program().tileset.Sheets.SceTileTable, imported);
   editorWindow().SelectCell(257);
   EXPECT_EQ(editorWindow().Quarters()[0].Tile, 0x234);
+}
+
+// The title bar cannot hold both refusals of a Save into a read-only image, so a box shows them: its OK
+// button shown and inside the box (a box sized for a wrapped line once left it below its edge), and
+// each refusal a sentence of its own line.
+TEST_F(TilesetEditorWindowTest, TheRefusalBoxShowsItsOkAndOneSentenceForEachRefusal) {
+  p.alerts.otherwise = shell::kAlertOK;
+  PressCell(256 + 10);
+  Child<QToolButton>("TileTableHFlip(1)")->click();
+  fixtures::ReadOnlyFile locked(p.image);
+  struct Seen {
+    QString text;
+    bool okShown = false, okInside = false;
+  };
+  std::vector<Seen> seen;
+  fixtures::ScriptedMessageBoxes boxes;
+  boxes.inspect = [&](QMessageBox& box) {
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    const QRect okPlace = ok ? QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size()) : QRect();
+    seen.push_back({box.text(), ok && ok->isVisible(), ok && box.rect().contains(okPlace)});
+  };
+  Save();
+  ASSERT_EQ(seen.size(), 1u);
+  const QString why = "the image " + QString::fromStdString(p.image.string()) + " is read-only";
+  EXPECT_EQ(seen[0].text, "CRE Table Not Saved: " + why + ".\nSCE Table Not Saved: " + why + ".");
+  EXPECT_TRUE(seen[0].okShown);
+  EXPECT_TRUE(seen[0].okInside);
 }
 
 TEST_F(TilesetEditorWindowTest, SavedEditRedrawsTheSheetsAndTheLevelEditor) {
