@@ -2,10 +2,7 @@
 // Raw and the in-place writes of Reset Checksum and Apply IPS Patch, through the program as main()
 // builds it on the demo image, when the save's batch refuses before it writes: one notice, the
 // command's own, with the batch's reason; the task log has it once, and nothing is written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +18,7 @@
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ImageLockedElsewhere.h"
 #include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "shell/HexText.h"
@@ -35,23 +33,6 @@ using Bytes = std::vector<uint8_t>;
 // The hall's first PLM, in both states, made a scroll PLM whose change list lies at $8F:9700.
 constexpr size_t kListPc = 0x79700;
 const Bytes kList = {0x04, 0x02, 0x01, 0x00, 0x80};
-
-// Another copy of the program saving the image: it holds the image's lock for as long as this lives.
-class ImageLockedElsewhere {
- public:
-  explicit ImageLockedElsewhere(const fs::path& image) : fd_(::open(image.c_str(), O_RDONLY | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~ImageLockedElsewhere() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ImageLockedElsewhere(const ImageLockedElsewhere&) = delete;
-  ImageLockedElsewhere& operator=(const ImageLockedElsewhere&) = delete;
-
- private:
-  int fd_;
-};
 
 class RefusedToolSavesTest : public ::testing::Test {
  protected:
@@ -135,8 +116,8 @@ class RefusedToolSavesTest : public ::testing::Test {
          [this] { Child<QPushButton>("DebugCommand(2)")->click(); }},
         {"Reset Checksum in place", "CheckSum not reset - ", true, true,
          [this] { main().mnuCheckSum->trigger(); }},
-        {"Apply IPS Patch in place", "Patch not applied: the image could not be written in place: ", true,
-         true,
+        // The patch takes the image's lock before its backup, so the lock's refusal comes first.
+        {"Apply IPS Patch in place", "Patch not applied: ", true, true,
          [this] {
            p.dialogs->answers = {QString::fromStdString(ips_.string())};
            main().mnuIPSPatcher[1]->trigger();
@@ -151,7 +132,7 @@ class RefusedToolSavesTest : public ::testing::Test {
     for (const ToolSave& save : Saves()) {
       if (journalLeft && save.undoesCutSaveFirst) continue;
       SCOPED_TRACE(save.name);
-      std::optional<ImageLockedElsewhere> locked;
+      std::optional<fixtures::ImageLockedElsewhere> locked;
       if (!journalLeft) locked.emplace(p.image);
       std::optional<fixtures::ReadOnlyFolder> folder;
       if (save.inPlace) folder.emplace(p.image.parent_path());
@@ -196,7 +177,7 @@ TEST_F(RefusedToolSavesTest, AJournalLeftInPlaceIsNamedInTheCommandsOwnNotice) {
 
 // Another copy of the program holds the image while it saves.
 TEST_F(RefusedToolSavesTest, AnotherCopySavingTheImageIsNamedInTheCommandsOwnNotice) {
-  ExpectOneNoticeEach("another copy of the program has been saving this image", false);
+  ExpectOneNoticeEach("another copy of the program has been writing this image", false);
 }
 
 }  // namespace
