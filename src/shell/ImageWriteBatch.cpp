@@ -1,12 +1,10 @@
 #include "shell/ImageWriteBatch.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +15,7 @@
 
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
+#include "shell/ImageLock.h"
 #include "shell/RomFile.h"
 
 namespace shell {
@@ -42,23 +41,6 @@ void OverlayOpened(const std::filesystem::path& path, std::span<uint8_t> bytes) 
   if (::stat(path.c_str(), &st) != 0) return;
   if (const auto* j = ImageWriteBatch::ActiveFor(uint64_t(st.st_dev), uint64_t(st.st_ino))) j->Overlay(0, bytes);
 }
-
-// An exclusive lock on the image for one save's writing, waited for up to a second.
-struct ImageLock {
-  int fd;
-  bool held = false;
-  explicit ImageLock(int image) : fd(image) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR) &&
-           std::chrono::steady_clock::now() < until)
-      ::usleep(2000);
-  }
-  ~ImageLock() {
-    if (held) ::flock(fd, LOCK_UN);
-  }
-  ImageLock(const ImageLock&) = delete;
-  ImageLock& operator=(const ImageLock&) = delete;
-};
 
 constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
@@ -259,13 +241,12 @@ bool ImageWriteBatch::Commit(Journal& j) {
     return false;
   }
   if (j.handles.empty()) return false;
-  // Another copy of the program saving this image at the same time is waited for, so that each save
-  // reads the bytes it replaces after the other one's are down, and their journals never meet.
-  const ImageLock lock(j.handles.front());
-  if (!lock.held) {
-    refusal_ = std::string(kRefused) +
-               "another copy of the program has been saving this image for over a second; save again once it is "
-               "done" + kNothingWritten;
+  // Another copy of the program writing this image at the same time is waited for, so that each save
+  // reads the bytes it replaces after the other one's are down, and their journals never meet. A tool
+  // of this program that holds the lock already (a rewrite in place) is joined.
+  const ImageLock lock(j.path, platform::FileIdentity{j.device, j.inode}, "the save began");
+  if (!lock.Held()) {
+    refusal_ = std::string(kRefused) + lock.Refusal() + kNothingWritten;
     return false;
   }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves

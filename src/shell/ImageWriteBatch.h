@@ -2,11 +2,12 @@
 // A save that writes several records into the image is all or nothing, also when the program is killed
 // or the power goes part-way. While a batch is alive, a write through a RomFile opened on that image is
 // only kept (reads through RomFile, and the compression library's opens, see the kept bytes). When the
-// outermost batch ends unfailed, it locks the image (another copy of the program saving it is waited
-// for, a second at most), writes a journal of the save whole (shell/SaveJournal.h), syncs it and its
-// folder, writes the ranges, syncs the image, and only then removes the journal and syncs its folder. A
-// save cut short leaves the journal, and the next open of the image puts the old bytes back
-// (RollBackCutSave, shell/SaveJournal.h).
+// outermost batch ends unfailed, it takes the image's lock (shell/ImageLock.h: another copy of the
+// program writing the image is waited for, a second at most; a tool of this one holding it is joined),
+// writes a journal of the save whole (shell/SaveJournal.h), syncs it and its folder, writes the
+// ranges, syncs the image, and only then removes the journal and syncs its folder. A save cut short
+// leaves the journal, and the next open of the image puts the old bytes back (RollBackCutSave,
+// shell/SaveJournal.h).
 //
 // After a failed or refused write, or an open of the image for writing that failed, the batch refuses
 // every further write and writes nothing. A write that fails while the ranges go down stops the rest,

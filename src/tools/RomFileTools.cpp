@@ -9,6 +9,7 @@
 #include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
@@ -40,6 +41,9 @@ std::string Unwritable(const shell::ShellState& s) {
   const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
   return how == shell::ImageRewrite::Whole ? std::string() : UnwritableImageText(s.RomPath, how, true);
 }
+
+// Why the image's lock could not be had, to follow the command's " - ".
+std::string NotLocked(const shell::ImageLock& lock) { return lock.Refusal() + "; nothing was written"; }
 
 std::optional<Bytes> ReadWhole(const fs::path& p) {
   shell::FileBytes f = shell::ReadFileBounded(p, kMaxImageBytes);
@@ -177,6 +181,8 @@ std::string AddHeader(shell::ShellState& s) {
   shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header added - " + why;
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Add Header began");
+  if (!lock.Held()) return "No Header added - " + NotLocked(lock);
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
   Bytes out(kCopierHeaderBytes, 0xFF);
@@ -190,6 +196,8 @@ std::string RemoveHeader(shell::ShellState& s) {
   shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header removed - " + why;
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Remove Header began");
+  if (!lock.Held()) return "No Header removed - " + NotLocked(lock);
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
   if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
@@ -204,6 +212,9 @@ std::string ResetChecksum(shell::ShellState& s) {
   if (how == shell::ImageRewrite::No)
     return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
   shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
+  // Held through the write in place too, whose batch joins it.
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Reset Checksum began");
+  if (!lock.Held()) return "CheckSum not reset - " + NotLocked(lock);
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
@@ -234,15 +245,28 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   constexpr const char* kRefused = "ROM Size limit already reached - No banks added";
   // Before the conversion's question: no answer could make the bank fit.
   if (const std::string why = Unwritable(s); !why.empty()) return "No banks added - " + why;
-  auto file = ReadWhole(s.RomPath);
-  if (!file) return "No banks added - " + Short(s.RomPath) + " could not be read";
+  const std::optional<platform::FileIdentity> began = platform::IdentityOf(s.RomPath);
   const size_t head = static_cast<size_t>(s.RomBase - 1);
-  if (file->size() < head || (file->size() - head) % static_cast<size_t>(kBankBytes) != 0)
-    return "No banks added - the ROM is not a whole number of banks";
-  const int64_t n = static_cast<int64_t>(file->size() - head) / kBankBytes;
-  if (n >= kMaxExpandBanks) return kRefused;
+  // The image's banks, or why it has none to add to.
+  std::string problem;
+  auto banks = [&](const std::optional<Bytes>& file) -> int64_t {
+    if (!file) problem = "No banks added - " + Short(s.RomPath) + " could not be read";
+    else if (file->size() < head || (file->size() - head) % static_cast<size_t>(kBankBytes) != 0)
+      problem = "No banks added - the ROM is not a whole number of banks";
+    return problem.empty() ? static_cast<int64_t>(file->size() - head) / kBankBytes : 0;
+  };
+  const int64_t asked = banks(ReadWhole(s.RomPath));
+  if (!problem.empty()) return problem;
+  if (asked >= kMaxExpandBanks) return kRefused;
+  if (asked == 128 && (!askConvert || !askConvert())) return kRefused;
+  // Answered: the image is read again under its lock, as the question may have let another copy write it.
+  const shell::ImageLock lock(s.RomPath, began, "Expand ROM began");
+  if (!lock.Held()) return "No banks added - " + NotLocked(lock);
+  auto file = ReadWhole(s.RomPath);
+  const int64_t n = banks(file);
+  if (!problem.empty()) return problem;
+  if (n != asked) return "No banks added - the image changed its size since Expand ROM began; nothing was written";
   if (n == 128) {
-    if (!askConvert || !askConvert()) return kRefused;
     if (!ConvertToExLoRom(*file, s.RomBase)) return kRefused;
   } else {
     file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);

@@ -2,7 +2,9 @@
 // The ROM menu's whole-image commands: the copier header, the checksum, one more bank (with the
 // conversion to ExLoROM at 4 MB) and the byte compare with another file. The byte work is done on
 // buffers; the commands read the image whole and write it back whole through a temporary file, so a
-// failed write never destroys the only copy.
+// failed write never destroys the only copy. Once its question is answered, each holds the image's lock
+// (shell/ImageLock.h) from its read to its rename, so that another copy's save is neither mixed in nor
+// lost.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

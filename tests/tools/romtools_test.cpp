@@ -1,17 +1,22 @@
 // The whole-image commands and the raw chunks on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/SystemLimits.h"
 #include "fixtures/TempDir.h"
 #include "shell/DataLocator.h"
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "tools/RawChunks.h"
 #include "tools/RomFileTools.h"
@@ -203,10 +208,12 @@ TEST(RomHeader, TheBaseChangesOnlyWhenTheImageItselfWasWritten) {
       fs::remove(img.s.RomPath);
       fs::create_symlink(img.dir.Path() / "gone.sfc", img.s.RomPath);
     }
+    // Expand reads the image before its lock, to know whether to ask; the others meet the lock first.
     const std::string why = readOnly ? " is read-only" : " could not be read";
-    EXPECT_NE(tools::AddHeader(img.s).find(why), std::string::npos);
+    const std::string locked = readOnly ? why : "the image is no longer at " + img.s.RomPath.string();
+    EXPECT_NE(tools::AddHeader(img.s).find(locked), std::string::npos);
     EXPECT_EQ(img.s.RomBase, 1);
-    EXPECT_NE(tools::ResetChecksum(img.s).find(why), std::string::npos);
+    EXPECT_NE(tools::ResetChecksum(img.s).find(locked), std::string::npos);
     EXPECT_NE(tools::ExpandRom(img.s, [] { return true; }).find(why), std::string::npos);
     if (readOnly) { EXPECT_EQ(img.Now(), original); }
     if (!readOnly) { EXPECT_FALSE(fs::exists(img.dir.Path() / "gone.sfc")); }
@@ -345,6 +352,200 @@ TEST(RawChunks, ImportWritesInsideTheImageOnly) {
   fixtures::WriteFileBytes(chunk, {});
   EXPECT_FALSE(tools::ImportChunk(img.s, "000000", chunk).Ok);
   EXPECT_EQ(img.Now(), expected);
+}
+
+
+// The image's lock as the whole-image commands and the saves share it: another copy of the program
+// (a forked process) saving while a command rewrites the image, an image replaced as it is locked, and
+// writes of this program inside a lock it already holds.
+
+constexpr int64_t kSavePc = 0x100;
+const Bytes kSaved(48, 0x5A);
+const std::string kReplacedSave =
+    "Save refused: the image was replaced by another file since the save began; nothing was written.";
+const std::string kBusySave =
+    "Save refused: another copy of the program has been writing this image for over a second; try again once "
+    "it is done; nothing was written.";
+
+// Another copy's save: 48 bytes at file offset $100 of whatever file the path leads to. Empty when it
+// was saved, else what it said.
+std::string Save(const fs::path& image) {
+  std::string said;
+  shell::ImageWriteBatch::SetRefusedNotice([&](const std::string& text) { said = text; });
+  const bool ok = shell::WriteImageRanges(image, 1, {{kSavePc, kSaved}});
+  shell::ImageWriteBatch::SetRefusedNotice({});
+  return ok ? std::string() : said.empty() ? "failed" : said;
+}
+
+using Tool = std::function<std::string(shell::ShellState&)>;
+
+// What a run gives in a forked copy of the program, through a file beside the image.
+pid_t RunForked(const int go[2], const fs::path& said, const std::function<std::string()>& run) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(go[1]);
+  char c;
+  (void)!::read(go[0], &c, 1);  // both start together, once the pipe is closed
+  fixtures::WriteFileBytes(said, [&] {
+    const std::string text = run();
+    return Bytes(text.begin(), text.end());
+  }());
+  ::_exit(0);
+}
+
+std::string ReadText(const fs::path& p) {
+  const Bytes b = fixtures::ReadFileBytes(p);
+  return std::string(b.begin(), b.end());
+}
+
+// A save of another copy of the program and a whole-image command, started together, 50 times: the
+// image ends as one order of the two leaves it, or one side was refused with its reason and the image
+// is as the other side alone leaves it. Each holds the lock a little while, so that they meet.
+TEST(WholeImageLock, ASaveRacingAWholeFileRewriteIsNeitherMixedNorLost) {
+  struct Case {
+    const char* name;
+    Tool tool;
+    const char* done;     // the command's line when it wrote
+    const char* refused;  // its line's start when it did not
+  } cases[] = {{"Add Header", tools::AddHeader, "Added Header to ", "No Header added - "},
+               {"Reset Checksum", tools::ResetChecksum, "Reset CheckSum from ", "CheckSum not reset - "}};
+  const Bytes original = Pattern(4 * 0x8000);
+  shell::ImageLock::PauseWhileHeldForTests(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The images each order leaves, and each side alone.
+    auto after = [&](bool saveFirst, bool save, bool tool) {
+      Image twin(original);
+      if (save && saveFirst) {
+        EXPECT_EQ(Save(twin.s.RomPath), "");
+      }
+      if (tool) {
+        EXPECT_EQ(c.tool(twin.s).rfind(c.done, 0), 0u);
+      }
+      if (save && !saveFirst) {
+        EXPECT_EQ(Save(twin.s.RomPath), "");
+      }
+      return twin.Now();
+    };
+    const Bytes saveThenTool = after(true, true, true), toolThenSave = after(false, true, true);
+    const Bytes toolOnly = after(false, false, true), saveOnly = after(true, true, false);
+    ASSERT_NE(saveThenTool, toolThenSave);
+
+    Image img(original);
+    const fs::path saveSaid = img.dir.Path() / "save.txt", toolSaid = img.dir.Path() / "tool.txt";
+    int orders[2] = {0, 0};
+    for (int round = 0; round < 50; ++round) {
+      SCOPED_TRACE(round);
+      fixtures::WriteFileBytes(img.s.RomPath, original);
+      img.s.RomBase = 1;
+      int go[2];
+      ASSERT_EQ(::pipe(go), 0);
+      const pid_t saver = RunForked(go, saveSaid, [&] { return Save(img.s.RomPath); });
+      const pid_t tool = RunForked(go, toolSaid, [&] { return c.tool(img.s); });
+      ASSERT_GT(saver, 0);
+      ASSERT_GT(tool, 0);
+      ::close(go[0]);
+      ::close(go[1]);
+      for (const pid_t pid : {saver, tool}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      const std::string save = ReadText(saveSaid), line = ReadText(toolSaid);
+      const bool saved = save.empty(), rewrote = line.rfind(c.done, 0) == 0;
+      const Bytes now = img.Now();
+      if (saved && rewrote) {
+        ASSERT_TRUE(now == saveThenTool || now == toolThenSave);
+        ++orders[now == saveThenTool ? 0 : 1];
+      } else if (rewrote) {
+        ASSERT_TRUE(save == kReplacedSave || save == kBusySave) << save;
+        ASSERT_EQ(now, toolOnly);
+      } else {
+        ASSERT_TRUE(saved) << save << " | " << line;
+        ASSERT_EQ(line.rfind(c.refused, 0), 0u) << line;
+        ASSERT_NE(line.find("another copy of the program has been writing this image for over a second"),
+                  std::string::npos) << line;
+        ASSERT_EQ(now, saveOnly);
+      }
+      ASSERT_FALSE(fs::exists(shell::JournalPathFor(img.s.RomPath, img.dir.TempFolder())));
+    }
+    RecordProperty(std::string(c.name) + " orders", std::to_string(orders[0]) + "/" + std::to_string(orders[1]));
+  }
+  shell::ImageLock::PauseWhileHeldForTests(0);
+}
+
+// Another copy of the program renames a new image over the path while this one takes the lock: the
+// lock is on a file no name leads to any more, so every writer, save or command, writes nothing and
+// says why; the new image is left as it came.
+TEST(WholeImageLock, AWriterWhoseImageIsReplacedAsItLocksWritesNothing) {
+  struct Case {
+    const char* name;
+    int romBase;
+    Tool act;
+    std::string said;
+  } cases[] = {
+      {"save", 1, [](shell::ShellState& s) { return Save(s.RomPath); }, kReplacedSave},
+      {"Add Header", 1, tools::AddHeader,
+       "No Header added - the image was replaced by another file since Add Header began; nothing was written"},
+      {"Remove Header", 513, tools::RemoveHeader,
+       "No Header removed - the image was replaced by another file since Remove Header began; nothing was "
+       "written"},
+      {"Reset Checksum", 1, tools::ResetChecksum,
+       "CheckSum not reset - the image was replaced by another file since Reset Checksum began; nothing was "
+       "written"},
+      {"Expand ROM", 1, [](shell::ShellState& s) { return tools::ExpandRom(s, {}); },
+       "No banks added - the image was replaced by another file since Expand ROM began; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes original = Pattern(4 * 0x8000 + size_t(c.romBase - 1));
+    Image img(original, c.romBase);
+    Bytes other = original;
+    other[0x4000] ^= 0xFF;
+    const fs::path replacement = img.dir.Path() / "rewritten.sfc";
+    fixtures::WriteFileBytes(replacement, other);
+    shell::ImageLock::ReplaceBeforeLockForTests(replacement);
+    EXPECT_EQ(c.act(img.s), c.said);
+    shell::ImageLock::ReplaceBeforeLockForTests({});
+    EXPECT_FALSE(fs::exists(replacement));  // it was renamed over the image as the lock was taken
+    EXPECT_EQ(img.Now(), other);
+    EXPECT_EQ(img.s.RomBase, c.romBase);
+  }
+}
+
+// The program holds one lock an image: a lock taken again inside it (a save inside a command's
+// rewrite, as Reset Checksum and the IPS patch write in place) joins it at once, where a lock of its
+// own would wait for the one held and be refused; the lock goes only when its last holder ends.
+TEST(WholeImageLock, AWriteInsideALockTheProgramHoldsJoinsIt) {
+  const Bytes original = Pattern(4 * 0x8000);
+  Image img(original);
+  auto othersCanLock = [&] {
+    const int fd = ::open(img.s.RomPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+  {
+    const shell::ImageLock outer(img.s.RomPath, std::nullopt, "the test began");
+    ASSERT_TRUE(outer.Held()) << outer.Refusal();
+    EXPECT_FALSE(othersCanLock());
+    {
+      const shell::ImageLock inner(img.s.RomPath, platform::IdentityOf(img.s.RomPath), "the test began");
+      EXPECT_TRUE(inner.Held()) << inner.Refusal();
+    }
+    EXPECT_FALSE(othersCanLock());  // the outer holder still has it
+    EXPECT_EQ(Save(img.s.RomPath), "");
+    {
+      const fixtures::ReadOnlyFolder folder(img.dir.Path());  // so Reset Checksum writes in place
+      EXPECT_EQ(tools::ResetChecksum(img.s).rfind("Reset CheckSum from ", 0), 0u);
+    }
+    EXPECT_FALSE(othersCanLock());
+  }
+  EXPECT_TRUE(othersCanLock());
+  Image twin(original);
+  EXPECT_EQ(Save(twin.s.RomPath), "");
+  tools::ResetChecksum(twin.s);
+  EXPECT_EQ(img.Now(), twin.Now());
 }
 
 }  // namespace

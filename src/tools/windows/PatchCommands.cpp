@@ -119,9 +119,16 @@ void PatchCommands::Failed(const std::string& what) {
   w_.program().shell.log.LogLine(lastFailure_);
 }
 
-PatchBackup PatchCommands::Backup(bool ipsForm) {
+PatchBackup PatchCommands::Backup(bool ipsForm, std::optional<shell::ImageLock>& lock,
+                                  const std::optional<platform::FileIdentity>& began) {
   shell::ShellState& s = w_.program().shell;
   shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is backed up and patched
+  // Another copy of the program writing the image meanwhile would be mixed into the patch or lost.
+  lock.emplace(s.RomPath, began, "the patch began");
+  if (!lock->Held()) {
+    Failed(lock->Refusal() + "; nothing was written");
+    return {{}, 0, "not locked"};
+  }
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
     return {{}, 0, "no temp folder"};
@@ -273,14 +280,18 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
       return false;
     }
   }
+  const std::optional<platform::FileIdentity> began = platform::IdentityOf(w_.program().shell.RomPath);
   bool asked = false;
   if (!AskAboutRoomEdits(asked)) return false;
-  const PatchBackup backup = Backup(first);
+  std::optional<shell::ImageLock> lock;
+  const PatchBackup backup = Backup(first, lock, began);
   if (!backup.Ok()) {
     ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
+  // In place, the batch joins the lock.
   const bool ok = inPlace ? ApplyIpsInPlace(patch) : ApplyIps(patch);
+  lock.reset();
   if (ok && first)
     Applied(patch, PatchKind::Ips);
   else if (ok)
@@ -431,15 +442,20 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
     ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
+  const std::optional<platform::FileIdentity> began = platform::IdentityOf(rom);
   bool asked = false;
   if (!AskAboutRoomEdits(asked)) return false;
-  const PatchBackup backup = Backup(false);
+  std::optional<shell::ImageLock> lock;
+  const PatchBackup backup = Backup(false, lock, began);
   if (!backup.Ok()) {
     ShowOutcome(title, QString::fromStdString(lastFailure_), true);
     return false;
   }
   QString text;
+  // The lock is held from the backup through the run, which this program waits out whole, to any
+  // putting back; the assembler and what it starts never get its open.
   const bool ok = RunAssembler(assembler, asmFile, backup, title, text);
+  lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.
   const QString did = ReloadRoomAfterPatch(backup, asked);

@@ -4,8 +4,10 @@
 // backup in Files/temp and stops when it cannot; a patch that fails leaves the image as it was.
 #include <QObject>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "shell/ImageLock.h"
 #include "shell/windows/OpenSave.h"
 #include "tools/PatchBackup.h"
 
@@ -29,8 +31,12 @@ class PatchCommands : public QObject {
 
  private:
   QString AskOpen(const QString& title, const QString& filter);
-  // The backup before a patch; logs and gives one that is not Ok when none could be made.
-  PatchBackup Backup(bool ipsForm);
+  // Once the questions are answered: a save cut short is undone, the image's lock taken into `lock`
+  // (held by the caller through the patch and any putting back; `began` is the file the command found
+  // before its questions), and the backup made. Logs and gives one that is not Ok when the lock or the
+  // backup could not be had.
+  PatchBackup Backup(bool ipsForm, std::optional<shell::ImageLock>& lock,
+                     const std::optional<platform::FileIdentity>& began);
   bool ApplyIps(const std::filesystem::path& patch);
   // Before anything is asked: an image that cannot be rewritten is refused on screen, naming the image
   // or its folder (true). A folder that takes no new file still lets an IPS patch in, in place, where

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ImageLockedElsewhere.h"
 #include "shell/ImageWriteBatch.h"
 #include "tools/PatchBackup.h"
 #include "tools/ProcessGroup.h"
@@ -595,6 +596,63 @@ TEST_F(PatchTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestion) 
     EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
   }
   EXPECT_FALSE(fs::exists(p.image.parent_path() / ".demo.sfc.vanto-new"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program holds the image's lock from the backup through the assembler's run, which it waits out,
+// to any putting back: the assembler (a stand-in that lists what it has open and tries the lock) never
+// has the lock's open, and finds the image locked. While another copy of the program holds the lock, a
+// patch is refused with the reason before its backup.
+TEST_F(PatchTest, TheImagesLockIsHeldThroughTheAssemblersRunAndNeverGivenToIt) {
+  const fs::path opened = p.dir.Path() / "assembler-open.txt", tried = p.dir.Path() / "assembler-lock.txt";
+  const fs::path script = Hack("lister.sh");
+  WriteText(script,
+            "#!/bin/sh\n"
+            "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"" + opened.string() + "\"\n"
+            "if command -v flock >/dev/null; then flock -n -E 7 \"$2\" true; echo $? > \"" + tried.string() + "\"; fi\n");
+  fs::permissions(script, fs::perms::owner_all);
+  program().shell.Settings.AssemblerPath = script.string();
+  const fs::path asmFile = Hack("fix.asm");
+  WriteText(asmFile, "org 300\n");
+  p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+  main().mnuASMPatcher->trigger();
+  ASSERT_TRUE(LastOutcomeHas("Patched ")) << outcomeTexts_.back();
+  std::ifstream in(opened);
+  std::vector<std::string> links;
+  for (std::string line; std::getline(in, line);) links.push_back(line);
+  ASSERT_FALSE(links.empty());
+  const std::string image = fs::canonical(p.image).string();
+  for (const std::string& l : links) EXPECT_NE(l.rfind(image, 0), 0u) << l;
+  if (fs::exists(tried)) {
+    std::ifstream t(tried);
+    int code = -1;
+    t >> code;
+    EXPECT_EQ(code, 7);  // held by the program while the assembler ran
+  }
+
+  const Bytes before = fixtures::ReadFileBytes(p.image);
+  const size_t backups = Backups().size();
+  const fixtures::ImageLockedElsewhere locked(p.image);
+  const std::string refused =
+      "Patch not applied: another copy of the program has been writing this image for over a second; try again "
+      "once it is done; nothing was written";
+  fs::remove(opened);
+  p.dialogs->answers.push_back(QString::fromStdString(asmFile.string()));
+  main().mnuASMPatcher->trigger();
+  const Bytes ips = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x01, 0xAB, 'E', 'O', 'F'};
+  fixtures::WriteFileBytes(Hack("one.ips"), ips);
+  p.dialogs->answers.push_back(QString::fromStdString(Hack("one.ips").string()));
+  main().mnuIPSPatcher[1]->trigger();
+  ASSERT_GE(outcomeTexts_.size(), 3u);
+  EXPECT_EQ(outcomeTexts_[outcomeTexts_.size() - 2], refused);
+  EXPECT_EQ(outcomeTexts_.back(), refused);
+  EXPECT_FALSE(fs::exists(opened));  // the assembler never ran
+  EXPECT_EQ(Backups().size(), backups);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
+  EXPECT_TRUE(Logged(refused));
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ class RefusedToolSavesTest : public ::testing::Test {
          [this] { Child<QPushButton>("DebugCommand(2)")->click(); }},
         {"Reset Checksum in place", "CheckSum not reset - ", true, true,
          [this] { main().mnuCheckSum->trigger(); }},
-        {"Apply IPS Patch in place", "Patch not applied: the image could not be written in place: ", true,
-         true,
+        // The patch takes the image's lock before its backup, so the lock's refusal comes first.
+        {"Apply IPS Patch in place", "Patch not applied: ", true, true,
          [this] {
            p.dialogs->answers = {QString::fromStdString(ips_.string())};
            main().mnuIPSPatcher[1]->trigger();
@@ -177,7 +177,7 @@ TEST_F(RefusedToolSavesTest, AJournalLeftInPlaceIsNamedInTheCommandsOwnNotice) {
 
 // Another copy of the program holds the image while it saves.
 TEST_F(RefusedToolSavesTest, AnotherCopySavingTheImageIsNamedInTheCommandsOwnNotice) {
-  ExpectOneNoticeEach("another copy of the program has been saving this image", false);
+  ExpectOneNoticeEach("another copy of the program has been writing this image", false);
 }
 
 }  // namespace

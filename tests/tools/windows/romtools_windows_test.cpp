@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ImageLockedElsewhere.h"
 #include "fixtures/RefusalOnScreen.h"
+#include "shell/ImageLock.h"
 #include "shell/RomFile.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
@@ -170,6 +172,75 @@ TEST_F(RomToolsTest, AnImageOrFolderThatCannotBeWrittenIsRefusedBeforeAnyQuestio
     ASSERT_EQ(::stat(p.image.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, before.st_ino);  // the same file, written in place
   }
+}
+
+// Another copy of the program holding the image's lock, or renaming its own rewrite of the image over
+// it as the command takes the lock or while Expand's question is up: the command writes nothing and
+// its box says why.
+TEST_F(RomToolsTest, AWholeImageCommandKeptFromTheImageByAnotherCopySaysWhy) {
+  Bytes image = fixtures::ReadFileBytes(p.image);
+  image.resize(0x400000, 0xFF);  // 4 MB: Expand asks about the conversion
+  fixtures::WriteFileBytes(p.image, image);
+  Start();
+  Bytes other = image;
+  other[0x300000] ^= 0xFF;
+  const fs::path rewritten = p.image.parent_path() / "rewritten.sfc";
+  auto rewriteElsewhere = [&] {
+    fixtures::WriteFileBytes(rewritten, other);
+    ASSERT_EQ(::rename(rewritten.c_str(), p.image.c_str()), 0);
+  };
+  // Alert 10's answer comes after the other copy's rename.
+  struct RewrittenWhileAsked : fixtures::ScriptedAlerts {
+    std::function<void()> meanwhile;
+    int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+      if (meanwhile) meanwhile();
+      return ScriptedAlerts::Present(spec, dontShowAgain);
+    }
+  } alerts;
+  p.program.shell.alerts.Presenter = &alerts;
+  const std::string replaced = "the image was replaced by another file since ";
+  enum class By { Lock, RenameAsLocked, RenameWhileAsked };
+  struct Case {
+    const char* name;
+    QAction* action;
+    By by;
+    std::string said;
+  } cases[] = {
+      {"Add Header, lock held", main().mnuAddRemoveHeader[0], By::Lock,
+       "No Header added - another copy of the program has been writing this image for over a second; try again "
+       "once it is done; nothing was written"},
+      {"Add Header, replaced as it locks", main().mnuAddRemoveHeader[0], By::RenameAsLocked,
+       "No Header added - " + replaced + "Add Header began; nothing was written"},
+      {"Expand ROM, replaced during its question", main().mnuExpandRom, By::RenameWhileAsked,
+       "No banks added - " + replaced + "Expand ROM began; nothing was written"},
+  };
+  fixtures::ScriptedMessageBoxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::WriteFileBytes(p.image, image);
+    boxes.shown.clear();
+    alerts.asked.clear();
+    alerts.answers = {shell::kAlertOK};
+    {
+      std::optional<fixtures::ImageLockedElsewhere> locked;
+      if (c.by == By::Lock) locked.emplace(p.image);
+      if (c.by == By::RenameAsLocked) {
+        fixtures::WriteFileBytes(rewritten, other);
+        shell::ImageLock::ReplaceBeforeLockForTests(rewritten);
+      }
+      alerts.meanwhile = c.by == By::RenameWhileAsked ? std::function<void()>(rewriteElsewhere) : nullptr;
+      c.action->trigger();
+      shell::ImageLock::ReplaceBeforeLockForTests({});
+    }
+    EXPECT_EQ(alerts.asked, c.by == By::RenameWhileAsked ? std::vector<int32_t>{10} : std::vector<int32_t>{});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(), c.said);
+    EXPECT_EQ(LastLog(), c.said);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), c.by == By::Lock ? image : other);
+    EXPECT_FALSE(fs::exists(rewritten));
+    EXPECT_EQ(p.program.shell.RomBase, 1);
+  }
+  p.program.shell.alerts.Presenter = &p.alerts;
 }
 
 // A whole-image command killed before its rename leaves its new file beside the image; the next open of
