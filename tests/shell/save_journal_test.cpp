@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <numeric>
@@ -342,27 +344,83 @@ TEST(SaveJournal, AFolderAtTheJournalsNameThatCannotBeMovedRefusesSavesNamingIt)
   EXPECT_EQ(Aside(img.Temp()).size(), 1u);
 }
 
-// A journal its user cannot read: the box names it and why, and the advice (make it readable) works.
+// Runs `step` as the user `uid` (in a child process when that is not this process's user) and gives back
+// what it returned.
+std::string RunAs(uid_t uid, const std::function<std::string()>& step) {
+  if (uid == ::geteuid()) return step();
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+    const std::string said = step();
+    for (size_t at = 0; at < said.size();) {
+      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the step failed";
+}
+
+// A journal its user cannot read (their own, made unreadable; another user's): the box names it and why,
+// saves are refused with the same advice, and following the advice lets the next open undo the save.
+// Run as root, the user is nobody, so that the system refuses the read.
 TEST(SaveJournal, AnUnreadableJournalIsToldWithAdviceThatWorks) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  CutImage img;
-  img.CutSave();
-  fs::permissions(img.Journal(), fs::perms::none);
-  const shell::CutSaveRollBack r = img.Open(img.path);
-  EXPECT_EQ(r.outcome, Outcome::LeftAlone);
-  EXPECT_EQ(r.message, "The journal " + img.Journal().string() + " of a save of " + img.path.string() +
-                           " cannot be read (Permission denied): that save may have been cut short, and the image may "
-                           "hold part of it; it is kept as it is now, and saves of it are refused while the journal is "
-                           "there. Make it readable (chmod u+r " + img.Journal().string() +
-                           ") and open the image again to undo that save.");
-  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
-  std::string refusal;
-  EXPECT_FALSE(img.Saves(img.path, &refusal));
-  EXPECT_NE(refusal.find("cannot be read (Permission denied): make it readable (chmod u+r "), std::string::npos) << refusal;
-  fs::permissions(img.Journal(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
-  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
-  EXPECT_TRUE(img.Saves(img.path));
+  const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+  for (bool own : {true, false}) {
+    if (!own && user == ::geteuid()) continue;  // a file of another user's needs root to make
+    SCOPED_TRACE(own ? "the user's own" : "another user's");
+    CutImage img;
+    img.CutSave();
+    const fs::path journal = img.Journal();
+    if (user != ::geteuid()) {
+      for (const fs::path& f : {img.dir.Path(), img.dir.Path() / "Files", img.Temp()}) fs::permissions(f, fs::perms::all);
+      fs::permissions(img.path, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    }
+    if (own) {
+      ASSERT_EQ(::chown(journal.c_str(), user, user), 0);
+      fs::permissions(journal, fs::perms::none);
+    } else {
+      fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const std::string advice =
+        own ? "make it readable (chmod u+r " + journal.string() + ") and open the image again to undo that save"
+            : "it belongs to the user root: have them make it readable, then open the image again to undo that save; "
+              "or move it away, which gives up that undo";
+    const std::string told = RunAs(user, [&] {
+      const shell::CutSaveRollBack r = img.Open(img.path);
+      std::string refusal;
+      const bool saved = img.Saves(img.path, &refusal);
+      return r.message + "\n" + (saved ? "saved" : refusal);
+    });
+    std::string box = "The journal " + journal.string() + " of a save of " + img.path.string() +
+                      " cannot be read (Permission denied): that save may have been cut short, and the image may hold "
+                      "part of it; it is kept as it is now, and saves of it are refused while the journal is there. " +
+                      advice + ".";
+    box[box.find(advice)] = char(std::toupper(advice[0]));
+    EXPECT_EQ(told, box + "\nSave refused: the journal " + journal.string() + " of an earlier save of this image cannot "
+                          "be read (Permission denied): " + advice + ", then save again; nothing was written.");
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
+
+    if (!own) fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const std::string then = RunAs(user, [&] {
+      if (own) fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
+      const std::string undone = img.Open(img.path).message;
+      return undone + (img.Saves(img.path) ? "\nsaved" : "\nrefused");
+    });
+    EXPECT_EQ(then, Undone(img.path) + "\nsaved");
+    EXPECT_FALSE(fs::exists(journal));
+  }
 }
 
 // A save cut after its journal was in place and before its first write into the image: the box says the
