@@ -1,10 +1,9 @@
 // The journal a cut save leaves is applied only to the file it was written for, and whatever the open
 // finds instead (the image gone, another file in its place, something else at the journal's name, an
 // empty or unreadable journal) is said, with advice that works, and never blocks the image's saves.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +43,8 @@ struct CutImage {
     ASSERT_TRUE(fixtures::CutAt(
         [&] {
           shell::ImageWriteBatch batch(path);
-          for (auto [pc, n, v] : {std::tuple{0x100, 11, 0xAA}, std::tuple{0x104, 26, 0xBB}, std::tuple{0x2000, 300, 0xCC}}) {
+          for (auto [pc, n, v] :
+               {std::tuple{0x100, 11, 0xAA}, std::tuple{0x104, 26, 0xBB}, std::tuple{0x2000, 300, 0xCC}}) {
             auto rom = shell::RomFile::Open(path, 1, shell::RomFile::Mode::ReadWrite);
             if (rom) rom->Write(pc, std::vector<uint8_t>(size_t(n), uint8_t(v))), rom->Flush();
           }
@@ -64,7 +64,8 @@ struct CutImage {
     {
       shell::ImageWriteBatch batch(image);
       auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
-      const std::vector<uint8_t> bytes = {0x44, 0x45, 0x46, uint8_t(fixtures::ReadFileBytes(image)[0x3003] + 1)};
+      const std::vector<uint8_t> bytes = {0x44, 0x45, 0x46,
+                                          uint8_t(fixtures::ReadFileBytes(image)[0x3003] + 1)};
       ok = rom && rom->Write(0x3000, bytes) && rom->Flush();
       rom.reset();
       ok = batch.Finish() && ok;
@@ -83,7 +84,8 @@ std::vector<fs::path> Aside(const fs::path& folder) {
 }
 
 std::string Undone(const fs::path& image) {
-  return "The last save of " + image.string() + " was cut short and has been undone: the image is as it was before "
+  return "The last save of " + image.string() +
+         " was cut short and has been undone: the image is as it was before "
          "that save.";
 }
 
@@ -124,11 +126,15 @@ TEST(SaveJournal, AnImageNotFoundKeepsItsJournalUntilAnOpenFindsTheFile) {
     EXPECT_EQ(r.outcome, Outcome::LeftAlone);
     EXPECT_TRUE(r.message.empty());
     ASSERT_EQ(r.logLines.size(), 1u);
-    EXPECT_EQ(r.logLines[0].rfind("Journal " + img.Journal().string() + " left alone: ", 0), 0u) << r.logLines[0];
-    EXPECT_NE(r.logLines[0].find(how == std::string("a folder in its place") ? " is a folder" : "(No such file or directory)"),
-              std::string::npos) << r.logLines[0];
-    EXPECT_NE(r.logLines[0].find("the open that finds the file, under this name or another, undoes that save"),
-              std::string::npos);
+    EXPECT_EQ(r.logLines[0].rfind("Journal " + img.Journal().string() + " left alone: ", 0), 0u)
+        << r.logLines[0];
+    EXPECT_NE(r.logLines[0].find(how == std::string("a folder in its place") ? " is a folder"
+                                                                             : "(No such file or directory)"),
+              std::string::npos)
+        << r.logLines[0];
+    EXPECT_NE(
+        r.logLines[0].find("the open that finds the file, under this name or another, undoes that save"),
+        std::string::npos);
     EXPECT_EQ(fixtures::ReadFileBytes(img.Journal()), journal);
 
     if (found == img.path) {
@@ -153,9 +159,9 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
     bool sameName;
     bool saveFirst;
   } cases[] = {
-      {"the saved image", true, false},    {"the saved image", false, false},
+      {"the saved image", true, false},         {"the saved image", false, false},
       {"a byte changed elsewhere", true, true}, {"a byte changed elsewhere", false, false},
-      {"the old image", true, false},      {"the old image", false, true},
+      {"the old image", true, false},           {"the old image", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.holds << (c.sameName ? ", same name" : ", another name")
@@ -181,9 +187,11 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
     const auto aside = Aside(img.Temp());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(r.title, " Last Save Not Undone");
-    EXPECT_EQ(r.message, "A save of " + fs::canonical(img.dir.Path()).string() + "/image.sfc was cut short, but the file opened, " +
-                             opened.string() + ", is not the file that save wrote: it was made after that save began, "
-                             "and that save's file is gone. The journal is not applied to it, and " + opened.string() +
+    EXPECT_EQ(r.message, "A save of " + fs::canonical(img.dir.Path()).string() +
+                             "/image.sfc was cut short, but the file opened, " + opened.string() +
+                             ", is not the file that save wrote: it was made after that save began, "
+                             "and that save's file is gone. The journal is not applied to it, and " +
+                             opened.string() +
                              " is kept as it is. The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
     EXPECT_TRUE(img.Saves(opened));
@@ -241,12 +249,15 @@ TEST(SaveJournal, AJournalWithoutBirthIsAppliedOnlyUnderItsPath) {
     const shell::CutSaveRollBack r = img.Open(other);
     EXPECT_EQ(r.outcome, Outcome::LeftAlone);
     const std::string old = fs::canonical(img.dir.Path()).string() + "/image.sfc";
-    EXPECT_EQ(r.message, "The journal " + img.Journal().string() + " is of a save of " + old + " that was cut short. " +
-                             other.string() + " may be that image under a new name, and hold part of that save, but "
-                             "the journal cannot tell it from another file given the same place on the disk (the "
-                             "journal is of an older version, or the file system tells no birth of a file), so it is "
-                             "not applied here, and the image is kept as it is. To undo that save, open the image "
-                             "under its old path " + old + "; the journal is kept for that.");
+    EXPECT_EQ(r.message,
+              "The journal " + img.Journal().string() + " is of a save of " + old + " that was cut short. " +
+                  other.string() +
+                  " may be that image under a new name, and hold part of that save, but "
+                  "the journal cannot tell it from another file given the same place on the disk (the "
+                  "journal is of an older version, or the file system tells no birth of a file), so it is "
+                  "not applied here, and the image is kept as it is. To undo that save, open the image "
+                  "under its old path " +
+                  old + "; the journal is kept for that.");
     EXPECT_EQ(fixtures::ReadFileBytes(other), img.cut);
     if (how == std::string("renamed, then saved")) {
       EXPECT_TRUE(img.Saves(other));
@@ -289,7 +300,8 @@ TEST(SaveJournal, WhatLiesAtTheJournalsNameIsSetAsideWithItsOwnBox) {
       }
       if (what == "link") fs::create_symlink(target, journal);
     }
-    const std::vector<uint8_t> targetBytes = what == "empty" ? std::vector<uint8_t>{} : fixtures::ReadFileBytes(target);
+    const std::vector<uint8_t> targetBytes =
+        what == "empty" ? std::vector<uint8_t>{} : fixtures::ReadFileBytes(target);
     const shell::CutSaveRollBack r = img.Open(img.path);
     EXPECT_EQ(r.outcome, Outcome::SetAside);
     EXPECT_EQ(r.title, " Last Save Not Undone");
@@ -327,18 +339,22 @@ TEST(SaveJournal, AFolderAtTheJournalsNameThatCannotBeMovedRefusesSavesNamingIt)
     EXPECT_EQ(r.outcome, Outcome::LeftAlone);
     EXPECT_NE(r.message.find("there is a folder, not a journal"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(" could not be set aside ("), std::string::npos) << r.message;
-    EXPECT_NE(r.message.find("make " + img.Temp().string() + " writable and open the image again; until then, saves "
+    EXPECT_NE(r.message.find("make " + img.Temp().string() +
+                             " writable and open the image again; until then, saves "
                              "of the image are refused."),
               std::string::npos)
         << r.message;
     std::string refusal;
     EXPECT_FALSE(img.Saves(img.path, &refusal));
-    EXPECT_EQ(refusal.rfind("Save refused: " + img.Journal().string() + ", where this image's journal goes, is a "
-                            "folder, not a journal, and could not be set aside (", 0),
+    EXPECT_EQ(refusal.rfind("Save refused: " + img.Journal().string() +
+                                ", where this image's journal goes, is a "
+                                "folder, not a journal, and could not be set aside (",
+                            0),
               0u)
         << refusal;
     EXPECT_NE(refusal.find("make " + img.Temp().string() + " writable and move it away and save again"),
-              std::string::npos) << refusal;
+              std::string::npos)
+        << refusal;
   }
   EXPECT_TRUE(img.Saves(img.path));
   EXPECT_EQ(Aside(img.Temp()).size(), 1u);
@@ -384,8 +400,10 @@ TEST(SaveJournal, AnUnreadableJournalIsToldWithAdviceThatWorks) {
     img.CutSave();
     const fs::path journal = img.Journal();
     if (user != ::geteuid()) {
-      for (const fs::path& f : {img.dir.Path(), img.dir.Path() / "Files", img.Temp()}) fs::permissions(f, fs::perms::all);
-      fs::permissions(img.path, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+      for (const fs::path& f : {img.dir.Path(), img.dir.Path() / "Files", img.Temp()})
+        fs::permissions(f, fs::perms::all);
+      fs::permissions(img.path, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                   fs::perms::others_exec));
     }
     if (own) {
       ASSERT_EQ(::chown(journal.c_str(), user, user), 0);
@@ -393,26 +411,31 @@ TEST(SaveJournal, AnUnreadableJournalIsToldWithAdviceThatWorks) {
     } else {
       fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
     }
-    const std::string advice =
-        own ? "make it readable (chmod u+r " + journal.string() + ") and open the image again to undo that save"
-            : "it belongs to the user root: have them make it readable, then open the image again to undo that save; "
-              "or move it away, which gives up that undo";
+    const std::string advice = own ? "make it readable (chmod u+r " + journal.string() +
+                                         ") and open the image again to undo that save"
+                                   : "it belongs to the user root: have them make it readable, then open the "
+                                     "image again to undo that save; "
+                                     "or move it away, which gives up that undo";
     const std::string told = RunAs(user, [&] {
       const shell::CutSaveRollBack r = img.Open(img.path);
       std::string refusal;
       const bool saved = img.Saves(img.path, &refusal);
       return r.message + "\n" + (saved ? "saved" : refusal);
     });
-    std::string box = "The journal " + journal.string() + " of a save of " + img.path.string() +
-                      " cannot be read (Permission denied): that save may have been cut short, and the image may hold "
-                      "part of it; it is kept as it is now, and saves of it are refused while the journal is there. " +
-                      advice + ".";
+    std::string box =
+        "The journal " + journal.string() + " of a save of " + img.path.string() +
+        " cannot be read (Permission denied): that save may have been cut short, and the image may hold "
+        "part of it; it is kept as it is now, and saves of it are refused while the journal is there. " +
+        advice + ".";
     box[box.find(advice)] = char(std::toupper(advice[0]));
-    EXPECT_EQ(told, box + "\nSave refused: the journal " + journal.string() + " of an earlier save of this image cannot "
-                          "be read (Permission denied): " + advice + ", then save again; nothing was written.");
+    EXPECT_EQ(told, box + "\nSave refused: the journal " + journal.string() +
+                        " of an earlier save of this image cannot "
+                        "be read (Permission denied): " +
+                        advice + ", then save again; nothing was written.");
     EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
 
-    if (!own) fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    if (!own)
+      fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     const std::string then = RunAs(user, [&] {
       if (own) fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
       const std::string undone = img.Open(img.path).message;
@@ -432,8 +455,9 @@ TEST(SaveJournal, ACutBeforeTheFirstImageWriteSaysTheImageHoldsNoneOfIt) {
   const shell::CutSaveRollBack r = img.Open(img.path);
   EXPECT_EQ(r.outcome, Outcome::NothingToUndo);
   EXPECT_EQ(r.title, " Last Save Cut Short");
-  EXPECT_EQ(r.message, "The last save of " + img.path.string() +
-                           " was cut short, but the image holds none of that save's bytes: there was nothing to undo.");
+  EXPECT_EQ(r.message,
+            "The last save of " + img.path.string() +
+                " was cut short, but the image holds none of that save's bytes: there was nothing to undo.");
   EXPECT_FALSE(fs::exists(img.Journal()));
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
 }
@@ -470,7 +494,8 @@ TEST(SaveJournal, StaleJournalsOfGoneImagesAreKeptAndNamedOnceARun) {
 TEST(SaveJournal, AFailedSyncAfterTheJournalsRemovalSaysTheSaveIsDone) {
   CutImage img;
   std::vector<std::pair<std::string, std::string>> said;
-  shell::journal::SetSyncNotice([&](const std::string& caption, const std::string& text) { said.emplace_back(caption, text); });
+  shell::journal::SetSyncNotice(
+      [&](const std::string& caption, const std::string& text) { said.emplace_back(caption, text); });
   shell::journal::RemovalSyncFailsForTests() = true;
   const bool saved = img.Saves(img.path);
   shell::journal::RemovalSyncFailsForTests() = false;
@@ -479,9 +504,12 @@ TEST(SaveJournal, AFailedSyncAfterTheJournalsRemovalSaysTheSaveIsDone) {
   EXPECT_FALSE(fs::exists(img.Journal()));
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].first, " Saved");
-  EXPECT_EQ(said[0].second, "The save of " + img.path.string() + " is done and the image is whole, but the removal of "
-                            "its journal " + img.Journal().string() + " could not be synced to disk (Input/output "
-                            "error): after a power cut, the next open of the image may undo that save.");
+  EXPECT_EQ(said[0].second, "The save of " + img.path.string() +
+                                " is done and the image is whole, but the removal of "
+                                "its journal " +
+                                img.Journal().string() +
+                                " could not be synced to disk (Input/output "
+                                "error): after a power cut, the next open of the image may undo that save.");
   EXPECT_TRUE(img.Saves(img.path));
   EXPECT_EQ(said.size(), 1u);
 }
