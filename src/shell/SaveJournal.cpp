@@ -509,22 +509,23 @@ struct Undo {
 
   // Locked (no running save holds it), read whole and parsed.
   std::optional<Stop> Read() {
-    if (::lstat(r.journal.c_str(), &named) != 0)
-      return Stop{Stop::Unreadable, "it cannot be looked at (" + std::string(std::strerror(errno)) + ")", errno};
+    const auto unreadable = [](const char* what) {
+      const int e = errno ? errno : EIO;
+      return Stop{Stop::Unreadable, std::string(what) + " (" + std::strerror(e) + ")", e};
+    };
+    if (::lstat(r.journal.c_str(), &named) != 0) return unreadable("it cannot be looked at");
     if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
     held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) return Stop{Stop::Unreadable, "it cannot be read (" + std::string(std::strerror(errno)) + ")", errno};
+    if (held.fd < 0) return unreadable("it cannot be read");
     if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
       return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
     struct stat st {};
-    if (::fstat(held.fd, &st) != 0) return Stop{Stop::Unreadable, "it cannot be read", errno};
+    if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
     if (st.st_size == 0) return Stop{Stop::Empty, "it is empty"};
     if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::Damaged, "it is damaged (it is too large)"};
     bytes.resize(size_t(st.st_size));
-    if (!PReadWhole(held.fd, 0, bytes)) {
-      const int e = errno ? errno : EIO;
-      return Stop{Stop::Unreadable, "it cannot be read (" + std::string(std::strerror(e)) + ")", e};
-    }
+    errno = 0;
+    if (!PReadWhole(held.fd, 0, bytes)) return unreadable("it cannot be read");
     parsed = Parse(bytes);
     if (!parsed) return Stop{Stop::Damaged, "it is damaged (its checksum does not match)"};
     return std::nullopt;
