@@ -1,7 +1,8 @@
 // Saving a 50-screen room (10 x 5), with and without layer 2. The recompression of the level data is
 // most of the work; the records and the file write are small beside it, also with the save's journal
 // written and synced and the image synced (on a disk, the syncs are what it adds). The last benchmark
-// measures what making a save all or nothing costs: the same writes plain and inside a write batch.
+// measures what making a save all or nothing costs: the same writes plain and inside a write batch, and
+// beside stale journals of other images.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -93,6 +94,44 @@ void BM_RoomSaveWritesAllOrNothing(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_RoomSaveWritesAllOrNothing)->Arg(0)->Arg(1)->ArgName("batch")->Unit(benchmark::kMicrosecond);
+
+// The batched save above with 20 journals of gone images lying in Files/temp (6 MB each, as a save of
+// a large room in a 6 MB image leaves): each save's look for a journal of its image in the folder.
+void BM_RoomSaveBesideStaleJournals(benchmark::State& state) {
+  fixtures::TempDir dir;
+  const std::filesystem::path image = dir / "image.sfc";
+  fixtures::WriteFileBytes(image, std::vector<uint8_t>(0x300000, 0x5A));
+  std::filesystem::create_directories(dir.TempFolder());
+  const std::vector<uint8_t> range(3 * 1024 * 1024, 0x33);
+  for (int i = 0; i < 20; ++i) {
+    shell::journal::Contents c;
+    c.path = (dir / ("gone" + std::to_string(i)) / "image.sfc").string();
+    c.device = 1;
+    c.inode = uint64_t(1000 + i);
+    c.size = 0x600000;
+    c.identity = true;
+    c.outside = 0;
+    c.ranges.push_back({0x100, range, range});
+    fixtures::WriteFileBytes(shell::journal::PathForCanonical(c.path, dir.TempFolder()), shell::journal::Encode(c));
+  }
+  std::vector<uint8_t> bytes(0x6000, 5);
+  for (auto _ : state) {
+    for (uint8_t& b : bytes) b ^= 0x80;
+    bool ok = false;
+    {
+      shell::ImageWriteBatch batch(image);
+      auto rom = shell::RomFile::Open(image, 1, shell::RomFile::Mode::ReadWrite);
+      ok = rom && rom->Write(0x1C8000, bytes) && rom->Flush();
+      rom.reset();
+      ok = batch.Finish() && ok;
+    }
+    if (!ok) {
+      state.SkipWithError("save refused");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_RoomSaveBesideStaleJournals)->Unit(benchmark::kMillisecond);
 
 // The journal's checksum of a 3 MB image outside a room save's ranges, which every save reads whole.
 void BM_JournalOutsideSum3MB(benchmark::State& state) {

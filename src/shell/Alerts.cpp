@@ -230,26 +230,30 @@ AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind,
 
 void Alerts::ShowNotice(const std::string& caption, const std::string& text) {
   if (!Presenter) return;
-  // The places of a one-button alert without the check box; the dialog grows to a longer text.
+  // The places of a one-button alert without the check box; the dialog grows to a longer text, and is
+  // widened to show its longest path whole.
   AlertSpec spec = MakeAlertSpec(7, false);
   spec.alertId = 0;
   spec.alertBit = 0;
   spec.caption = caption;
   spec.firstText = text;
   spec.secondText.clear();
+  spec.fitPaths = true;
   bool dontShowAgain = false;
   Presenter->Present(spec, dontShowAgain);
 }
 
 int16_t Alerts::ShowQuestion(const std::string& caption, const std::string& text, const std::string& question) {
   if (!Presenter) return kAlertCancel;
-  // The places of an OK/Cancel alert without the check box; the dialog grows to a longer text.
+  // The places of an OK/Cancel alert without the check box; the dialog grows to a longer text, and is
+  // widened as a notice is.
   AlertSpec spec = MakeAlertSpec(1, false);
   spec.alertId = 0;
   spec.alertBit = 0;
   spec.caption = caption;
   spec.firstText = text;
   spec.secondText = question;
+  spec.fitPaths = true;
   bool dontShowAgain = false;
   return Presenter->Present(spec, dontShowAgain) == kAlertOK ? kAlertOK : kAlertCancel;
 }

@@ -62,6 +62,7 @@ struct AlertSpec {
   AlertButtons buttons = AlertButtons::OKOnly;
   AlertShift shift = AlertShift::None;
   bool allowSuppress = false;  // the "Don't show this again" box is shown
+  bool fitPaths = false;       // the program's own notice or question: as wide as its longest path, within the screen
   AlertLayout layout;
 };
 

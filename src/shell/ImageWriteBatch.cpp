@@ -291,6 +291,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   contents.path = canonical.native();
   contents.device = uint64_t(image.st_dev);
   contents.inode = uint64_t(image.st_ino);
+  contents.birth = journal::BirthOf(j.handles.front());
   contents.size = uint64_t(image.st_size);
   contents.identity = true;
   for (const Journal::Write& w : j.writes) contents.ranges.push_back({w.offset, w.before, w.after});
@@ -298,6 +299,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   contents.outside = journal::OutsideSum(j.handles.front(), contents.size, contents.ranges);
   if (!contents.outside) return false;
   journal::Placed placed;
+  placed.image = j.path;
   int err = 0;
   if (!journal::Place(folder, journalPath, journal::Encode(contents), placed, err)) {
     refusal_ = std::string(kRefused) + "the save's journal could not be written in " + folder.string() + " (" +
@@ -328,7 +330,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
     // The removal is synced with its folder: a power cut that brought the journal back would make the
     // next open undo a save reported done.
     journal::CutPoint();
-    journal::Remove(placed, folder);
+    journal::RemoveAfterSave(placed, folder);
     return true;
   }
 

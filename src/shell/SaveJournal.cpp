@@ -1,7 +1,10 @@
 #include "shell/SaveJournal.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <system_error>
 
 #include "shell/ImageWriteBatch.h"
@@ -22,7 +26,8 @@ namespace journal {
 namespace {
 
 constexpr uint8_t kMagic[8] = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersionWithoutBirth = 2;
 constexpr uint32_t kVersionWithoutIdentity = 1;
 constexpr const char* kSuffix = ".vanto-journal";
 // A journal that can never apply is kept under this ending, which no open or save looks for.
@@ -31,11 +36,25 @@ constexpr int kMaxSetAsideNameTries = 1000;
 constexpr size_t kOutsideChunk = 1 << 20;
 // No journal of a real image comes near this; a larger file is not read.
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
+// Nor a path this long: a header naming a longer one is not a journal's.
+constexpr uint64_t kMaxPathBytes = 64 * 1024;
+// Magic, version and the path's length, then the fixed fields after the path: device, inode, birth
+// (kind and value), size.
+constexpr size_t kHeadBytes = sizeof kMagic + 4 + 4;
+constexpr size_t kMaxTailBytes = 8 + 8 + 1 + 8 + 8;
 
 // The program has one thread; each test thread keeps its own seams.
 thread_local int cutCountdown = 0;
 thread_local bool cutKills = false;
 thread_local bool putBackFails = false;
+thread_local bool removalSyncFails = false;
+// The journals of images not found that this run has named in the task log already.
+thread_local std::set<std::string> namedMissing;
+
+SyncNotice& SyncNoticeSlot() {
+  static SyncNotice notice;
+  return notice;
+}
 
 uint64_t Fnv64(std::span<const uint8_t> bytes, uint64_t h = 0xcbf29ce484222325ull) {
   for (uint8_t b : bytes) {
@@ -143,6 +162,17 @@ std::string TimeStamp() {
 }
 
 
+Birth BirthOf(int fd) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0 &&
+      (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
+    return {Birth::Time, uint64_t(sx.stx_btime.tv_sec) * 1000000000ull + sx.stx_btime.tv_nsec};
+  long generation = 0;
+  if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 && uint32_t(generation) != 0)
+    return {Birth::Generation, uint32_t(generation)};
+  return {};
+}
+
 std::vector<uint8_t> Encode(const Contents& c) {
   std::vector<uint8_t> bytes(std::begin(kMagic), std::end(kMagic));
   Put(bytes, kVersion, 4);
@@ -150,6 +180,8 @@ std::vector<uint8_t> Encode(const Contents& c) {
   bytes.insert(bytes.end(), c.path.begin(), c.path.end());
   Put(bytes, c.device, 8);
   Put(bytes, c.inode, 8);
+  Put(bytes, c.birth.kind, 1);
+  Put(bytes, c.birth.value, 8);
   Put(bytes, c.size, 8);
   Put(bytes, c.outside.value_or(0), 8);
   Put(bytes, c.ranges.size(), 4);
@@ -163,37 +195,76 @@ std::vector<uint8_t> Encode(const Contents& c) {
   return bytes;
 }
 
-std::optional<Contents> Parse(std::span<const uint8_t> bytes) {
-  if (bytes.size() < sizeof kMagic + 8 || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
-    return std::nullopt;
-  const auto body = bytes.first(bytes.size() - 8);
-  Reader sum{bytes.subspan(bytes.size() - 8)};
-  if (sum.Get(8) != Fnv64(body)) return std::nullopt;
-  Reader r{body, sizeof kMagic};
+namespace {
+
+// The header through the size; `r` is left after it. Nothing when it is not a journal's header.
+std::optional<Contents> ParseHead(Reader& r, uint32_t& version) {
+  if (r.in.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), r.in.begin())) return std::nullopt;
+  r.at = sizeof kMagic;
   Contents c;
-  const uint64_t version = r.Get(4);
-  if (version != kVersion && version != kVersionWithoutIdentity) return std::nullopt;
-  const auto path = r.Take(r.Get(4));
+  version = uint32_t(r.Get(4));
+  if (version != kVersion && version != kVersionWithoutBirth && version != kVersionWithoutIdentity) return std::nullopt;
+  const uint64_t pathBytes = r.Get(4);
+  if (pathBytes > kMaxPathBytes) return std::nullopt;
+  const auto path = r.Take(pathBytes);
   c.path.assign(path.begin(), path.end());
-  if (version == kVersion) {
+  if (version >= kVersionWithoutBirth) {
     c.identity = true;
     c.device = r.Get(8);
     c.inode = r.Get(8);
   }
+  if (version >= kVersion) {
+    const uint64_t kind = r.Get(1);
+    c.birth.value = r.Get(8);
+    if (kind > Birth::Generation) return std::nullopt;
+    c.birth.kind = Birth::Kind(kind);
+    if (!c.birth.Known()) c.birth.value = 0;
+  }
   c.size = r.Get(8);
-  if (version == kVersion) c.outside = r.Get(8);
+  if (!r.ok) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
+std::optional<Contents> Parse(std::span<const uint8_t> bytes) {
+  if (bytes.size() < sizeof kMagic + 8) return std::nullopt;
+  const auto body = bytes.first(bytes.size() - 8);
+  Reader sum{bytes.subspan(bytes.size() - 8)};
+  if (sum.Get(8) != Fnv64(body)) return std::nullopt;
+  Reader r{body};
+  uint32_t version = 0;
+  std::optional<Contents> c = ParseHead(r, version);
+  if (!c) return std::nullopt;
+  if (version >= kVersionWithoutBirth) c->outside = r.Get(8);
   const uint64_t count = r.Get(4);
   for (uint64_t i = 0; r.ok && i < count; ++i) {
     Range range;
     const uint64_t off = r.Get(8), len = r.Get(4);
     range.before = r.Take(len);
     range.after = r.Take(len);
-    if (!r.ok || off > c.size || len > c.size - off) return std::nullopt;
+    if (!r.ok || off > c->size || len > c->size - off) return std::nullopt;
     range.offset = int64_t(off);
-    c.ranges.push_back(range);
+    c->ranges.push_back(range);
   }
   if (!r.ok || r.at != body.size()) return std::nullopt;
   return c;
+}
+
+std::optional<Contents> ReadHeader(int fd) {
+  std::vector<uint8_t> head(kHeadBytes);
+  if (!PReadWhole(fd, 0, head)) return std::nullopt;
+  Reader peek{head, sizeof kMagic + 4};
+  const uint64_t pathBytes = peek.Get(4);
+  if (pathBytes > kMaxPathBytes) return std::nullopt;
+  // As much of the fixed fields as the file holds: an older version's are shorter.
+  head.resize(kHeadBytes + size_t(pathBytes) + kMaxTailBytes);
+  const ssize_t got = ::pread(fd, head.data() + kHeadBytes, head.size() - kHeadBytes, off_t(kHeadBytes));
+  if (got < 0) return std::nullopt;
+  head.resize(kHeadBytes + size_t(got));
+  Reader r{head};
+  uint32_t version = 0;
+  return ParseHead(r, version);
 }
 
 std::optional<uint64_t> OutsideSum(int fd, uint64_t size, const std::vector<Range>& ranges) {
@@ -289,6 +360,23 @@ void Remove(Placed& placed, const std::filesystem::path& folder) {
   Keep(placed);
 }
 
+// A save reported done stays done after a power cut only once the journal's removal is down too.
+void RemoveAfterSave(Placed& placed, const std::filesystem::path& folder) {
+  if (placed.fd < 0) return;
+  if (UnlinkHeld(placed.path, placed.fd)) {
+    errno = EIO;
+    if ((removalSyncFails || !SyncFolder(folder)) && SyncNoticeSlot()) {
+      const std::string why = std::strerror(errno);
+      SyncNoticeSlot()(" Saved", "The save of " + placed.image.string() + " is done and the image is whole, but the "
+                                 "removal of its journal " + placed.path.string() + " could not be synced to disk (" +
+                                 why + "): after a power cut, the next open of the image may undo that save.");
+    }
+  }
+  Keep(placed);
+}
+
+void SetSyncNotice(SyncNotice notice) { SyncNoticeSlot() = std::move(notice); }
+
 void Keep(Placed& placed) {
   if (placed.fd >= 0) ::close(placed.fd);
   placed.fd = -1;
@@ -308,19 +396,52 @@ void SetCutForTests(int n, bool kill) {
 }
 
 bool& PutBackFailsForTests() { return putBackFails; }
+bool& RemovalSyncFailsForTests() { return removalSyncFails; }
 
 namespace {
 
 // Why a journal is not applied now, and what becomes of it.
 struct Stop {
   enum Kind {
-    Keep,      // it may apply later (in use, unreadable): left where it is, named in the log
-    InUse,     // a running save holds it: left where it is
-    SetAside,  // it can never apply (damaged, another image's, the image changed since)
-    ReadOnly,  // the image cannot be written: kept, and the box says what blocks the undo
+    InUse,       // a running save holds it: left where it is, named in the log
+    Missing,     // the image is not found, or is not a file: kept for the open that finds it, in the log
+    Unreadable,  // it cannot be read: kept, and the box says what would let it be
+    NotRegular,  // something other than a journal lies at its name: set aside, so saves can write again
+    Empty,       // its bytes were lost: set aside
+    Damaged,     // its checksum does not match: set aside
+    OtherFile,   // the image is a later file than the one the journal was written for: set aside
+    OtherImage,  // it records no birth, and names another path or size: set aside
+    OldPath,     // it cannot tell the image from a later file, and names another path: kept for that path
+    Changed,     // the image was changed since, inside its ranges or in its size: set aside
+    ReadOnly,    // the image cannot be written: kept, and the box says what blocks the undo
+    Unsure,      // its ranges cannot be read from the image: kept, in the log
   } kind;
   std::string why;
+  int err = 0;
 };
+
+// What lies at a name, as a box says it.
+std::string WhatIs(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string UserName(uid_t uid) {
+  struct passwd pw {}, *found = nullptr;
+  char buf[1024];
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found) return found->pw_name;
+  return "number " + std::to_string(uid);
+}
+
+bool Writable(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+// "move it away", with what that needs of the folder.
+std::string MoveAway(const std::filesystem::path& folder) {
+  return Writable(folder) ? "move it away" : "make " + folder.string() + " writable and move it away";
+}
 
 // One open's (or save's) look at the journal of its image: each step moves on, or says why it stops.
 struct Undo {
@@ -331,85 +452,124 @@ struct Undo {
   Fd held, rom;
   std::vector<uint8_t> bytes;
   std::optional<Contents> parsed;
-  bool emptied = false;  // a spent journal that could not be removed, emptied by an earlier open
-  bool spent = false;    // every byte of every range holds its old value already
+  bool byPath = false;  // it lies under the name of the image's path
+  bool spent = false;   // every byte of every range holds its old value already
+  struct stat named {};  // what lies at the journal's name
 
   Undo(const std::filesystem::path& image, const std::filesystem::path& folder)
       : image(image), folder(folder), canonical(CanonicalPath(image)) {}
 
   // The journal of the image's path, else one that names the image's device and inode (the image
-  // renamed, moved within its file system, or reached through a hard link). A journal of the path
-  // that a killed save left unfinished is removed.
-  bool Find() {
+  // renamed, moved within its file system, or reached through a hard link), one whose birth matches
+  // first. A journal of the path that a killed save left unfinished is removed. The scan reads headers
+  // only; `logMissing` names in the log, once a run, each journal whose image is not at its path.
+  bool Find(bool logMissing) {
     const std::filesystem::path journal = PathForCanonical(canonical, folder);
     RemoveUnfinished(UnfinishedPath(journal));
     struct stat st {};
     if (::lstat(journal.c_str(), &st) == 0) {
       r.journal = journal;
+      byPath = true;
       return true;
     }
     struct stat img {};
-    if (::stat(image.c_str(), &img) != 0) return false;
+    if (::stat(image.c_str(), &img) != 0 || !S_ISREG(img.st_mode)) return false;
+    const Birth now = BirthAt(image);
+    std::filesystem::path sameInode;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const std::filesystem::path& candidate = it->path();
-      if (candidate.extension() != kSuffix || ::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-          uint64_t(st.st_size) > kMaxJournalBytes)
-        continue;
+      if (candidate.extension() != kSuffix || ::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       Fd fd{::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-      std::vector<uint8_t> b(size_t(st.st_size));
-      if (fd.fd < 0 || !PReadWhole(fd.fd, 0, b)) continue;
-      const std::optional<Contents> c = Parse(b);
-      if (c && c->identity && c->device == uint64_t(img.st_dev) && c->inode == uint64_t(img.st_ino) &&
-          c->size == uint64_t(img.st_size)) {
-        r.journal = candidate;
-        return true;
+      if (fd.fd < 0) continue;
+      const std::optional<Contents> c = ReadHeader(fd.fd);
+      if (!c || !c->identity) continue;
+      if (c->device == uint64_t(img.st_dev) && c->inode == uint64_t(img.st_ino) && c->size == uint64_t(img.st_size)) {
+        if (now.Known() && c->birth == now) {
+          r.journal = candidate;
+          return true;
+        }
+        if (sameInode.empty()) sameInode = candidate;
+        continue;
       }
+      struct stat theirs {};
+      if (logMissing && ::stat(c->path.c_str(), &theirs) != 0 && namedMissing.insert(candidate.native()).second)
+        r.logLines.push_back("Journal " + candidate.string() + " kept under its name: its image " + c->path +
+                             " is not found (" + std::strerror(errno) +
+                             "); the open that finds that file, under its name or another, undoes its save");
     }
-    return false;
+    r.journal = sameInode;
+    return !sameInode.empty();
+  }
+
+  static Birth BirthAt(const std::filesystem::path& file) {
+    Fd fd{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    return fd.fd < 0 ? Birth{} : BirthOf(fd.fd);
   }
 
   // Locked (no running save holds it), read whole and parsed.
   std::optional<Stop> Read() {
-    struct stat st {};
-    if (::lstat(r.journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Stop{Stop::Keep, "it is not a regular file"};
-    held.fd = ::open(r.journal.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) return Stop{Stop::Keep, std::string("it cannot be read (") + std::strerror(errno) + ")"};
+    const auto unreadable = [](const char* what) {
+      const int e = errno ? errno : EIO;
+      return Stop{Stop::Unreadable, std::string(what) + " (" + std::strerror(e) + ")", e};
+    };
+    if (::lstat(r.journal.c_str(), &named) != 0) return unreadable("it cannot be looked at");
+    if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
+    held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held.fd < 0) return unreadable("it cannot be read");
     if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
       return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
-    if (::fstat(held.fd, &st) != 0) return Stop{Stop::Keep, "it cannot be read"};
-    if (st.st_size == 0) {
-      emptied = true;
-      return std::nullopt;
-    }
-    if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::SetAside, "it is damaged"};
+    struct stat st {};
+    if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
+    if (st.st_size == 0) return Stop{Stop::Empty, "it is empty"};
+    if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::Damaged, "it is damaged (it is too large)"};
     bytes.resize(size_t(st.st_size));
-    if (!PReadWhole(held.fd, 0, bytes)) return Stop{Stop::Keep, "it cannot be read"};
+    errno = 0;
+    if (!PReadWhole(held.fd, 0, bytes)) return unreadable("it cannot be read");
     parsed = Parse(bytes);
-    if (!parsed) return Stop{Stop::SetAside, "it is damaged (its checksum does not match)"};
+    if (!parsed) return Stop{Stop::Damaged, "it is damaged (its checksum does not match)"};
     return std::nullopt;
   }
 
-  // The journal is this image's (by its path or by the file itself, and by its size), and the image
-  // opens for writing.
+  // The journal was written for this file: its birth matches (by the image's path or by the file), or,
+  // where it records none or the file tells none, it names the image's path. Then the image opens for
+  // writing.
   std::optional<Stop> MatchImage() {
     struct stat img {};
-    const bool found = ::stat(image.c_str(), &img) == 0;
+    if (::stat(image.c_str(), &img) != 0)
+      return Stop{Stop::Missing, "the image is not found at " + image.string() + " (" + std::strerror(errno) + ")"};
+    if (!S_ISREG(img.st_mode)) return Stop{Stop::Missing, image.string() + " is " + WhatIs(img.st_mode)};
     const bool samePath = parsed->path == canonical.native();
-    const bool sameFile = found && parsed->identity && parsed->device == uint64_t(img.st_dev) &&
-                          parsed->inode == uint64_t(img.st_ino);
-    if (!found || !(samePath || sameFile) || uint64_t(img.st_size) != parsed->size)
-      return Stop{Stop::SetAside, "it is the journal of another image (" + parsed->path + ", " +
-                                      std::to_string(parsed->size) + " bytes)"};
+    const bool sameFile = parsed->identity && parsed->device == uint64_t(img.st_dev) && parsed->inode == uint64_t(img.st_ino);
+    const Birth now = BirthAt(image);
+    const std::string sizes = " (" + std::to_string(img.st_size) + " bytes; that save's image held " +
+                              std::to_string(parsed->size) + ")";
+    if (parsed->birth.Known() && now.kind == parsed->birth.kind) {
+      if (now.value != parsed->birth.value || !(samePath || sameFile))
+        return Stop{Stop::OtherFile, "it was written for " + parsed->path + ", and " + image.string() +
+                                         " is another file, made after that save began"};
+      if (uint64_t(img.st_size) != parsed->size) return Stop{Stop::Changed, "the image's size was changed since" + sizes};
+    } else if (!samePath) {
+      if (sameFile && uint64_t(img.st_size) == parsed->size)
+        return Stop{Stop::OldPath, "it names the image's old path " + parsed->path +
+                                       (parsed->birth.Known() || now.Known()
+                                            ? std::string(" and cannot tell this file from a later one")
+                                            : std::string(" and records no birth of the file"))};
+      return Stop{Stop::OtherImage, "it is the journal of another image (" + parsed->path + ", " +
+                                        std::to_string(parsed->size) + " bytes)"};
+    } else if (uint64_t(img.st_size) != parsed->size) {
+      return Stop{Stop::OtherImage, "it is the journal of another image at that path" + sizes};
+    }
     // An image marked read-only was marked so by its owner, also for a privileged user.
     if ((img.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
       return Stop{Stop::ReadOnly, "the image cannot be opened for writing (it is marked read-only)"};
     rom.fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
     if (rom.fd < 0)
       return Stop{Stop::ReadOnly, std::string("the image cannot be opened for writing (") + std::strerror(errno) + ")"};
-    if (::fstat(rom.fd, &img) != 0 || uint64_t(img.st_size) != parsed->size)
-      return Stop{Stop::SetAside, "it is the journal of another image"};
+    struct stat opened {};
+    if (::fstat(rom.fd, &opened) != 0 || opened.st_dev != img.st_dev || opened.st_ino != img.st_ino ||
+        uint64_t(opened.st_size) != parsed->size)
+      return Stop{Stop::Unsure, "the image was replaced while it was looked at"};
     return std::nullopt;
   }
 
@@ -419,16 +579,23 @@ struct Undo {
     spent = true;
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
-      if (!PReadWhole(rom.fd, range.offset, now)) return Stop{Stop::Keep, "its ranges cannot be read from the image"};
+      if (!PReadWhole(rom.fd, range.offset, now)) return Stop{Stop::Unsure, "its ranges cannot be read from the image"};
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] != range.before[i] && now[i] != range.after[i])
-          return Stop{Stop::SetAside, "the image was changed since (its bytes at file offset " +
-                                          std::to_string(range.offset + int64_t(i)) +
-                                          " are neither the save's old nor its new ones)"};
+          return Stop{Stop::Changed, "the image was changed since (its bytes at file offset " +
+                                         std::to_string(range.offset + int64_t(i)) +
+                                         " are neither the save's old nor its new ones)"};
       }
       spent = spent && std::equal(now.begin(), now.end(), range.before.begin());
     }
     return std::nullopt;
+  }
+
+  // Whether and why the open would not apply the journal: the steps above in turn.
+  std::optional<Stop> Check() {
+    if (auto stop = Read()) return stop;
+    if (auto stop = MatchImage()) return stop;
+    return CheckRanges();
   }
 
   // The old bytes, newest range first, then the image synced.
@@ -455,12 +622,14 @@ struct Undo {
     return !parsed->outside || OutsideSum(rom.fd, parsed->size, parsed->ranges) == parsed->outside;
   }
 
-  // Under a name no open or save looks for, never applied; false with errno set when it stays.
+  // Under a name no open or save looks for, never applied; false with errno set when it stays. The
+  // rename is of the name itself (a link is never followed), and only while the name still leads to
+  // what was looked at.
   bool SetAside(std::filesystem::path& aside) {
     const std::string stem = r.journal.stem().string() + "_" + TimeStamp();
-    struct stat mine {}, named {};
-    if (::fstat(held.fd, &mine) != 0 || ::lstat(r.journal.c_str(), &named) != 0) return false;
-    if (mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+    struct stat now {};
+    if (::lstat(r.journal.c_str(), &now) != 0) return false;
+    if (now.st_dev != named.st_dev || now.st_ino != named.st_ino) {
       errno = ESTALE;
       return false;
     }
@@ -473,6 +642,18 @@ struct Undo {
       if (errno != EEXIST) return false;
     }
     return false;
+  }
+
+  // What would let an unreadable journal be read, or what giving it up takes.
+  std::string ReadableAdvice(const Stop& stop) const {
+    if (stop.err == EACCES || stop.err == EPERM) {
+      if (named.st_uid == ::geteuid())
+        return "make it readable (chmod u+r " + r.journal.string() + ") and open the image again to undo that save";
+      return "it belongs to the user " + UserName(named.st_uid) +
+             ": have them make it readable, then open the image again to undo that save; or " + MoveAway(folder) +
+             ", which gives up that undo";
+    }
+    return MoveAway(folder) + ", which gives up the undo of that save";
   }
 
   CutSaveRollBack Log(CutSaveRollBack::Outcome outcome, const std::string& line) {
@@ -493,35 +674,95 @@ constexpr const char* kNotUndone = " Last Save Not Undone";
 
 std::string Cut(const std::filesystem::path& image) { return "The last save of " + image.string() + " was cut short"; }
 
+// The box's first sentences for a journal that is set aside, by why.
+std::string SetAsideSaying(const Undo& u, const Stop& stop) {
+  const std::string kept = " and is kept as it is now.";
+  switch (stop.kind) {
+    case Stop::NotRegular:
+      return "Where the journal of a save of " + u.image.string() + " is kept, " + u.r.journal.string() + ", there is " +
+             WhatIs(u.named.st_mode) + ", not a journal: if a save of the image was cut short, its journal is lost, "
+             "and the image may hold part of that save" + kept;
+    case Stop::Empty:
+      return "The last save of " + u.image.string() + " may have been cut short, but its journal " + u.r.journal.string() +
+             " is empty (its bytes were lost, as a disk may lose a file's last writes in a power cut), so that save "
+             "cannot be undone: the image may hold part of it" + kept;
+    case Stop::Damaged:
+      return Cut(u.image) + ", but its journal " + u.r.journal.string() + " is " + stop.why.substr(6) +
+             ", so that save cannot be undone: the image may hold part of it" + kept;
+    case Stop::OtherFile:
+      return "A save of " + u.parsed->path + " was cut short, but the file opened, " + u.image.string() +
+             ", is not the file that save wrote: it was made after that save began, and that save's file is gone. "
+             "The journal is not applied to it, and " + u.image.string() + " is kept as it is.";
+    case Stop::OtherImage:
+      return "A save of " + u.parsed->path + " (" + std::to_string(u.parsed->size) + " bytes) was cut short, but the "
+             "file opened, " + u.image.string() + ", is another image: the journal is not applied to it, and " +
+             u.image.string() + " is kept as it is.";
+    default:
+      return Cut(u.image) + ", but the image was changed since and may hold part of that save: it is kept as it is now.";
+  }
+}
+
 // What the open does with a journal it stops at.
 CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
+  using Outcome = CutSaveRollBack::Outcome;
+  const std::string left = "Journal " + u.r.journal.string() + " left alone: " + stop.why;
   switch (stop.kind) {
-    case Stop::Keep:
     case Stop::InUse:
-      return u.Log(CutSaveRollBack::Outcome::LeftAlone, "Journal " + u.r.journal.string() + " left alone: " + stop.why);
+    case Stop::Unsure:
+      return u.Log(Outcome::LeftAlone, left);
+    case Stop::Missing:
+      return u.Log(Outcome::LeftAlone, left + "; the open that finds the file, under this name or another, undoes that save");
     case Stop::ReadOnly:
-      u.r.logLines.push_back("Journal " + u.r.journal.string() + " left alone: " + stop.why);
-      return u.Say(CutSaveRollBack::Outcome::LeftAlone,
+      u.r.logLines.push_back(left);
+      return u.Say(Outcome::LeftAlone,
                    Cut(u.image) + " and cannot be undone now: " + stop.why + ". Its journal " + u.r.journal.string() +
                        " is kept: make the image writable and open it again to undo that save.",
                    kNotUndone);
-    case Stop::SetAside:
+    case Stop::Unreadable: {
+      u.r.logLines.push_back(left);
+      std::string advice = u.ReadableAdvice(stop);
+      advice[0] = char(std::toupper(static_cast<unsigned char>(advice[0])));
+      return u.Say(Outcome::LeftAlone,
+                   "The journal " + u.r.journal.string() + " of a save of " + u.image.string() + " " + stop.why.substr(3) +
+                       ": that save may have been cut short, and the image may hold part of it; it is kept as it is "
+                       "now, and saves of it are refused while the journal is there. " + advice + ".",
+                   kNotUndone);
+    }
+    case Stop::OldPath:
+      u.r.logLines.push_back(left);
+      return u.Say(Outcome::LeftAlone,
+                   "The journal " + u.r.journal.string() + " is of a save of " + u.parsed->path + " that was cut short. " +
+                       u.image.string() + " may be that image under a new name, and hold part of that save, but the "
+                       "journal cannot tell it from another file given the same place on the disk (" +
+                       (u.parsed->birth.Known() ? "this file system tells no birth of a file"
+                                                : "the journal is of an older version, or the file system tells no "
+                                                  "birth of a file") +
+                       "), so it is not applied here, and the image is kept as it is. To undo that save, open the image "
+                       "under its old path " + u.parsed->path + "; the journal is kept for that.",
+                   kNotUndone);
+    default:
       break;
   }
-  const std::string kept = Cut(u.image) +
-                           ", but the image was changed since and may hold part of that save: it is kept as it is now.";
+  const std::string said = SetAsideSaying(u, stop);
   std::filesystem::path aside;
   if (!u.SetAside(aside)) {
     const std::string err = std::strerror(errno);
-    u.r.logLines.push_back("Journal " + u.r.journal.string() + " left alone: " + stop.why);
-    return u.Say(CutSaveRollBack::Outcome::LeftAlone,
-                 kept + " Its journal " + u.r.journal.string() + " could not be set aside (" + err + "): make " +
-                     u.folder.string() + " writable and open the image again.",
+    u.r.logLines.push_back(left);
+    return u.Say(Outcome::LeftAlone,
+                 said + " " + (stop.kind == Stop::NotRegular ? "It" : "Its journal " + u.r.journal.string()) +
+                     " could not be set aside (" + err + "): " +
+                     (Writable(u.folder) ? "move it away" : "make " + u.folder.string() + " writable") +
+                     " and open the image again" +
+                     (stop.kind == Stop::NotRegular ? "; until then, saves of the image are refused." : "."),
                  kNotUndone);
   }
   u.r.logLines.push_back("Journal " + u.r.journal.string() + " set aside as " + aside.string() + ": " + stop.why);
-  return u.Say(CutSaveRollBack::Outcome::SetAside,
-               kept + " The save's journal is set aside, never to be applied, as " + aside.string() + ".", kNotUndone);
+  return u.Say(Outcome::SetAside,
+               said + (stop.kind == Stop::NotRegular ? " It is set aside as " + aside.string() +
+                                                           ", so that saves of the image can write their journal again."
+                                                     : " The save's journal is set aside, never to be applied, as " +
+                                                           aside.string() + "."),
+               kNotUndone);
 }
 
 std::string Undone(const Undo& u) {
@@ -535,16 +776,47 @@ std::string Undone(const Undo& u) {
 
 std::string ClearForSave(const std::filesystem::path& image, const std::filesystem::path& folder) {
   Undo u(image, folder);
-  if (!u.Find()) return {};
-  const std::optional<Stop> stop = u.Read();
-  if (stop && stop->kind == Stop::InUse) return "another copy of the program is saving this image: save again once it is done";
-  if (!stop && (u.emptied || (!u.MatchImage() && !u.CheckRanges() && u.spent))) {
+  if (!u.Find(false)) return {};
+  const std::string journal = u.r.journal.string();
+  const std::string earlier = "the journal " + journal + " of an earlier save of this image";
+  const std::optional<Stop> stop = u.Check();
+  if (!stop) {
+    if (!u.spent) return earlier + " that was cut short is still there: open the image again, which undoes that save";
     if (u.RemoveJournal()) return {};
-    return "the journal " + u.r.journal.string() + " of an earlier save of this image, which holds nothing more to undo, "
-           "cannot be removed (" + std::strerror(errno) + "): make " + folder.string() + " writable and save again";
+    return earlier + ", which holds nothing more to undo, cannot be removed (" + std::strerror(errno) + "): make " +
+           folder.string() + " writable and save again";
   }
-  return "the journal " + u.r.journal.string() + " of an earlier save of this image that was cut short is still "
-         "there: open the image again, which undoes that save or sets its journal aside";
+  switch (stop->kind) {
+    case Stop::InUse:
+      return "another copy of the program is saving this image: save again once it is done";
+    case Stop::Unreadable:
+      return earlier + " " + stop->why.substr(3) + ": " + u.ReadableAdvice(*stop) + ", then save again";
+    case Stop::ReadOnly:
+      return earlier + " that was cut short is still there: make the image writable and open it again, which undoes "
+             "that save";
+    case Stop::OldPath:
+      return {};  // the open does not apply it here either, and it lies under another name
+    case Stop::NotRegular:
+    case Stop::OtherFile:
+    case Stop::OtherImage: {
+      // Nothing the open would apply to this file; at the save's own name, it is set aside as the open
+      // would, so that the save's journal can take its place.
+      if (!u.byPath) return {};
+      std::filesystem::path aside;
+      if (u.SetAside(aside)) return {};
+      return journal + ", where this image's journal goes, " +
+             (stop->kind == Stop::NotRegular ? "is " + WhatIs(u.named.st_mode) + ", not a journal,"
+                                             : std::string("is the journal of another file")) +
+             " and could not be set aside (" + std::strerror(errno) + "): " + MoveAway(folder) + " and save again";
+    }
+    case Stop::Missing:
+    case Stop::Unsure:
+      if (!u.byPath) return {};
+      [[fallthrough]];
+    default:
+      return earlier + " that was cut short is still there and can never apply: open the image again, which sets it "
+             "aside";
+  }
 }
 
 }  // namespace journal
@@ -557,28 +829,24 @@ CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::f
   using Outcome = CutSaveRollBack::Outcome;
   if (image.empty() || folder.empty()) return {};
   journal::Undo u(image, folder);
-  if (!u.Find()) return u.r;
-  if (auto stop = u.Read()) return journal::Stopped(u, *stop);
-  const auto spentLine = [&] {
-    return "Journal " + u.r.journal.string() + " holds nothing more to undo, but could not be removed (" +
-           std::strerror(errno) + ")";
-  };
-  // Emptied by an earlier open that undid its save: only its removal is left.
-  if (u.emptied) return u.RemoveJournal() ? u.r : u.Log(Outcome::Spent, spentLine());
-  if (auto stop = u.MatchImage()) return journal::Stopped(u, *stop);
-  if (auto stop = u.CheckRanges()) return journal::Stopped(u, *stop);
-  // A save cut before it wrote into the image: there is nothing to put back, and one that cannot be
-  // removed is never said to undo a save again.
-  if (u.spent && !u.RemoveJournal()) return u.Log(Outcome::Spent, spentLine());
-  if (!u.spent && !u.PutBack())
+  if (!u.Find(true)) return u.r;
+  if (auto stop = u.Check()) return journal::Stopped(u, *stop);
+  // Nothing of the save is in the image (it was cut before its first write, or an earlier open put its
+  // bytes back and could not remove it): one that cannot be removed now is named in the log only.
+  if (u.spent) {
+    if (!u.RemoveJournal())
+      return u.Log(Outcome::Spent, "Journal " + u.r.journal.string() + " holds nothing more to undo, but could not be "
+                                   "removed (" + std::strerror(errno) + ")");
+    return u.Say(Outcome::NothingToUndo, journal::Cut(image) + ", but the image holds none of that save's bytes: there "
+                                         "was nothing to undo.", " Last Save Cut Short");
+  }
+  if (!u.PutBack())
     return u.Say(Outcome::UndoCut, journal::Cut(image) + ", and putting back what it held before failed: the journal " +
                                        u.r.journal.string() + " is kept, and the next open of the image tries again.");
   std::string said = journal::Undone(u);
-  if (!u.spent && !u.RemoveJournal()) {
+  if (!u.RemoveJournal())
     said += " Its journal could not be removed (" + std::string(std::strerror(errno)) + ") and lies at " +
             u.r.journal.string() + "; it holds nothing more to undo.";
-    if (::ftruncate(u.held.fd, 0) == 0) ::fsync(u.held.fd);  // so that no later open says this again
-  }
   return u.Say(Outcome::Undone, said);
 }
 

@@ -3,18 +3,20 @@
 // first write into the image, so that the next open of the image can undo a save cut short. Its format,
 // its writing, its finding and its undo live here; the batch writes it and the open applies it.
 //
-// The file: magic, version, the image's canonical path, its device and inode, its size, a checksum of
-// the image outside the ranges, the ranges (offset, length, old bytes, new bytes), and an FNV-1a 64
-// checksum of everything before it. Numbers little-endian. Version 1 (no device, inode or checksum of
-// the image) is still read.
+// The file: magic, version, the image's canonical path, its device and inode, what tells the file from
+// a later file given the same inode (its birth time, else its generation, where the file system gives
+// one), its size, a checksum of the image outside the ranges, the ranges (offset, length, old bytes, new
+// bytes), and an FNV-1a 64 checksum of everything before it. Numbers little-endian. Versions 1 (no
+// device, inode or checksum of the image) and 2 (no birth) are still read.
 //
 // The open finds the journal of an image by the hash of its path, or else by its device and inode
 // among the journals in the folder (the image renamed, moved within its file system, or opened through
-// a hard link). A journal that can never apply is set aside under a name that says so, and a spent one
-// (the image holds every old byte of its ranges) that cannot be removed is emptied, so that neither
-// blocks a save nor is said to undo one again.
+// a hard link), reading only their headers. A journal is applied only to the file it was written for:
+// its birth must match, or, where it records none, the image must be at its path. One that can never
+// apply is set aside under a name that says so; one whose image is not found is kept under its name.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,8 +30,9 @@ struct CutSaveRollBack {
     None,        // no journal of the image
     Undone,      // the old bytes were put back and the journal removed
     UndoCut,     // putting them back failed: the journal stays, to be applied at the next open
-    LeftAlone,   // a journal not applied now (in use, unreadable, a read-only image), kept where it is
-    SetAside,    // one that can never apply (damaged, another image's, the image changed since)
+    LeftAlone,   // a journal not applied now (in use, unreadable, the image not found or read-only), kept
+    SetAside,    // one that can never apply (damaged, empty, another file's, the image changed since)
+    NothingToUndo,  // the image holds none of the cut save's bytes: the journal is removed, and a box says so
     Spent,       // one with nothing left to undo that could not be removed: named in the log only
   };
   Outcome outcome = Outcome::None;
@@ -52,9 +55,20 @@ struct Range {
   int64_t offset = 0;
   std::span<const uint8_t> before, after;  // of equal length
 };
+// What tells a file from a later file that the file system gave the same inode.
+struct Birth {
+  enum Kind : uint8_t { None, Time, Generation } kind = None;
+  uint64_t value = 0;  // nanoseconds since 1970, or the inode generation
+  bool Known() const { return kind != None; }
+  bool operator==(const Birth&) const = default;
+};
+// The file's birth time where statx gives one, else its inode generation, else none.
+Birth BirthOf(int fd);
+
 struct Contents {
   std::string path;  // the image's canonical path
   uint64_t device = 0, inode = 0;
+  Birth birth;  // none before version 3, or where the file system gives neither
   uint64_t size = 0;
   std::optional<uint64_t> outside;  // OutsideSum of the image before the save (none in version 1)
   std::vector<Range> ranges;
@@ -67,12 +81,16 @@ std::string TimeStamp();
 std::vector<uint8_t> Encode(const Contents& c);
 // Nothing when the bytes are not a whole journal whose checksum matches; the ranges point into `bytes`.
 std::optional<Contents> Parse(std::span<const uint8_t> bytes);
+// Only the part that names the image (path, device, inode, birth, size), read through `fd` with a cap
+// on its length; no ranges and no checksum. Nothing when it is not a journal's.
+std::optional<Contents> ReadHeader(int fd);
 
 // A checksum of the image's bytes outside the ranges, read through `fd`; nothing when it cannot be read.
 std::optional<uint64_t> OutsideSum(int fd, uint64_t size, const std::vector<Range>& ranges);
 
 // Before a save of the image writes its journal: empty when no journal of the image is in the way (none,
-// or a spent one, removed now); otherwise why the save cannot write, as a refusal's reason.
+// one the open would not apply to this file, or a spent one, removed now; what lies at the journal's name
+// and can never apply is set aside now); otherwise why the save cannot write, as a refusal's reason.
 std::string ClearForSave(const std::filesystem::path& image, const std::filesystem::path& folder);
 
 std::filesystem::path CanonicalPath(const std::filesystem::path& p);
@@ -85,6 +103,7 @@ bool UnlinkHeld(const std::filesystem::path& file, int fd);
 
 // A journal placed for a running save: its descriptor stays open and locked until Remove.
 struct Placed {
+  std::filesystem::path image;  // as the save names it
   std::filesystem::path path;
   int fd = -1;
 };
@@ -92,9 +111,13 @@ struct Placed {
 // and syncs the folder. False with `err` set when any step fails; nothing is left behind then.
 bool Place(const std::filesystem::path& folder, const std::filesystem::path& journal, std::span<const uint8_t> bytes,
            Placed& placed, int& err);
-// Removes a placed journal, syncs its folder (a save reported done stays done after a power cut) and
-// closes it.
+// Removes a placed journal, syncs its folder and closes it.
 void Remove(Placed& placed, const std::filesystem::path& folder);
+// The same once the save is down and synced: where the folder's sync fails, the save is done but a power
+// cut could bring its journal back, so the notice below says so.
+void RemoveAfterSave(Placed& placed, const std::filesystem::path& folder);
+using SyncNotice = std::function<void(const std::string& caption, const std::string& text)>;
+void SetSyncNotice(SyncNotice notice);
 // Closes a placed journal and leaves it (the next open undoes what it holds).
 void Keep(Placed& placed);
 
@@ -103,6 +126,8 @@ void Keep(Placed& placed);
 void CutPoint(int fd = -1, int64_t offset = 0, std::span<const uint8_t> bytes = {});
 void SetCutForTests(int n, bool kill);
 bool& PutBackFailsForTests();
+// Test seam: the folder's sync after a done save's journal is removed fails (with EIO) on this thread.
+bool& RemovalSyncFailsForTests();
 
 }  // namespace journal
 }  // namespace shell

@@ -331,7 +331,7 @@ TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
     const char* reason;
     bool setAside;
   } cases[] = {
-      {"another image's", "another image", true},
+      {"another image's", "is another file", true},
       {"damaged", "damaged", true},
       {"changed inside its ranges", "changed since", true},
       {"in use", "still writing it", false},
@@ -382,9 +382,16 @@ TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
     EXPECT_EQ(fixtures::ReadFileBytes(aside[0]), journalBytes);
     EXPECT_FALSE(std::filesystem::exists(journal));
     EXPECT_EQ(r.title, " Last Save Not Undone");
-    EXPECT_EQ(r.message, "The last save of " + image.string() +
-                             " was cut short, but the image was changed since and may hold part of that save: it is "
-                             "kept as it is now. The save's journal is set aside, never to be applied, as " +
+    const std::string said[] = {
+        "A save of " + img.path.string() + " was cut short, but the file opened, " + image.string() +
+            ", is not the file that save wrote: it was made after that save began, and that save's file is gone. The "
+            "journal is not applied to it, and " + image.string() + " is kept as it is.",
+        "The last save of " + image.string() + " was cut short, but its journal " + journal.string() +
+            " is damaged (its checksum does not match), so that save cannot be undone: the image may hold part of it "
+            "and is kept as it is now.",
+        "The last save of " + image.string() +
+            " was cut short, but the image was changed since and may hold part of that save: it is kept as it is now."};
+    EXPECT_EQ(r.message, said[&c - cases] + " The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
     EXPECT_TRUE(SavesAgain(img, image));
     // Set aside, it is never looked at again.

@@ -139,6 +139,12 @@ void WireSaveRoom(shell::MainWindow& w) {
     w.program().shell.alerts.ShowNotice(" Save Failed", text);
   });
   QObject::connect(&w, &QObject::destroyed, [] { shell::ImageWriteBatch::SetRefusedNotice({}); });
+  // And every save done whose journal's removal could not be synced to disk.
+  shell::journal::SetSyncNotice([&w](const std::string& caption, const std::string& text) {
+    w.program().shell.log.LogLine(text);
+    w.program().shell.alerts.ShowNotice(caption, text);
+  });
+  QObject::connect(&w, &QObject::destroyed, [] { shell::journal::SetSyncNotice({}); });
   // Saves keep their journals in the program's Files/temp, where the next open looks for them.
   if (!w.program().shell.ProgramFolder.empty()) {
     const std::filesystem::path before = shell::ImageWriteBatch::SetJournalFolder(

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,8 @@ namespace shell {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// What a window manager may add around the dialog.
+constexpr int kWindowFrame = 16;
 
 int Px(int twips) {
   return twips / kTwipsPerPixel;
@@ -26,8 +29,9 @@ void Place(QWidget* w, const AlertRect& r) {
 }
 
 // A word wider than the label (a file's path) would be cut at the label's edge: it may break after a
-// separator, and where a piece between separators is still too wide, after any character.
-QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width) {
+// separator (only after a "/" in `pathsOnly`), and where a piece between them is still too wide, after
+// any character.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width, bool pathsOnly) {
   static const QChar kBreak(0x200B);  // zero-width space: a place to break, drawn as nothing
   QString out;
   QString word;
@@ -38,7 +42,7 @@ QString BreakableWords(const QString& text, const QFontMetrics& metrics, int wid
       QString piece;
       for (const QChar c : word) {
         piece += c;
-        const bool separator = c == u'/' || c == u'\\' || c == u'_' || c == u'.' || c == u'-';
+        const bool separator = c == u'/' || (!pathsOnly && (c == u'\\' || c == u'_' || c == u'.' || c == u'-'));
         if (separator || metrics.horizontalAdvance(piece + c) > width) {
           out += piece;
           out += kBreak;
@@ -59,6 +63,15 @@ QString BreakableWords(const QString& text, const QFontMetrics& metrics, int wid
   }
   flush();
   return out;
+}
+
+// The widest word of the texts that holds a "/", in pixels: a path.
+int WidestPath(const QStringList& texts, const QFontMetrics& metrics) {
+  int widest = 0;
+  for (const QString& text : texts)
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      if (word.contains(u'/')) widest = std::max(widest, metrics.horizontalAdvance(word));
+  return widest;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int width) {
@@ -132,10 +145,25 @@ MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent)
   Place(cmdOKOnly_, l.cmdOKOnly);
   Place(cmdOKCancelFrame_, l.cmdOKCancelFrame);
   Place(cmdYesNoCancelFrame_, l.cmdYesNoCancelFrame);
+  int dialogWidth = Px(l.dialogWidth);
+  if (spec.fitPaths) {
+    // Wide enough for its longest path on one line, as far as the screen allows; the buttons stay
+    // centred. Numbered alerts keep their sizes.
+    const int labelWidth = DescLabel_[0]->width();
+    int most = labelWidth + 4000;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      most = screen->availableGeometry().width() - kWindowFrame - (dialogWidth - labelWidth);
+    const int wanted = WidestPath({DescLabel_[0]->text(), DescLabel_[1]->text()}, DescLabel_[0]->fontMetrics()) + 2;
+    const int grow = std::max(0, std::min(wanted, most) - labelWidth);
+    for (QLabel* label : {DescLabel_[0], DescLabel_[1]}) label->resize(label->width() + grow, label->height());
+    for (QWidget* w : {static_cast<QWidget*>(cmdOKOnly_), cmdOKCancelFrame_, cmdYesNoCancelFrame_})
+      w->move(w->x() + grow / 2, w->y());
+    dialogWidth += grow;
+  }
   for (QLabel* label : DescLabel_)
-    label->setText(BreakableWords(label->text(), label->fontMetrics(), std::max(label->width(), 1)));
+    label->setText(BreakableWords(label->text(), label->fontMetrics(), std::max(label->width(), 1), spec.fitPaths));
   const int grown = FitTexts(Px(l.dialogHeight));
-  setFixedSize(Px(l.dialogWidth), Px(l.dialogHeight) + grown);
+  setFixedSize(dialogWidth, Px(l.dialogHeight) + grown);
 
   // Enter presses the affirmative button of the group shown: OK, or Yes.
   QPushButton* preferred = spec.buttons == AlertButtons::OKCancel      ? cmdOKCancel_[1]

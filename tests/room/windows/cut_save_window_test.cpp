@@ -11,6 +11,7 @@
 
 #include "app/windows/MainWindow.h"
 #include "editing/TileClipboard.h"
+#include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/Alerts.h"
@@ -130,9 +131,9 @@ TEST(CutSaveWindow, ADamagedJournalIsSetAsideAtStartUpAndTheNextSaveIsAccepted) 
   fixtures::WriteFileBytes(journal, {1, 2, 3});
   shell::MainWindow& m = p.Start();  // reopens the image at start-up
   EXPECT_TRUE(Has(p.program.shell.log.Lines, "Journal " + journal.string() + " set aside as "));
-  EXPECT_TRUE(Has(p.alerts.texts, "The last save of " + p.image.string() +
-                                      " was cut short, but the image was changed since and may hold part of that "
-                                      "save: it is kept as it is now."));
+  EXPECT_TRUE(Has(p.alerts.texts, "The last save of " + p.image.string() + " was cut short, but its journal " +
+                                      journal.string() + " is damaged (its checksum does not match), so that save "
+                                      "cannot be undone: the image may hold part of it and is kept as it is now."));
   EXPECT_FALSE(std::filesystem::exists(journal));
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
   Paint(p);
@@ -140,6 +141,52 @@ TEST(CutSaveWindow, ADamagedJournalIsSetAsideAtStartUpAndTheNextSaveIsAccepted) 
   EXPECT_NE(fixtures::ReadFileBytes(p.image), before);
   EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
   EXPECT_FALSE(p.program.room.RoomChanged);
+}
+
+// A save cut short, then the image renamed: start-up's Open Last of the old name finds no image and
+// keeps the journal with a task-log line and no box; Open ROM of the new name undoes the save and says
+// so, and the next Save Room is accepted.
+TEST(CutSaveWindow, OpenLastOfARenamedImageKeepsItsJournalAndOpenRomOfTheNewNameUndoesIt) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
+  std::vector<uint8_t> a(before.begin() + 0x100, before.begin() + 0x140), b(before.begin() + 0x2000, before.begin() + 0x2040);
+  for (uint8_t& x : a) x ^= 0xFF;
+  for (uint8_t& x : b) x ^= 0xFF;
+  // Killed with half of its second write down (after the journal's write, sync, rename, folder sync and
+  // the first write).
+  ASSERT_TRUE(fixtures::CutAt([&] { shell::WriteImageRanges(p.image, 1, {{0x100, a}, {0x2000, b}}); }, 6,
+                              shell::ImageWriteBatch::CutKind::Kill));
+  const std::filesystem::path journal = shell::JournalPathFor(p.image, p.dir.TempFolder());
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  ASSERT_NE(fixtures::ReadFileBytes(p.image), before);
+  const std::filesystem::path renamed = p.image.parent_path() / "renamed.sfc";
+  std::filesystem::rename(p.image, renamed);
+  // The image's data files go by its name.
+  const std::filesystem::path custom = p.dir.Path() / "Files" / "Custom";
+  std::filesystem::copy(custom / "demo", custom / "renamed", std::filesystem::copy_options::recursive);
+
+  shell::MainWindow& m = p.Start();  // Open Last of the old name
+  EXPECT_TRUE(Has(p.program.shell.log.Lines, "Journal " + journal.string() + " left alone: the image is not found at " +
+                                                 p.image.string() + " (No such file or directory)"));
+  EXPECT_FALSE(Has(p.alerts.captions, "Last Save"));
+  EXPECT_TRUE(std::filesystem::exists(journal));
+
+  p.dialogs->answers.push_back(QString::fromStdString(renamed.string()));
+  m.mnuOpen->trigger();
+  const std::string said =
+      "The last save of " + renamed.string() + " was cut short and has been undone: the image is as it was before that save.";
+  const auto box = std::find(p.alerts.texts.begin(), p.alerts.texts.end(), said);
+  ASSERT_NE(box, p.alerts.texts.end());
+  EXPECT_EQ(p.alerts.captions[size_t(box - p.alerts.texts.begin())], " Last Save Undone");
+  EXPECT_EQ(fixtures::ReadFileBytes(renamed), before);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  ASSERT_EQ(p.program.shell.RomPath, renamed);
+
+  Paint(p);
+  m.mnuSaveRoom->trigger();
+  EXPECT_FALSE(p.program.room.RoomChanged);
+  EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
 }
 
 }  // namespace

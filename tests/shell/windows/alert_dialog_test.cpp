@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -138,6 +140,50 @@ TEST(MsgboxForm, ALongPathInANoticeIsShownWhole) {
     shown.remove(QChar(0x200B));
     EXPECT_EQ(shown.toStdString(), text) << "nothing is dropped";
   }
+}
+
+// A notice of the program's own is as wide as its longest path (within the screen), so a path stands on
+// one line; one longer than the screen breaks only after a "/". Numbered alerts keep their width.
+TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
+  struct Capture : shell::AlertPresenter {
+    shell::AlertSpec spec;
+    int Present(const shell::AlertSpec& s, bool&) override {
+      spec = s;
+      return 0;
+    }
+  } capture;
+  shell::Alerts alerts;
+  alerts.Presenter = &capture;
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  std::string huge;
+  while (int(huge.size()) * 4 < screen * 2) huge += "/folder_of_many_names";
+  const struct {
+    std::string path;
+    bool fits;
+  } cases[] = {{"/work/main/build/Files/temp/54feb606e771fe09_20261217_061510.vanto-journal-never-applied", true},
+               {huge + "/image.sfc", false}};
+  for (const auto& c : cases) {
+    alerts.ShowNotice(" Last Save Not Undone", "The save's journal is set aside, never to be applied, as " + c.path +
+                                                   ". The image " + c.path + " is kept as it is now.");
+    MsgboxForm f(capture.spec);
+    auto* label = f.findChild<QLabel*>("DescLabel(0)");
+    const int pathWidth = label->fontMetrics().horizontalAdvance(QString::fromStdString(c.path + "."));
+    EXPECT_LE(f.width(), screen);
+    EXPECT_GT(f.width(), 2805 / 15);
+    if (c.fits) {
+      EXPECT_GE(label->width(), pathWidth);
+      EXPECT_FALSE(label->text().contains(QChar(0x200B))) << "the path is not broken";
+    }
+    const QString text = label->text();
+    for (qsizetype i = text.indexOf(QChar(0x200B)); i >= 0; i = text.indexOf(QChar(0x200B), i + 1))
+      EXPECT_EQ(text[i - 1], u'/') << "a path breaks only after a /";
+    const QRect drawn = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, text);
+    EXPECT_LE(drawn.width(), label->width());
+    EXPECT_GE(label->height(), drawn.height());
+    EXPECT_TRUE(f.rect().contains(f.findChild<QWidget*>("cmdOKOnly")->geometry()));
+  }
+  MsgboxForm numbered(shell::MakeAlertSpec(7, false));
+  EXPECT_EQ(numbered.width(), 2805 / 15);
 }
 
 TEST(MsgboxForm, CloseBoxAnswersCancelAndRemembersNothing) {
