@@ -244,7 +244,7 @@ TEST_F(EnemyEditorTest, SaveDropsAndSaveWeaknessRefusedBeforeWritingShowOneNotic
   };
   const Cause causes[] = {
       {"a journal in the way", "the journal " + QString::fromStdString(journal.string()) + " of an earlier save"},
-      {"another copy saving", "another copy of the program has been saving this image"}};
+      {"another copy saving", "another copy of the program has been writing this image"}};
   OnEnemy(0, [&](QDialog& d) {
     for (const Button& b : buttons) {
       const Bytes before = Image();
