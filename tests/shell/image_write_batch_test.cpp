@@ -588,7 +588,7 @@ TEST(ImageWriteBatch, TwoProgramsSavingOneImageAtOnceNeverMix) {
     std::string all(text.begin(), text.end());
     for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
       EXPECT_EQ(all.substr(at, end - at),
-                "Save refused: another copy of the program has been saving this image for over a second; save again "
+                "Save refused: another copy of the program has been writing this image for over a second; try again "
                 "once it is done; nothing was written.");
   }
 }
