@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/lunar/Lunar.h"
@@ -116,6 +117,32 @@ TEST(LunarSession, ReadFileCopiesNineBytesAndZeroFillsPastTheEnd) {
   EXPECT_EQ(session.ReadFile(small, 9, 0, 1), 4u);
   EXPECT_FALSE(lunar::SharedSession().IsOpen());
   EXPECT_EQ(lunar::LunarReadFile(entry, 9, 0, 1), 0u);
+}
+
+// Sessions opened one after another (the buffer of a closed one is taken again): each holds exactly
+// its own file, larger or smaller than the last, and an empty file is open with no bytes.
+TEST(LunarSession, EachOpenHoldsOnlyItsOwnFile) {
+  TempFolder tmp;
+  Bytes big(0x3000), small(0x10, 0x5A);
+  for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<uint8_t>(k * 7);
+  const Bytes grown(0x4000, 0xC3);
+  for (const Bytes* file : std::initializer_list<const Bytes*>{&big, &small, &big, &grown, &small}) {
+    lunar::Session session;
+    ASSERT_TRUE(session.Open(tmp.Write("rom.sfc", *file)));
+    EXPECT_EQ(Bytes(session.Bytes().begin(), session.Bytes().end()), *file);
+    session.Close();
+    EXPECT_TRUE(session.Bytes().empty());
+  }
+  lunar::Session first, second;  // two open at once hold their own bytes
+  ASSERT_TRUE(first.Open(tmp.Write("a.sfc", big)));
+  ASSERT_TRUE(second.Open(tmp.Write("b.sfc", small)));
+  first.Close();
+  EXPECT_EQ(Bytes(second.Bytes().begin(), second.Bytes().end()), small);
+  ASSERT_TRUE(first.Open(tmp.Write("c.sfc", {})));
+  EXPECT_TRUE(first.IsOpen());
+  EXPECT_TRUE(first.Bytes().empty());
+  EXPECT_FALSE(first.Open(tmp.Write("d", {}).parent_path() / "missing.sfc"));
+  EXPECT_TRUE(first.Bytes().empty());
 }
 
 }  // namespace

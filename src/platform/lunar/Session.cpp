@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/lunar/Lunar.h"
 
@@ -10,6 +11,10 @@ namespace lunar {
 
 namespace {
 OpenOverlay openOverlay = nullptr;
+// The bytes of the last image closed, kept for the next open: a room switch reads the whole image more
+// than once, and a fresh buffer each time (the allocator may hand so large a block back to the system
+// in between) costs a page fault for every 4 KB of it, more than reading the file.
+thread_local std::vector<uint8_t> spareBytes;
 }  // namespace
 
 void SetOpenOverlay(OpenOverlay overlay) { openOverlay = overlay; }
@@ -21,9 +26,12 @@ bool Session::Open(const std::filesystem::path& path, int mode) {
   if (ec || size > kMaxOpenFileSize) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && !f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+  std::vector<uint8_t> bytes = std::exchange(spareBytes, {});
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && !f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    spareBytes = std::move(bytes);
     return false;
+  }
   if (openOverlay) openOverlay(path, bytes);
   bytes_ = std::move(bytes);
   open_ = true;
@@ -31,6 +39,7 @@ bool Session::Open(const std::filesystem::path& path, int mode) {
 }
 
 void Session::Close() {
+  if (bytes_.capacity() > spareBytes.capacity()) spareBytes = std::move(bytes_);
   bytes_.clear();
   bytes_.shrink_to_fit();
   open_ = false;
