@@ -579,5 +579,30 @@ TEST(RoomGivenBack, EncryptRoomDataAfterAFailedPickLeavesTheRoomOnScreenSavable)
   EXPECT_FALSE(t.ws().RoomChanged) << t.p.program.toolWindows.LevelCaption;
 }
 
+// A picture whose last reload of the room on screen fails (the state list file no longer knows a code
+// of the room's list) still gives the room back on a shown canvas, with its unsaved edit.
+TEST(RoomGivenBack, APictureWhoseLastReloadFailsShowsTheRoomOnScreenAgain) {
+  OnScreen t;
+  t.Paint();
+  const Now before = NowOf(t);
+  const fs::path states = t.p.program.shell.Located.MdbStatePath;
+  std::ifstream in(states, std::ios::binary);
+  std::string text, line;
+  while (std::getline(in, line))
+    if (line.find("'E612") == std::string::npos) text += line + "\n";
+  in.close();
+  std::ofstream(states, std::ios::binary | std::ios::trunc) << text;
+  t.p.alerts.otherwise = shell::kAlertOK;
+  t.m->findChild<QAction*>("mnuLevelToBitmap(1)")->trigger();
+  EXPECT_TRUE(t.Canvas()->isVisible());
+  const Now after = NowOf(t);
+  EXPECT_EQ(after.room, before.room);
+  EXPECT_EQ(after.state, before.state);
+  EXPECT_EQ(after.stateItems, before.stateItems);
+  EXPECT_TRUE(after.layer1 == before.layer1);
+  EXPECT_TRUE(after.changed);
+  EXPECT_EQ(t.ws().LoadedHeaderPc, t.p.demo.Rooms[0].HeaderPc);
+}
+
 }  // namespace given_back
 }  // namespace
