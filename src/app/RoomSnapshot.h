@@ -49,7 +49,8 @@ struct RoomWindowValues {
   bool BgData = false;  // Layer2TypeCheck(1) "BG Data" ticked
   std::array<int, 2> CountBars{};  // EnemyPLMScroll1(0) and (1)
   bool SaveWarning = false;        // "Check Unsaved Changes"
-  std::array<int, 2> ViewScroll{};  // the level editor's scroll bars: where the user looks
+  // The level editor's scroll bars, where the user looks; none while there is no level editor.
+  std::optional<std::array<int, 2>> ViewScroll;
   bool operator==(const RoomWindowValues&) const = default;
 };
 
@@ -123,6 +124,7 @@ class RoomOnScreenKeeper {
   // The step's result stays on screen (a reload that worked).
   void Keep() { snapshot_.Taken = false; }
   StashResult GiveBack(bool loadedAgain = false);
+  const RoomSnapshot& Taken() const { return snapshot_; }
 
  private:
   app::Program& program_;

@@ -117,6 +117,8 @@ bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams) {
   const auto pc = shell::ParseHex(form.NewMDBText1);
   const auto state = ParseStateItem(form.NewStateText1);
   if (!pc || *pc > 0xFFFFFF || !state || form.NewStateText1.size() < 4) return false;
+  // The load clears the scroll-PLM marks, so the mode ends with it, as at a pick.
+  program.shell.ScrollPlmMode = false;
   form.TestCodeList1Tag = 2;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), form.NewStateText1.substr(0, 4),
                                      static_cast<int16_t>(state->Occurrence));
@@ -126,6 +128,11 @@ bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams) {
 
 bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams) {
   RoomOnScreenKeeper keeper(program);
+  // The view stays where the user looks, as at a pick of the state.
+  if (const auto& view = keeper.Taken().Windows.ViewScroll; view && !program.shell.FollowingDoor) {
+    program.shell.ViewScrollX = (*view)[0];
+    program.shell.ViewScrollY = (*view)[1];
+  }
   if (!ReloadStateOnScreen(program, seams)) return false;  // the keeper gives the room back
   keeper.Keep();
   return true;

@@ -58,12 +58,13 @@ enum class StatePick {
 StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const StateListHost& host);
 
 // The room and state on screen (NewMDBText1, NewStateText1) loaded again, as another state of the same
-// room. False when they name nothing or the load failed.
+// room. The load clears the scroll-PLM marks, so the scroll-PLM mode ends, as at a pick. False when
+// they name nothing or the load failed.
 bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams);
 
 // The same, for a step that wrote the image under the room on screen (a resize, Save Pointers, a
 // patch, a level-pointer pass): when the load fails, the room on screen is given back whole, so that
-// nothing of a half-read room stays for a save. False when the load failed.
+// nothing of a half-read room stays for a save. The view stays where it was. False when the load failed.
 bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams);
 
 }  // namespace room

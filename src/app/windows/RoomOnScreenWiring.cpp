@@ -85,7 +85,7 @@ RoomWindowValues TakeRoomWindowValues(shell::MainWindow& w) {
   v.SaveWarning = w.mnuSaveWarning->isChecked();
   if (w.toolWindows().Exists(shell::kLevelEditor)) {
     if (const editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea)
-      v.ViewScroll = {area->MapHScroll1->value(), area->MapVScroll1->value()};
+      v.ViewScroll = std::array<int, 2>{area->MapHScroll1->value(), area->MapVScroll1->value()};
   }
   return v;
 }
@@ -106,8 +106,10 @@ void ShowRoomWindowValues(shell::MainWindow& w, const RoomWindowValues& v) {
   w.Layer2TypeCheck[v.BgData ? 1 : 0]->setChecked(true);
   w.mnuSaveWarning->setChecked(v.SaveWarning);
   // The view is placed there again when the room is shown.
-  w.program().shell.ViewScrollX = v.ViewScroll[0];
-  w.program().shell.ViewScrollY = v.ViewScroll[1];
+  if (v.ViewScroll) {
+    w.program().shell.ViewScrollX = (*v.ViewScroll)[0];
+    w.program().shell.ViewScrollY = (*v.ViewScroll)[1];
+  }
 }
 
 void ShowRoomOnScreen(shell::MainWindow& w) {

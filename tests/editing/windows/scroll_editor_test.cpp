@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ScrollPlmEdit.h"
+#include "app/StateSelection.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
@@ -395,6 +396,21 @@ TEST_F(ScrollEditorTest, TheScrollPlmListAndItsMarksOutlastEveryPass) {
       EXPECT_EQ(program().room.ScrollPlmData, marks);
     }
   }
+}
+
+// A reload of the room on screen (after a patch, Save Pointers or a resize) clears the marks, so the
+// scroll-PLM mode ends with it: a Ctrl+S afterwards writes no list of cleared marks, and the view stays.
+TEST_F(ScrollEditorTest, AReloadOfTheRoomOnScreenEndsTheScrollPlmMode) {
+  EnterScrollPlmMode();
+  const int x = editor().RoomArea->MapHScroll1->value(), y = editor().RoomArea->MapVScroll1->value();
+  const Bytes before = Image();
+  ASSERT_TRUE(room::ReloadRoomOnScreen(program(), main().seams()));
+  EXPECT_FALSE(program().shell.ScrollPlmMode);
+  EXPECT_EQ(editor().RoomArea->MapHScroll1->value(), x);
+  EXPECT_EQ(editor().RoomArea->MapVScroll1->value(), y);
+  QTest::keyClick(canvas(), Qt::Key_S, Qt::ControlModifier);
+  const Bytes after = Image();
+  EXPECT_EQ(Bytes(after.begin() + kListPc, after.begin() + kListPc + 9), kList);
 }
 
 }  // namespace
