@@ -325,6 +325,7 @@ void RoomLoad::CommitRecords() {
   w_.CurrentStateData = data_;
   w_.StateDataPos = s_.RomBase + statePc_;
   p_.romInfo.RomFeatureFlags = flags_;
+  w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, flags_);
   w_.RoomPointers = pointers_;
   w_.EnemyPopulationBank = enemyBank;
   w_.EnemyLabel = PopulationLabelPc(s_, data_.EnemyPopulationPtr, enemyBank);

@@ -27,6 +27,21 @@ struct RomOpenInfo {
   // Where the room list's records start, read at the first room load (the state list is needed) and
   // renewed for a room when a save changes it: the ends of the scroll tables.
   ::room::RecordStarts RecordStarts;
+  // Bit 2 at PC 0 when the image was opened, and Encrypt Room Data runs minus Decrypt Room Data runs
+  // since: together they say how the records hold their level pointers now.
+  bool ScrambledAtOpen = false;
+  int32_t LevelPointerPasses = 0;
 };
+
+// How many times the records' level pointers are scrambled, counting from the image as it was opened.
+constexpr int32_t RecordScrambleDepth(const RomOpenInfo& info) {
+  return (info.ScrambledAtOpen ? 1 : 0) + info.LevelPointerPasses;
+}
+
+// A level pointer reads right, and may be written, only while bit 2 of the byte at PC 0 says what the
+// records hold.
+constexpr bool LevelPointersReadRight(const RomOpenInfo& info, uint8_t flagsNow) {
+  return ((flagsNow & kScrambledPointersFlag) != 0 ? 1 : 0) == RecordScrambleDepth(info);
+}
 
 }  // namespace room
