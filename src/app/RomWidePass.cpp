@@ -3,11 +3,15 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "app/RoomSnapshot.h"
+#include "app/RoomLoader.h"
 #include "app/StateSelection.h"
-#include "shell/HexText.h"
+#include "platform/lunar/Lunar.h"
+#include "render/LevelRenderer.h"
+#include "render/ScrollOverlay.h"
+#include "render/TilesetLoader.h"
 #include "shell/Addresses.h"
 #include "shell/Alerts.h"
+#include "shell/HexText.h"
 #include "shell/Seams.h"
 
 namespace app {
@@ -16,82 +20,32 @@ namespace {
 
 constexpr int32_t kAlertCorruptedRoomHeader = 5;
 
-// Everything the pass changes outside the room records, undone in reverse order on every way out.
-class PassScope {
+// The windows stay disabled for the pass's length, on every way out.
+class FormsDisabled {
  public:
-  PassScope(Program& program, shell::Seams& seams, bool bitmap)
-      : program_(program), seams_(seams), bitmap_(bitmap) {
-    seams_.DisableForms("");
-    SetFlag(true);
-    room::StashRoom(program_, -1);
-  }
-  ~PassScope() {
-    try {
-      Finish();
-    } catch (...) {
-      // A destructor must not throw; the room on screen, flags and windows below are put back regardless.
-    }
-    if (program_.roomStash.Snapshot.Taken) {
-      try {
-        room::PutRoomSnapshotBack(program_, program_.roomStash.Snapshot, false);
-      } catch (...) {
-      }
-    }
-    SetFlag(false);
-    if (silenced_) program_.shell.alerts.AlertSuppressMask &= ~shell::AlertBitFor(kAlertCorruptedRoomHeader);
-    program_.mainForm.TestCodeList1Tag = 0;
-    seams_.EnableForms("");
-  }
-  PassScope(const PassScope&) = delete;
-  PassScope& operator=(const PassScope&) = delete;
+  explicit FormsDisabled(shell::Seams& seams) : seams_(seams) { seams_.DisableForms(""); }
+  ~FormsDisabled() { seams_.EnableForms(""); }
+  FormsDisabled(const FormsDisabled&) = delete;
+  FormsDisabled& operator=(const FormsDisabled&) = delete;
 
-  bool UserRoomBack() const { return userRoomBack_; }
+ private:
+  shell::Seams& seams_;
+};
 
-  // A room that does not load shows the loader's alert once; for the rest of the pass the others are
-  // counted only (a hack with many such rooms would otherwise ask once a room, windows disabled).
-  void LoadFailed() {
-    shell::Alerts& a = program_.shell.alerts;
-    const uint32_t bit = shell::AlertBitFor(kAlertCorruptedRoomHeader);
-    if (silenced_ || (a.AlertSuppressMask & bit) != 0) return;
-    a.AlertSuppressMask |= bit;
-    silenced_ = true;
-  }
-
-  // The user's room and state loaded again from the image, so the windows show that room (its tileset,
-  // its size), then the room on screen given back whole over it. When the load fails, or no room was on
-  // screen, the room on screen comes back all the same: no room of the pass stays loaded for a save.
-  void Finish() {
-    if (finished_) return;
-    finished_ = true;
-    const room::RoomWorkingSet& kept = program_.roomStash.Snapshot.Room;
-    bool loadedAgain = false;
-    if (kept.LoadedHeaderPc >= 0) {
-      // A picture pass's loads end before the populations and leave the canvas hidden: the user's
-      // room comes back by a full load.
-      if (bitmap_) SetFlag(false);
-      // The state list's selection is set by the load under its Tag guard, so no state is chosen by
-      // its handler; as another state of the same room, it leaves the area map (and its edits) alone.
-      program_.mainForm.TestCodeList1Tag = bitmap_ ? 2 : 1;
-      const room::RoomWorkingSet& w = program_.room;
-      loadedAgain = seams_.LoadRoom(kept.LoadedHeaderPc, kept.LoadedStateCode,
-                                    static_cast<int16_t>(kept.LoadedOccurrence)) &&
-                    w.LoadedHeaderPc == kept.LoadedHeaderPc && w.LoadedStateCode == kept.LoadedStateCode &&
-                    w.LoadedOccurrence == kept.LoadedOccurrence;
-      program_.mainForm.TestCodeList1Tag = 0;
-    }
-    userRoomBack_ = room::PutRoomSnapshotBack(program_, program_.roomStash.Snapshot, loadedAgain).RoomRestored &&
-                    loadedAgain;
+// A room that cannot be read says so once a pass: a hack with many such rooms would otherwise ask once
+// a room, windows disabled.
+class FailureAlert {
+ public:
+  explicit FailureAlert(shell::Alerts& alerts) : alerts_(alerts) {}
+  void Failed() {
+    if (shown_) return;
+    shown_ = true;
+    alerts_.ShowMessage(kAlertCorruptedRoomHeader, shell::kAlertMaySuppress);
   }
 
  private:
-  void SetFlag(bool on) { (bitmap_ ? program_.tools.BitmapPass : program_.tools.ScanOnly) = on; }
-
-  Program& program_;
-  shell::Seams& seams_;
-  bool bitmap_;
-  bool finished_ = false;
-  bool userRoomBack_ = false;
-  bool silenced_ = false;  // alert 5 silenced by the pass, not by the user
+  shell::Alerts& alerts_;
+  bool shown_ = false;
 };
 
 }  // namespace
@@ -107,9 +61,11 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
   RomWidePassResult result;
   if (program.shell.RomPath.empty()) return result;
   result.Ran = true;
-  PassScope scope(program, seams, options.Bitmap);
-  room::RoomWorkingSet& w = program.room;
-  // A copy: a load may not change the list being walked.
+  const FormsDisabled forms(seams);
+  FailureAlert alert(program.shell.alerts);
+  room::RoomReader reader(program);
+  room::RoomWorkingSet read;  // the pass's own: the room on screen is never read over
+  // A copy: a visit may not change the list being walked.
   const std::vector<std::string> rooms = program.romInfo.RoomList;
   for (size_t i = 0; i < rooms.size(); ++i) {
     PassStateVisit v;
@@ -128,42 +84,86 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
     if (options.VisitRoom && !options.VisitRoom(v.HeaderPc)) continue;
     ++result.Rooms;
     v.FirstOfRoom = true;
-    v.Loaded = seams.LoadRoom(v.HeaderPc, "", 1) && w.LoadedHeaderPc == v.HeaderPc;
+    v.Loaded = room::RoomWasRead(reader.Read(v.HeaderPc, "", 1, options.Bitmap, read));
     if (!v.Loaded) {
       ++result.FailedLoads;
-      scope.LoadFailed();
+      alert.Failed();
       if (visit) visit(v);
       continue;
     }
+    v.Room = &read;
     if (options.Bitmap) {
-      v.StateItem = w.TestCodeList1.SelectedText();
+      v.StateItem = read.TestCodeList1.SelectedText();
       ++result.States;
       if (visit) visit(v);
       continue;
     }
-    const std::vector<std::string> states = w.TestCodeList1.Items;
-    // The default state is the last entry and loaded already; the others from the last to the first.
+    const std::vector<std::string> states = reader.StateItems();
+    // The default state is the last entry and read already; the others from the last to the first.
     for (size_t k = states.size(); k-- > 0;) {
       v.StateItem = states[k];
       v.FirstOfRoom = k + 1 == states.size();
       if (!v.FirstOfRoom) {
         const auto item = room::ParseStateItem(states[k]);
-        v.Loaded = item && seams.LoadRoom(v.HeaderPc, states[k].substr(0, 4), static_cast<int16_t>(item->Occurrence)) &&
-                   w.LoadedHeaderPc == v.HeaderPc && w.LoadedStateCode == states[k].substr(0, 4) &&
-                   w.LoadedOccurrence == item->Occurrence;
+        v.Loaded = item && room::RoomWasRead(reader.Read(v.HeaderPc, states[k].substr(0, 4),
+                                                         static_cast<uint16_t>(item->Occurrence), false, read));
       }
+      v.Room = v.Loaded ? &read : nullptr;
       if (v.Loaded) {
         ++result.States;
       } else {
         ++result.FailedLoads;
-        scope.LoadFailed();
+        alert.Failed();
       }
       if (visit) visit(v);
     }
   }
-  scope.Finish();
-  result.UserRoomBack = scope.UserRoomBack();
   return result;
+}
+
+PassRoomDrawing::PassRoomDrawing(const Program& program)
+    : s_(program.shell), image_(std::make_unique<lunar::Session>()) {
+  tileset_.BrightnessLevel = program.tileset.BrightnessLevel;
+  view_.Switches = program.levelView.Switches;
+  view_.LayersUnlocked = program.levelView.LayersUnlocked;
+  // The block-type pictures are the program's; the scroll marks belong to the room on screen, not to
+  // the rooms of the pass.
+  view_.Hooks.DrawTileBTSOverlay = program.levelView.Hooks.DrawTileBTSOverlay;
+  view_.Hooks.DrawScrollOverlay = [](render::LevelRenderer& r, int16_t screen) {
+    render::DrawScrollOverlay(r, screen, {});
+  };
+  if (!s_.RomPath.empty()) image_->Open(s_.RomPath, 1);
+}
+
+PassRoomDrawing::~PassRoomDrawing() = default;
+
+render::PixelBuffer PassRoomDrawing::Draw(const room::RoomWorkingSet& room, uint8_t romFeatureFlags, int zoom) {
+  const room::RoomHeader& h = room.CurrentRoomHeader;
+  const uint8_t tileset = room.CurrentStateData.Tileset;
+  const TilesetKey key{tileset, room::CreSetOfState(romFeatureFlags, h, room.CurrentStateData), h.Area == 6};
+  if (loaded_ != key) {
+    loaded_ = key;
+    if (tileset < render::kTilesetCount && image_->IsOpen()) {
+      render::TilesetLoadRequest request;
+      request.TilesetIndex = tileset;
+      request.CreSetIndex = std::max(key.CreSet, 0);
+      request.Area6 = key.Area6;
+      // No TempFolder: the pass's tileset writes none of the files the tileset on screen left there.
+      render::LoadTileset(tileset_, render::TilesetRom(*image_, s_.RomBase), request);
+    } else {
+      // No tileset of the table: drawn without one, as the canvas would be.
+      tileset_.Sheets = render::TilesetSheets{};
+    }
+  }
+  view_.Sheets = {&tileset_.Sheets.ColorSheet, &tileset_.Sheets.MaskSheet};
+  view_.RoomWidthBlocks = int32_t{h.Width} * 16;
+  view_.RoomHeightBlocks = int32_t{h.Height} * 16;
+  // A room without layer 2 shows layer 1, as its load would tick it.
+  const bool layer1 = view_.Switches.mnuLayer1;
+  if (room.Layer2.size() <= 1) view_.Switches.mnuLayer1 = true;
+  render::PixelBuffer picture = render::DrawWholeRoomPicture(view_, room, zoom);
+  view_.Switches.mnuLayer1 = layer1;
+  return picture;
 }
 
 }  // namespace app

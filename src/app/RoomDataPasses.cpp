@@ -51,12 +51,10 @@ void NothingConverted(shell::ShellState& s, const std::string& command, const st
 class PassFlags {
  public:
   PassFlags(tools::RomToolState& t, LevelPointerPass pass) : t_(t) {
-    t_.ScanOnly = true;
     t_.ScramblePass = pass == LevelPointerPass::Scramble;
     t_.UnscramblePass = pass == LevelPointerPass::Unscramble;
   }
   ~PassFlags() {
-    t_.ScanOnly = false;
     t_.ScramblePass = false;
     t_.UnscramblePass = false;
   }

@@ -8,6 +8,7 @@
 #include "room/Populations.h"
 #include "room/RoomResize.h"
 #include "room/RoomStateData.h"
+#include "room/ScrambleTable.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateTypes.h"
 #include "room/StateWalk.h"
@@ -147,9 +148,167 @@ int MusicItemIndex(std::vector<std::string>& items, uint8_t value) {
 
 namespace {
 
-// One load: what has been read so far, and the steps in the order the load takes them. Every step
-// that can stop the load returns the outcome it stops with; until CommitRecords the working set keeps
-// the room on screen.
+// Reading one state of one room from an open image: every step checks what it reads and says what
+// stopped it. Nothing changes but the task log and the record starts it is given (a cache of the
+// image's layout), so both the load of the room on screen and a step that reads rooms of its own use it.
+class RoomReading {
+ public:
+  RoomReading(shell::ShellState& s, const RomOpenInfo& info, ::room::RecordStarts& starts, const StateList& states,
+              const std::function<std::optional<uint32_t>(uint32_t)>& unscramble, int32_t headerPc,
+              const std::string& stateCode, uint16_t occurrence)
+      : s_(s),
+        info_(info),
+        starts_(starts),
+        states_(states),
+        unscramble_(unscramble),
+        headerPc_(headerPc),
+        stateCode_(stateCode),
+        occurrence_(occurrence) {}
+
+  std::optional<LoadRoomOutcome> WalkStates(shell::RomFile& rom);
+  std::optional<LoadRoomOutcome> ReadStateRecord(shell::RomFile& rom);
+  void ReadScrollTable(shell::RomFile& rom);
+  std::optional<LoadRoomOutcome> ReadLevelData(shell::RomFile& rom);
+  // The records read, in a working set: the room on screen's or a step's own.
+  void TakeRecords(RoomWorkingSet& w) const;
+  void TakeScrollTable(RoomWorkingSet& w);
+  void TakeLevelArrays(RoomWorkingSet& w);
+
+  std::vector<std::string> Items;  // the state list's entries, as far as the walk went
+  int Selected = -1;               // the entry of the state asked for
+  std::string UnknownItem;         // a code the state list does not know: "XXXX = Unknown RoomState"
+  RoomHeader Header;
+  RoomStateData Data;
+  uint8_t Flags = 0;
+  const WalkedState* State = nullptr;
+  CheckedLevelData Level;
+  std::string SizeNote;  // level data of another size than the room's (a resize through another state)
+
+ private:
+  shell::ShellState& s_;
+  const RomOpenInfo& info_;
+  ::room::RecordStarts& starts_;
+  const StateList& states_;
+  const std::function<std::optional<uint32_t>(uint32_t)>& unscramble_;
+  const int32_t headerPc_;
+  const std::string stateCode_;
+  const uint16_t occurrence_;
+
+  StateWalkResult walk_;
+  int32_t statePc_ = 0;
+  bool noScrollTable_ = false;
+  int32_t scrollPc_ = 0;
+  ::room::ScrollData scroll_;
+};
+
+std::optional<LoadRoomOutcome> RoomReading::WalkStates(shell::RomFile& rom) {
+  Header = RoomHeader::Read(rom.Read(headerPc_, RoomHeader::kSize));
+  walk_ = ::room::WalkStates(rom, headerPc_, states_);
+  for (const auto& st : walk_.States) Items.push_back(st.ItemText());
+  for (size_t i = 0; i < walk_.States.size(); ++i) {
+    const auto& st = walk_.States[i];
+    if (st.CodeText() == stateCode_ && st.Occurrence == occurrence_) {
+      State = &st;
+      Selected = static_cast<int>(i);
+      break;
+    }
+  }
+  if (!walk_.Ok()) {
+    const bool unknown = walk_.Failure == StateWalkFailure::UnknownCode;
+    if (unknown) UnknownItem = StateCodeText(walk_.FailureCode) + " = Unknown RoomState";
+    return unknown ? LoadRoomOutcome::UnknownState : LoadRoomOutcome::BadStateList;
+  }
+  // A state the room does not have is not the default state's bytes read at the wrong place.
+  if (!State) return LoadRoomOutcome::NoSuchState;
+  return std::nullopt;
+}
+
+std::optional<LoadRoomOutcome> RoomReading::ReadStateRecord(shell::RomFile& rom) {
+  statePc_ = State->StateDataPc;
+  Data = RoomStateData::Read(rom.Read(statePc_, RoomStateData::kSize));
+  Flags = rom.ReadByte(0);
+  if (Flags & 4) {
+    const auto plain = unscramble_ ? unscramble_(Data.LevelDataPtr) : std::optional<uint32_t>();
+    if (!plain) {
+      s_.log.LogLine("Room " + RoomText(headerPc_) + ": its level pointer is stored scrambled and cannot be read");
+      return LoadRoomOutcome::ScrambledPointer;
+    }
+    Data.LevelDataPtr = *plain & 0xFFFFFF;
+  }
+  return std::nullopt;
+}
+
+void RoomReading::ReadScrollTable(shell::RomFile& rom) {
+  noScrollTable_ = !Data.HasScrollTable();
+  scroll_.Screens.assign(ScrollData::SizeFor(Header.Width, Header.Height), 0);
+  if (noScrollTable_) return;
+  scrollPc_ = shell::PointerToPc(s_, static_cast<uint8_t>(Data.ScrollPtr), static_cast<uint8_t>(Data.ScrollPtr >> 8),
+                                 info_.ScrollBank);
+  // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
+  EnsureRecordStarts(starts_, rom, s_, info_.ScrollBank, info_.RoomList, states_);
+  const size_t extent = ScrollTableExtent(starts_, scrollPc_, rom.Length() - (s_.RomBase - 1));
+  scroll_.TableScreens = std::min(scroll_.Screens.size(), extent);
+  rom.Read(scrollPc_, std::span<uint8_t>(scroll_.Screens).first(scroll_.TableScreens));
+}
+
+// Level data, decompressed from the image already open: no file beside the image is written or read,
+// so a user's file of any name there is left alone.
+std::optional<LoadRoomOutcome> RoomReading::ReadLevelData(shell::RomFile& rom) {
+  const int32_t levelPc = shell::PointerToPc(s_, Data.LevelDataLo(), Data.LevelDataHi(), Data.LevelDataBank());
+  const std::vector<uint8_t> bytes = shell::DecompressFromImage(rom, levelPc);
+  Level = CheckLevelData(bytes, Header.Width, Header.Height);
+  const std::string where = "Room " + RoomText(headerPc_) + ": level data at " + shell::HexPad(levelPc, 6) + " ";
+  if (!Level.Data) {
+    s_.log.LogLine(where + FaultText(Level.Fault) + "; the room is not opened");
+    return LoadRoomOutcome::BadLevelData;
+  }
+  const size_t n = Level.Blocks, room = Level.RoomBlocks;
+  if (n < room) {
+    SizeNote = where + "holds " + std::to_string(n) + " of the room's " + std::to_string(room) +
+               " blocks; the missing blocks are empty, and a save writes all " + std::to_string(room);
+  } else if (n > room) {
+    SizeNote = where + "holds " + std::to_string(n) + " blocks, more than the room's " + std::to_string(room) +
+               "; a save writes the room's " + std::to_string(room);
+  }
+  if (!SizeNote.empty()) s_.log.LogLine(SizeNote);
+  if (Level.Data->HasLayer2() && bytes.size() < 2 + 5 * n) {
+    s_.log.LogLine("Room " + RoomText(headerPc_) + ": layer 2 ends early; its missing blocks are empty");
+  }
+  return std::nullopt;
+}
+
+void RoomReading::TakeRecords(RoomWorkingSet& w) const {
+  const uint8_t enemyBank = EnemyPopulationBankFor(Header.Index);
+  w.CurrentRoomHeader = Header;
+  w.CurrentStateData = Data;
+  w.StateDataPos = s_.RomBase + statePc_;
+  w.RoomPointers.TakeStatePointers(Data);
+  w.EnemyPopulationBank = enemyBank;
+  w.EnemyLabel = PopulationLabelPc(s_, Data.EnemyPopulationPtr, enemyBank);
+  w.PLMLabel = PopulationLabelPc(s_, Data.PlmSetPtr, info_.PlmSetBank);
+  w.LoadedHeaderPc = headerPc_;
+  w.LoadedStateCode = stateCode_;
+  w.LoadedOccurrence = occurrence_;
+}
+
+void RoomReading::TakeScrollTable(RoomWorkingSet& w) {
+  w.RoomPointers.DoorListPtr = Header.DoorListPtr;
+  w.NoScrollTable = noScrollTable_ ? -1 : 0;
+  if (!noScrollTable_) w.ScrollDataPc = scrollPc_;
+  w.ScrollData = std::move(scroll_);
+  w.ScrollPlmData.assign(ScrollData::SizeFor(Header.Width, Header.Height), 0);
+}
+
+void RoomReading::TakeLevelArrays(RoomWorkingSet& w) {
+  LevelData& d = *Level.Data;
+  w.Layer1Size = static_cast<uint16_t>(2 * d.Layer1.size());
+  w.Layer1 = std::move(d.Layer1);
+  w.Bts = std::move(d.Bts);
+  w.Layer2 = std::move(d.Layer2);
+}
+
+// One load of the room on screen: the reading, then the steps that put the room on screen and show
+// it, in the order the load takes them. Until CommitRecords the working set keeps the room on screen.
 class RoomLoad {
  public:
   RoomLoad(app::Program& program, const LoadRoomHooks& hooks, int32_t headerPc, const std::string& stateCode,
@@ -158,14 +317,14 @@ class RoomLoad {
         s_(program.shell),
         w_(program.room),
         hooks_(hooks),
+        read_(program.shell, program.romInfo, program.romInfo.RecordStarts, program.room.MDBStates,
+              hooks.UnscrambleLevelPointer, headerPc, stateCode, occurrence),
         headerPc_(headerPc),
-        stateCode_(stateCode),
-        occurrence_(occurrence) {}
+        stateCode_(stateCode) {}
 
   std::optional<LoadRoomOutcome> ReadStateList();
   std::optional<LoadRoomOutcome> WalkStates();
   std::optional<LoadRoomOutcome> ReadStateRecord();
-  void ReadScrollTable();
   std::optional<LoadRoomOutcome> ReadLevelData();
   void CommitRecords();
   void ShowHeaderAndScrolls();
@@ -177,49 +336,35 @@ class RoomLoad {
   void ResetUndo();
   void ShowStateControls();
   void FinishFullLoad();
+  // Blocks drawn at another row width than they were made for look scrambled: said where it is seen.
+  void ShowSizeNote() {
+    if (!read_.SizeNote.empty()) s_.alerts.ShowNotice(" Level Data Of Another Size", read_.SizeNote);
+  }
 
  private:
-  LoadRoomOutcome Stop(LoadRoomOutcome outcome, const std::string& unknownItem = {}) {
+  LoadRoomOutcome Stop(LoadRoomOutcome outcome) {
     rom_.reset();
-    return Fail(p_, hooks_, std::move(list_), outcome, headerPc_, unknownItem);
+    StateListView list;
+    list.Items = std::move(read_.Items);
+    list.Selected = read_.Selected;
+    return Fail(p_, hooks_, std::move(list), outcome, headerPc_, read_.UnknownItem);
   }
 
   app::Program& p_;
   shell::ShellState& s_;
   RoomWorkingSet& w_;
   const LoadRoomHooks& hooks_;
+  RoomReading read_;
   const int32_t headerPc_;
   const std::string stateCode_;
-  const uint16_t occurrence_;
-
   std::optional<shell::RomFile> rom_;
-  StateListView list_;
-  RoomHeader header_;
-  StateWalkResult walk_;
-  const WalkedState* state_ = nullptr;
-  int32_t statePc_ = 0;
-  RoomStateData data_;
-  uint8_t flags_ = 0;
-  ::room::RoomPointers pointers_;
-  bool noScrollTable_ = false;
-  int32_t scrollPc_ = 0;
-  ::room::ScrollData scroll_;
-  CheckedLevelData level_;
-  std::string sizeNote_;  // level data of another size than the room's (a resize through another state)
-
- public:
-  // Blocks drawn at another row width than they were made for look scrambled: said where it is seen.
-  void ShowSizeNote() {
-    if (!sizeNote_.empty()) s_.alerts.ShowNotice(" Level Data Of Another Size", sizeNote_);
-  }
 };
 
 // The state list is located anew on every load and read again whenever its file changed, so edits to
 // it count at once.
 std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
   shell::LocateMdbStateFile(s_);
-  const shell::FileReadStatus read =
-      ReloadStateList(s_.Located.MdbStatePath, w_.MDBStates, w_.MDBStatesStamp);
+  const shell::FileReadStatus read = ReloadStateList(s_.Located.MdbStatePath, w_.MDBStates, w_.MDBStatesStamp);
   if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
     // The list the room on screen was loaded with stays, so it can still be saved.
     s_.log.LogLine(shell::FileReadLogLine("State list", s_.Located.MdbStatePath, read));
@@ -231,157 +376,73 @@ std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
 }
 
 std::optional<LoadRoomOutcome> RoomLoad::WalkStates() {
-  header_ = RoomHeader::Read(rom_->Read(headerPc_, RoomHeader::kSize));
-  walk_ = ::room::WalkStates(*rom_, headerPc_, w_.MDBStates);
-  for (const auto& st : walk_.States) list_.Items.push_back(st.ItemText());
-  shell::MainFormState& form = p_.mainForm;
-  for (size_t i = 0; i < walk_.States.size(); ++i) {
-    const auto& st = walk_.States[i];
-    if (st.CodeText() == stateCode_ && st.Occurrence == occurrence_) {
-      state_ = &st;
-      if (p_.tools.ScanOnly) form.TestCodeList1Tag = 1;
-      list_.Selected = static_cast<int>(i);
-      form.TestCodeList1Tag -= 1;
-      break;
-    }
-  }
-  if (!walk_.Ok()) {
-    const bool unknown = walk_.Failure == StateWalkFailure::UnknownCode;
-    return Stop(unknown ? LoadRoomOutcome::UnknownState : LoadRoomOutcome::BadStateList,
-                unknown ? StateCodeText(walk_.FailureCode) + " = Unknown RoomState" : std::string());
-  }
-  // A state the room does not have is not the default state's bytes read at the wrong place.
-  if (!state_) return Stop(LoadRoomOutcome::NoSuchState);
+  const std::optional<LoadRoomOutcome> stop = read_.WalkStates(*rom_);
+  // The list's selection is set by code: its Click counts the Tag down.
+  if (read_.State) p_.mainForm.TestCodeList1Tag -= 1;
+  if (stop) return Stop(*stop);
   return std::nullopt;
 }
 
 std::optional<LoadRoomOutcome> RoomLoad::ReadStateRecord() {
-  statePc_ = state_->StateDataPc;
-  data_ = RoomStateData::Read(rom_->Read(statePc_, RoomStateData::kSize));
-  flags_ = rom_->ReadByte(0);
-  if (flags_ & 4) {
-    const auto plain = hooks_.UnscrambleLevelPointer ? hooks_.UnscrambleLevelPointer(data_.LevelDataPtr)
-                                                     : std::optional<uint32_t>();
-    if (!plain) {
-      s_.log.LogLine("Room " + RoomText(headerPc_) +
-                     ": its level pointer is stored scrambled and cannot be read");
-      return Stop(LoadRoomOutcome::ScrambledPointer);
-    }
-    data_.LevelDataPtr = *plain & 0xFFFFFF;
-  }
-  pointers_ = w_.RoomPointers;
-  pointers_.TakeStatePointers(data_);
+  if (auto stop = read_.ReadStateRecord(*rom_)) return Stop(*stop);
   return std::nullopt;
 }
 
-void RoomLoad::ReadScrollTable() {
-  noScrollTable_ = !data_.HasScrollTable();
-  scrollPc_ = w_.ScrollDataPc;
-  scroll_.Screens.assign(ScrollData::SizeFor(header_.Width, header_.Height), 0);
-  if (noScrollTable_) return;
-  RomOpenInfo& info = p_.romInfo;
-  scrollPc_ = shell::PointerToPc(s_, static_cast<uint8_t>(data_.ScrollPtr),
-                                 static_cast<uint8_t>(data_.ScrollPtr >> 8), info.ScrollBank);
-  // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
-  EnsureRecordStarts(info.RecordStarts, *rom_, s_, info.ScrollBank, info.RoomList, w_.MDBStates);
-  const size_t extent = ScrollTableExtent(info.RecordStarts, scrollPc_, rom_->Length() - (s_.RomBase - 1));
-  scroll_.TableScreens = std::min(scroll_.Screens.size(), extent);
-  rom_->Read(scrollPc_, std::span<uint8_t>(scroll_.Screens).first(scroll_.TableScreens));
-}
-
-// Level data, decompressed from the image already open: no file beside the image is written or read,
-// so a user's file of any name there is left alone.
 std::optional<LoadRoomOutcome> RoomLoad::ReadLevelData() {
-  const int32_t levelPc =
-      shell::PointerToPc(s_, data_.LevelDataLo(), data_.LevelDataHi(), data_.LevelDataBank());
-  const std::vector<uint8_t> bytes = shell::DecompressFromImage(*rom_, levelPc);
+  read_.ReadScrollTable(*rom_);
+  const std::optional<LoadRoomOutcome> stop = read_.ReadLevelData(*rom_);
   rom_.reset();
-  level_ = CheckLevelData(bytes, header_.Width, header_.Height);
-  const std::string where =
-      "Room " + RoomText(headerPc_) + ": level data at " + shell::HexPad(levelPc, 6) + " ";
-  if (!level_.Data) {
-    s_.log.LogLine(where + FaultText(level_.Fault) + "; the room is not opened");
-    return Stop(LoadRoomOutcome::BadLevelData);
-  }
-  const size_t n = level_.Blocks, room = level_.RoomBlocks;
-  if (n < room) {
-    sizeNote_ = where + "holds " + std::to_string(n) + " of the room's " + std::to_string(room) +
-                " blocks; the missing blocks are empty, and a save writes all " + std::to_string(room);
-  } else if (n > room) {
-    sizeNote_ = where + "holds " + std::to_string(n) + " blocks, more than the room's " +
-                std::to_string(room) + "; a save writes the room's " + std::to_string(room);
-  }
-  if (!sizeNote_.empty()) s_.log.LogLine(sizeNote_);
-  if (level_.Data->HasLayer2() && bytes.size() < 2 + 5 * n) {
-    s_.log.LogLine("Room " + RoomText(headerPc_) + ": layer 2 ends early; its missing blocks are empty");
-  }
+  if (stop) return Stop(*stop);
   return std::nullopt;
 }
 
 // The room is good: the working set takes its records and the lists show it.
 void RoomLoad::CommitRecords() {
-  const uint8_t enemyBank = EnemyPopulationBankFor(header_.Index);
-  w_.CurrentRoomHeader = header_;
-  w_.CurrentStateData = data_;
-  w_.StateDataPos = s_.RomBase + statePc_;
-  p_.romInfo.RomFeatureFlags = flags_;
-  w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, flags_);
-  w_.RoomPointers = pointers_;
-  w_.EnemyPopulationBank = enemyBank;
-  w_.EnemyLabel = PopulationLabelPc(s_, data_.EnemyPopulationPtr, enemyBank);
-  w_.PLMLabel = PopulationLabelPc(s_, data_.PlmSetPtr, p_.romInfo.PlmSetBank);
+  read_.TakeRecords(w_);
+  p_.romInfo.RomFeatureFlags = read_.Flags;
+  w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, read_.Flags);
   s_.RoomLoadFailed = false;
   w_.MDBComboBackColor = kListGreen;
-  const bool one = list_.Items.size() == 1;
-  list_.BackColor = one ? kListGrey : kListGreen;
-  list_.ForeColor = one ? kListGreyText : kListDarkText;
-  w_.TestCodeList1 = list_;
-  w_.RoomStatesCombo = room::ShowRoomStateTypes(state_->Entry.Condition, state_->E);
-  w_.LoadedHeaderPc = headerPc_;
-  w_.LoadedStateCode = stateCode_;
-  w_.LoadedOccurrence = occurrence_;
+  StateListView list;
+  list.Items = std::move(read_.Items);
+  list.Selected = read_.Selected;
+  const bool one = list.Items.size() == 1;
+  list.BackColor = one ? kListGrey : kListGreen;
+  list.ForeColor = one ? kListGreyText : kListDarkText;
+  w_.TestCodeList1 = std::move(list);
+  w_.RoomStatesCombo = room::ShowRoomStateTypes(read_.State->Entry.Condition, read_.State->E);
   Call(hooks_.ShowStateList);
   Call(hooks_.ShowRoomStateTypes);
 }
 
 void RoomLoad::ShowHeaderAndScrolls() {
-  Call(hooks_.ShowHeaderBoxes, HeaderBoxTexts(header_));
-  w_.RoomPointers.DoorListPtr = header_.DoorListPtr;
-  w_.NoScrollTable = noScrollTable_ ? -1 : 0;
-  w_.ScrollDataPc = scrollPc_;
-  w_.ScrollData = std::move(scroll_);
-  w_.ScrollPlmData.assign(ScrollData::SizeFor(header_.Width, header_.Height), 0);
+  Call(hooks_.ShowHeaderBoxes, HeaderBoxTexts(read_.Header));
+  read_.TakeScrollTable(w_);
 }
 
 void RoomLoad::SelectTileset() {
+  const RoomStateData& data = read_.Data;
   w_.RoomLoading = true;
   p_.levelView.RoomLoading = true;
-  Call(hooks_.SelectTileset, static_cast<int>(data_.Tileset));
-  const bool listed = data_.Tileset < render::kTilesetCount;
+  Call(hooks_.SelectTileset, static_cast<int>(data.Tileset));
+  const bool listed = data.Tileset < render::kTilesetCount;
   if (!listed) {
     // No tileset of the table: the last room's sheets must not stand in for it.
     p_.tileset.Sheets = render::TilesetSheets{};
     p_.tileset.Mode7Active = false;
     p_.tileset.Sheets.NotifyChanged();
     s_.log.LogLine(
-        "Room " + RoomText(headerPc_) + ": tileset $" + shell::HexPad(data_.Tileset, 2) +
+        "Room " + RoomText(headerPc_) + ": tileset $" + shell::HexPad(data.Tileset, 2) +
         " is not in the tileset table; the room is drawn without a tileset and saved with its own");
   }
-  int creSet = -1;
-  if ((flags_ & 3) == 1) creSet = data_.SpecialPtr & 3;
-  if ((flags_ & 3) == 2) creSet = header_.Index & 3;
-  Call(hooks_.SelectCreSet, creSet);
+  Call(hooks_.SelectCreSet, CreSetOfState(read_.Flags, read_.Header, data));
   if (s_.IsLoadingForm && listed) Call(hooks_.StateGraphicSetCombo1_Click);
   w_.RoomLoading = false;
   p_.levelView.RoomLoading = false;
 }
 
 void RoomLoad::TakeLevelArrays() {
-  LevelData& d = *level_.Data;
-  w_.Layer1Size = static_cast<uint16_t>(2 * d.Layer1.size());
-  w_.Layer1 = std::move(d.Layer1);
-  w_.Bts = std::move(d.Bts);
-  w_.Layer2 = std::move(d.Layer2);
+  read_.TakeLevelArrays(w_);
   if (w_.Layer2.size() <= 1 && hooks_.Layer1Ticked && !hooks_.Layer1Ticked()) {
     Call(hooks_.TickLayer1);
     const std::string base = hooks_.CaptionBase ? hooks_.CaptionBase() : std::string();
@@ -394,7 +455,7 @@ void RoomLoad::DrawRoom() {
   Call(hooks_.SetMode7View);
   Call(hooks_.ShowRoomLevel, false);
   const int16_t tileSize = hooks_.LevelTileSize ? hooks_.LevelTileSize() : int16_t{16};
-  Call(hooks_.SetRoomViewSize, tileSize, header_.Width, header_.Height);
+  Call(hooks_.SetRoomViewSize, tileSize, read_.Header.Width, read_.Header.Height);
   Call(hooks_.DrawRoomLevel);
 }
 
@@ -428,8 +489,9 @@ void RoomLoad::ResetUndo() {
 }
 
 void RoomLoad::ShowStateControls() {
-  Call(hooks_.ShowMusic, data_.MusicData, data_.MusicTrack);
-  Call(hooks_.ShowLayer2, Layer2SettingsFor(data_.Layer2Scroll));
+  const RoomStateData& data = read_.Data;
+  Call(hooks_.ShowMusic, data.MusicData, data.MusicTrack);
+  Call(hooks_.ShowLayer2, Layer2SettingsFor(data.Layer2Scroll));
   Call(hooks_.ReloadFX1Data);
   Call(hooks_.ReloadRoomPointers, headerPc_);
   Call(hooks_.LoadRoomHeaderAndDoors, headerPc_);
@@ -446,6 +508,58 @@ void RoomLoad::FinishFullLoad() {
 
 }  // namespace
 
+int CreSetOfState(uint8_t romFeatureFlags, const RoomHeader& header, const RoomStateData& data) {
+  if ((romFeatureFlags & 3) == 1) return data.SpecialPtr & 3;
+  if ((romFeatureFlags & 3) == 2) return header.Index & 3;
+  return -1;
+}
+
+RoomReader::RoomReader(app::Program& program)
+    : s_(program.shell), info_(program.romInfo), states_(program.room.MDBStates), stamp_(program.room.MDBStatesStamp) {
+  unscramble_ = [this](uint32_t stored) { return std::optional<uint32_t>(UnscrambleLevelPointer(info_.LevelKeys, stored)); };
+  if (s_.RomPath.empty()) {
+    broken_ = LoadRoomOutcome::NoImage;
+    return;
+  }
+  shell::LocateMdbStateFile(s_);
+  const shell::FileReadStatus read = ReloadStateList(s_.Located.MdbStatePath, states_, stamp_);
+  if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
+    s_.log.LogLine(shell::FileReadLogLine("State list", s_.Located.MdbStatePath, read));
+    broken_ = LoadRoomOutcome::StateFileBad;
+    return;
+  }
+  rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase);
+  if (!rom_) broken_ = LoadRoomOutcome::Unreadable;
+}
+
+RoomReader::~RoomReader() = default;
+
+LoadRoomOutcome RoomReader::Read(int32_t headerPc, const std::string& stateCode, uint16_t occurrence,
+                                 bool withLevelData, RoomWorkingSet& into) {
+  items_.clear();
+  if (broken_) return *broken_;
+  const std::string code = stateCode.empty() ? std::string("E5E6") : stateCode;
+  RoomReading read(s_, info_, info_.RecordStarts, states_, unscramble_, headerPc, code, occurrence);
+  std::optional<LoadRoomOutcome> stop = read.WalkStates(*rom_);
+  items_ = read.Items;
+  if (!stop) stop = read.ReadStateRecord(*rom_);
+  if (!stop && withLevelData) {
+    read.ReadScrollTable(*rom_);
+    stop = read.ReadLevelData(*rom_);
+  }
+  if (stop) return *stop;
+  into.RoomPointers = {};
+  read.TakeRecords(into);
+  into.TestCodeList1.Items = std::move(read.Items);
+  into.TestCodeList1.Selected = read.Selected;
+  if (withLevelData) {
+    read.TakeScrollTable(into);
+    read.TakeLevelArrays(into);
+  }
+  flags_ = read.Flags;
+  return LoadRoomOutcome::Loaded;
+}
+
 LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
                          const LoadRoomHooks& hooks) {
   if (program.shell.RomPath.empty()) return LoadRoomOutcome::NoImage;
@@ -456,11 +570,6 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   if (auto stop = load.ReadStateList()) return *stop;
   if (auto stop = load.WalkStates()) return *stop;
   if (auto stop = load.ReadStateRecord()) return *stop;
-  if (program.tools.ScanOnly) {
-    load.CommitRecords();
-    return LoadRoomOutcome::ScanOnlyExit;
-  }
-  load.ReadScrollTable();
   if (auto stop = load.ReadLevelData()) return *stop;
 
   load.CommitRecords();
@@ -468,7 +577,6 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.SelectTileset();
   load.TakeLevelArrays();
   load.DrawRoom();
-  if (program.tools.BitmapPass) return LoadRoomOutcome::BitmapPassExit;
   load.TakeRoomOnScreen();
   load.ShowPopulations();
   load.ResetUndo();

@@ -18,6 +18,8 @@
 #include "room/LevelData.h"
 #include "room/RoomHeader.h"
 #include "room/RoomHeaderBoxes.h"
+#include "room/RoomStateData.h"
+#include "shell/RomFile.h"
 
 namespace room {
 
@@ -30,8 +32,6 @@ enum class LoadRoomOutcome {
   StateFileBad,      // mdb_state.txt is there but cannot be read (a folder, a FIFO, too large): logged
   ScrambledPointer,  // the image stores scrambled level pointers and nothing here can read them
   BadLevelData,      // level data that does not decompress or does not fit the room (alert 5)
-  ScanOnlyExit,      // ScanOnly: header, state list, state data and the population labels only
-  BitmapPassExit,    // BitmapPass: drawn, populations and the rest left alone
   Loaded,
 };
 
@@ -124,15 +124,48 @@ struct LoadRoomHooks {
 
 // Loads the state `stateCode` (four upper-case hex digits; empty means the default state and becomes
 // "E5E6" in the caller's text) occurrence `occurrence` of the room whose header is at `headerPc`.
-// Reads RomPath, RomBase, IsLoadingForm, ScanOnly, BitmapPass, the banks read at opening and the state
-// list's Tag; alert 5 (suppressible) reports a failed load, or RoomLoadFailed while IsLoadingForm.
+// Reads RomPath, RomBase, IsLoadingForm, the banks read at opening and the state list's Tag; alert 5 (suppressible) reports a failed load, or RoomLoadFailed while IsLoadingForm.
 LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
                          const LoadRoomHooks& hooks = {});
 
-// The outcomes after which the room is on screen (a full load, or a pass's early exits).
-constexpr bool RoomWasRead(LoadRoomOutcome o) {
-  return o == LoadRoomOutcome::Loaded || o == LoadRoomOutcome::ScanOnlyExit ||
-         o == LoadRoomOutcome::BitmapPassExit;
-}
+// The outcome after which the room was read.
+constexpr bool RoomWasRead(LoadRoomOutcome o) { return o == LoadRoomOutcome::Loaded; }
+
+// The CRE set a state's tileset takes, as its list index; -1 when the image has no CRE-set lists.
+int CreSetOfState(uint8_t romFeatureFlags, const RoomHeader& header, const RoomStateData& data);
+
+// Reads rooms for a step of its own (a ROM-wide pass, a report, a picture), as a second document is
+// opened for a batch export: each state goes into a working set the step owns, read and checked as a
+// load reads it, and nothing of the room on screen, its lists or its windows changes. The state list
+// file is read once, when the reader is made, and the image opened once. The step counts what failed
+// (the task log keeps the load's lines).
+class RoomReader {
+ public:
+  explicit RoomReader(app::Program& program);
+  ~RoomReader();
+  RoomReader(const RoomReader&) = delete;
+  RoomReader& operator=(const RoomReader&) = delete;
+
+  // State `stateCode` (empty: the default state) occurrence `occurrence` of the room at `headerPc`: its
+  // header, state record (with the plain level pointer), pointers, population labels and state list; with
+  // `withLevelData` its scroll table and level arrays too. `into` changes only when the state was read.
+  LoadRoomOutcome Read(int32_t headerPc, const std::string& stateCode, uint16_t occurrence, bool withLevelData,
+                       RoomWorkingSet& into);
+  // The last room's state list entries, as far as its walk went (also after a failed read).
+  const std::vector<std::string>& StateItems() const { return items_; }
+  // The image's byte at PC 0 as the last read found it.
+  uint8_t RomFeatureFlags() const { return flags_; }
+
+ private:
+  shell::ShellState& s_;
+  RomOpenInfo info_;  // a copy: the record starts it fills are the reader's
+  StateList states_;
+  std::optional<StateListStamp> stamp_;
+  std::optional<shell::RomFile> rom_;
+  std::optional<LoadRoomOutcome> broken_;  // no image, or the state list or the image cannot be read
+  std::function<std::optional<uint32_t>(uint32_t)> unscramble_;
+  std::vector<std::string> items_;
+  uint8_t flags_ = 0;
+};
 
 }  // namespace room

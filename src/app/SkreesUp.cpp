@@ -13,8 +13,7 @@ SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
   options.Command = "Skrees Up 2px";
   const RomWidePassResult pass = RunRomWidePass(program, seams, [&](const PassStateVisit& v) {
     if (!v.Loaded) return;
-    // The scan-only load has set the state's population label.
-    const int32_t population = program.room.EnemyLabel;
+    const int32_t population = v.Room->EnemyLabel;
     if (population == 0 || result.MovedPopulations.count(population) > 0 ||
         result.FailedPopulations.count(population) > 0)
       return;
@@ -31,9 +30,10 @@ SkreesUpResult SkreesUp2px(Program& program, shell::Seams& seams) {
   result.Ran = pass.Ran;
   result.Rooms = pass.Rooms;
   result.FailedLoads = pass.FailedLoads;
-  // Back on the user's room and state, with the snapshot restored.
+  // What the pass wrote for the room on screen's population reaches it as a step of its own: its skrees
+  // take the same move, over its unsaved edits.
   room::RoomWorkingSet& w = program.room;
-  if (pass.UserRoomBack && w.EnemyLabel != 0 && result.MovedPopulations.count(w.EnemyLabel) > 0)
+  if (w.LoadedHeaderPc >= 0 && w.EnemyLabel != 0 && result.MovedPopulations.count(w.EnemyLabel) > 0)
     result.RoomOnScreenMoved = tools::MoveSkreesUp(w.EnemyPopulation) > 0;
   return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // "Skrees Up 2px" of the hidden debug section: a ROM-wide pass that moves the enemies of the two skree
 // kinds up by two pixels in every state of every room. A population that several states or rooms
-// share is moved once. The room on screen keeps its unsaved edits (the pass keeps the room snapshot
-// around it) and its population takes the same move when the image's copy of it was moved, so a later
-// Save Room does not put those enemies back.
+// share is moved once. The pass reads rooms of its own; the room on screen keeps its unsaved edits, and
+// its population takes the same move when the image's copy of it was moved, so a later Save Room does not
+// put those enemies back.
 #include <cstddef>
 #include <cstdint>
 #include <set>

@@ -9,11 +9,8 @@
 namespace tools {
 
 struct RomToolState {
-  // Set while a ROM-wide pass loads rooms: with ScanOnly the room load stops after the header, the
-  // state list, the state data and the population labels; with BitmapPass after drawing the room.
-  bool ScanOnly = false;
-  bool BitmapPass = false;
-  // Set while "Encrypt Room Data" or "Decrypt Room Data" converts every state record (with ScanOnly).
+  // (A ROM-wide pass reads its rooms with a reader of its own, so no flag tells the room load about it.)
+  // Set while "Encrypt Room Data" or "Decrypt Room Data" converts every state record.
   bool ScramblePass = false;
   bool UnscramblePass = false;
   // (PlmSearchPass, set while the PLM index search loads rooms, lives with the populations it

@@ -493,40 +493,52 @@ TEST(RoomLoader, AnAreaAboveSevenIsKeptAsRead) {
   EXPECT_EQ(f.boxes.RegionText, "Unknown Area");
 }
 
-TEST(RoomLoader, ScanOnlyStopsAfterTheLabels) {
+// A step that reads rooms of its own reads them as the load does, into its own working set: the room
+// on screen, its lists, the Tag and every hook stay as they were, whatever the read finds.
+TEST(RoomReader, ReadsAStateIntoItsOwnWorkingSetAndLeavesTheRoomOnScreen) {
   LoaderFixture f;
   FourStateRoom r;
   f.Open(r.rom);
-  f.program.tools.ScanOnly = true;
+  ASSERT_EQ(f.Load(r.built.HeaderPc, "E652", 1), LoadRoomOutcome::Loaded);
+  const room::RoomWorkingSet onScreen = f.program.room;
+  const size_t calls = f.calls.size();
   f.program.mainForm.TestCodeList1Tag = 0;
-  ASSERT_EQ(f.Load(r.built.HeaderPc, "E629", 1), LoadRoomOutcome::ScanOnlyExit);
-  const room::RoomWorkingSet& w = f.program.room;
-  EXPECT_EQ(w.TestCodeList1.Items.size(), 4u);
-  EXPECT_EQ(w.TestCodeList1.Selected, 1);
-  EXPECT_EQ(w.CurrentStateData.Tileset, 4);
-  EXPECT_EQ(w.CurrentRoomHeader.Width, 2);
-  EXPECT_EQ(w.EnemyLabel, 0x108F20);
-  EXPECT_EQ(w.PLMLabel, 0x78400);
-  // Tag went to 1 with the chosen entry and was counted down.
-  EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);
-  EXPECT_TRUE(w.Layer1.empty());
-  EXPECT_TRUE(w.ScrollData.Screens.empty());
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ShowStateList", "ShowRoomStateTypes"}));
-}
 
-TEST(RoomLoader, BitmapPassStopsAfterDrawing) {
-  LoaderFixture f;
-  FourStateRoom r;
-  f.Open(r.rom);
-  f.program.tools.BitmapPass = true;
-  f.program.tools.EasterEgg.RunnerActive = true;
-  f.program.mainForm.TestCodeList1Tag = 1;
-  ASSERT_EQ(f.Load(r.built.HeaderPc), LoadRoomOutcome::BitmapPassExit);
-  EXPECT_EQ(f.calls.back(), "DrawRoomLevel");
-  EXPECT_EQ(f.program.room.Layer1.size(), 512u);
-  EXPECT_TRUE(f.program.room.UndoBuffer.Slot(0).empty());
-  EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);  // counted down by the walk, not reset
-  EXPECT_TRUE(f.program.tools.EasterEgg.RunnerActive);
+  room::RoomReader reader(f.program);
+  room::RoomWorkingSet own;
+  ASSERT_EQ(reader.Read(r.built.HeaderPc, "E629", 1, false, own), LoadRoomOutcome::Loaded);
+  EXPECT_EQ(own.TestCodeList1.Items.size(), 4u);
+  EXPECT_EQ(own.TestCodeList1.SelectedText(), reader.StateItems()[1]);
+  EXPECT_EQ(own.CurrentStateData.Tileset, 4);
+  EXPECT_EQ(own.CurrentRoomHeader.Width, 2);
+  EXPECT_EQ(own.EnemyLabel, 0x108F20);
+  EXPECT_EQ(own.PLMLabel, 0x78400);
+  EXPECT_EQ(own.LoadedStateCode, "E629");
+  EXPECT_TRUE(own.Layer1.empty()) << "records only";
+
+  ASSERT_EQ(reader.Read(r.built.HeaderPc, "", 1, true, own), LoadRoomOutcome::Loaded);
+  EXPECT_EQ(own.LoadedStateCode, "E5E6");
+  EXPECT_EQ(own.Layer1.size(), 512u);
+  EXPECT_EQ(own.Layer1[0], 0x400);
+  EXPECT_EQ(own.NoScrollTable, -1);
+
+  // A state the room does not have: nothing read, no alert, the lists keep their colours.
+  const room::RoomWorkingSet before = own;
+  EXPECT_EQ(reader.Read(r.built.HeaderPc, "E629", 2, true, own), LoadRoomOutcome::NoSuchState);
+  EXPECT_EQ(own.LoadedStateCode, before.LoadedStateCode);
+  EXPECT_TRUE(own.Layer1 == before.Layer1);
+  EXPECT_TRUE(f.alerts.asked.empty());
+
+  const room::RoomWorkingSet& now = f.program.room;
+  EXPECT_EQ(now.LoadedStateCode, "E652");
+  EXPECT_TRUE(now.Layer1 == onScreen.Layer1);
+  EXPECT_EQ(now.TestCodeList1.Items, onScreen.TestCodeList1.Items);
+  EXPECT_EQ(now.TestCodeList1.Selected, onScreen.TestCodeList1.Selected);
+  EXPECT_EQ(now.TestCodeList1.BackColor, onScreen.TestCodeList1.BackColor);
+  EXPECT_EQ(now.MDBComboBackColor, onScreen.MDBComboBackColor);
+  EXPECT_EQ(now.CurrentStateData.Tileset, onScreen.CurrentStateData.Tileset);
+  EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);
+  EXPECT_EQ(f.calls.size(), calls) << "a read calls no hook";
 }
 
 TEST(RoomLoader, AFullLoadStopsTheRunner) {

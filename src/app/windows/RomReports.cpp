@@ -163,7 +163,7 @@ void RomReports::cmdScanRooms_Click() {
     if (v.NotAnAddress) {
       report.AddSkipped(v.RoomText);
     } else if (v.Loaded) {
-      report.AddState(v.RoomText, p.room.CurrentRoomHeader, v.StateItem, p.room.CurrentStateData, v.FirstOfRoom);
+      report.AddState(v.RoomText, v.Room->CurrentRoomHeader, v.StateItem, v.Room->CurrentStateData, v.FirstOfRoom);
     } else {
       report.AddUnreadable(v.RoomText, v.StateItem, v.FirstOfRoom);
     }
@@ -220,14 +220,14 @@ void RomReports::FindIndex_Click(int index) {
   tools::PlmIndexSearch search(kind, showAll, tools::ParseIndexSearch(text), text);
   {
     auto rom = shell::RomFile::Open(p.shell.RomPath, p.shell.RomBase);
-    // Each state's PLMs are read into a scratch set: the room on screen keeps its own populations.
+    // Each state's PLMs are read into a set of the search's own, without marker pictures.
     room::RoomWorkingSet scratch;
     scratch.PlmSearchPass = true;
     RomWidePassOptions options;
     options.Command = showAll ? "Show All Indexes" : "Find Index";
     RunRomWidePass(p, w_.seams(), [&](const PassStateVisit& v) {
       if (!v.Loaded || !rom) return;
-      scratch.PLMLabel = p.room.PLMLabel;
+      scratch.PLMLabel = v.Room->PLMLabel;
       room::LoadPLMPopulation(*rom, scratch, room::MarkerContext{});
       const auto n = static_cast<size_t>(std::clamp<int>(scratch.EnemyPLMScroll1[1], 0,
                                                          static_cast<int>(scratch.PlmPopulation.size())));
@@ -336,13 +336,14 @@ void RomReports::SaveAreaBitmap(int scale) {
   };
   // 8 x scale pixels a block (128 x scale a map square), whatever the canvas's zoom. Each room is drawn
   // at 16 and halved for the small picture: at 8 the renderer draws the scroll editor's overlay.
+  PassRoomDrawing drawing(p);
   RunRomWidePass(
       p, w_.seams(),
       [&](const PassStateVisit& v) {
         if (v.NotAnAddress) return;
         if (v.Loaded) {
-          const room::RoomHeader& h = p.room.CurrentRoomHeader;
-          const render::PixelBuffer room = render::DrawWholeRoomPicture(p, 16);
+          const room::RoomHeader& h = v.Room->CurrentRoomHeader;
+          const render::PixelBuffer room = drawing.Draw(*v.Room, rom->ReadByte(0), 16);
           tools::OrInto(picture, scale == 1 ? tools::Halve(room.Image()) : room.Image(), h.MapX * 128 * scale,
                         h.MapY * 128 * scale);
         }

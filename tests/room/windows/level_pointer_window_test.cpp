@@ -163,7 +163,6 @@ TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
   EXPECT_TRUE(t.p.program.room.RoomChanged);
   EXPECT_TRUE(m.mnuSaveWarning->isChecked());
   EXPECT_TRUE(m.isEnabled());
-  EXPECT_FALSE(t.p.program.tools.ScanOnly);
 
   EXPECT_TRUE(t.boxes.empty());
 

@@ -135,7 +135,6 @@ TEST_F(RomReportsTest, RoomDetailsListEveryStateAndLeaveTheUsersRoomAsItWas) {
   EXPECT_EQ(w.LoadedStateCode, hallStates[0].substr(0, 4));
   EXPECT_EQ(w.Layer1, layer1);
   EXPECT_TRUE(w.RoomChanged);
-  EXPECT_FALSE(program().tools.ScanOnly);
   EXPECT_TRUE(main().isEnabled());
   EXPECT_TRUE(p.alerts.asked.empty());
 }
@@ -176,7 +175,6 @@ TEST_F(UnreadableRoomTest, IsMarkedInTheReportAndThePassGoesOn) {
   EXPECT_EQ(main().TestCodeList1->currentText().toStdString(), hallStates[0]);
   EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[0].HeaderPc);
   EXPECT_EQ(program().room.MDBComboBackColor, room::kListGreen);
-  EXPECT_FALSE(program().tools.ScanOnly);
 }
 
 TEST_F(RomReportsTest, SearchFindsLinkedRoomsAndLeavesTheCurrentRoomsDoors) {
@@ -400,7 +398,6 @@ TEST_F(RomReportsTest, SaveBitmapWritesTheRoomTheAreaAndTheMap) {
   EXPECT_EQ(w.LoadedStateCode, eventItem.substr(0, 4));
   EXPECT_EQ(w.Layer1, edited);
   EXPECT_TRUE(w.RoomChanged);
-  EXPECT_FALSE(program().tools.BitmapPass);
   // The room is shown again and takes keys: a Right arrow flips the block under the cursor.
   EXPECT_TRUE(canvas->isVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == canvas; }));
@@ -433,14 +430,17 @@ TEST_F(RomReportsTest, AreaLargeRunsQueuedEventsWithItsProgressAndWritesTheDocum
   QTimer watch;
   watch.setInterval(0);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!program().tools.BitmapPass) return;
     Seen s;
+    bool passing = false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->objectName() == "AreaBitmapProgress") {
+      if (auto* box = qobject_cast<QProgressDialog*>(top);
+          box && box->objectName() == "AreaBitmapProgress" && box->isVisible()) {
+        passing = true;
         s.maximum = box->maximum();
         s.value = box->value();
       }
     }
+    if (!passing) return;
     s.windowsDisabled = !main().isEnabled();
     s.heartbeatStopped = !main().toolWindows().SystemTimer1->isActive();
     if (during.empty()) {

@@ -1,6 +1,6 @@
 // The ROM-wide pass through the program as main() builds it, on the demo image: every state of every
-// room is visited in scan-only mode, default state first, and the user's room, state and unsaved edits
-// are there again afterwards.
+// room is visited, default state first, each read into the pass's own working set, and the user's room,
+// state and unsaved edits are never read over.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,7 +14,7 @@ namespace {
 
 struct Visit {
   std::string Room, State;
-  bool First = false, Loaded = false, ScanOnly = false, MainEnabled = true;
+  bool First = false, Loaded = false, OnScreenKept = false, MainEnabled = true;
   uint32_t LevelDataPtr = 0;
 };
 
@@ -31,9 +31,13 @@ class RomWidePassTest : public ::testing::Test {
   }
   std::vector<Visit> Run(app::RomWidePassResult* out = nullptr) {
     std::vector<Visit> visits;
+    const room::RoomWorkingSet onScreen = program().room;
     const auto r = app::RunRomWidePass(program(), main().seams(), [&](const app::PassStateVisit& v) {
-      visits.push_back({v.RoomText, v.StateItem, v.FirstOfRoom, v.Loaded, program().tools.ScanOnly,
-                        main().isEnabled(), program().room.CurrentStateData.LevelDataPtr});
+      const room::RoomWorkingSet& w = program().room;
+      const bool kept = w.LoadedHeaderPc == onScreen.LoadedHeaderPc && w.LoadedStateCode == onScreen.LoadedStateCode &&
+                        w.Layer1 == onScreen.Layer1 && w.TestCodeList1.Items == onScreen.TestCodeList1.Items;
+      visits.push_back({v.RoomText, v.StateItem, v.FirstOfRoom, v.Loaded, kept, main().isEnabled(),
+                        v.Room ? v.Room->CurrentStateData.LevelDataPtr : 0});
     });
     if (out) *out = r;
     return visits;
@@ -54,19 +58,17 @@ TEST_F(RomWidePassTest, VisitsDefaultStateFirstThenTheOthersLastToFirst) {
   EXPECT_EQ(visits[1].State.substr(0, 4), "E612");
   EXPECT_EQ(visits[2].Room, p.RoomText(1));
   EXPECT_TRUE(visits[2].First);
-  // Each visit sees its own state's record, read scan-only with every window disabled.
+  // Each visit sees its own state's record, read beside the room on screen with every window disabled.
   EXPECT_NE(visits[0].LevelDataPtr, visits[1].LevelDataPtr);
   for (const auto& v : visits) {
     EXPECT_TRUE(v.Loaded);
-    EXPECT_TRUE(v.ScanOnly);
+    EXPECT_TRUE(v.OnScreenKept);
     EXPECT_FALSE(v.MainEnabled);
   }
   EXPECT_TRUE(r.Ran);
   EXPECT_EQ(r.Rooms, 2u);
   EXPECT_EQ(r.States, 3u);
   EXPECT_EQ(r.FailedLoads, 0u);
-  EXPECT_TRUE(r.UserRoomBack);
-  EXPECT_FALSE(program().tools.ScanOnly);
   EXPECT_TRUE(main().isEnabled());
 }
 
@@ -122,32 +124,18 @@ class SharedRecordTest : public RomWidePassTest {
   }
 };
 
-TEST_F(SharedRecordTest, ASnapshotGoesBackOnlyIntoTheStateItWasTakenFrom) {
-  // The snapshot is of the event state; the room then comes back in its default state (as a
-  // room-list pick does): that state must not take the event state's unsaved blocks and PLMs.
+TEST_F(SharedRecordTest, TheEventStateKeepsItsEditsThoughItsRecordIsTheDefaultStates) {
   PickState(0);
   room::RoomWorkingSet& w = program().room;
   ASSERT_EQ(w.LoadedStateCode, "E612");
   w.Layer1[3] ^= 0x0800;
   w.PlmPopulation[0].X = 9;
-  room::StashRoom(program(), -1);
-  PickState(1);
-  ASSERT_EQ(w.LoadedStateCode, "E5E6");
-  const auto defaults = w.Layer1;
-  const auto r = room::StashRoom(program(), 0);
-  EXPECT_TRUE(r.PutBack);
-  EXPECT_FALSE(r.RoomRestored);
-  EXPECT_EQ(w.Layer1, defaults);
-  EXPECT_NE(w.PlmPopulation[0].X, 9);
-
-  // The pass itself puts the event state back, edits and all.
-  PickState(0);
-  w.Layer1[3] ^= 0x0800;
   w.RoomChanged = true;
   const auto edited = w.Layer1;
   Run();
   EXPECT_EQ(w.LoadedStateCode, "E612");
   EXPECT_EQ(w.Layer1, edited);
+  EXPECT_EQ(w.PlmPopulation[0].X, 9);
 }
 
 TEST_F(RomWidePassTest, WithoutAnImageNothingRuns) {
