@@ -39,8 +39,10 @@ namespace fs = std::filesystem;
 constexpr int kMapColumns = 64, kMapRows = 32;  // map squares of the area picture
 
 struct RunningProgram : bench::StartedProgram {
-  RunningProgram() : StartedProgram(fixtures::BuildManyRoomDemo(fixtures::kMaxExtraRooms, {.SecondTileset = true})) {
-    if (error.empty() && program.romInfo.RoomList.size() != demo.Rooms.size()) error = "not every room is listed";
+  RunningProgram()
+      : StartedProgram(fixtures::BuildManyRoomDemo(fixtures::kMaxExtraRooms, {.SecondTileset = true})) {
+    if (error.empty() && program.romInfo.RoomList.size() != demo.Rooms.size())
+      error = "not every room is listed";
   }
 };
 
@@ -124,7 +126,8 @@ int RoomsDrawn(BmpReader& bmp, const std::vector<MapRoom>& rooms, int side) {
     for (int y = r.y; y < std::min(r.y + r.height, kMapRows); ++y)
       for (int x = r.x; x < std::min(r.x + r.width, kMapColumns); ++x) f(x, y);
   };
-  for (const MapRoom& r : rooms) each(r, [&](int x, int y) { ++owners[static_cast<size_t>(y * kMapColumns + x)]; });
+  for (const MapRoom& r : rooms)
+    each(r, [&](int x, int y) { ++owners[static_cast<size_t>(y * kMapColumns + x)]; });
   int drawn = 0;
   for (const MapRoom& r : rooms) {
     bool alone = false, lit = false;
@@ -192,8 +195,8 @@ void AreaPicture(benchmark::State& state, int scale) {
     state.SkipWithError("no area is shown");
     return;
   }
-  const fs::path file =
-      p.image.parent_path() / ("demo_" + areaText.substr(1) + (scale == 1 ? "_Area_Small.bmp" : "_Area_Large.bmp"));
+  const fs::path file = p.image.parent_path() /
+                        ("demo_" + areaText.substr(1) + (scale == 1 ? "_Area_Small.bmp" : "_Area_Large.bmp"));
   const int alert = 14 + scale;
   bool written = true, onlyItsAlert = true;
   for (auto _ : state) {
@@ -226,22 +229,35 @@ void AreaPicture(benchmark::State& state, int scale) {
   state.counters["picture_mb"] = ec ? 0.0 : static_cast<double>(bytes) / (1024.0 * 1024.0);
   if (!ec) state.counters["plain_write_ms"] = PlainWriteMs(file, bytes);
 
-  if (!written) state.SkipWithError("the picture was not written");
-  else if (!onlyItsAlert) state.SkipWithError("an alert other than the picture's own was shown");
-  else if (bmp.Width() != 8192 * scale || bmp.Height() != 4096 * scale) state.SkipWithError("the picture has the wrong size");
-  else if (drawn == 0) state.SkipWithError("the picture is empty");
-  else if (drawn != static_cast<int>(rooms.size())) state.SkipWithError("a room of the area is missing from the picture");
-  else if (tilesets != 2) state.SkipWithError("the rooms do not show their two tilesets");
-  else if (p.program.room.LoadedHeaderPc != p.demo.Rooms[0].HeaderPc) state.SkipWithError("the room is not back");
+  if (!written)
+    state.SkipWithError("the picture was not written");
+  else if (!onlyItsAlert)
+    state.SkipWithError("an alert other than the picture's own was shown");
+  else if (bmp.Width() != 8192 * scale || bmp.Height() != 4096 * scale)
+    state.SkipWithError("the picture has the wrong size");
+  else if (drawn == 0)
+    state.SkipWithError("the picture is empty");
+  else if (drawn != static_cast<int>(rooms.size()))
+    state.SkipWithError("a room of the area is missing from the picture");
+  else if (tilesets != 2)
+    state.SkipWithError("the rooms do not show their two tilesets");
+  else if (p.program.room.LoadedHeaderPc != p.demo.Rooms[0].HeaderPc)
+    state.SkipWithError("the room is not back");
   fs::remove(file, ec);  // up to 384 MB
 }
 
-void BM_AreaSmallBitmap(benchmark::State& state) { AreaPicture(state, 1); }
+void BM_AreaSmallBitmap(benchmark::State& state) {
+  AreaPicture(state, 1);
+}
 BENCHMARK(BM_AreaSmallBitmap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
-void BM_AreaLargeBitmap(benchmark::State& state) { AreaPicture(state, 2); }
+void BM_AreaLargeBitmap(benchmark::State& state) {
+  AreaPicture(state, 2);
+}
 BENCHMARK(BM_AreaLargeBitmap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunWindowsBenchmarks(argc, argv, gProgram); }
+int main(int argc, char** argv) {
+  return bench::RunWindowsBenchmarks(argc, argv, gProgram);
+}
