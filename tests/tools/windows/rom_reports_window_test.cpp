@@ -20,6 +20,7 @@
 #include "app/ProgramDrawing.h"
 #include "app/windows/ToolWindowManager.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ManyRooms.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 #include "tables/windows/MapEditor1.h"
@@ -495,6 +496,44 @@ TEST_F(RomReportsTest, AreaLargeRunsQueuedEventsWithItsProgressAndWritesTheDocum
   fs::remove(file);  // about 384 MB
   // The close asked for during the pass is taken up now.
   EXPECT_TRUE(QTest::qWaitFor([this] { return !main().isVisible(); }, 20000));
+}
+
+// The area pictures, byte for byte, as the program wrote them when each room of the pass was loaded
+// into the room on screen and drawn there: reading the rooms into a room and tileset of the pass's own
+// changes no pixel. The area holds rooms of two tilesets, drawn in turn.
+uint64_t FileHash(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  uint64_t h = 1469598103934665603ull;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ static_cast<uint8_t>(buffer[i])) * 1099511628211ull;
+    if (!in) break;
+  }
+  return h;
+}
+
+TEST(AreaPictures, AreTheSameBytesAsWhenEachRoomWasLoadedOnScreen) {
+  fixtures::DemoProgram p;
+  p.demo = fixtures::BuildManyRoomDemo(24, {.SecondTileset = true});
+  ASSERT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
+  p.WriteFirstStartSettings();
+  shell::MainWindow& main = p.Start();
+  ASSERT_EQ(main.RegionCombo1->currentIndex(), 0);
+  const std::string area = main.RegionCombo1->currentText().toStdString();
+  const struct {
+    int index;
+    const char* suffix;
+    uint64_t hash;
+  } pictures[] = {{1, "_Area_Small.bmp", 0xe5d8ec6167287b13ull}, {2, "_Area_Large.bmp", 0x77652ee9b33c2c5full}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.suffix);
+    const fs::path file = p.image.parent_path() / ("demo_" + area.substr(1) + picture.suffix);
+    p.alerts.answers = {shell::kAlertOK};
+    main.findChild<QAction*>(QStringLiteral("mnuLevelToBitmap(%1)").arg(picture.index))->trigger();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(FileHash(file), picture.hash) << std::hex << FileHash(file);
+    fs::remove(file);
+  }
 }
 
 }  // namespace
