@@ -7,6 +7,8 @@
 
 #include "app/Program.h"
 #include "app/RomWidePass.h"
+#include "room/LevelPointerAgreement.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomStateData.h"
 #include "room/ScrambleTable.h"
 #include "room/StateWalk.h"
@@ -144,17 +146,18 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
     return result;
   }
 
+  // How the records hold their pointers now, whatever bit 2 says: saves follow it.
+  if (result.RecordsConverted > 0) program.romInfo.LevelPointerPasses += scramble ? 1 : -1;
+
   std::string line = command + ": " + std::to_string(result.RecordsConverted) + " state records of " +
                      std::to_string(result.Rooms) + " rooms " + (scramble ? "scrambled" : "unscrambled");
   if (!result.FailedRooms.empty()) line += ", " + std::to_string(result.FailedRooms.size()) + " rooms left out";
   s.log.LogLine(line);
   // The byte at PC 0 decides how the pointers are read; the command leaves it to the user.
-  auto flagsNow = shell::RomFile::Open(s.RomPath, s.RomBase);
-  const bool flagSet = flagsNow && (flagsNow->ReadByte(0) & kScrambledPointersFlag);
-  if (scramble != flagSet && result.RecordsConverted > 0) {
-    s.log.LogLine(std::string("Bit 2 of the byte at PC 0 is ") + (flagSet ? "set" : "clear") +
-                  ": rooms read their level pointers as " + (flagSet ? "scrambled" : "plain") +
-                  " until it is " + (flagSet ? "cleared" : "set"));
+  if (result.RecordsConverted > 0) {
+    if (const auto flags = FeatureFlagsNow(s); flags && !LevelPointersReadRight(program.romInfo, *flags))
+      s.log.LogLine(LevelPointerDisagreement(program.romInfo, *flags) + " " +
+                    LevelPointerRemedy(program.romInfo, *flags));
   }
   return result;
 }

@@ -7,7 +7,7 @@
 // read in full from inside the image, converted and written back in one write. A room whose state
 // list cannot be walked is named in the task log (and alert 5) and keeps its records as they were;
 // the pass goes on with the next room. The image's feature byte is never written: bit 2 still says
-// how later loads and saves read the pointers.
+// how later loads and saves read the pointers, and a save is refused while it disagrees with them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,8 +29,9 @@ struct LevelPointerPassResult {
   size_t RecordsRefused = 0;         // records outside the image, or writes the file refused
 };
 
-// Sets ScanOnly and ScramblePass or UnscramblePass for its length and clears them after. The room on
-// screen is left as it is: the caller keeps it around the pass (StashRoom) and loads it again.
+// Sets ScramblePass or UnscramblePass for its length and clears it after, and counts a pass that
+// converted records in LevelPointerPasses. The room on screen is neither read nor changed: its plain
+// pointers are the same after the pass, and whether it may be saved follows the records.
 LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass);
 
 }  // namespace room

@@ -14,6 +14,7 @@
 #include "render/TilesetLoader.h"
 #include "room/BankEnd.h"
 #include "room/LevelData.h"
+#include "room/LevelPointerAgreement.h"
 #include "room/Markers.h"
 #include "room/Populations.h"
 #include "room/RecordIo.h"
@@ -1110,7 +1111,7 @@ SaveRoomResult SaveRun::Finish() {
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
   if (program.room.SaveRefusedUntilReopen) {
     program.shell.log.LogLine("Save Room refused: the room on screen could not be read again after the image "
-                              "was changed as a whole (level pointers converted, a patch); open the image again first");
+                              "was changed as a whole (a patch); open the image again first");
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::RefusedUntilReopen;
@@ -1120,6 +1121,14 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
     if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::ScrollPlmOnly;
+    return r;
+  }
+  // The state record's level pointer is written as the records hold theirs; a room read through a
+  // wrong pointer would write its blocks into another room's level data.
+  if (RefuseStateRecordWrite(program.romInfo, program.room, program.shell, "Save Room")) {
+    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Level Pointers Disagree");
+    SaveRoomResult r;
+    r.Outcome = SaveRoomOutcome::LevelPointersDisagree;
     return r;
   }
   // Everything that can refuse the save is decided first; nothing is written until the writes.

@@ -119,17 +119,18 @@ struct SaveRoomHooks {
 
 enum class SaveRoomOutcome {
   Saved,
-  ScrollPlmOnly,       // only the scroll-PLM changes were saved
-  InvalidDimensions,   // alert 3
-  TooManyScreens,      // alert 2
-  NoRoom,              // no image open, or no room named to save
-  CorruptedHeader,     // alert 6: the state was not found; only the header and populations were saved
-  PopulationTooLong,   // a population would run past the end of its bank: nothing written
-  LevelDataRefused,    // alert 1 answered Cancel, or the data would not compress: the rest was saved
-  PopulationDeclined,  // a grown population's question answered Cancel: the rest was saved
-  WriteFailed,         // the image could not be written
-  RefusedUntilReopen,  // the room's records are stale after a level-pointer conversion
-  ResizeDeclined,      // the question about a shrink or about the other states' sizes answered Cancel
+  ScrollPlmOnly,          // only the scroll-PLM changes were saved
+  InvalidDimensions,      // alert 3
+  TooManyScreens,         // alert 2
+  NoRoom,                 // no image open, or no room named to save
+  CorruptedHeader,        // alert 6: the state was not found; only the header and populations were saved
+  PopulationTooLong,      // a population would run past the end of its bank: nothing written
+  LevelDataRefused,       // alert 1 answered Cancel, or the data would not compress: the rest was saved
+  PopulationDeclined,     // a grown population's question answered Cancel: the rest was saved
+  WriteFailed,            // the image could not be written
+  RefusedUntilReopen,     // the room's records are stale after a whole-image change (a patch)
+  LevelPointersDisagree,  // bit 2 at PC 0 disagrees with the records, or did at the load: nothing written
+  ResizeDeclined,         // the question about a shrink or about the other states' sizes answered Cancel
 };
 
 struct SaveRoomResult {

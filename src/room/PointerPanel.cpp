@@ -1,5 +1,6 @@
 #include "room/PointerPanel.h"
 
+#include "room/LevelPointerAgreement.h"
 #include "room/Populations.h"
 #include "room/RomOpenInfo.h"
 #include "room/RoomSaveState.h"
@@ -180,10 +181,14 @@ std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, co
   return p;
 }
 
-SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save, shell::ShellState& shell,
+SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save,
+                                               shell::ShellState& shell, const RomOpenInfo& romInfo,
                                                bool overwriteData, const SavePointersHooks& hooks) {
   PointerPanelState& panel = ws.PointerPanel;
   if (shell.RomPath.empty()) return SavePointersOutcome::NoRoom;
+  // Before any question: the boxes keep what was typed, to save once the level pointers read right.
+  if (RefuseStateRecordWrite(romInfo, ws, shell, "Save Pointers"))
+    return SavePointersOutcome::LevelPointersDisagree;
 
   const auto typed = PointersFromBoxes(panel, ws.RoomPointers);
   if (!typed) {

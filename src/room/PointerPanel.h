@@ -88,12 +88,13 @@ std::optional<std::string> PointerText1_Click(const PointerPanelState& panel, in
 std::optional<RoomPointers> PointersFromBoxes(const PointerPanelState& panel, const RoomPointers& base);
 
 enum class SavePointersOutcome {
-  Saved,        // written and the state reloaded
-  Cancelled,    // alert 12, or the unsaved-changes question, answered Cancel: nothing changed
-  Unreadable,   // a box holds something that is no hex number: nothing changed
-  SaveRefused,  // Save Room refused: the image and the pointers stay as they were
-  SavedInPart,  // Save Room wrote part of the room: the panel shows what the image now holds
-  NoRoom,       // no image open: nothing is asked or saved
+  Saved,                  // written and the state reloaded
+  Cancelled,              // alert 12, or the unsaved-changes question, answered Cancel: nothing changed
+  Unreadable,             // a box holds something that is no hex number: nothing changed
+  SaveRefused,            // Save Room refused: the image and the pointers stay as they were
+  LevelPointersDisagree,  // bit 2 at PC 0 disagrees with the records, or did at the load: nothing asked
+  SavedInPart,            // Save Room wrote part of the room: the panel shows what the image now holds
+  NoRoom,                 // no image open: nothing is asked or saved
 };
 
 // What Save Room wrote of a Save Pointers.
@@ -119,7 +120,9 @@ struct SavePointersHooks {
 // questions are answered OK, and afterwards hold what the image holds: the typed pointers where the
 // save wrote them, the old ones where it did not; the boxes show them. The state is loaded again only
 // after a save that left nothing unsaved.
-SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save, shell::ShellState& shell,
+// Refused before anything is asked while the state record may not be written (LevelPointerAgreement.h).
+SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save,
+                                               shell::ShellState& shell, const RomOpenInfo& romInfo,
                                                bool overwriteData, const SavePointersHooks& hooks);
 
 }  // namespace room

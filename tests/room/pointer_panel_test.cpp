@@ -167,7 +167,7 @@ TEST(PointerPanel, ValidPointersAreSavedWithoutAQuestion) {
   t.Type(room::kSetupAsmBox, "9200");
   t.Type(room::kDoorsBox, "9400");
   const auto before = t.f.FileBytes();
-  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, false, t.Hooks());
+  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, false, t.Hooks());
   EXPECT_EQ(r, SavePointersOutcome::Saved);
   EXPECT_TRUE(t.f.alerts.asked.empty());
   EXPECT_EQ(t.reloads, 1);
@@ -212,7 +212,7 @@ TEST(PointerPanel, CancelledQuestionChangesNothing) {
   t.Type(room::kEnemySetBox, "9800");
   t.Type(room::kScrollsBox, "0002");
   const auto before = t.f.FileBytes();
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Cancelled);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks()), SavePointersOutcome::Cancelled);
   EXPECT_EQ(alerts.asked, std::vector<int32_t>{12});
   EXPECT_EQ(alerts.list, "\t Room Scrolls\n\t Doors\n");  // in the order on screen
   EXPECT_EQ(t.f.FileBytes(), before);
@@ -241,7 +241,7 @@ TEST(PointerPanel, InvalidPointersAreSavedWhenTheUserSaysOK) {
   alerts.answer = shell::kAlertOK;
   t.f.program.shell.alerts.Presenter = &alerts;
   t.Type(room::kScrollsBox, "0002");
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, false, t.Hooks()), SavePointersOutcome::Saved);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, false, t.Hooks()), SavePointersOutcome::Saved);
   EXPECT_EQ(alerts.asked, std::vector<int32_t>{12});
   EXPECT_EQ(alerts.list, "\t Room Scrolls\n");
   EXPECT_EQ(t.StoredRecord().ScrollPtr, 0x0002);
@@ -256,7 +256,7 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
   t.Type(room::kEnemySetBox, "9800");
   const auto before = t.f.FileBytes();
   // Save Room refuses a room of no screens (alert 3).
-  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = std::string("0"); }));
+  const auto r = room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks([](room::SaveRoomForm& form) { form.WidthText1 = std::string("0"); }));
   EXPECT_EQ(r, SavePointersOutcome::SaveRefused);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);
@@ -269,14 +269,14 @@ TEST(PointerPanel, RefusedSaveLeavesImageAndPointers) {
 
   // A box that holds no number is refused before anything is asked.
   ws.PointerPanel.PointerText1[room::kFxBox] = "8X00";
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Unreadable);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks()), SavePointersOutcome::Unreadable);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
   EXPECT_EQ(t.f.FileBytes(), before);
 
   // Without an image there is nothing to ask about.
   ws.PointerPanel.PointerText1[room::kFxBox] = "0001";
   t.f.program.shell.RomPath.clear();
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::NoRoom);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks()), SavePointersOutcome::NoRoom);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{3});
 }
 
@@ -292,7 +292,7 @@ TEST(PointerPanel, AStateTheWalkDoesNotFindSavesNothing) {
   t.Type(room::kDoorsBox, "9400");
   t.Type(room::kEnemySetBox, "9800");
   const auto before = t.f.FileBytes();
-  const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, true, t.Hooks());
+  const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks());
   EXPECT_EQ(r, SavePointersOutcome::SaveRefused);
   EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{6});
   EXPECT_EQ(t.reloads, 0);
@@ -322,7 +322,7 @@ TEST(PointerPanel, PointersOnlyAsksBeforeTheReloadDropsUnsavedBlocks) {
       ++asked;
       return goOn;
     };
-    const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, false, hooks);
+    const auto r = room::CmdSavePointersCheck_Click(ws, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, false, hooks);
     EXPECT_EQ(asked, 1);
     if (!goOn) {
       EXPECT_EQ(r, SavePointersOutcome::Cancelled);
@@ -346,7 +346,7 @@ TEST(PointerPanel, OverwriteDataMovesThePopulationsWithoutTheSpaceQuestion) {
   t.Type(room::kPlmSetBox, "8C00");
   const auto before = t.f.FileBytes();
   const int64_t base = t.f.program.shell.RomBase - 1;
-  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, true, t.Hooks()), SavePointersOutcome::Saved);
+  EXPECT_EQ(room::CmdSavePointersCheck_Click(t.f.program.room, t.f.program.roomSave, t.f.program.shell, t.f.program.romInfo, true, t.Hooks()), SavePointersOutcome::Saved);
   EXPECT_TRUE(t.f.alerts.asked.empty());
   const room::RoomStateData stored = t.StoredRecord();
   EXPECT_EQ(stored.EnemyPopulationPtr, 0x9800);

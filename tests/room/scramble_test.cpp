@@ -174,6 +174,7 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
   EXPECT_EQ(r.Rooms, demo.Rooms.size());
   EXPECT_EQ(r.RecordsConverted, 3u);
   EXPECT_FALSE(f.program.tools.ScramblePass || f.program.tools.UnscramblePass);
+  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 1);
   // Every record now holds the scrambled form of its plain pointer, and nothing else changed.
   const auto scrambled = f.Bytes();
   size_t changed = 0;
@@ -191,9 +192,11 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
 
   // Twice each way gives the image back too.
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
+  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 2);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   EXPECT_EQ(f.Bytes(), before);
+  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0);
   EXPECT_TRUE(f.alerts.asked.empty());
 }
 
@@ -247,8 +250,9 @@ TEST(LevelPointerPass, SharedRecordsOnceAndBrokenRoomsNamedWhileThePassGoesOn) {
   for (int32_t pc : builtC.StateDataPcs) {
     EXPECT_TRUE(std::equal(after.begin() + pc, after.begin() + pc + 26, before.begin() + pc));
   }
-  // The flag is clear: the log says how the pointers will be read.
-  EXPECT_TRUE(Logged(f.program.shell.log, "Bit 2 of the byte at PC 0 is clear"));
+  // The flag is clear: the log says how the pointers will be read and what bit 2 needs.
+  EXPECT_TRUE(Logged(f.program.shell.log, "bit 2 of the byte at PC 0 is 0, so rooms read them as plain"));
+  EXPECT_TRUE(Logged(f.program.shell.log, "from $00 to $04"));
 
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   EXPECT_EQ(f.Bytes(), before);
@@ -291,6 +295,7 @@ TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(r.RecordsConverted, 0u);
   EXPECT_EQ(f.Bytes(), before);
+  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0) << "a pass that converted nothing is not counted";
   EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: nothing was converted - the image " +
                                                   f.image.string() + " could not be written");
 

@@ -206,7 +206,7 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
   hooks.ReloadState = [&w] { ReloadRoomOnScreen(w.program(), w.seams()); };
   const SavePointersOutcome r =
       room::CmdSavePointersCheck_Click(w.program().room, w.program().roomSave, w.program().shell,
-                                       PointerCopy->isChecked(), hooks);
+                                       w.program().romInfo, PointerCopy->isChecked(), hooks);
   // The boxes show what the core holds: the typed pointers after a Cancel, else the image's.
   ShowPanel();
   return r;

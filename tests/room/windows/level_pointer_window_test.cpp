@@ -1,15 +1,18 @@
 // Scrambled level pointers through the program as main() builds it: an image whose byte at PC 0 has
 // bit 2 set opens, loads and saves its rooms with its own table, and the debug section's two buttons
-// convert every state record while the room on screen keeps its unsaved edits.
+// convert every state record while the room on screen keeps its unsaved edits. While bit 2 disagrees
+// with the records, or the room on screen was loaded so, every save of a state record is refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
@@ -23,6 +26,10 @@ namespace {
 
 constexpr room::ScrambleTable kTable = {0x10, 0x27, 0x3C, 0x05, 0x91, 0x0A, 0x6E, 0xC3,
                                         0x42, 0x1F, 0x08, 0x77, 0x33, 0x2D, 0x50, 0xE9};
+
+// The demo's records in walk order: the hall's event state, the hall's default state, the store room.
+constexpr size_t kHallDefault = 1;
+constexpr size_t kStore = 2;
 
 struct ScrambledDemo {
   fixtures::DemoProgram p;
@@ -62,6 +69,44 @@ struct ScrambledDemo {
     std::vector<uint32_t> out;
     for (int32_t pc : recordPcs) out.push_back(Pointer(bytes, pc));
     return out;
+  }
+  // A table under which the scrambled form of `from` is the plain pointer `to`: a record holding it,
+  // read as plain, points at another room's level data.
+  static room::ScrambleTable MisreadTable(uint32_t from, uint32_t to) {
+    room::ScrambleTable t{};
+    for (int k = 0; k < 3; ++k) t[static_cast<size_t>(k)] = static_cast<uint8_t>((to >> 8 * k) - (from >> 8 * k));
+    return t;
+  }
+  void WriteTable(const room::ScrambleTable& t) {
+    p.dir.Write("Files/Custom/demo/Data/Encryption.vqx", std::span<const uint8_t>(t));
+  }
+  // The user's hex edit of bit 2 at PC 0.
+  void SetFeatureBit(bool on) {
+    auto bytes = Bytes();
+    bytes[0] = static_cast<uint8_t>(on ? bytes[0] | room::kScrambledPointersFlag : bytes[0] & ~room::kScrambledPointersFlag);
+    fixtures::WriteFileBytes(p.image, bytes);
+  }
+  // The texts of the program's own notices under `caption`.
+  std::vector<std::string> Notices(const std::string& caption) const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < p.alerts.asked.size(); ++i)
+      if (p.alerts.asked[i] == 0 && p.alerts.captions[i] == caption) out.push_back(p.alerts.texts[i]);
+    return out;
+  }
+  bool Save() {
+    p.alerts.otherwise = shell::kAlertOK;  // should the edit outgrow its space
+    const bool saved = p.Main().seams().mnuSaveRoom_Click();
+    p.alerts.otherwise = shell::kAlertCancel;
+    return saved;
+  }
+  void Edit(size_t block, uint16_t value) {
+    p.program.room.Layer1[block] = value;
+    p.program.room.RoomChanged = true;
+  }
+  // The state list's Click, as a user's pick of the state on screen.
+  void PickStateAgain() {
+    QComboBox* list = p.Main().TestCodeList1;
+    emit list->activated(list->currentIndex());
   }
   room::LoadRoomOutcome Outcome() { return p.Main().RoomLoad().LastOutcome(); }
   // Message boxes after a pass, answered whenever one is up, title and text kept.
@@ -157,8 +202,7 @@ TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
   for (uint32_t p : t.plain) expected.push_back(room::ScrambleLevelPointer(room::kBuiltInScrambleTable, p));
   EXPECT_EQ(t.Stored(), expected);
   EXPECT_TRUE(t.p.alerts.asked.empty());  // nothing asked about the unsaved edit
-  // The room was read again through its scrambled pointer, and the edit is still there.
-  EXPECT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  // The room on screen was not read again: its edit is still there.
   EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
   EXPECT_TRUE(t.p.program.room.RoomChanged);
   EXPECT_TRUE(m.mnuSaveWarning->isChecked());
@@ -176,15 +220,14 @@ TEST(LevelPointerWindows, DebugButtonsConvertEveryRecordAndKeepTheRoomsEdits) {
   EXPECT_NE(t.boxes[0].second.indexOf("Bit 2 at PC 0 must be 0"), -1) << t.boxes[0].second.toStdString();
 }
 
-TEST(LevelPointerWindows, EncryptWithBitTwoClearNamesTheBitAndRefusesSaveUntilTheImageIsOpenedAgain) {
+TEST(LevelPointerWindows, EncryptThenDecryptWithBitTwoUntouchedRefusesSavesBetweenAndAcceptsThemAfter) {
   ScrambledDemo t;
   t.p.WriteFirstStartSettings();
   shell::MainWindow& m = t.p.Start();
   m.RevealDebugSection();
   const auto original = t.Bytes();
   ASSERT_EQ(original[0] & room::kScrambledPointersFlag, 0);
-  t.p.program.room.Layer1[5] = 0x1234;
-  t.p.program.room.RoomChanged = true;
+  t.Edit(5, 0x1234);
   t.AnswerBoxes();
   const auto& boxes = t.boxes;
 
@@ -193,34 +236,216 @@ TEST(LevelPointerWindows, EncryptWithBitTwoClearNamesTheBitAndRefusesSaveUntilTh
   std::vector<uint32_t> expected;
   for (uint32_t p : t.plain) expected.push_back(room::ScrambleLevelPointer(room::kBuiltInScrambleTable, p));
   EXPECT_EQ(t.Stored(), expected);
-  // The reload could not read the room; the message names the cause, not a corrupted header.
+  // The message names the cause and the value bit 2 needs, not a corrupted header.
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first.toStdString(), " Encrypt Room Data");
   EXPECT_NE(boxes[0].second.indexOf("Bit 2 at PC 0 must be 1"), -1) << boxes[0].second.toStdString();
   EXPECT_NE(boxes[0].second.indexOf("from $00 to $04"), -1) << boxes[0].second.toStdString();
+  EXPECT_NE(boxes[0].second.indexOf("accepted again as soon as"), -1) << boxes[0].second.toStdString();
   EXPECT_TRUE(t.p.alerts.asked.empty());
   EXPECT_NE(t.p.program.room.MDBComboBackColor, room::kListRed);
   EXPECT_NE(t.p.program.room.TestCodeList1.BackColor, room::kListRed);
-  // The room on screen keeps its edit, but its old pointer is not written over the converted one.
+
+  // The room on screen keeps its edit, but no save writes a state record meanwhile.
   EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
   const auto converted = t.Bytes();
-  EXPECT_FALSE(m.seams().mnuSaveRoom_Click());
+  EXPECT_FALSE(t.Save());
   EXPECT_EQ(t.Bytes(), converted);
   EXPECT_TRUE(t.p.program.room.RoomChanged);
+  ASSERT_EQ(t.Notices(" Save Room").size(), 1u);
+  EXPECT_NE(t.Notices(" Save Room")[0].find("from $00 to $04"), std::string::npos) << t.Notices(" Save Room")[0];
+  // Save Pointers is refused before its questions, and its box keeps what was typed.
+  auto* doors = m.findChild<QLineEdit*>("PointerText1(2)");
+  ASSERT_NE(doors, nullptr);
+  doors->setText("9400");
+  const size_t asked = t.p.alerts.asked.size();
+  m.findChild<QPushButton*>("CmdSavePointersCheck")->click();
+  EXPECT_EQ(std::vector<int32_t>(t.p.alerts.asked.begin() + static_cast<ptrdiff_t>(asked), t.p.alerts.asked.end()),
+            std::vector<int32_t>{0});
+  EXPECT_EQ(t.Notices(" Save Pointers").size(), 1u);
+  EXPECT_EQ(t.Bytes(), converted);
+  EXPECT_EQ(doors->text(), "9400");
+  EXPECT_TRUE(t.p.program.room.RoomChanged);
 
-  // Decrypt gives the image back as it was.
+  // Decrypt gives the image back as it was; the records agree with bit 2 again, and the same unsaved
+  // room saves.
   m.findChild<QPushButton*>("EncryptLevels(1)")->click();
   EXPECT_EQ(t.Bytes(), original);
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_FALSE(m.seams().mnuSaveRoom_Click());
-
-  // Opened again, the image's rooms save as before.
-  t.p.program.room.RoomChanged = false;
-  t.p.dialogs->answers.push_back(QString::fromStdString(t.p.image.string()));
-  t.p.windows->RomOpen().mnuOpen_Click();
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(t.Stored(), t.plain);
+  m.TestCodeList1_Click();
   ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
-  t.p.alerts.otherwise = shell::kAlertOK;
-  EXPECT_TRUE(m.seams().mnuSaveRoom_Click());
+  EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
+}
+
+// Before, Encrypt with bit 2 clear read the room on screen again through its misread pointer, which
+// here lands on the store room's level data, and Save Room then wrote the hall's edit there.
+TEST(LevelPointerWindows, EncryptWithBitTwoClearRefusesSaveUntilTheBitIsSetThenWritesOnlyTheRoomsOwnRecords) {
+  ScrambledDemo t;
+  const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kHallDefault], t.plain[kStore]);
+  t.WriteTable(table);
+  t.p.WriteFirstStartSettings();
+  shell::MainWindow& m = t.p.Start();
+  m.RevealDebugSection();
+  room::RoomWorkingSet& ws = t.p.program.room;
+  ASSERT_EQ(t.p.program.romInfo.LevelKeys, table);
+  ASSERT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  t.Edit(5, 0x1234);
+  const std::vector<uint16_t> edited = ws.Layer1;
+  t.AnswerBoxes();
+
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  ASSERT_EQ(t.boxes.size(), 1u);
+  EXPECT_NE(t.boxes[0].second.indexOf("from $00 to $04"), -1) << t.boxes[0].second.toStdString();
+  EXPECT_NE(t.boxes[0].second.indexOf("Save Room and Save Pointers are refused"), -1);
+  // The room on screen is as loaded at the open, with its edit.
+  EXPECT_EQ(ws.Layer1, edited);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  EXPECT_TRUE(ws.RoomChanged);
+  EXPECT_TRUE(t.p.alerts.asked.empty());
+
+  const auto converted = t.Bytes();
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(t.Bytes(), converted);
+  const auto notices = t.Notices(" Save Room");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("set the byte at PC 0 from $00 to $04"), std::string::npos) << notices[0];
+  EXPECT_EQ(ws.Layer1, edited);
+  EXPECT_TRUE(ws.RoomChanged);
+  // A pick's question answered Yes runs the same save: refused, so the pick stops and the hall stays.
+  t.p.alerts.answers.push_back(shell::kAlertYes);
+  m.MDBCombo->setCurrentIndex(1);
+  EXPECT_EQ(t.Notices(" Save Room").size(), 2u);
+  EXPECT_EQ(t.Bytes(), converted);
+  EXPECT_EQ(m.MDBCombo->currentIndex(), 0);
+  EXPECT_EQ(ws.LoadedHeaderPc, t.p.demo.Rooms[0].HeaderPc);
+  EXPECT_EQ(ws.Layer1, edited);
+  EXPECT_TRUE(ws.RoomChanged);
+
+  // The user sets bit 2: the same room saves, no reopen, into its own level data; its record keeps
+  // the scrambled pointer.
+  t.SetFeatureBit(true);
+  const auto withBit = t.Bytes();
+  ASSERT_TRUE(t.Save());
+  const auto saved = t.Bytes();
+  ASSERT_EQ(saved.size(), withBit.size());
+  const auto own = std::pair(static_cast<size_t>(t.p.demo.LevelBlockPcs[0]), static_cast<size_t>(t.p.demo.LevelBlockPcs[1]));
+  size_t changed = 0;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i] == withBit[i]) continue;
+    ++changed;
+    EXPECT_TRUE(i >= own.first && i < own.second) << "byte " << std::hex << i << " is not the hall's level data";
+  }
+  EXPECT_GT(changed, 0u);
+  EXPECT_EQ(t.Stored()[kHallDefault], room::ScrambleLevelPointer(table, t.plain[kHallDefault]));
+  EXPECT_FALSE(ws.RoomChanged);
+  m.TestCodeList1_Click();
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  EXPECT_EQ(ws.Layer1[5], 0x1234);
+}
+
+// A room loaded while bit 2 disagreed was read through a wrong pointer: setting the bit is not enough,
+// it saves only once it has been loaded again.
+TEST(LevelPointerWindows, ARoomPickedWhileTheBitDisagreesSavesOnlyOnceLoadedAgain) {
+  ScrambledDemo t;
+  const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kHallDefault], t.plain[kStore]);
+  t.WriteTable(table);
+  t.p.WriteFirstStartSettings();
+  shell::MainWindow& m = t.p.Start();
+  m.RevealDebugSection();
+  room::RoomWorkingSet& ws = t.p.program.room;
+  m.MDBCombo->setCurrentIndex(1);
+  ASSERT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
+  EXPECT_FALSE(ws.LevelPointerMisread);
+  t.AnswerBoxes();
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  ASSERT_EQ(t.boxes.size(), 1u);
+
+  // The hall, picked now, takes its scrambled pointer as plain: the store room's level data.
+  m.MDBCombo->setCurrentIndex(0);
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
+  EXPECT_TRUE(ws.LevelPointerMisread);
+  t.Edit(5, 0x1234);
+  t.SetFeatureBit(true);
+  const auto before = t.Bytes();
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(t.Bytes(), before);
+  auto notices = t.Notices(" Save Room");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("load the room again"), std::string::npos) << notices[0];
+  EXPECT_EQ(notices[0].find("from $"), std::string::npos) << "bit 2 agrees now: " << notices[0];
+  EXPECT_TRUE(ws.RoomChanged);
+
+  // Loaded again (its state picked, the edit made on the wrong data dropped), it reads right and saves.
+  t.p.alerts.answers.push_back(shell::kAlertNo);
+  t.PickStateAgain();
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  EXPECT_FALSE(ws.LevelPointerMisread);
+  t.Edit(5, 0x1234);
+  ASSERT_TRUE(t.Save());
+  const auto saved = t.Bytes();
+  const auto store = static_cast<size_t>(t.p.demo.LevelBlockPcs[2]);
+  const auto end = static_cast<size_t>(t.p.demo.LevelDataEndPc);
+  EXPECT_TRUE(std::equal(saved.begin() + store, saved.begin() + end, before.begin() + store)) << "the store room's data";
+  EXPECT_NE(saved, before);
+  EXPECT_EQ(t.Stored()[kHallDefault], room::ScrambleLevelPointer(table, t.plain[kHallDefault]));
+}
+
+// The records scrambled twice, or unscrambled from plain, are put right by a pass, not by bit 2.
+TEST(LevelPointerWindows, TheBoxAndTheRefusalNameThePassThatPutsTheRecordsRight) {
+  ScrambledDemo t;
+  t.p.WriteFirstStartSettings();
+  shell::MainWindow& m = t.p.Start();
+  m.RevealDebugSection();
+  auto* encrypt = m.findChild<QPushButton*>("EncryptLevels(0)");
+  auto* decrypt = m.findChild<QPushButton*>("EncryptLevels(1)");
+  t.Edit(5, 0x1234);
+  t.AnswerBoxes();
+  const auto& boxes = t.boxes;
+
+  // Decrypt on a plain image: nothing loads, so no corrupted header is reported; the box says what happened.
+  decrypt->click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first.toStdString(), " Decrypt Room Data");
+  EXPECT_NE(boxes[0].second.indexOf("unscrambled once from plain"), -1) << boxes[0].second.toStdString();
+  EXPECT_NE(boxes[0].second.indexOf("Run Encrypt Room Data"), -1) << boxes[0].second.toStdString();
+  EXPECT_TRUE(t.p.alerts.asked.empty());
+  EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
+  auto before = t.Bytes();
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(t.Bytes(), before);
+  ASSERT_EQ(t.Notices(" Save Room").size(), 1u);
+  EXPECT_NE(t.Notices(" Save Room")[0].find("Run Encrypt Room Data"), std::string::npos);
+  encrypt->click();
+  EXPECT_EQ(t.Stored(), t.plain);
+  EXPECT_EQ(boxes.size(), 1u);
+
+  // With bit 2 set, Encrypt once agrees and twice does not.
+  t.SetFeatureBit(true);
+  encrypt->click();
+  EXPECT_EQ(boxes.size(), 1u);
+  encrypt->click();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].second.indexOf("scrambled twice"), -1) << boxes[1].second.toStdString();
+  EXPECT_NE(boxes[1].second.indexOf("Run Decrypt Room Data"), -1) << boxes[1].second.toStdString();
+  before = t.Bytes();
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(t.Bytes(), before);
+  ASSERT_EQ(t.Notices(" Save Room").size(), 2u);
+  EXPECT_NE(t.Notices(" Save Room")[1].find("Run Decrypt Room Data"), std::string::npos);
+  decrypt->click();
+  EXPECT_EQ(boxes.size(), 2u);
+  ASSERT_TRUE(t.Save());
+  std::vector<uint32_t> once;
+  for (uint32_t p : t.plain) once.push_back(room::ScrambleLevelPointer(room::kBuiltInScrambleTable, p));
+  EXPECT_EQ(t.Stored(), once);
+  m.TestCodeList1_Click();
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
 }
 
 }  // namespace
