@@ -49,24 +49,6 @@ void NothingConverted(shell::ShellState& s, const std::string& command, const st
   s.alerts.ShowNotice(" " + command, text);
 }
 
-// The pass flags for the pass's length, cleared on every way out.
-class PassFlags {
- public:
-  PassFlags(tools::RomToolState& t, LevelPointerPass pass) : t_(t) {
-    t_.ScramblePass = pass == LevelPointerPass::Scramble;
-    t_.UnscramblePass = pass == LevelPointerPass::Unscramble;
-  }
-  ~PassFlags() {
-    t_.ScramblePass = false;
-    t_.UnscramblePass = false;
-  }
-  PassFlags(const PassFlags&) = delete;
-  PassFlags& operator=(const PassFlags&) = delete;
-
- private:
-  tools::RomToolState& t_;
-};
-
 }  // namespace
 
 LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass) {
@@ -74,7 +56,6 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   shell::ShellState& s = program.shell;
   RoomWorkingSet& w = program.room;
   if (s.RomPath.empty()) return result;
-  const PassFlags flags(program.tools, pass);
   const bool scramble = pass == LevelPointerPass::Scramble;
   const std::string command = scramble ? "Encrypt Room Data" : "Decrypt Room Data";
 

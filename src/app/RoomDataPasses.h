@@ -29,8 +29,7 @@ struct LevelPointerPassResult {
   size_t RecordsRefused = 0;         // records outside the image, or writes the file refused
 };
 
-// Sets ScramblePass or UnscramblePass for its length and clears it after, and counts a pass that
-// converted records in LevelPointerPasses. The room on screen is neither read nor changed: its plain
+// Counts a pass that converted records in LevelPointerPasses. The room on screen is neither read nor changed: its plain
 // pointers are the same after the pass, and whether it may be saved follows the records.
 LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass);
 

@@ -9,12 +9,9 @@
 namespace tools {
 
 struct RomToolState {
-  // (A ROM-wide pass reads its rooms with a reader of its own, so no flag tells the room load about it.)
-  // Set while "Encrypt Room Data" or "Decrypt Room Data" converts every state record.
-  bool ScramblePass = false;
-  bool UnscramblePass = false;
-  // (PlmSearchPass, set while the PLM index search loads rooms, lives with the populations it
-  // governs, in the room working set.)
+  // (A ROM-wide pass, "Encrypt Room Data" and "Decrypt Room Data" among them, reads its rooms with a
+  // reader of its own, so no flag tells the room load about it.)
+  // (PlmSearchPass is the PLM index search's own, on the working set it reads each state's PLMs into.)
   // (The debug page's layer unlock is the level view's LayersUnlocked; the emulator, assembler and
   // save-RAM paths live in the settings.)
 

@@ -173,7 +173,6 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
   EXPECT_TRUE(r.Ran);
   EXPECT_EQ(r.Rooms, demo.Rooms.size());
   EXPECT_EQ(r.RecordsConverted, 3u);
-  EXPECT_FALSE(f.program.tools.ScramblePass || f.program.tools.UnscramblePass);
   EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 1);
   // Every record now holds the scrambled form of its plain pointer, and nothing else changed.
   const auto scrambled = f.Bytes();
