@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include "render/TilesetLoader.h"
 #include "room/LittleEndian.h"
@@ -193,6 +195,9 @@ class RoomLoad {
   const uint16_t occurrence_;
 
   std::optional<shell::RomFile> rom_;
+  // The state list as this load read it; the working set takes it with the room.
+  StateList states_;
+  std::optional<StateListStamp> statesStamp_;
   StateListView list_;
   RoomHeader header_;
   StateWalkResult walk_;
@@ -218,8 +223,9 @@ class RoomLoad {
 // it count at once.
 std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
   shell::LocateMdbStateFile(s_);
-  const shell::FileReadStatus read =
-      ReloadStateList(s_.Located.MdbStatePath, w_.MDBStates, w_.MDBStatesStamp);
+  states_ = w_.MDBStates;
+  statesStamp_ = w_.MDBStatesStamp;
+  const shell::FileReadStatus read = ReloadStateList(s_.Located.MdbStatePath, states_, statesStamp_);
   if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
     // The list the room on screen was loaded with stays, so it can still be saved.
     s_.log.LogLine(shell::FileReadLogLine("State list", s_.Located.MdbStatePath, read));
@@ -232,7 +238,7 @@ std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
 
 std::optional<LoadRoomOutcome> RoomLoad::WalkStates() {
   header_ = RoomHeader::Read(rom_->Read(headerPc_, RoomHeader::kSize));
-  walk_ = ::room::WalkStates(*rom_, headerPc_, w_.MDBStates);
+  walk_ = ::room::WalkStates(*rom_, headerPc_, states_);
   for (const auto& st : walk_.States) list_.Items.push_back(st.ItemText());
   shell::MainFormState& form = p_.mainForm;
   for (size_t i = 0; i < walk_.States.size(); ++i) {
@@ -283,7 +289,7 @@ void RoomLoad::ReadScrollTable() {
   scrollPc_ = shell::PointerToPc(s_, static_cast<uint8_t>(data_.ScrollPtr),
                                  static_cast<uint8_t>(data_.ScrollPtr >> 8), info.ScrollBank);
   // Only the table's own bytes: a grown room's new screens are not the next table's bytes.
-  EnsureRecordStarts(info.RecordStarts, *rom_, s_, info.ScrollBank, info.RoomList, w_.MDBStates);
+  EnsureRecordStarts(info.RecordStarts, *rom_, s_, info.ScrollBank, info.RoomList, states_);
   const size_t extent = ScrollTableExtent(info.RecordStarts, scrollPc_, rom_->Length() - (s_.RomBase - 1));
   scroll_.TableScreens = std::min(scroll_.Screens.size(), extent);
   rom_->Read(scrollPc_, std::span<uint8_t>(scroll_.Screens).first(scroll_.TableScreens));
@@ -324,6 +330,8 @@ void RoomLoad::CommitRecords() {
   w_.CurrentRoomHeader = header_;
   w_.CurrentStateData = data_;
   w_.StateDataPos = s_.RomBase + statePc_;
+  w_.MDBStates = std::move(states_);
+  w_.MDBStatesStamp = std::move(statesStamp_);
   p_.romInfo.RomFeatureFlags = flags_;
   w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, flags_);
   w_.RoomPointers = pointers_;
@@ -351,6 +359,7 @@ void RoomLoad::ShowHeaderAndScrolls() {
   w_.ScrollDataPc = scrollPc_;
   w_.ScrollData = std::move(scroll_);
   w_.ScrollPlmData.assign(ScrollData::SizeFor(header_.Width, header_.Height), 0);
+  s_.ScrollPlmMode = false;  // the marks it edits are gone
 }
 
 void RoomLoad::SelectTileset() {
@@ -448,6 +457,8 @@ void RoomLoad::FinishFullLoad() {
 
 LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
                          const LoadRoomHooks& hooks) {
+  // The view asked for is this load's alone, whatever its outcome.
+  const std::optional<std::array<int32_t, 2>> view = std::exchange(program.shell.NextLoadView, std::nullopt);
   if (program.shell.RomPath.empty()) return LoadRoomOutcome::NoImage;
   if (stateCode.empty()) stateCode = "E5E6";
 
@@ -467,6 +478,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.ShowHeaderAndScrolls();
   load.SelectTileset();
   load.TakeLevelArrays();
+  if (view) std::tie(program.shell.ViewScrollX, program.shell.ViewScrollY) = std::tie((*view)[0], (*view)[1]);
   load.DrawRoom();
   if (program.tools.BitmapPass) return LoadRoomOutcome::BitmapPassExit;
   load.TakeRoomOnScreen();

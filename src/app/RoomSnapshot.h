@@ -2,9 +2,9 @@
 // The room on screen as one value: the working set with the room and state it was loaded as, the
 // scroll-PLM mode and its marks, the tileset with its tables and the Mode 7 map, the area map, the FX
 // entry shown, and every box and list of the windows a user can change and not save yet. A step that
-// loads another room for a while (a ROM-wide pass, the test room's save into its copy, a reload that
-// may fail) takes it whole before and gives it back whole after, so a field added to the room on screen
-// is kept by every such step at once. Nothing here touches the image.
+// loads another room for a while (a ROM-wide pass, a level-pointer pass) takes it whole before and
+// gives it back whole after, so a field added to the room on screen is kept by every such step at once.
+// Nothing here touches the image.
 //
 // Data goes back only to the room and state it was taken from: when the step loaded the room on screen
 // again, the value goes back only when that load put the same room and state record on screen; a step
@@ -66,7 +66,7 @@ struct RoomSnapshot {
   tileset::TileTableState TileTable;
   objects::Fx1State Fx;
   objects::LiquidBars LiquidBars;
-  // What the image's reads left behind for the room on screen: a save into a copy changes these too.
+  // What the image's reads left behind for the room on screen: a pass's loads change these too.
   RoomSaveState RoomSave;
   ::room::RecordStarts RecordStarts;
   std::string LevelCaption;
@@ -113,7 +113,7 @@ StashResult PutRoomSnapshotBack(app::Program& program, RoomSnapshot& snapshot, b
 StashResult StashRoom(app::Program& program, int32_t mode);
 
 // The room on screen kept around a step that may load another room or state: given back whole when it
-// goes out of scope, unless the step's own result is kept (Keep) or it was given back already.
+// goes out of scope, unless it was given back already.
 class RoomOnScreenKeeper {
  public:
   explicit RoomOnScreenKeeper(app::Program& program);
@@ -121,10 +121,7 @@ class RoomOnScreenKeeper {
   RoomOnScreenKeeper(const RoomOnScreenKeeper&) = delete;
   RoomOnScreenKeeper& operator=(const RoomOnScreenKeeper&) = delete;
 
-  // The step's result stays on screen (a reload that worked).
-  void Keep() { snapshot_.Taken = false; }
   StashResult GiveBack(bool loadedAgain = false);
-  const RoomSnapshot& Taken() const { return snapshot_; }
 
  private:
   app::Program& program_;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
@@ -83,11 +84,31 @@ RoomWindowValues TakeRoomWindowValues(shell::MainWindow& w) {
   }
   v.BgData = w.Layer2TypeCheck[1]->isChecked();
   v.SaveWarning = w.mnuSaveWarning->isChecked();
-  if (w.toolWindows().Exists(shell::kLevelEditor)) {
-    if (const editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea)
-      v.ViewScroll = std::array<int, 2>{area->MapHScroll1->value(), area->MapVScroll1->value()};
-  }
+  v.ViewScroll = ViewOnScreen(w);
   return v;
+}
+
+std::optional<std::array<int32_t, 2>> ViewOnScreen(shell::MainWindow& w) {
+  if (!w.toolWindows().Exists(shell::kLevelEditor)) return std::nullopt;
+  const editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea;
+  if (!area) return std::nullopt;
+  return std::array<int32_t, 2>{area->MapHScroll1->value(), area->MapVScroll1->value()};
+}
+
+bool ReloadRoomOnScreen(shell::MainWindow& w) {
+  return ReloadRoomOnScreen(w.program(), w.seams(), ViewOnScreen(w));
+}
+
+bool ShowSavedRoomAgain(shell::MainWindow& w) {
+  const std::optional<std::array<int32_t, 2>> view = ViewOnScreen(w);
+  if (ReloadRoomOnScreen(w.program(), w.seams(), view)) return true;
+  // The room saved stays on screen, at the size it was saved at, the view where the user looked.
+  if (view && !w.program().shell.FollowingDoor) {
+    w.program().shell.ViewScrollX = (*view)[0];
+    w.program().shell.ViewScrollY = (*view)[1];
+  }
+  ShowRoomLevelAtItsSize(w);
+  return false;
 }
 
 void ShowRoomWindowValues(shell::MainWindow& w, const RoomWindowValues& v) {
@@ -112,12 +133,10 @@ void ShowRoomWindowValues(shell::MainWindow& w, const RoomWindowValues& v) {
   }
 }
 
-void ShowRoomOnScreen(shell::MainWindow& w) {
+void ShowRoomLevelAtItsSize(shell::MainWindow& w) {
   app::Program& program = w.program();
   const RoomWorkingSet& ws = program.room;
   const LoadRoomHooks& hooks = w.RoomLoad().Hooks();
-  if (hooks.ShowStateList) hooks.ShowStateList();
-  if (hooks.ShowRoomList) hooks.ShowRoomList();
   if (!ws.Layer1.empty() && ws.LoadedHeaderPc >= 0) {
     if (hooks.SetMode7View) hooks.SetMode7View();
     if (hooks.SetRoomViewSize)
@@ -128,6 +147,15 @@ void ShowRoomOnScreen(shell::MainWindow& w) {
   if (w.toolWindows().Exists(shell::kLevelEditor)) {
     if (editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea) area->RoomLevel->update();
   }
+}
+
+void ShowRoomOnScreen(shell::MainWindow& w) {
+  app::Program& program = w.program();
+  const RoomWorkingSet& ws = program.room;
+  const LoadRoomHooks& hooks = w.RoomLoad().Hooks();
+  if (hooks.ShowStateList) hooks.ShowStateList();
+  if (hooks.ShowRoomList) hooks.ShowRoomList();
+  ShowRoomLevelAtItsSize(w);
   w.MapEditor1().DrawAreaMap();
   w.PointerPanel().ShowPanel();
   if (ws.UndoHooks.ShowUndoRedoItems) ws.UndoHooks.ShowUndoRedoItems();

@@ -21,6 +21,7 @@
 
 #include "app/ScrollPlmEdit.h"
 #include "app/StateSelection.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
@@ -404,7 +405,7 @@ TEST_F(ScrollEditorTest, AReloadOfTheRoomOnScreenEndsTheScrollPlmMode) {
   EnterScrollPlmMode();
   const int x = editor().RoomArea->MapHScroll1->value(), y = editor().RoomArea->MapVScroll1->value();
   const Bytes before = Image();
-  ASSERT_TRUE(room::ReloadRoomOnScreen(program(), main().seams()));
+  ASSERT_TRUE(room::ReloadRoomOnScreen(main()));
   EXPECT_FALSE(program().shell.ScrollPlmMode);
   EXPECT_EQ(editor().RoomArea->MapHScroll1->value(), x);
   EXPECT_EQ(editor().RoomArea->MapVScroll1->value(), y);
