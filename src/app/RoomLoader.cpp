@@ -329,7 +329,7 @@ void RoomLoad::CommitRecords() {
   const uint8_t enemyBank = EnemyPopulationBankFor(header_.Index);
   w_.CurrentRoomHeader = header_;
   w_.CurrentStateData = data_;
-  w_.StateDataPos = s_.RomBase + statePc_;
+  w_.StateDataPos = statePc_;
   w_.MDBStates = std::move(states_);
   w_.MDBStatesStamp = std::move(statesStamp_);
   p_.romInfo.RomFeatureFlags = flags_;
