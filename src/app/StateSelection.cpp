@@ -112,7 +112,8 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
 }
 
 // The room and state on screen, loaded again: after a save that wrote the room at a new size.
-bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams, const std::optional<std::array<int32_t, 2>>& view) {
+bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams,
+                         const std::optional<std::array<int32_t, 2>>& view) {
   shell::MainFormState& form = program.mainForm;
   const auto pc = shell::ParseHex(form.NewMDBText1);
   const auto state = ParseStateItem(form.NewStateText1);
@@ -125,7 +126,8 @@ bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams, const std::
   return loaded;
 }
 
-bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams, const std::optional<std::array<int32_t, 2>>& view) {
+bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams,
+                        const std::optional<std::array<int32_t, 2>>& view) {
   // A followed door says where the view goes.
   return ReloadStateOnScreen(program, seams, program.shell.FollowingDoor ? std::nullopt : view);
 }
