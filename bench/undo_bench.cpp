@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Program.h"
-#include "app/RoomSnapshot.h"
 #include "room/UndoRedo.h"
 
 namespace {
@@ -44,14 +43,5 @@ void BM_RecordAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordAndUndo)->Arg(0)->Arg(1);
 
-void BM_StashAndPutBack(benchmark::State& state) {
-  app::Program p;
-  FiftyScreenRoom(p.room, true);
-  for (auto _ : state) {
-    room::StashRoom(p, -1);
-    benchmark::DoNotOptimize(room::StashRoom(p, 0).RoomRestored);
-  }
-}
-BENCHMARK(BM_StashAndPutBack);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 // The one object holding the program-wide state; windows get it by reference.
-#include "app/RoomSnapshot.h"
 #include "editing/RoomCanvasTool.h"
 #include "editing/RoomEditing.h"
 #include "editing/ScrollEditor.h"
@@ -46,8 +45,6 @@ struct Program {
   editing::RoomCanvasState canvas;
   // The scroll-PLM list being edited and the hover preview.
   editing::ScrollEditorState scrollEditor;
-  // The room on screen kept around a ROM-wide pass.
-  room::RoomStash roomStash;
 
   // What the room editor works on.
   editing::RoomEditing Editing() {

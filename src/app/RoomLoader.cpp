@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include "render/TilesetLoader.h"
 #include "room/LittleEndian.h"
@@ -281,7 +283,7 @@ void RoomReading::TakeRecords(RoomWorkingSet& w) const {
   const uint8_t enemyBank = EnemyPopulationBankFor(Header.Index);
   w.CurrentRoomHeader = Header;
   w.CurrentStateData = Data;
-  w.StateDataPos = s_.RomBase + statePc_;
+  w.StateDataPos = statePc_;
   w.RoomPointers.TakeStatePointers(Data);
   w.EnemyPopulationBank = enemyBank;
   w.EnemyLabel = PopulationLabelPc(s_, Data.EnemyPopulationPtr, enemyBank);
@@ -317,8 +319,10 @@ class RoomLoad {
         s_(program.shell),
         w_(program.room),
         hooks_(hooks),
-        read_(program.shell, program.romInfo, program.romInfo.RecordStarts, program.room.MDBStates,
-              hooks.UnscrambleLevelPointer, headerPc, stateCode, occurrence),
+        states_(program.room.MDBStates),
+        statesStamp_(program.room.MDBStatesStamp),
+        read_(program.shell, program.romInfo, program.romInfo.RecordStarts, states_, hooks.UnscrambleLevelPointer,
+              headerPc, stateCode, occurrence),
         headerPc_(headerPc),
         stateCode_(stateCode) {}
 
@@ -354,6 +358,10 @@ class RoomLoad {
   shell::ShellState& s_;
   RoomWorkingSet& w_;
   const LoadRoomHooks& hooks_;
+  // The state list as this load read it: the working set takes it with the room, so a room whose load
+  // fails keeps the list its save walks.
+  StateList states_;
+  std::optional<StateListStamp> statesStamp_;
   RoomReading read_;
   const int32_t headerPc_;
   const std::string stateCode_;
@@ -364,7 +372,7 @@ class RoomLoad {
 // it count at once.
 std::optional<LoadRoomOutcome> RoomLoad::ReadStateList() {
   shell::LocateMdbStateFile(s_);
-  const shell::FileReadStatus read = ReloadStateList(s_.Located.MdbStatePath, w_.MDBStates, w_.MDBStatesStamp);
+  const shell::FileReadStatus read = ReloadStateList(s_.Located.MdbStatePath, states_, statesStamp_);
   if (read != shell::FileReadStatus::Ok && read != shell::FileReadStatus::Missing) {
     // The list the room on screen was loaded with stays, so it can still be saved.
     s_.log.LogLine(shell::FileReadLogLine("State list", s_.Located.MdbStatePath, read));
@@ -399,6 +407,8 @@ std::optional<LoadRoomOutcome> RoomLoad::ReadLevelData() {
 // The room is good: the working set takes its records and the lists show it.
 void RoomLoad::CommitRecords() {
   read_.TakeRecords(w_);
+  w_.MDBStates = std::move(states_);
+  w_.MDBStatesStamp = std::move(statesStamp_);
   p_.romInfo.RomFeatureFlags = read_.Flags;
   w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, read_.Flags);
   s_.RoomLoadFailed = false;
@@ -418,6 +428,7 @@ void RoomLoad::CommitRecords() {
 void RoomLoad::ShowHeaderAndScrolls() {
   Call(hooks_.ShowHeaderBoxes, HeaderBoxTexts(read_.Header));
   read_.TakeScrollTable(w_);
+  s_.ScrollPlmMode = false;  // the marks it edits are gone
 }
 
 void RoomLoad::SelectTileset() {
@@ -562,6 +573,8 @@ LoadRoomOutcome RoomReader::Read(int32_t headerPc, const std::string& stateCode,
 
 LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& stateCode, uint16_t occurrence,
                          const LoadRoomHooks& hooks) {
+  // The view asked for is this load's alone, whatever its outcome.
+  const std::optional<std::array<int32_t, 2>> view = std::exchange(program.shell.NextLoadView, std::nullopt);
   if (program.shell.RomPath.empty()) return LoadRoomOutcome::NoImage;
   if (stateCode.empty()) stateCode = "E5E6";
 
@@ -576,6 +589,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.ShowHeaderAndScrolls();
   load.SelectTileset();
   load.TakeLevelArrays();
+  if (view) std::tie(program.shell.ViewScrollX, program.shell.ViewScrollY) = std::tie((*view)[0], (*view)[1]);
   load.DrawRoom();
   load.TakeRoomOnScreen();
   load.ShowPopulations();

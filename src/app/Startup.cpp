@@ -99,10 +99,10 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
   MainFormState& form = program.mainForm;
   ShellState& s = program.shell;
   if (form.MDBComboTag != 0) return RoomPick::Ignored;
-  if (!s.FollowingDoor) {
-    s.ViewScrollX = 0;
-    s.ViewScrollY = 0;
-  }
+  // Where the view goes once the room is loaded: where a followed door says, else the top left. Taken
+  // before the question, whose save may load the room on screen again.
+  const std::optional<std::array<int32_t, 2>> view =
+      s.FollowingDoor ? s.NextLoadView : std::optional(std::array<int32_t, 2>{0, 0});
   // The list goes back to the room on screen, so that it never names another room than a save writes.
   auto showRoomOnScreen = [&] {
     form.MDBComboTag = 1;
@@ -115,7 +115,6 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
     showRoomOnScreen();
     return RoomPick::Kept;
   }
-  s.ScrollPlmMode = false;
   const auto pc = ParseHex(listText);
   if (!pc || *pc > 0xFFFFFF) {
     showRoomOnScreen();
@@ -124,20 +123,26 @@ RoomPick MDBCombo_Click(app::Program& program, Seams& seams, MainFormHost& host,
   form.MDBComboTag = 1;
   host.SetRoomListText(listText);
   form.MDBComboTag = 0;
-  form.NewMDBText1Visible = false;
   form.TestCodeList1Tag = 1;
-  // A message in the level editor's title was about the room before; the new room's load may set its own.
   ToolWindowState& titles = program.toolWindows;
+  const std::string formerPlain = titles.CaptionBase + titles.RoomSizeCaption;
   const std::string formerCaption = titles.LevelCaption;
-  titles.LevelCaption = titles.CaptionBase + titles.RoomSizeCaption;
+  s.NextLoadView = view;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), "", 1);
   if (!loaded || s.RoomLoadFailed) {
-    titles.LevelCaption = formerCaption;  // that room is still on screen
     // Nothing was loaded, so nothing will count the state list's guard down.
     form.TestCodeList1Tag = 0;
     showRoomOnScreen();
     return RoomPick::NotLoaded;
   }
+  // A message in the level editor's title was about the room before; one the load set stays.
+  // The load renews the room-size part and keeps what follows it.
+  const std::string plain = titles.CaptionBase + titles.RoomSizeCaption;
+  const std::string formerMessage =
+      formerCaption.size() > formerPlain.size() ? formerCaption.substr(formerPlain.size()) : std::string();
+  if (titles.LevelCaption == formerCaption || titles.LevelCaption == plain + formerMessage)
+    titles.LevelCaption = plain;
+  form.NewMDBText1Visible = false;
   // The load named the room and state now on screen (NewMDBText1, NewStateText1).
   s.LastMdbText = listText.substr(0, 5);
   s.LastMdbText.resize(5, ' ');

@@ -1,6 +1,5 @@
 #include "app/StateSelection.h"
 
-#include "app/RoomSnapshot.h"
 #include "app/Startup.h"
 #include "shell/Addresses.h"
 
@@ -76,11 +75,11 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
     putBack();
     return StatePick::Kept;
   }
-  s.ScrollPlmMode = false;
+  // The view stays where the user looks, once the state is loaded.
+  std::optional<std::array<int32_t, 2>> view;
   if (!s.FollowingDoor && host.LevelScroll) {
     const auto [x, y] = host.LevelScroll();
-    s.ViewScrollX = x;
-    s.ViewScrollY = y;
+    view = std::array<int32_t, 2>{x, y};
   }
   std::string item;
   if (host.StateListItem && picked >= 0) {
@@ -98,6 +97,7 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
     return StatePick::NotLoaded;
   }
   form.TestCodeList1Tag = 2;
+  s.NextLoadView = view;
   const bool loaded =
       seams.LoadRoom(static_cast<int32_t>(*pc), item.substr(0, 4), static_cast<int16_t>(state->Occurrence));
   // A load that ended early counted nothing down.
@@ -112,30 +112,24 @@ StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const 
 }
 
 // The room and state on screen, loaded again: after a save that wrote the room at a new size.
-bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams) {
+bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams,
+                         const std::optional<std::array<int32_t, 2>>& view) {
   shell::MainFormState& form = program.mainForm;
   const auto pc = shell::ParseHex(form.NewMDBText1);
   const auto state = ParseStateItem(form.NewStateText1);
   if (!pc || *pc > 0xFFFFFF || !state || form.NewStateText1.size() < 4) return false;
-  // The load clears the scroll-PLM marks, so the mode ends with it, as at a pick.
-  program.shell.ScrollPlmMode = false;
   form.TestCodeList1Tag = 2;
+  program.shell.NextLoadView = view;
   const bool loaded = seams.LoadRoom(static_cast<int32_t>(*pc), form.NewStateText1.substr(0, 4),
                                      static_cast<int16_t>(state->Occurrence));
   form.TestCodeList1Tag = 0;
   return loaded;
 }
 
-bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams) {
-  RoomOnScreenKeeper keeper(program);
-  // The view stays where the user looks, as at a pick of the state.
-  if (const auto& view = keeper.Taken().Windows.ViewScroll; view && !program.shell.FollowingDoor) {
-    program.shell.ViewScrollX = (*view)[0];
-    program.shell.ViewScrollY = (*view)[1];
-  }
-  if (!ReloadStateOnScreen(program, seams)) return false;  // the keeper gives the room back
-  keeper.Keep();
-  return true;
+bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams,
+                        const std::optional<std::array<int32_t, 2>>& view) {
+  // A followed door says where the view goes.
+  return ReloadStateOnScreen(program, seams, program.shell.FollowingDoor ? std::nullopt : view);
 }
 
 }  // namespace room

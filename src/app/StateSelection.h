@@ -1,6 +1,7 @@
 #pragma once
 // Choosing a state of the loaded room: the condition code's parameter frame, and the state list's
 // Click, which asks about unsaved changes and loads the chosen state of the same room.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,13 +59,16 @@ enum class StatePick {
 StatePick TestCodeList1_Click(app::Program& program, shell::Seams& seams, const StateListHost& host);
 
 // The room and state on screen (NewMDBText1, NewStateText1) loaded again, as another state of the same
-// room. The load clears the scroll-PLM marks, so the scroll-PLM mode ends, as at a pick. False when
-// they name nothing or the load failed.
-bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams);
+// room, with the view placed at `view` (blocks; none: at ViewScrollX/Y). The load clears the
+// scroll-PLM marks, so the scroll-PLM mode ends, as at a pick. False when they name nothing or the
+// load failed; a load that fails changes nothing of the room on screen.
+bool ReloadStateOnScreen(app::Program& program, shell::Seams& seams,
+                         const std::optional<std::array<int32_t, 2>>& view = std::nullopt);
 
 // The same, for a step that wrote the image under the room on screen (a resize, Save Pointers, a
-// patch, a level-pointer pass): when the load fails, the room on screen is given back whole, so that
-// nothing of a half-read room stays for a save. The view stays where it was. False when the load failed.
-bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams);
+// patch): `view` is where the user looks, and the view stays there unless a door is being followed.
+// False when the load failed, and the room on screen is then as it was.
+bool ReloadRoomOnScreen(app::Program& program, shell::Seams& seams,
+                        const std::optional<std::array<int32_t, 2>>& view);
 
 }  // namespace room

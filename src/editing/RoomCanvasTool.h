@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "editing/MarkerDrag.h"
+#include "room/Markers.h"
 
 namespace editing {
 struct RoomEditing;
@@ -73,6 +74,8 @@ struct RoomCanvasHooks {
       RoomKeyCommand;
   std::function<void(int16_t slot)> SetSavedBTS;
   std::function<void()> mnuSaveRoom_Click;
+  // The view the markers are placed for: zoom and the View menu's enemy and PLM items.
+  std::function<room::MarkerContext()> MarkerContextNow;
   std::function<void(int16_t a, int16_t b)> ApplyQuickBTS;
 };
 

@@ -38,7 +38,7 @@ std::vector<uint16_t> ReadDoorList(shell::RomFile& rom, int32_t listPc) {
 void LoadRoomHeaderAndDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t headerPc) {
   ws.CurrentRoomHeader = ReadRecord<RoomHeader>(rom, headerPc);
   const int32_t listPc = BankPc(ws.CurrentRoomHeader.DoorListPtr, kDoorListBank);
-  ws.DoorLabel = rom.RomBase() + static_cast<int64_t>(listPc);
+  ws.DoorLabel = listPc;
   const std::vector<uint16_t> list = ReadDoorList(rom, listPc);
   ws.RoomDoors.assign(std::max<size_t>(list.size(), 1), DoorRecord{});
   ws.RoomDoorCount = static_cast<int16_t>(list.size());

@@ -59,8 +59,8 @@ std::string PopulationLabelText(int32_t pc) {
   return buf;
 }
 
-std::string DoorLabelText(int64_t filePosition) {
-  return std::to_string(filePosition);
+std::string DoorLabelText(int16_t romBase, int32_t pc) {
+  return std::to_string(int64_t{romBase} + pc);
 }
 
 std::string CountLabelText(int count) {

@@ -33,9 +33,9 @@ constexpr bool EndsPlmList(uint16_t plm) {
 }
 
 // The level editor's texts of the labels: a population PC in upper-case hex without leading zeros,
-// "000000" for 0; the door list's file position in decimal.
+// "000000" for 0; the door list at `pc` as its file position (romBase + pc) in decimal.
 std::string PopulationLabelText(int32_t pc);
-std::string DoorLabelText(int64_t filePosition);
+std::string DoorLabelText(int16_t romBase, int32_t pc);
 // The two hex digits of a count label EnemyPLMLabel(0) or (1).
 std::string CountLabelText(int count);
 

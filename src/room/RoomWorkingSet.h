@@ -38,7 +38,9 @@ struct RoomWorkingSet {
   RoomHeader CurrentRoomHeader;
   RoomStateData CurrentStateData;  // after a load its LevelDataPtr is the plain (unscrambled) pointer
   ::room::ScrollData ScrollData;   // one byte per screen
-  int32_t StateDataPos = 0;        // file position (RomBase + PC) of the loaded state's record
+  // PC of the loaded state's record: a PC, not a file position, so that a header added or removed
+  // meanwhile cannot make it stale.
+  int32_t StateDataPos = 0;
   int32_t ScrollDataPc = 0;
   int16_t NoScrollTable = 0;  // -1 when the state has no scroll table
   uint8_t EnemyPopulationBank = 0xA1;
@@ -75,12 +77,12 @@ struct RoomWorkingSet {
   std::vector<std::string> PlmOffsets;  // lines of plm_offset.txt
   shell::FileReadStatus PlmOffsetsStatus = shell::FileReadStatus::Missing;  // how that read ended
 
-  // Where the loaded lists lie, as the level editor shows them: EnemyLabel and PLMLabel the PC of the
-  // populations (0, shown "000000", when the state's pointer is 0), DoorLabel the file position
-  // (RomBase + PC) of the door list.
+  // Where the loaded lists lie, as the level editor's hidden labels hold them: EnemyLabel and PLMLabel
+  // the PC of the populations (0, shown "000000", when the state's pointer is 0), DoorLabel the PC of
+  // the door list, shown as its file position (DoorLabelText) with the RomBase of the moment.
   int32_t EnemyLabel = 0;
   int32_t PLMLabel = 0;
-  int64_t DoorLabel = 0;
+  int32_t DoorLabel = 0;
   // The count bars EnemyPLMScroll1(0) (enemies, 0-32) and (1) (PLMs, 0-40), and their Tags: the count
   // of the last load or save.
   std::array<int16_t, 2> EnemyPLMScroll1{};

@@ -1,7 +1,9 @@
 #pragma once
 // Paths and program-wide flags owned by the application shell.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "shell/Alerts.h"
@@ -40,6 +42,9 @@ struct ShellState {
   bool RoomLoadFailed = false;   // no room could be read while IsLoadingForm was set
   bool FollowingDoor = false;    // a door is being followed: the view keeps its scroll position
   int32_t ViewScrollX = 0, ViewScrollY = 0;  // the level editor's saved scroll position, in blocks
+  // Where the next room load places the view, in blocks (none: at ViewScrollX/Y). The load takes it
+  // whatever its outcome; only a load that puts its room on screen moves ViewScrollX/Y there.
+  std::optional<std::array<int32_t, 2>> NextLoadView;
   bool ScrollPlmMode = false;    // a scroll PLM's change list is being edited
   // The station the save station editor selects when it opens: -1 (none) from the main menu, the low
   // byte of the PLM's variable from the PLM editor.

@@ -163,7 +163,7 @@ TEST_P(RoomImage, OpensAndLoadsEveryStateOfTheRoomsLaidOut) {
       EXPECT_EQ(items[k].substr(items[k].rfind(' ') + 1), std::to_string(n));
 
       ASSERT_EQ(Load(known.headerPc, HexPad(s.code, 4), uint16_t(n)), room::LoadRoomOutcome::Loaded);
-      EXPECT_EQ(program_.room.StateDataPos, program_.shell.RomBase + int32_t(BankPc(s.statePtr)));
+      EXPECT_EQ(program_.room.StateDataPos, int32_t(BankPc(s.statePtr)));
       EXPECT_EQ(program_.room.RoomPointers.LevelDataPtr, known.levelSnes);
       EXPECT_EQ(program_.room.Layer1, RoomLevel(r).Layer1);
       const int32_t levelPc =

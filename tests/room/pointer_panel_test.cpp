@@ -123,8 +123,7 @@ struct PanelOnRoom {
   }
   room::RoomStateData StoredRecord() {
     auto file = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
-    return room::ReadRecord<room::RoomStateData>(*file,
-                                                 f.program.room.StateDataPos - f.program.shell.RomBase);
+    return room::ReadRecord<room::RoomStateData>(*file, f.program.room.StateDataPos);
   }
 };
 

@@ -322,7 +322,8 @@ TEST(Populations, LabelsFromTheStateData) {
   room::SetPopulationLabels(ws, false, 0x8F);
   EXPECT_EQ(ws.EnemyLabel, 0);
   EXPECT_EQ(room::PopulationLabelText(ws.PLMLabel), "000000");
-  EXPECT_EQ(room::DoorLabelText(513 + 0x7A000), "500225");
+  EXPECT_EQ(room::DoorLabelText(513, 0x7A000), "500225");
+  EXPECT_EQ(room::DoorLabelText(1, 0x7A000), "499713");
 
   // From the program: the PLM bank read when the image was opened.
   app::Program program;

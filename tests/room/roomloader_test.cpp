@@ -194,8 +194,8 @@ TEST(RoomLoader, DefaultStateOfARoomWithSeveralStates) {
   EXPECT_EQ(w.MDBComboBackColor, room::kListGreen);
   EXPECT_EQ(w.CurrentRoomHeader.DoorListPtr, 0x9300);
   EXPECT_EQ(w.CurrentStateData.Tileset, 6);
-  // The default entry's record follows its code; the file position counts the copier header.
-  EXPECT_EQ(w.StateDataPos, 513 + r.built.StateDataPcs.back());
+  // The default entry's record follows its code; its place is a PC, whatever the copier header.
+  EXPECT_EQ(w.StateDataPos, r.built.StateDataPcs.back());
   EXPECT_EQ(w.NoScrollTable, -1);
   EXPECT_EQ(w.ScrollData.Screens, (std::vector<uint8_t>{0, 0}));
   ASSERT_EQ(w.Layer1.size(), 512u);
@@ -269,7 +269,7 @@ TEST(RoomLoader, EachStateReadsItsOwnRecordAndLevelData) {
     const room::RoomWorkingSet& w = f.program.room;
     EXPECT_EQ(w.TestCodeList1.Selected, static_cast<int>(i));
     EXPECT_EQ(w.CurrentStateData.Tileset, cases[i].tileset);
-    EXPECT_EQ(w.StateDataPos, 513 + r.built.StateDataPcs[i]);
+    EXPECT_EQ(w.StateDataPos, r.built.StateDataPcs[i]);
     EXPECT_EQ(w.Layer1[0], cases[i].firstBlock);
     EXPECT_EQ(w.Layer2.size(), cases[i].layer2);
     EXPECT_EQ(w.RoomStatesCombo.Items, cases[i].offered);
@@ -304,7 +304,7 @@ TEST(RoomLoader, OccurrencesOfOneCodeAreCountedInListOrder) {
             (std::vector<std::string>{"E612 Event Set 1", "E612 Event Set 2", "E5E6 Default 1"}));
   EXPECT_EQ(f.program.room.TestCodeList1.Selected, 1);
   EXPECT_EQ(f.program.room.CurrentStateData.Tileset, 2);
-  EXPECT_EQ(f.program.room.StateDataPos, 1 + built.StateDataPcs[1]);
+  EXPECT_EQ(f.program.room.StateDataPos, built.StateDataPcs[1]);
 }
 
 TEST(RoomLoader, OnlyTheDefaultStateGivesAGreyList) {
@@ -319,7 +319,7 @@ TEST(RoomLoader, OnlyTheDefaultStateGivesAGreyList) {
   EXPECT_EQ(f.program.room.TestCodeList1.Items, (std::vector<std::string>{"E5E6 Default 1"}));
   EXPECT_EQ(f.program.room.TestCodeList1.BackColor, room::kListGrey);
   EXPECT_EQ(f.program.room.TestCodeList1.ForeColor, room::kListGreyText);
-  EXPECT_EQ(f.program.room.StateDataPos, 1 + built.HeaderPc + 11 + 2);
+  EXPECT_EQ(f.program.room.StateDataPos, built.HeaderPc + 11 + 2);
   EXPECT_EQ(f.program.room.CurrentStateData.Tileset, 7);
   EXPECT_EQ(f.program.room.Layer2.size(), 256u);
   EXPECT_EQ(f.program.room.Layer2[5], 0x4005);

@@ -144,7 +144,7 @@ bool SavedRoomFixture::Load(const std::string& item) {
   if (!state) return false;
   ws.CurrentRoomHeader = room::ReadRecord<room::RoomHeader>(*file, headerPc);
   ws.CurrentStateData = room::ReadRecord<room::RoomStateData>(*file, state->StateDataPc);
-  ws.StateDataPos = program.shell.RomBase + state->StateDataPc;
+  ws.StateDataPos = state->StateDataPc;
   const room::RoomStateData& d = ws.CurrentStateData;
   ws.NoScrollTable = d.HasScrollTable() ? 0 : -1;
   ws.ScrollDataPc = shell::PointerToPc(program.shell, static_cast<uint8_t>(d.ScrollPtr),

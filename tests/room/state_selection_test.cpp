@@ -2,6 +2,9 @@
 // entries, and the state list's Click with its unsaved-changes question and failed loads.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "app/StateSelection.h"
 #include "fixtures/ScriptedAlerts.h"
 
@@ -86,7 +89,12 @@ struct StateFixture {
     seams.LoadRoom = [this](int32_t pc, const std::string& code, int16_t occurrence) {
       loadCalls.push_back(std::to_string(pc) + " " + code + " " + std::to_string(occurrence));
       EXPECT_EQ(program.mainForm.TestCodeList1Tag, 2);
+      // As the loader does: the view asked for and the end of the scroll-PLM mode come with a room loaded.
+      const auto view = std::exchange(program.shell.NextLoadView, std::nullopt);
       if (loads) {
+        if (view)
+          std::tie(program.shell.ViewScrollX, program.shell.ViewScrollY) = std::tie((*view)[0], (*view)[1]);
+        program.shell.ScrollPlmMode = false;
         program.mainForm.TestCodeList1Tag = 0;
         program.mainForm.NewStateText1 = listText;  // as the loader names the state it loaded
       }
@@ -173,8 +181,11 @@ TEST(StateListClick, UnsavedChangesQuestion) {
 TEST(StateListClick, AFailedLoadPutsTheListBackOnTheStateShown) {
   StateFixture f;
   f.loads = false;
+  f.program.shell.ScrollPlmMode = true;
   EXPECT_EQ(f.Click(), StatePick::NotLoaded);
   EXPECT_EQ(f.loadCalls.size(), 1u);
+  EXPECT_TRUE(f.program.shell.ScrollPlmMode);
+  EXPECT_EQ(f.program.shell.ViewScrollX, 0);
   EXPECT_EQ(f.listText, "E5E6 Default 1");
   EXPECT_EQ(f.program.mainForm.NewStateText1, "E5E6 Default 1") << "a save must not aim at the failed state";
   EXPECT_EQ(f.program.mainForm.TestCodeList1Tag, 0);

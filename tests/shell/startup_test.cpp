@@ -7,8 +7,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fixtures/ScriptedAlerts.h"
@@ -55,6 +58,7 @@ struct Fixture {
   bool reopens = true;
   bool roomSaves = true, mapSaves = true;
   bool roomLoads = true;
+  std::function<void()> duringLoad;  // what else the load does
 
   Fixture() {
     host.program = &program;
@@ -82,8 +86,14 @@ struct Fixture {
     seams.LoadRoom = [this](int32_t pc, const std::string& state, int16_t occ) {
       log.push_back("LoadRoom " + std::to_string(pc) + " '" + state + "' " + std::to_string(occ) +
                     " stateTag " + std::to_string(program.mainForm.TestCodeList1Tag));
-      // As the loader does: a room loaded names itself and its state as the ones on screen.
+      // As the loader does: a room loaded names itself and its state as the ones on screen, and takes the
+      // view asked for and ends the scroll-PLM mode.
+      const auto view = std::exchange(program.shell.NextLoadView, std::nullopt);
+      if (duringLoad) duringLoad();
       if (roomLoads && !program.shell.RoomLoadFailed) {
+        if (view)
+          std::tie(program.shell.ViewScrollX, program.shell.ViewScrollY) = std::tie((*view)[0], (*view)[1]);
+        program.shell.ScrollPlmMode = false;
         program.mainForm.NewMDBText1 = shell::HexPad(static_cast<uint32_t>(pc), 5);
         program.mainForm.NewStateText1 = host.stateListText;
       }
@@ -175,7 +185,10 @@ TEST_P(RoomPickTest, Road) {
   EXPECT_EQ(f.alerts.asked, c.asked);
   EXPECT_EQ(f.program.room.RoomChanged, c.roomChangedAfter);
   EXPECT_EQ(f.program.areaMap.MapModified, c.mapModifiedAfter);
-  EXPECT_EQ(f.program.shell.ViewScrollX, 0);
+  // A room picked is shown from its top left; a pick that loads nothing changes nothing on screen.
+  EXPECT_EQ(f.program.shell.ViewScrollX, c.expected == RoomPick::Loaded ? 0 : 5);
+  EXPECT_EQ(f.program.shell.ScrollPlmMode, c.expected != RoomPick::Loaded);
+  EXPECT_FALSE(f.program.shell.NextLoadView);
   EXPECT_EQ(f.program.mainForm.MDBComboTag, 0);
   const bool loaded = std::find_if(f.log.begin(), f.log.end(), [](const std::string& l) {
                         return l.rfind("LoadRoom", 0) == 0;
@@ -186,7 +199,6 @@ TEST_P(RoomPickTest, Road) {
     EXPECT_EQ(f.program.mainForm.NewMDBText1, "7A2A3");
     EXPECT_EQ(f.program.mainForm.NewStateText1, "Default");
     EXPECT_EQ(f.program.shell.LastMdbText, "7A2A3");
-    EXPECT_FALSE(f.program.shell.ScrollPlmMode);
     EXPECT_EQ(f.log.back(), "GraphicSetCombo1_Click");
   } else {
     EXPECT_FALSE(loaded);
@@ -256,6 +268,32 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"OptionOffKeepsFlags", false, true, true, {}, true, true, RoomPick::Loaded, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The level editor's message about the room on screen goes with a new room loaded, not before: a pick
+// that loads nothing leaves it, and a message the new room's load sets stays.
+TEST(RoomPick, TheMessageInTheLevelEditorsTitleGoesWithTheRoomItWasAbout) {
+  struct Case {
+    const char* name;
+    bool loads;
+    const char* loadSets;  // the load's own message, or none
+    const char* after;
+  } cases[] = {{"loaded", true, nullptr, "Base Size "},
+               {"not loaded", false, nullptr, "Base Size    Saved"},
+               {"loaded with its own message", true, "   Layer 1 Forced", "Base Size    Layer 1 Forced"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.roomLoads = c.loads;
+    ToolWindowState& t = f.program.toolWindows;
+    t.CaptionBase = "Base ";
+    t.RoomSizeCaption = "Size ";
+    t.LevelCaption = "Base Size    Saved";
+    if (c.loadSets)
+      f.duringLoad = [&t, &c] { t.LevelCaption = t.CaptionBase + t.RoomSizeCaption + c.loadSets; };
+    MDBCombo_Click(f.program, f.seams, f.host, "7A2A3");
+    EXPECT_EQ(t.LevelCaption, c.after);
+  }
+}
+
 TEST(RoomPick, TagGuardAndFailedLoads) {
   {
     Fixture f;
@@ -266,13 +304,14 @@ TEST(RoomPick, TagGuardAndFailedLoads) {
     EXPECT_EQ(f.program.shell.ViewScrollX, 3);
   }
   {
-    Fixture f;  // a door being followed keeps the view's place
+    Fixture f;  // a door being followed says where the view goes
     f.program.shell.FollowingDoor = true;
     f.program.shell.ViewScrollX = 3;
     f.program.shell.ViewScrollY = 4;
+    f.program.shell.NextLoadView = std::array<int32_t, 2>{9, 8};
     EXPECT_EQ(MDBCombo_Click(f.program, f.seams, f.host, "7A2A3"), RoomPick::Loaded);
-    EXPECT_EQ(f.program.shell.ViewScrollX, 3);
-    EXPECT_EQ(f.program.shell.ViewScrollY, 4);
+    EXPECT_EQ(f.program.shell.ViewScrollX, 9);
+    EXPECT_EQ(f.program.shell.ViewScrollY, 8);
   }
   {
     Fixture f;  // the loader loaded nothing: the room shown is still the old one

@@ -56,8 +56,8 @@ void RedrawRoom(shell::MainWindow& w) {
 
 void ReplaceEnemyMarkers(shell::MainWindow& w) {
   Program& p = w.program();
-  if (!p.roomStash.Hooks.MarkerContextNow) return;
-  const room::MarkerContext ctx = p.roomStash.Hooks.MarkerContextNow();
+  if (!p.canvas.Hooks.MarkerContextNow) return;
+  const room::MarkerContext ctx = p.canvas.Hooks.MarkerContextNow();
   for (int i = 0; i < static_cast<int>(p.room.Markers.EnemyBox.size()); ++i) room::PlaceEnemyMarker(p.room, i, ctx);
   if (w.toolWindows().Exists(shell::kLevelEditor)) w.toolWindows().LevelEditor().RoomArea->RoomLevel->update();
 }

@@ -16,6 +16,7 @@
 #include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "shell/AddressConverter.h"
 #include "shell/Addresses.h"
@@ -203,7 +204,7 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
     const bool unsaved = w.program().room.RoomChanged || sizeTyped;
     return shell::AskRoomChanges(w.program(), w.seams(), unsaved) == shell::UnsavedAnswer::GoOn;
   };
-  hooks.ReloadState = [&w] { ReloadRoomOnScreen(w.program(), w.seams()); };
+  hooks.ReloadState = [&w] { ReloadRoomOnScreen(w); };
   const SavePointersOutcome r =
       room::CmdSavePointersCheck_Click(w.program().room, w.program().roomSave, w.program().shell,
                                        w.program().romInfo, PointerCopy->isChecked(), hooks);

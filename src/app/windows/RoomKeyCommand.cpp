@@ -81,8 +81,6 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
     ShowMessage(w, InvalidDoorMessage(bts));
     return;
   }
-  p.shell.ViewScrollX = d->ScrollX;
-  p.shell.ViewScrollY = d->ScrollY;
   const QString text = QString::fromStdString(d->RoomText);
   int index = w.MDBCombo->findText(text);
   if (index < 0) {
@@ -93,6 +91,8 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
   // The door is picked (also in the scroll editor's zoom) and becomes the door the room is entered
   // by, for this load only: the FX editor preselects its entry while the room loads.
   PickDoor(p.Editing(), bts);
+  // The view goes where the door leads, once the room is loaded.
+  p.shell.NextLoadView = std::array<int32_t, 2>{d->ScrollX, d->ScrollY};
   p.shell.FollowingDoor = true;
   if (w.MDBCombo->currentIndex() == index) {
     w.MDBCombo_Click();  // a door into the room on screen loads it again
@@ -101,6 +101,7 @@ void FollowDoor(shell::MainWindow& w, uint8_t bts, bool withShift) {
   }
   p.canvas.EntryDoorPc = 0;
   p.shell.FollowingDoor = false;
+  p.shell.NextLoadView.reset();  // a pick kept at its question loaded nothing
 }
 
 // Every window made so far, shown or hidden (a hidden tool window comes back at the corner).

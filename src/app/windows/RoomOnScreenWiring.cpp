@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomLoadWindows.h"
@@ -32,22 +33,9 @@ std::vector<std::string> Items(const QComboBox* list) {
   return items;
 }
 
-void ShowItems(QComboBox* list, const std::vector<std::string>& items, int selected) {
-  if (Items(list) != items) {
-    list->clear();
-    for (const auto& item : items) list->addItem(QString::fromStdString(item));
-  }
-  list->setCurrentIndex(selected < list->count() ? selected : -1);
-}
-
 // Enabled unless disabled itself: a pass takes the values with every window disabled.
 bool EnabledOfItsOwn(const QWidget* widget) {
   return !widget->testAttribute(Qt::WA_ForceDisabled);
-}
-
-// A tileset list set by code loads its tileset; only a choice the window does not show yet is set.
-void ShowChoice(QComboBox* list, const std::optional<uint8_t>& choice) {
-  if (choice && *choice < list->count() && list->currentIndex() != *choice) list->setCurrentIndex(*choice);
 }
 
 }  // namespace
@@ -83,41 +71,37 @@ RoomWindowValues TakeRoomWindowValues(shell::MainWindow& w) {
   }
   v.BgData = w.Layer2TypeCheck[1]->isChecked();
   v.SaveWarning = w.mnuSaveWarning->isChecked();
-  if (w.toolWindows().Exists(shell::kLevelEditor)) {
-    if (const editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea)
-      v.ViewScroll = std::array<int, 2>{area->MapHScroll1->value(), area->MapVScroll1->value()};
-  }
+  v.ViewScroll = ViewOnScreen(w);
   return v;
 }
 
-void ShowRoomWindowValues(shell::MainWindow& w, const RoomWindowValues& v) {
-  const LoadRoomHooks& hooks = w.RoomLoad().Hooks();
-  if (hooks.ShowHeaderBoxes) hooks.ShowHeaderBoxes(v.Header);
-  ShowChoice(w.StateGraphicSetCombo1, v.Tileset);
-  ShowChoice(w.StateCRESetCombo1, v.CreSet);
-  w.StateCRESetCombo1->setEnabled(v.CreSetEnabled);
-  w.ShowRoomStateTypes(v.Condition);
-  ShowItems(w.MusicTrack1, v.MusicTrackItems, v.MusicTrack1);
-  ShowItems(w.MusicControl1, v.MusicControlItems, v.MusicControl1);
-  for (size_t i = 0; i < 2; ++i) {
-    w.XYScroll1[i]->setValue(v.XYScroll1[i]);
-    w.EnemyPLMScroll1[i]->setValue(v.CountBars[i]);
-  }
-  w.Layer2TypeCheck[v.BgData ? 1 : 0]->setChecked(true);
-  w.mnuSaveWarning->setChecked(v.SaveWarning);
-  // The view is placed there again when the room is shown.
-  if (v.ViewScroll) {
-    w.program().shell.ViewScrollX = (*v.ViewScroll)[0];
-    w.program().shell.ViewScrollY = (*v.ViewScroll)[1];
-  }
+std::optional<std::array<int32_t, 2>> ViewOnScreen(shell::MainWindow& w) {
+  if (!w.toolWindows().Exists(shell::kLevelEditor)) return std::nullopt;
+  const editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea;
+  if (!area) return std::nullopt;
+  return std::array<int32_t, 2>{area->MapHScroll1->value(), area->MapVScroll1->value()};
 }
 
-void ShowRoomOnScreen(shell::MainWindow& w) {
+bool ReloadRoomOnScreen(shell::MainWindow& w) {
+  return ReloadRoomOnScreen(w.program(), w.seams(), ViewOnScreen(w));
+}
+
+bool ShowSavedRoomAgain(shell::MainWindow& w) {
+  const std::optional<std::array<int32_t, 2>> view = ViewOnScreen(w);
+  if (ReloadRoomOnScreen(w.program(), w.seams(), view)) return true;
+  // The room saved stays on screen, at the size it was saved at, the view where the user looked.
+  if (view && !w.program().shell.FollowingDoor) {
+    w.program().shell.ViewScrollX = (*view)[0];
+    w.program().shell.ViewScrollY = (*view)[1];
+  }
+  ShowRoomLevelAtItsSize(w);
+  return false;
+}
+
+void ShowRoomLevelAtItsSize(shell::MainWindow& w) {
   app::Program& program = w.program();
   const RoomWorkingSet& ws = program.room;
   const LoadRoomHooks& hooks = w.RoomLoad().Hooks();
-  if (hooks.ShowStateList) hooks.ShowStateList();
-  if (hooks.ShowRoomList) hooks.ShowRoomList();
   if (!ws.Layer1.empty() && ws.LoadedHeaderPc >= 0) {
     if (hooks.SetMode7View) hooks.SetMode7View();
     if (hooks.SetRoomViewSize)
@@ -128,26 +112,16 @@ void ShowRoomOnScreen(shell::MainWindow& w) {
   if (w.toolWindows().Exists(shell::kLevelEditor)) {
     if (editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea) area->RoomLevel->update();
   }
-  w.MapEditor1().DrawAreaMap();
-  w.PointerPanel().ShowPanel();
-  if (ws.UndoHooks.ShowUndoRedoItems) ws.UndoHooks.ShowUndoRedoItems();
-  if (auto* fx = static_cast<objects::FX1Editor1*>(w.toolWindows().Window(shell::kFxEditor))) fx->ShowFX1();
-  w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
 }
 
 void WireRoomOnScreen(shell::MainWindow& w) {
   app::Program& program = w.program();
-  StashRoomHooks& hooks = program.roomStash.Hooks;
-  hooks.WindowValues = [&w] { return TakeRoomWindowValues(w); };
-  hooks.ShowWindowValues = [&w](const RoomWindowValues& v) { ShowRoomWindowValues(w, v); };
-  hooks.UntickSaveWarning = [&w] { w.mnuSaveWarning->setChecked(false); };
-  hooks.ShowRoomOnScreen = [&w] { ShowRoomOnScreen(w); };
-  hooks.MarkerContextNow = [&w, &program] {
+  program.canvas.Hooks.MarkerContextNow = [&w, &program] {
     return MarkerContextFor(program.shell, program.levelView.LevelTileSize, w.mnuEnemies->isChecked(),
                             w.mnuViewPLM->isChecked());
   };
   // The program may outlive the window.
-  QObject::connect(&w, &QObject::destroyed, [&program] { program.roomStash.Hooks = {}; });
+  QObject::connect(&w, &QObject::destroyed, [&program] { program.canvas.Hooks.MarkerContextNow = nullptr; });
 }
 
 }  // namespace room

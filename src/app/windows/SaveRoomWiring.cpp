@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <limits>
 
-#include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomOnScreenWiring.h"
 #include "app/windows/ScrollEditorWiring.h"
@@ -113,7 +112,7 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
     program.mainForm.TestCodeList1Tag = tag;
   };
   // The room on screen at its new size, whatever the lists show while a question is open.
-  hooks.ReloadState = [&w, &program] { ReloadRoomOnScreen(program, w.seams()); };
+  hooks.ReloadState = [&w] { ShowSavedRoomAgain(w); };
   hooks.ShowPopulationCounts = [&w, &program] {
     for (int i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(program.room.EnemyPLMScroll1[static_cast<size_t>(i)]);
   };

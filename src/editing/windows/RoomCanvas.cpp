@@ -310,8 +310,8 @@ void RoomCanvas::OpenMarkerEditor(const MarkerHit& hit) {
     };
     form.exec();
   }
-  if (program_.roomStash.Hooks.MarkerContextNow) {
-    const room::MarkerContext ctx = program_.roomStash.Hooks.MarkerContextNow();
+  if (program_.canvas.Hooks.MarkerContextNow) {
+    const room::MarkerContext ctx = program_.canvas.Hooks.MarkerContextNow();
     if (hit.Kind == MarkerKind::Enemy) {
       room::PlaceEnemyMarker(ws, hit.Index, ctx);
     } else {

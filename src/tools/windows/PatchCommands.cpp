@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
 #include "shell/CutSaveUndo.h"
@@ -18,7 +19,6 @@
 #include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
-#include "app/StateSelection.h"
 #include "tools/ProcessGroup.h"
 #include "tools/RomFileTools.h"
 
@@ -179,7 +179,7 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
   // touched would write them back over it.
   if (!roomOnScreen || (changed == std::optional<std::uintmax_t>(0) && !asked)) return text;
   program.room.RoomChanged = false;  // the question, when there was one, was answered
-  if (room::ReloadRoomOnScreen(program, w_.seams())) {
+  if (room::ReloadRoomOnScreen(w_)) {
     program.room.SaveRefusedUntilReopen = false;
     return text + " The room on screen was loaded again from the image.";
   }

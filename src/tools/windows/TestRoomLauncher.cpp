@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <memory>
 #include <system_error>
 
 #include "app/RoomSaver.h"
-#include "app/RoomSnapshot.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/SaveRoomWiring.h"
 #include "app/windows/ToolWindowManager.h"
@@ -45,46 +45,57 @@ bool UsableProgram(const std::optional<std::string>& path) {
   return std::filesystem::is_regular_file(*path, ec) && std::filesystem::file_size(*path, ec) > 0 && !ec;
 }
 
-// The room saved into the copy as a normal save would write it, with the copy as the image: a test is
-// not a save, so the room on screen is given back whole afterwards (its state list and the state it
-// names, its unsaved edits, its record starts, the level editor's caption), and the image's path and
-// the size check too, on every way out, an exception included (a RomPath left on the copy would send
-// every later save there).
+// The room saved into the copy as a normal save would write it, with the copy as the image. A test is
+// not a save: the save runs on a program of its own, which holds a copy of the room on screen and of
+// everything else Save Room reads, so nothing it changes (the records and arrays it takes,
+// RoomChanged, the state list walked again, the record starts read from the copy, the caption, the
+// image's path) reaches the room on screen or a window. What the user saw of it stays: its task log
+// lines and the alerts' "Don't show this again", on every way out, an exception included.
 class SaveIntoCopy {
  public:
   SaveIntoCopy(app::Program& program, const std::filesystem::path& copy)
-      : program_(program), keeper_(program), image_(program.shell.RomPath),
-        checkLevelSize_(program.shell.CheckLevelSize) {
-    program_.shell.RomPath = copy;
-    program_.shell.CheckLevelSize = false;
+      : program_(program), save_(std::make_unique<app::Program>()) {
+    app::Program& s = *save_;
+    s.shell = program.shell;
+    s.room = program.room;
+    s.roomSave = program.roomSave;
+    s.mainForm = program.mainForm;
+    s.romInfo = program.romInfo;
+    s.toolWindows = program.toolWindows;
+    s.objects = program.objects;
+    s.levelView = program.levelView;
+    s.shell.RomPath = copy;
+    s.shell.CheckLevelSize = false;
+    logged_ = s.shell.log.Lines.size();
   }
-  // The image's path first: the room given back is shown from the image.
   ~SaveIntoCopy() {
-    program_.shell.RomPath = image_;
-    program_.shell.CheckLevelSize = checkLevelSize_;
+    const std::vector<std::string>& lines = save_->shell.log.Lines;
+    for (size_t i = logged_; i < lines.size(); ++i) program_.shell.log.LogLine(lines[i]);
+    program_.shell.alerts = save_->shell.alerts;
   }
   SaveIntoCopy(const SaveIntoCopy&) = delete;
   SaveIntoCopy& operator=(const SaveIntoCopy&) = delete;
 
+  app::Program& Program() { return *save_; }
+
  private:
   app::Program& program_;
-  room::RoomOnScreenKeeper keeper_;
-  const std::filesystem::path image_;
-  const bool checkLevelSize_;
+  std::unique_ptr<app::Program> save_;  // large: the room's arrays and undo ring twice
+  size_t logged_ = 0;
 };
 
 }  // namespace
 
 bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
-  app::Program& program = w.program();
   room::SaveRoomForm form = room::FormFromWindow(w);
   // "No Change" would leave the room silent when the game starts in it.
   if (w.MusicControl1->currentIndex() == 0) form.MusicTrack = 0x05;
+  SaveIntoCopy intoCopy(w.program(), copy);
+  app::Program& program = intoCopy.Program();
   room::SaveRoomHooks hooks;
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
     return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
   };
-  const SaveIntoCopy intoCopy(program, copy);
   return room::SaveRoomCommand(program, form, hooks).Ok();
 }
 

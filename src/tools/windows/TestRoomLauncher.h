@@ -32,9 +32,10 @@ struct LaunchResult {
 
 LaunchResult LaunchTestRoom(shell::MainWindow& window, const shell::DialogServices& dialogs);
 
-// The room with its unsaved edits saved into the image copy `copy` as Save Room would write it; the
-// program (RomPath, the room's unsaved state, the caption) is as before afterwards, however the save
-// ends. True when the whole save was written.
+// The room with its unsaved edits saved into the image copy `copy` as Save Room would write it, from a
+// copy of the room on screen: the program (RomPath, the room on screen, the caption) and every window
+// are as before afterwards, however the save ends; only the task log and the alerts' "Don't show this
+// again" keep what the save added. True when the whole save was written.
 bool SaveRoomInto(shell::MainWindow& window, const std::filesystem::path& copy);
 
 // Fills the main window's TestRoomLauncher (Ctrl+E) and the "SRM Settings" menu entry.

@@ -21,6 +21,7 @@
 
 #include "app/ScrollPlmEdit.h"
 #include "app/StateSelection.h"
+#include "app/windows/RoomOnScreenWiring.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
 #include "fixtures/DemoProgram.h"
@@ -404,13 +405,40 @@ TEST_F(ScrollEditorTest, AReloadOfTheRoomOnScreenEndsTheScrollPlmMode) {
   EnterScrollPlmMode();
   const int x = editor().RoomArea->MapHScroll1->value(), y = editor().RoomArea->MapVScroll1->value();
   const Bytes before = Image();
-  ASSERT_TRUE(room::ReloadRoomOnScreen(program(), main().seams()));
+  ASSERT_TRUE(room::ReloadRoomOnScreen(main()));
   EXPECT_FALSE(program().shell.ScrollPlmMode);
   EXPECT_EQ(editor().RoomArea->MapHScroll1->value(), x);
   EXPECT_EQ(editor().RoomArea->MapVScroll1->value(), y);
   QTest::keyClick(canvas(), Qt::Key_S, Qt::ControlModifier);
   const Bytes after = Image();
   EXPECT_EQ(Bytes(after.begin() + kListPc, after.begin() + kListPc + 9), kList);
+}
+
+// A pick of another state that fails to load (the state list file no longer knows its code) changes
+// nothing on screen: the scroll-PLM mode goes on with its marks, and the view stays.
+TEST_F(ScrollEditorTest, APickThatFailsLeavesTheScrollPlmModeAndTheView) {
+  EnterScrollPlmMode();
+  ClickScreen(2, Qt::LeftButton);
+  const Bytes marks = program().room.ScrollPlmData;
+  const int x = editor().RoomArea->MapHScroll1->value(), y = editor().RoomArea->MapVScroll1->value();
+  const std::filesystem::path states = program().shell.Located.MdbStatePath;
+  std::ifstream in(states, std::ios::binary);
+  std::string text, line;
+  while (std::getline(in, line))
+    if (line.find("'E612") == std::string::npos) text += line + "\n";
+  in.close();
+  std::ofstream(states, std::ios::binary | std::ios::trunc) << text;
+  main().mnuSaveWarning->setChecked(false);
+  const int other = main().TestCodeList1->currentIndex() == 0 ? 1 : 0;
+  main().TestCodeList1->setCurrentIndex(other);
+  emit main().TestCodeList1->activated(other);
+  ASSERT_NE(std::find(p.alerts.asked.begin(), p.alerts.asked.end(), 5), p.alerts.asked.end()) << "it loaded";
+  EXPECT_EQ(program().room.LoadedStateCode, "E5E6");
+  EXPECT_TRUE(program().shell.ScrollPlmMode);
+  EXPECT_EQ(program().room.ScrollPlmData, marks);
+  EXPECT_EQ(editor().RoomArea->MapHScroll1->value(), x);
+  EXPECT_EQ(editor().RoomArea->MapVScroll1->value(), y);
+  EXPECT_FALSE(program().shell.NextLoadView) << "a view asked for outlives its load";
 }
 
 }  // namespace

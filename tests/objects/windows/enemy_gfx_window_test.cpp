@@ -268,7 +268,7 @@ TEST_F(EnemyGfxWindowTest, SaveWritesTheSetTheByteAndTheEntryTogetherOrNotAtAll)
     ASSERT_TRUE(rom);
     ASSERT_TRUE(rom->Write(kMovedPc, rom->Read(program().room.EnemyLabel, 3 * 16 + 2)));
     ASSERT_TRUE(rom->WriteByte(kNextBankPc, 0x5A));
-    const int64_t statePc = program().room.StateDataPos - 1;
+    const int64_t statePc = program().room.StateDataPos;
     room::RoomStateData state = room::RoomStateData::Read(rom->Read(statePc, room::RoomStateData::kSize));
     state.EnemyPopulationPtr = 0xFFCE;
     ASSERT_TRUE(rom->Write(statePc, state.Bytes()));

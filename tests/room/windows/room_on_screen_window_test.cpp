@@ -138,7 +138,7 @@ struct OnScreen {
       if (st.CodeText() != w.LoadedStateCode || st.Occurrence != w.LoadedOccurrence) continue;
       r.push_back({st.Pc, i + 1 < walk.States.size() ? walk.States[i + 1].Pc : st.Pc + 2});
     }
-    const int32_t record = w.StateDataPos - p.program.shell.RomBase;
+    const int32_t record = w.StateDataPos;
     r.push_back({record, record + 26});
     const int32_t level = LevelPc();
     int32_t next = p.demo.LevelDataEndPc;
@@ -394,7 +394,7 @@ void ExpectSame(const Now& a, const Now& b) {
 
 room::RoomStateData RecordOnScreen(OnScreen& t) {
   auto rom = shell::RomFile::Open(t.p.image, t.p.program.shell.RomBase);
-  return room::RoomStateData::Read(rom->Read(t.ws().StateDataPos - t.p.program.shell.RomBase, room::RoomStateData::kSize));
+  return room::RoomStateData::Read(rom->Read(t.ws().StateDataPos, room::RoomStateData::kSize));
 }
 
 // The hall's entries, in list order: code and parameter bytes, read from the image.

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/RoomSnapshot.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomLoadWindows.h"
 #include "app/windows/ToolWindowManager.h"
@@ -124,24 +123,6 @@ TEST(UndoWindow, LevelEditorKeysUndoAndRedo) {
   QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(w.program.room.Layer1[0], 0x0200);
   EXPECT_EQ(w.draws, 3);
-  EXPECT_TRUE(w.Item(0)->isEnabled());
-}
-
-TEST(UndoWindow, SnapshotUnticksTheCheckForThePassAndPutsItBack) {
-  Window w;
-  w.window->MDBCombo->setCurrentIndex(0);
-  QAction* check = w.window->findChild<QAction*>("mnuSaveWarning");
-  ASSERT_NE(check, nullptr);
-  check->setChecked(true);
-  w.Paint(0x0300);
-  room::StashRoom(w.program, -1);
-  EXPECT_FALSE(check->isChecked());
-  w.program.room.Layer1[0] = 0x00FF;  // as the pass's reload leaves it
-  w.program.room.UndoBuffer.Reset(w.program.room.Layer1, w.program.room.Bts, w.program.room.Layer2);
-  const room::StashResult r = room::StashRoom(w.program, 0);
-  EXPECT_TRUE(r.RoomRestored);
-  EXPECT_TRUE(check->isChecked());
-  EXPECT_EQ(w.program.room.Layer1[0], 0x0300);
   EXPECT_TRUE(w.Item(0)->isEnabled());
 }
 

@@ -148,7 +148,7 @@ TEST(UnsavedRoomWindow, SavePointersWithoutOverwriteAsksBeforeItDropsPaintedBloc
   EXPECT_FALSE(program.room.RoomChanged);
   EXPECT_NE(program.room.Layer1, painted) << "the state was loaded again from the image";
   auto rom = shell::RomFile::Open(t.p.image, program.shell.RomBase);
-  const auto stored = room::ReadRecord<room::RoomStateData>(*rom, program.room.StateDataPos - program.shell.RomBase);
+  const auto stored = room::ReadRecord<room::RoomStateData>(*rom, program.room.StateDataPos);
   EXPECT_EQ(stored.FxPtr, *shell::ParseHex(newFx.toStdString()));
   EXPECT_EQ(fx->text(), newFx) << "the panel shows what the image holds";
 }

@@ -7,14 +7,20 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sys/stat.h>
 
+#include "editing/TileClipboard.h"
 #include "fixtures/DemoProgram.h"
+#include "platform/lunar/Lunar.h"
+#include "room/Populations.h"
+#include "shell/Addresses.h"
 #include "fixtures/ImageLockedElsewhere.h"
 #include "fixtures/RefusalOnScreen.h"
 #include "shell/ImageLock.h"
@@ -67,6 +73,63 @@ TEST_F(RomToolsTest, HeaderAddedAndRemovedKeepsTheRoomsAndGivesTheImageBack) {
   EXPECT_EQ(p.program.shell.RomBase, 1);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), original);
   ExpectRoomsLoad();
+}
+
+// A header added or removed in the session leaves the room on screen as a fresh open of the image
+// would: the door label shows the list's new file position, a pass that reads the room again knows it
+// for the room on screen and gives its unsaved block back, and Save Room writes the block where the
+// image now holds the room.
+TEST(RomToolsHeader, AHeaderChangeKeepsTheRoomOnScreenTheRoomItWas) {
+  for (const bool headered : {false, true}) {
+    SCOPED_TRACE(headered ? "Remove Header" : "Add Header");
+    fixtures::DemoProgram d;
+    if (headered) {
+      Bytes file(512, 0xFF);
+      const Bytes image = fixtures::ReadFileBytes(d.image);
+      file.insert(file.end(), image.begin(), image.end());
+      fixtures::WriteFileBytes(d.image, file);
+    }
+    d.WriteFirstStartSettings();
+    shell::MainWindow& m = d.Start();
+    app::Program& program = d.program;
+    ASSERT_EQ(program.shell.RomBase, headered ? 513 : 1);
+    QWidget* canvas = d.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+    editing::BeginBrush(program.clipboard, 1, 1);
+    program.clipboard.Clip.ClipTiles[0] = 0x0123;
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &e);
+    }
+    const std::vector<uint16_t> painted = program.room.Layer1;
+    ASSERT_TRUE(program.room.RoomChanged);
+
+    m.mnuAddRemoveHeader[headered ? 1 : 0]->trigger();
+    const int16_t base = program.shell.RomBase;
+    ASSERT_EQ(base, headered ? 1 : 513);
+    const room::RoomWorkingSet& ws = program.room;
+    const uint16_t doors = ws.CurrentRoomHeader.DoorListPtr;
+    const int32_t doorList = shell::PointerToPc(program.shell, static_cast<uint8_t>(doors),
+                                                static_cast<uint8_t>(doors >> 8), 0x8F);
+    EXPECT_EQ(room::DoorLabelText(base, ws.DoorLabel), std::to_string(base + doorList));
+
+    d.alerts.otherwise = shell::kAlertOK;
+    m.findChild<QAction*>("mnuLevelToBitmap(1)")->trigger();
+    EXPECT_EQ(ws.Layer1, painted) << "the pass did not know the room on screen";
+    EXPECT_TRUE(ws.RoomChanged);
+
+    m.mnuSaveRoom->trigger();
+    EXPECT_FALSE(ws.RoomChanged);
+    const room::RoomStateData& s = ws.CurrentStateData;
+    const int32_t levelPc =
+        shell::PointerToPc(program.shell, s.LevelDataLo(), s.LevelDataHi(), s.LevelDataBank());
+    const auto level =
+        lunar::DecompressToVector(fixtures::ReadFileBytes(d.image), static_cast<size_t>(base - 1 + levelPc));
+    const size_t at =
+        2 + 2 * static_cast<size_t>(std::find(painted.begin(), painted.end(), 0x0123) - painted.begin());
+    ASSERT_LT(at + 1, level.size());
+    EXPECT_EQ(level[at] | level[at + 1] << 8, 0x0123);
+  }
 }
 
 TEST_F(RomToolsTest, ChecksumIsWrittenWhereTheGameReadsIt) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,7 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/windows/RoomOnScreenWiring.h"
+#include "editing/TileClipboard.h"
 #include "editing/windows/level_editor_fixture.h"
+#include "objects/windows/FX1Editor1.h"
 #include "room/DoorRecord.h"
 #include "shell/Addresses.h"
 #include "shell/RomFile.h"
@@ -28,6 +32,7 @@
 #include "tools/TestRoomSave.h"
 #include "tools/TestRoomSettings.h"
 #include "tools/windows/TestRoomLauncher.h"
+#include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
 
@@ -138,6 +143,91 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(srm[0x71] & 2, 2);
   for (size_t pc : {0x85DF1, 0x86889, 0x86AEA, 0x875F3}) EXPECT_EQ(copy[pc], 0xA9) << pc;
   EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
+}
+
+// The save into the copy works from a copy of the room on screen: an FX field typed, a tileset colour
+// changed, a scroll value and a block painted, none of them saved, go into the copy, and afterwards
+// every window shows them as before, the image is untouched, and each window's own save writes them.
+TEST_F(TestRoomTest, TheSaveIntoTheCopyLeavesEveryUnsavedValueOnScreenForItsOwnSave) {
+  constexpr int64_t kFxBaseYPc = 0x19100 + 2;  // the demo's FX entry for any door, $83:9100
+  {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom && rom->WriteWord(kFxBaseYPc, 0x01B0) && rom->Flush());
+  }
+  main().mnuWindows[shell::kFxEditor]->trigger();
+  emit main().TestCodeList1->activated(main().TestCodeList1->currentIndex());  // the state read again
+  auto* fx = static_cast<objects::FX1Editor1*>(p.Tool(shell::kFxEditor));
+  ASSERT_TRUE(fx);
+  ASSERT_EQ(fx->FXLiquidOption(0)->text(), "01B0");
+  fx->FXLiquidOption(0)->setText("01B8");
+
+  tileset::TilesetEditor& tiles = main().TilesetEditor();
+  tiles.show();
+  QWidget* palette = tiles.findChild<QWidget*>("Palette1");
+  ASSERT_TRUE(palette);
+  const QPoint colour5(12 * 5 + 3, 3);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(colour5), palette->mapToGlobal(QPointF(colour5)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(palette, &press);
+  tiles.findChild<QLineEdit*>("PaletteHex")->setText("123456");
+  ASSERT_EQ(program().tileset.Sheets.EditPalette[5], 0x103858u);
+
+  // A block painted with the brush, then a scroll value clicked in the scroll editor's zoom.
+  editing::BeginBrush(program().clipboard, 1, 1);
+  program().clipboard.Clip.ClipTiles[0] = 0x0123;
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton,
+                                Qt::LeftButton);
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonRelease, QPoint(20, 20), Qt::LeftButton,
+                                Qt::NoButton);
+  ASSERT_TRUE(program().room.RoomChanged);
+  main().mnuLevelTileSize[5]->trigger();
+  QApplication::processEvents();
+  const QPoint scroll = editing_test::ShowCanvasPoint(editor(), 8, QPointF(128 + 70, 40));
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonPress, scroll, Qt::LeftButton, Qt::LeftButton);
+  editing_test::SendCanvasMouse(canvas(), QEvent::MouseButtonRelease, scroll, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(program().room.ScrollData.Screens[1], 2);
+  main().mnuLevelTileSize[0]->trigger();
+  QApplication::processEvents();
+
+  Hover(40, 40);
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+  const room::RoomWindowValues windows = room::TakeRoomWindowValues(main());
+  const room::RoomWorkingSet& ws = program().room;
+  const std::vector<uint16_t> layer1 = ws.Layer1;
+  const QString caption = editor().windowTitle();
+  const std::string state = program().mainForm.NewStateText1;
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
+  ASSERT_EQ(copy.size(), image.size());
+  const auto level = static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back());
+  EXPECT_FALSE(std::equal(copy.begin() + level, copy.begin() + level + 0x200, image.begin() + level));
+  EXPECT_EQ(copy[static_cast<size_t>(ws.ScrollDataPc) + 1], 2) << "the scroll value went into the copy";
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+
+  EXPECT_EQ(fx->FXLiquidOption(0)->text(), "01B8");
+  EXPECT_EQ(tiles.findChild<QLineEdit*>("PaletteHex")->text(), "103858");
+  EXPECT_EQ(program().tileset.Sheets.EditPalette[5], 0x103858u);
+  EXPECT_TRUE(room::TakeRoomWindowValues(main()) == windows);
+  EXPECT_EQ(ws.Layer1, layer1);
+  EXPECT_EQ(ws.ScrollData.Screens[1], 2);
+  EXPECT_TRUE(ws.RoomChanged);
+  EXPECT_EQ(program().mainForm.NewStateText1, state);
+  EXPECT_EQ(editor().windowTitle(), caption);
+
+  // Each window's own save writes what the user left in it.
+  fx->findChild<QPushButton*>("CmdSaveLoadFX(0)")->click();
+  EXPECT_EQ(WordAt(fixtures::ReadFileBytes(p.image), kFxBaseYPc), 0x01B8);
+  p.alerts.otherwise = shell::kAlertOK;
+  main().mnuSaveRoom->trigger();
+  const std::vector<uint8_t> saved = fixtures::ReadFileBytes(p.image);
+  EXPECT_EQ(saved[static_cast<size_t>(ws.ScrollDataPc) + 1], 2);
+  EXPECT_FALSE(std::equal(saved.begin() + level, saved.begin() + level + 0x200, image.begin() + level));
+  EXPECT_FALSE(ws.RoomChanged);
+  tiles.findChild<QPushButton*>("PaletteSave1")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(program().tileset.Sheets.DisplayPalette[5], 0x103858u) << "read again from the image";
 }
 
 TEST_F(TestRoomTest, ARoomNoDoorLeadsIntoStartsThroughADoorOfTheCopyMadeToLeadThere) {
