@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -281,14 +282,15 @@ void ExpectMarkersAlike(const std::vector<room::Marker>& a, const std::vector<ro
 
 // Every window shows what it showed: values, marks, titles, pictures, the canvas and its markers.
 void ExpectShownAlike(const Shown& after, const Shown& before) {
-  int differ = 0;
+  std::vector<std::string> differ;
   for (const auto& [w, was] : before.values) {
     const auto now = after.values.find(w);
-    if (now == after.values.end() || now->second.second == was.second) continue;
-    if (++differ <= 12)
-      ADD_FAILURE() << was.first << " showed \"" << was.second << "\", now \"" << now->second.second << "\"";
+    if (now != after.values.end() && now->second.second != was.second)
+      differ.push_back(was.first + " showed \"" + was.second + "\", now \"" + now->second.second + "\"");
   }
-  EXPECT_EQ(differ, 0) << "controls that show something else";
+  std::sort(differ.begin(), differ.end());
+  for (size_t i = 0; i < differ.size() && i < 12; ++i) ADD_FAILURE() << differ[i];
+  EXPECT_EQ(differ.size(), 0u) << "controls that show something else";
   for (const auto& [w, was] : before.pictures) {
     const auto now = after.pictures.find(w);
     if (now == after.pictures.end()) continue;
@@ -799,6 +801,10 @@ const char* LayoutId(Layout layout) {
     case Layout::HeaderRemoved: return "HeaderRemoved";
   }
   return "";
+}
+
+void PrintTo(Layout layout, std::ostream* out) {
+  *out << LayoutName(layout);
 }
 
 class RoomGivenBackTable : public ::testing::TestWithParam<std::tuple<int, Layout>> {};
