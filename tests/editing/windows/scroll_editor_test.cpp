@@ -422,12 +422,7 @@ TEST_F(ScrollEditorTest, APickThatFailsLeavesTheScrollPlmModeAndTheView) {
   const Bytes marks = program().room.ScrollPlmData;
   const int x = editor().RoomArea->MapHScroll1->value(), y = editor().RoomArea->MapVScroll1->value();
   const std::filesystem::path states = program().shell.Located.MdbStatePath;
-  std::ifstream in(states, std::ios::binary);
-  std::string text, line;
-  while (std::getline(in, line))
-    if (line.find("'E612") == std::string::npos) text += line + "\n";
-  in.close();
-  std::ofstream(states, std::ios::binary | std::ios::trunc) << text;
+  fixtures::ForgetStateCode(states, "E612");
   main().mnuSaveWarning->setChecked(false);
   const int other = main().TestCodeList1->currentIndex() == 0 ? 1 : 0;
   main().TestCodeList1->setCurrentIndex(other);

@@ -20,6 +20,7 @@
 #include "editing/TileClipboard.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
+#include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
 #include "objects/windows/FX1Editor1.h"
 #include "platform/lunar/Lunar.h"
@@ -43,16 +44,7 @@ struct FailedReload : OnScreen {
     const auto& l1 = ws().Layer1;
     return static_cast<int>(std::find(l1.begin(), l1.end(), uint16_t{0x0123}) - l1.begin());
   }
-  // The state list file without the code: every room whose list holds it fails to load.
-  void ForgetCode(const std::string& code) {
-    const std::filesystem::path states = p.program.shell.Located.MdbStatePath;
-    std::ifstream in(states, std::ios::binary);
-    std::string text, line;
-    while (std::getline(in, line))
-      if (line.find("'" + code) == std::string::npos) text += line + "\n";
-    in.close();
-    std::ofstream(states, std::ios::binary | std::ios::trunc) << text;
-  }
+  void ForgetCode(const std::string& code) { fixtures::ForgetStateCode(p.program.shell.Located.MdbStatePath, code); }
   // Save Room writes only the room on screen's records, the painted block among them.
   void ExpectTheSaveWritesThePaintedBlockAndOnlyTheRoomOnScreen() {
     p.alerts.asked.clear();  // the failed reload's alert

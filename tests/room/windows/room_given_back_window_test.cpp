@@ -948,19 +948,14 @@ TEST(RoomGivenBack, EncryptRoomDataAfterAFailedPickLeavesTheRoomOnScreenSavable)
   EXPECT_FALSE(t.ws().RoomChanged) << t.p.program.toolWindows.LevelCaption;
 }
 
-// A picture whose last reload of the room on screen fails (the state list file no longer knows a code
-// of the room's list) still gives the room back on a shown canvas, with its unsaved edit.
-TEST(RoomGivenBack, APictureWhoseLastReloadFailsShowsTheRoomOnScreenAgain) {
+// A picture taken while the state list file no longer knows a code of the room on screen's list: the
+// pass reads its rooms beside the room on screen, which stays shown with its unsaved edit.
+TEST(RoomGivenBack, APictureWhileTheStateListLostACodeOfTheRoomOnScreenLeavesItShown) {
   OnScreen t;
   t.Paint();
   const Now before = NowOf(t);
   const fs::path states = t.p.program.shell.Located.MdbStatePath;
-  std::ifstream in(states, std::ios::binary);
-  std::string text, line;
-  while (std::getline(in, line))
-    if (line.find("'E612") == std::string::npos) text += line + "\n";
-  in.close();
-  std::ofstream(states, std::ios::binary | std::ios::trunc) << text;
+  fixtures::ForgetStateCode(states, "E612");
   t.p.alerts.otherwise = shell::kAlertOK;
   t.m->findChild<QAction*>("mnuLevelToBitmap(1)")->trigger();
   EXPECT_TRUE(t.Canvas()->isVisible());
