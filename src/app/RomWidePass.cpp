@@ -105,8 +105,9 @@ RomWidePassResult RunRomWidePass(Program& program, shell::Seams& seams,
       v.FirstOfRoom = k + 1 == states.size();
       if (!v.FirstOfRoom) {
         const auto item = room::ParseStateItem(states[k]);
-        v.Loaded = item && room::RoomWasRead(reader.Read(v.HeaderPc, states[k].substr(0, 4),
-                                                         static_cast<uint16_t>(item->Occurrence), false, read));
+        v.Loaded =
+            item && room::RoomWasRead(reader.Read(v.HeaderPc, states[k].substr(0, 4),
+                                                  static_cast<uint16_t>(item->Occurrence), false, read));
       }
       v.Room = v.Loaded ? &read : nullptr;
       if (v.Loaded) {
@@ -137,7 +138,8 @@ PassRoomDrawing::PassRoomDrawing(const Program& program)
 
 PassRoomDrawing::~PassRoomDrawing() = default;
 
-render::PixelBuffer PassRoomDrawing::Draw(const room::RoomWorkingSet& room, uint8_t romFeatureFlags, int zoom) {
+render::PixelBuffer PassRoomDrawing::Draw(const room::RoomWorkingSet& room, uint8_t romFeatureFlags,
+                                          int zoom) {
   const room::RoomHeader& h = room.CurrentRoomHeader;
   const uint8_t tileset = room.CurrentStateData.Tileset;
   const TilesetKey key{tileset, room::CreSetOfState(romFeatureFlags, h, room.CurrentStateData), h.Area == 6};

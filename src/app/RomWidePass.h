@@ -18,7 +18,7 @@
 namespace shell {
 struct Seams;
 struct ShellState;
-}
+}  // namespace shell
 
 namespace room {
 struct RoomWorkingSet;
@@ -35,8 +35,8 @@ struct Program;
 // One state visited. When Loaded, Room holds what the pass read of it: the header, the state list, the
 // state's record, its pointers and population labels (for pictures also its scroll table and blocks).
 struct PassStateVisit {
-  size_t RoomIndex = 0;       // place in the room list
-  std::string RoomText;       // the room list entry (the header's PC as hex)
+  size_t RoomIndex = 0;  // place in the room list
+  std::string RoomText;  // the room list entry (the header's PC as hex)
   int32_t HeaderPc = 0;
   std::string StateItem;      // the state list entry ("E5E6 Default 1"); empty when the room did not load
   bool FirstOfRoom = false;   // the room's default state, always visited first

@@ -23,7 +23,7 @@ struct RoomWindowValues {
   std::vector<std::string> MusicTrackItems, MusicControlItems;
   int MusicTrack1 = -1, MusicControl1 = -1;
   std::array<int, 2> XYScroll1{16, 16};
-  bool BgData = false;  // Layer2TypeCheck(1) "BG Data" ticked
+  bool BgData = false;             // Layer2TypeCheck(1) "BG Data" ticked
   std::array<int, 2> CountBars{};  // EnemyPLMScroll1(0) and (1)
   bool SaveWarning = false;        // "Check Unsaved Changes"
   // The level editor's scroll bars, where the user looks; none while there is no level editor.
