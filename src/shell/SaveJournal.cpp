@@ -48,6 +48,7 @@ thread_local int cutCountdown = 0;
 thread_local bool cutKills = false;
 thread_local bool putBackFails = false;
 thread_local bool removalSyncFails = false;
+thread_local bool rangeReadsFail = false;
 // The journals of images not found that this run has named in the task log already.
 thread_local std::set<std::string> namedMissing;
 
@@ -396,6 +397,8 @@ void SetCutForTests(int n, bool kill) {
 }
 
 bool& PutBackFailsForTests() { return putBackFails; }
+bool& RangeReadsFailForTests() { return rangeReadsFail; }
+
 bool& RemovalSyncFailsForTests() { return removalSyncFails; }
 
 namespace {
@@ -414,7 +417,8 @@ struct Stop {
     OldPath,     // it cannot tell the image from a later file, and names another path: kept for that path
     Changed,     // the image was changed since, inside its ranges or in its size: set aside
     ReadOnly,    // the image cannot be written: kept, and the box says what blocks the undo
-    Unsure,      // its ranges cannot be read from the image: kept, in the log
+    Unsure,      // the image was replaced while it was looked at: kept, in the log
+    RangesUnreadable,  // its ranges cannot be read from the image: kept, and the box says what to do
   } kind;
   std::string why;
   int err = 0;
@@ -579,7 +583,13 @@ struct Undo {
     spent = true;
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
-      if (!PReadWhole(rom.fd, range.offset, now)) return Stop{Stop::Unsure, "its ranges cannot be read from the image"};
+      errno = 0;
+      if (rangeReadsFail) errno = EIO;
+      if (rangeReadsFail || !PReadWhole(rom.fd, range.offset, now)) {
+        const int e = errno ? errno : EIO;
+        return Stop{Stop::RangesUnreadable,
+                    std::string("its ranges cannot be read from the image (") + std::strerror(e) + ")", e};
+      }
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] != range.before[i] && now[i] != range.after[i])
           return Stop{Stop::Changed, "the image was changed since (its bytes at file offset " +
@@ -672,6 +682,12 @@ struct Undo {
 
 constexpr const char* kNotUndone = " Last Save Not Undone";
 
+// What lets the open undo a save whose ranges cannot be read from the image, or what giving it up takes.
+std::string RangesAdvice(const Undo& u) {
+  return "Once the image can be read again (copy it to a sound disk, with the journal kept), open it again to undo "
+         "that save; or " + MoveAway(u.folder) + " (" + u.r.journal.string() + "), which gives up that undo";
+}
+
 std::string Cut(const std::filesystem::path& image) { return "The last save of " + image.string() + " was cut short"; }
 
 // The box's first sentences for a journal that is set aside, by why.
@@ -717,6 +733,14 @@ CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
       return u.Say(Outcome::LeftAlone,
                    Cut(u.image) + " and cannot be undone now: " + stop.why + ". Its journal " + u.r.journal.string() +
                        " is kept: make the image writable and open it again to undo that save.",
+                   kNotUndone);
+    case Stop::RangesUnreadable:
+      u.r.logLines.push_back(left);
+      return u.Say(Outcome::LeftAlone,
+                   Cut(u.image) + " and cannot be undone now: the bytes it wrote cannot be read from the image (" +
+                       std::strerror(stop.err) + "), so the image may hold part of that save. Its journal " +
+                       u.r.journal.string() + " is kept, and saves of the image are refused while it is there. " +
+                       RangesAdvice(u) + ".",
                    kNotUndone);
     case Stop::Unreadable: {
       u.r.logLines.push_back(left);
@@ -809,6 +833,11 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
                                              : std::string("is the journal of another file")) +
              " and could not be set aside (" + std::strerror(errno) + "): " + MoveAway(folder) + " and save again";
     }
+    case Stop::RangesUnreadable: {
+      std::string advice = RangesAdvice(u);
+      advice[0] = char(std::tolower(static_cast<unsigned char>(advice[0])));
+      return earlier + " that was cut short is still there, and " + stop->why + ": " + advice + ", then save again";
+    }
     case Stop::Missing:
     case Stop::Unsure:
       if (!u.byPath) return {};
@@ -837,8 +866,13 @@ CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::f
     if (!u.RemoveJournal())
       return u.Log(Outcome::Spent, "Journal " + u.r.journal.string() + " holds nothing more to undo, but could not be "
                                    "removed (" + std::strerror(errno) + ")");
-    return u.Say(Outcome::NothingToUndo, journal::Cut(image) + ", but the image holds none of that save's bytes: there "
-                                         "was nothing to undo.", " Last Save Cut Short");
+    // Cut before its first write, or an earlier open put its bytes back and was stopped before removing it.
+    return u.Say(Outcome::NothingToUndo,
+                 journal::Cut(image) + ", but the image holds none of that save's bytes: " +
+                     (u.UnchangedElsewhere() ? "it is as it was before that save."
+                                             : "the bytes that save would have written hold what they held before it, "
+                                               "but the image was changed elsewhere since that save."),
+                 " Last Save Cut Short");
   }
   if (!u.PutBack())
     return u.Say(Outcome::UndoCut, journal::Cut(image) + ", and putting back what it held before failed: the journal " +

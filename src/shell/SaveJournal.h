@@ -128,6 +128,8 @@ void SetCutForTests(int n, bool kill);
 bool& PutBackFailsForTests();
 // Test seam: the folder's sync after a done save's journal is removed fails (with EIO) on this thread.
 bool& RemovalSyncFailsForTests();
+// Test seam: reading a journal's ranges from the image fails (with EIO) on this thread, as on a bad sector.
+bool& RangeReadsFailForTests();
 
 }  // namespace journal
 }  // namespace shell

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <numeric>
 
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/TempDir.h"
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/SaveJournal.h"
@@ -446,19 +448,73 @@ TEST(SaveJournal, AnUnreadableJournalIsToldWithAdviceThatWorks) {
   }
 }
 
-// A save cut after its journal was in place and before its first write into the image: the box says the
-// image holds none of that save's bytes, not that a save was undone.
-TEST(SaveJournal, ACutBeforeTheFirstImageWriteSaysTheImageHoldsNoneOfIt) {
+// A journal whose image holds none of its save's bytes: a save cut before its first write into the
+// image, or an undo killed after it put the old bytes back. The box says the image is as it was before
+// that save, not that a save was undone or that there was nothing to undo.
+TEST(SaveJournal, AJournalWithNoneOfItsBytesInTheImageSaysTheImageIsAsBefore) {
+  for (const bool putBackBeforeKill : {false, true}) {
+    SCOPED_TRACE(putBackBeforeKill ? "an undo killed after its put-back" : "cut before the first image write");
+    CutImage img;
+    img.CutSave(putBackBeforeKill ? 7 : 5);
+    if (putBackBeforeKill) {
+      ASSERT_NE(img.cut, img.original);
+      const int fd = ::open(img.path.c_str(), O_WRONLY);  // in place, as the undo writes
+      ASSERT_EQ(::pwrite(fd, img.original.data(), img.original.size(), 0), ssize_t(img.original.size()));
+      ::close(fd);
+    }
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    EXPECT_EQ(r.outcome, Outcome::NothingToUndo);
+    EXPECT_EQ(r.title, " Last Save Cut Short");
+    EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                             " was cut short, but the image holds none of that save's bytes: it is as it was before "
+                             "that save.");
+    EXPECT_FALSE(fs::exists(img.Journal()));
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  }
+}
+
+// A lock the file system refuses is told with the system's reason, not as another copy writing.
+TEST(SaveJournal, ALockTheSystemRefusesGivesItsReason) {
   CutImage img;
-  img.CutSave(5);
-  ASSERT_EQ(img.cut, img.original);
+  shell::ImageLock::FlockFailsForTests(ENOLCK);
+  std::string refusal;
+  EXPECT_FALSE(img.Saves(img.path, &refusal));
+  EXPECT_EQ(refusal, "Save refused: the image " + img.path.string() + " cannot be locked (" + std::strerror(ENOLCK) +
+                         "); nothing was written.");
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_TRUE(img.Saves(img.path));
+}
+
+// A cut save whose ranges cannot be read from the image (a bad sector): a box says the image may hold part
+// of that save, and the refused save gives the same advice, which the next readable open follows.
+TEST(SaveJournal, RangesThatCannotBeReadAreToldWithAdviceThatWorks) {
+  CutImage img;
+  img.CutSave();
+  const fs::path journal = img.Journal();
+  const std::string advice = "nce the image can be read again (copy it to a sound disk, with the journal kept), open "
+                             "it again to undo that save; or move it away (" + journal.string() +
+                             "), which gives up that undo";
+  shell::journal::RangeReadsFailForTests() = true;
   const shell::CutSaveRollBack r = img.Open(img.path);
-  EXPECT_EQ(r.outcome, Outcome::NothingToUndo);
-  EXPECT_EQ(r.title, " Last Save Cut Short");
-  EXPECT_EQ(r.message,
-            "The last save of " + img.path.string() +
-                " was cut short, but the image holds none of that save's bytes: there was nothing to undo.");
-  EXPECT_FALSE(fs::exists(img.Journal()));
+  std::string refusal;
+  const bool saved = img.Saves(img.path, &refusal);
+  shell::journal::RangeReadsFailForTests() = false;
+  EXPECT_EQ(r.outcome, Outcome::LeftAlone);
+  EXPECT_EQ(r.title, " Last Save Not Undone");
+  EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                           " was cut short and cannot be undone now: the bytes it wrote cannot be read from the image "
+                           "(Input/output error), so the image may hold part of that save. Its journal " +
+                           journal.string() + " is kept, and saves of the image are refused while it is there. O" +
+                           advice + ".");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(refusal, "Save refused: the journal " + journal.string() +
+                         " of an earlier save of this image that was cut short is still there, and its ranges cannot "
+                         "be read from the image (Input/output error): o" + advice + ", then save again; nothing was "
+                         "written.");
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
+  EXPECT_TRUE(fs::exists(journal));
+
+  EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
 }
 
