@@ -415,6 +415,8 @@ struct Stop {
     OtherFile,   // the image is a later file than the one the journal was written for: set aside
     OtherImage,  // it records no birth, and names another path or size: set aside
     OldPath,     // it cannot tell the image from a later file, and names another path: kept for that path
+    Untold,      // neither it nor the file tells a birth, and the image outside its ranges is not as the save
+                 // found it (or it records no checksum of that): set aside
     Changed,     // the image was changed since, inside its ranges or in its size: set aside
     ReadOnly,    // the image cannot be written: kept, and the box says what blocks the undo
     Unsure,      // the image was replaced while it was looked at: kept, in the log
@@ -574,6 +576,15 @@ struct Undo {
     if (::fstat(rom.fd, &opened) != 0 || opened.st_dev != img.st_dev || opened.st_ino != img.st_ino ||
         uint64_t(opened.st_size) != parsed->size)
       return Stop{Stop::Unsure, "the image was replaced while it was looked at"};
+    // Path and size alone cannot tell the file from another copied to its path since: the bytes the save
+    // did not touch must be as it found them.
+    if (!parsed->birth.Known() && !BirthOf(rom.fd).Known()) {
+      if (!parsed->outside)
+        return Stop{Stop::Untold, "neither it nor the file tells a birth, and it records no checksum of the image"};
+      if (OutsideSum(rom.fd, parsed->size, parsed->ranges) != parsed->outside)
+        return Stop{Stop::Untold, "neither it nor the file tells a birth, and the image outside its ranges is not as "
+                                  "that save found it"};
+    }
     return std::nullopt;
   }
 
@@ -709,6 +720,12 @@ std::string SetAsideSaying(const Undo& u, const Stop& stop) {
       return "A save of " + u.parsed->path + " was cut short, but the file opened, " + u.image.string() +
              ", is not the file that save wrote: it was made after that save began, and that save's file is gone. "
              "The journal is not applied to it, and " + u.image.string() + " is kept as it is.";
+    case Stop::Untold:
+      return Cut(u.image) + ", but this file system tells no birth of a file, so its journal " + u.r.journal.string() +
+             " cannot tell whether " + u.image.string() + " is the file that save wrote or another put at its path "
+             "since: " + (u.parsed->outside ? "the image outside that save's bytes is not as that save found it"
+                                           : "the journal is of an older version, which records nothing to tell by") +
+             ". The journal is not applied, and " + u.image.string() + " is kept as it is.";
     case Stop::OtherImage:
       return "A save of " + u.parsed->path + " (" + std::to_string(u.parsed->size) + " bytes) was cut short, but the "
              "file opened, " + u.image.string() + ", is another image: the journal is not applied to it, and " +
@@ -822,7 +839,8 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
       return {};  // the open does not apply it here either, and it lies under another name
     case Stop::NotRegular:
     case Stop::OtherFile:
-    case Stop::OtherImage: {
+    case Stop::OtherImage:
+    case Stop::Untold: {
       // Nothing the open would apply to this file; at the save's own name, it is set aside as the open
       // would, so that the save's journal can take its place.
       if (!u.byPath) return {};

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -269,6 +270,93 @@ TEST(SaveJournal, AJournalWithoutBirthIsAppliedOnlyUnderItsPath) {
     fs::rename(other, img.path);
     EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
     EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  }
+}
+
+// The journal of the first format (no device, inode, birth or checksum of the image) of one range.
+std::vector<uint8_t> FirstFormatJournal(const fs::path& image, uint64_t size, int64_t offset,
+                                        std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  std::vector<uint8_t> j = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) j.push_back(uint8_t(v >> (8 * i)));
+  };
+  const std::string path = fs::canonical(image).native();
+  put(1, 4), put(path.size(), 4);
+  j.insert(j.end(), path.begin(), path.end());
+  put(size, 8), put(1, 4), put(uint64_t(offset), 8), put(before.size(), 4);
+  j.insert(j.end(), before.begin(), before.end());
+  j.insert(j.end(), after.begin(), after.end());
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : j) h = (h ^ b) * 0x100000001b3ull;
+  put(h, 8);
+  return j;
+}
+
+// On a file system that tells no birth of a file (ramfs), path and size cannot tell the image from
+// another version copied to its path after a cut save: the journal applies only where the bytes outside
+// its ranges are as the save found them, and one that records no checksum of them never applies.
+TEST(SaveJournal, WithoutBirthsTheBytesOutsideTheRangesTellTheFile) {
+  for (const char* how : {"the same file", "another version copied to its path", "a first-format journal"}) {
+    SCOPED_TRACE(how);
+    CutImage img;
+    const fs::path ram = img.dir / "ram";
+    fs::create_directories(ram);
+    if (::mount("none", ram.c_str(), "ramfs", 0, nullptr) != 0)
+      GTEST_SKIP() << "no file system without birth times can be mounted here (mount ramfs: " << std::strerror(errno)
+                   << "); tmpfs and ext4 record them on this kernel";
+    struct Unmount {
+      fs::path at;
+      ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{ram};
+    img.path = ram / "image.sfc";
+    fixtures::WriteFileBytes(img.path, img.original);
+    {
+      const int fd = ::open(img.path.c_str(), O_RDONLY);
+      ASSERT_FALSE(shell::journal::BirthOf(fd).Known()) << "ramfs told a birth";
+      ::close(fd);
+    }
+    const std::string first = how;
+    if (first == "a first-format journal") {
+      std::vector<uint8_t> cut = img.original;
+      std::fill(cut.begin() + 0x40, cut.begin() + 0x44, 0xEE);
+      fixtures::WriteFileBytes(img.path, cut);
+      fs::create_directories(img.Temp());
+      fixtures::WriteFileBytes(img.Journal(), FirstFormatJournal(img.path, cut.size(), 0x40,
+                                                                 std::span(img.original).subspan(0x40, 4),
+                                                                 std::span(cut).subspan(0x40, 4)));
+      img.cut = cut;
+    } else {
+      img.CutSave();
+    }
+    if (first == "the same file") {
+      EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+      continue;
+    }
+    if (first == "another version copied to its path") {
+      img.cut[0x7000] ^= 0xFF;  // another version of the image: the same size, changed outside the save's bytes
+      fs::remove(img.path);
+      fixtures::WriteFileBytes(img.path, img.cut);
+    }
+    const fs::path journal = img.Journal();
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    EXPECT_EQ(r.outcome, Outcome::SetAside);
+    EXPECT_EQ(r.title, " Last Save Not Undone");
+    const std::vector<fs::path> aside = Aside(img.Temp());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                             " was cut short, but this file system tells no birth of a file, so its journal " +
+                             journal.string() + " cannot tell whether " + img.path.string() +
+                             " is the file that save wrote or another put at its path since: " +
+                             (first == "a first-format journal"
+                                  ? "the journal is of an older version, which records nothing to tell by"
+                                  : "the image outside that save's bytes is not as that save found it") +
+                             ". The journal is not applied, and " + img.path.string() +
+                             " is kept as it is. The save's journal is set aside, never to be applied, as " +
+                             aside[0].string() + ".");
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(img.Saves(img.path));
   }
 }
 
