@@ -638,6 +638,46 @@ struct Undo {
     return true;
   }
 
+  // For a file the journal was not written for (another program saved the image by writing a new file):
+  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes.
+  std::string WhatTheFileHolds() const {
+    Fd file{::open(image.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    std::vector<std::pair<int64_t, int64_t>> runs;  // [first, last] offsets not holding their old bytes
+    for (const Range& range : parsed->ranges) {
+      std::vector<uint8_t> now(range.before.size());
+      if (file.fd < 0 || !PReadWhole(file.fd, range.offset, now))
+        return "Whether it holds part of that save cannot be told: its bytes where that save wrote cannot be read.";
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == range.before[i]) continue;
+        const int64_t at = range.offset + int64_t(i);
+        if (!runs.empty() && at >= runs.back().first && at <= runs.back().second + 1)
+          runs.back().second = std::max(runs.back().second, at);
+        else
+          runs.emplace_back(at, at);
+      }
+    }
+    if (runs.empty()) return "None of that save is in it: where that save wrote, it holds the bytes from before that save.";
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<int64_t, int64_t>> merged;
+    for (const auto& run : runs) {
+      if (!merged.empty() && run.first <= merged.back().second + 1)
+        merged.back().second = std::max(merged.back().second, run.second);
+      else
+        merged.push_back(run);
+    }
+    constexpr size_t kNamed = 8;
+    std::string where;
+    for (size_t i = 0; i < merged.size() && i < kNamed; ++i) {
+      if (i > 0) where += i + 1 == std::min(merged.size(), kNamed) && merged.size() <= kNamed ? " and " : ", ";
+      where += std::to_string(merged[i].first);
+      if (merged[i].second > merged[i].first) where += "-" + std::to_string(merged[i].second);
+    }
+    if (merged.size() > kNamed) where += " and " + std::to_string(merged.size() - kNamed) + " places more";
+    return "It may hold part of that save: where that save wrote, its bytes at file offset" +
+           std::string(merged.size() > 1 || merged[0].second > merged[0].first ? "s " : " ") + where +
+           " are not those from before that save.";
+  }
+
   // The image outside the ranges is as the save found it (a version 1 journal cannot tell).
   bool UnchangedElsewhere() const {
     return !parsed->outside || OutsideSum(rom.fd, parsed->size, parsed->ranges) == parsed->outside;
@@ -718,8 +758,9 @@ std::string SetAsideSaying(const Undo& u, const Stop& stop) {
              ", so that save cannot be undone: the image may hold part of it" + kept;
     case Stop::OtherFile:
       return "A save of " + u.parsed->path + " was cut short, but the file opened, " + u.image.string() +
-             ", is not the file that save wrote: it was made after that save began, and that save's file is gone. "
-             "The journal is not applied to it, and " + u.image.string() + " is kept as it is.";
+             ", is not the file that save wrote: it was made after that save began (another program may have saved "
+             "the image by writing a new file). " + u.WhatTheFileHolds() + " The journal is not applied to it, and " +
+             u.image.string() + " is kept as it is.";
     case Stop::Untold:
       return Cut(u.image) + ", but this file system tells no birth of a file, so its journal " + u.r.journal.string() +
              " cannot tell whether " + u.image.string() + " is the file that save wrote or another put at its path "

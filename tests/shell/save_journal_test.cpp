@@ -154,30 +154,42 @@ TEST(SaveJournal, AnImageNotFoundKeepsItsJournalUntilAnOpenFindsTheFile) {
 }
 
 // A journal whose recorded birth is not the file's (the image deleted and another file given its inode,
-// under its name or another) is never applied: it is set aside with a box naming both, whatever the new
-// file holds, and saves of the new file are accepted, also before any open.
+// under its name or another, or another program's save renaming a new file over it) is never applied: it
+// is set aside with a box naming both and whether the new file holds part of that save, and saves of the
+// new file are accepted, also before any open.
 TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
   const struct {
     const char* holds;
     bool sameName;
     bool saveFirst;
+    bool renamedOver = false;
   } cases[] = {
       {"the saved image", true, false},         {"the saved image", false, false},
       {"a byte changed elsewhere", true, true}, {"a byte changed elsewhere", false, false},
       {"the old image", true, false},           {"the old image", false, true},
+      {"eight bytes changed elsewhere", true, false, true}, {"the old image", true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.holds << (c.sameName ? ", same name" : ", another name")
-                                    << (c.saveFirst ? ", saved first" : ""));
+                                    << (c.saveFirst ? ", saved first" : "") << (c.renamedOver ? ", renamed over" : ""));
     CutImage img;
     img.CutSave();
     std::vector<uint8_t> holds = c.holds == std::string("the old image") ? img.original : img.cut;
     if (c.holds == std::string("a byte changed elsewhere")) holds[0x6000] ^= 0x5A;
-    fixtures::WriteFileBytes(img.path, holds);  // the same inode, size and device
-    Rewrite(img.Journal(), [](shell::journal::Contents& j) {
-      ASSERT_TRUE(j.birth.Known()) << "the file system tells a birth";
-      ++j.birth.value;
-    });
+    if (c.holds == std::string("eight bytes changed elsewhere"))
+      for (int i = 0; i < 8; ++i) holds[size_t(0x6000 + i)] ^= 0x5A;
+    if (c.renamedOver) {
+      // As most editors save: a new file written beside the image and renamed over it.
+      const fs::path written = img.dir / "image.sfc.new";
+      fixtures::WriteFileBytes(written, holds);
+      fs::rename(written, img.path);
+    } else {
+      fixtures::WriteFileBytes(img.path, holds);  // the same inode, size and device
+      Rewrite(img.Journal(), [](shell::journal::Contents& j) {
+        ASSERT_TRUE(j.birth.Known()) << "the file system tells a birth";
+        ++j.birth.value;
+      });
+    }
     const fs::path opened = c.sameName ? img.path : img.dir / "copied.sfc";
     if (!c.sameName) fs::rename(img.path, opened);
     if (c.saveFirst) {
@@ -192,8 +204,14 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
     EXPECT_EQ(r.title, " Last Save Not Undone");
     EXPECT_EQ(r.message, "A save of " + fs::canonical(img.dir.Path()).string() +
                              "/image.sfc was cut short, but the file opened, " + opened.string() +
-                             ", is not the file that save wrote: it was made after that save began, "
-                             "and that save's file is gone. The journal is not applied to it, and " +
+                             ", is not the file that save wrote: it was made after that save began (another "
+                             "program may have saved the image by writing a new file). " +
+                             (c.holds == std::string("the old image")
+                                  ? "None of that save is in it: where that save wrote, it holds the bytes from "
+                                    "before that save."
+                                  : "It may hold part of that save: where that save wrote, its bytes at file offsets "
+                                    "256-285 are not those from before that save.") +
+                             " The journal is not applied to it, and " +
                              opened.string() +
                              " is kept as it is. The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
