@@ -17,7 +17,9 @@
 #include <ctime>
 #include <set>
 #include <system_error>
+#include <utility>
 
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 
 namespace shell {
@@ -33,6 +35,7 @@ constexpr const char* kSuffix = ".vanto-journal";
 // A journal that can never apply is kept under this ending, which no open or save looks for.
 constexpr const char* kSetAsideSuffix = ".vanto-journal-never-applied";
 constexpr int kMaxSetAsideNameTries = 1000;
+constexpr int kMaxReadAttempts = 8;
 constexpr size_t kOutsideChunk = 1 << 20;
 // No journal of a real image comes near this; a larger file is not read.
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
@@ -49,6 +52,7 @@ thread_local bool cutKills = false;
 thread_local bool putBackFails = false;
 thread_local bool removalSyncFails = false;
 thread_local bool rangeReadsFail = false;
+thread_local std::function<void()> betweenOpenAndLock;
 // The journals of images not found that this run has named in the task log already.
 thread_local std::set<std::string> namedMissing;
 
@@ -398,6 +402,7 @@ void SetCutForTests(int n, bool kill) {
 
 bool& PutBackFailsForTests() { return putBackFails; }
 bool& RangeReadsFailForTests() { return rangeReadsFail; }
+std::function<void()>& BetweenJournalOpenAndLockForTests() { return betweenOpenAndLock; }
 
 bool& RemovalSyncFailsForTests() { return removalSyncFails; }
 
@@ -407,6 +412,8 @@ namespace {
 struct Stop {
   enum Kind {
     InUse,       // a running save holds it: left where it is, named in the log
+    Gone,        // another copy of the program removed it while it was looked at: nothing to do
+    ImageBusy,   // the image's lock cannot be had now: left where it is, named in the log
     Missing,     // the image is not found, or is not a file: kept for the open that finds it, in the log
     Unreadable,  // it cannot be read: kept, and the box says what would let it be
     NotRegular,  // something other than a journal lies at its name: set aside, so saves can write again
@@ -461,6 +468,7 @@ struct Undo {
   bool byPath = false;  // it lies under the name of the image's path
   bool spent = false;   // every byte of every range holds its old value already
   struct stat named {};  // what lies at the journal's name
+  std::optional<ImageLock> lock;
 
   Undo(const std::filesystem::path& image, const std::filesystem::path& folder)
       : image(image), folder(folder), canonical(CanonicalPath(image)) {}
@@ -519,14 +527,26 @@ struct Undo {
       const int e = errno ? errno : EIO;
       return Stop{Stop::Unreadable, std::string(what) + " (" + std::strerror(e) + ")", e};
     };
-    if (::lstat(r.journal.c_str(), &named) != 0) return unreadable("it cannot be looked at");
-    if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
-    held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) return unreadable("it cannot be read");
-    if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
-      return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
+    const Stop gone{Stop::Gone, "another copy of the program removed it meanwhile"};
     struct stat st {};
-    if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
+    // Another copy may remove the journal, or put a journal of its own save at its name, between the open
+    // and the lock: the lock must be on the file the name leads to once it is held.
+    for (int attempt = 0;; ++attempt) {
+      if (held.fd >= 0) ::close(held.fd);
+      held.fd = -1;
+      if (::lstat(r.journal.c_str(), &named) != 0) return errno == ENOENT ? gone : unreadable("it cannot be looked at");
+      if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
+      held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (held.fd < 0) return errno == ENOENT ? gone : unreadable("it cannot be read");
+      if (betweenOpenAndLock) std::exchange(betweenOpenAndLock, {})();
+      if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
+        return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
+      if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
+      struct stat now {};
+      if (st.st_nlink > 0 && ::lstat(r.journal.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        break;
+      if (attempt >= kMaxReadAttempts) return Stop{Stop::InUse, "other copies of the program keep replacing it"};
+    }
     if (st.st_size == 0) return Stop{Stop::Empty, "it is empty"};
     if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::Damaged, "it is damaged (it is too large)"};
     bytes.resize(size_t(st.st_size));
@@ -615,7 +635,11 @@ struct Undo {
   // Whether and why the open would not apply the journal: the steps above in turn.
   std::optional<Stop> Check() {
     if (auto stop = Read()) return stop;
+    // Held through the range check and the put-back, so that another copy's save cannot land between them;
+    // a command already holding it (a whole-image rewrite) is joined.
+    lock.emplace(image, std::nullopt, "the open began");
     if (auto stop = MatchImage()) return stop;
+    if (!lock->Held()) return Stop{Stop::ImageBusy, "the image cannot be locked now: " + lock->Refusal()};
     return CheckRanges();
   }
 
@@ -781,7 +805,10 @@ CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
   using Outcome = CutSaveRollBack::Outcome;
   const std::string left = "Journal " + u.r.journal.string() + " left alone: " + stop.why;
   switch (stop.kind) {
+    case Stop::Gone:
+      return u.Log(Outcome::None, "Journal " + u.r.journal.string() + " not applied: " + stop.why);
     case Stop::InUse:
+    case Stop::ImageBusy:
     case Stop::Unsure:
       return u.Log(Outcome::LeftAlone, left);
     case Stop::Missing:
@@ -869,7 +896,10 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
            folder.string() + " writable and save again";
   }
   switch (stop->kind) {
+    case Stop::Gone:
+      return {};
     case Stop::InUse:
+    case Stop::ImageBusy:
       return "another copy of the program is saving this image: save again once it is done";
     case Stop::Unreadable:
       return earlier + " " + stop->why.substr(3) + ": " + u.ReadableAdvice(*stop) + ", then save again";

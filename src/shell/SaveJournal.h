@@ -131,6 +131,8 @@ bool& PutBackFailsForTests();
 bool& RemovalSyncFailsForTests();
 // Test seam: reading a journal's ranges from the image fails (with EIO) on this thread, as on a bad sector.
 bool& RangeReadsFailForTests();
+// Test seam: run once on this thread between the open of a journal and its lock, as a slow open would.
+std::function<void()>& BetweenJournalOpenAndLockForTests();
 
 }  // namespace journal
 }  // namespace shell

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
@@ -622,6 +623,41 @@ TEST(SaveJournal, RangesThatCannotBeReadAreToldWithAdviceThatWorks) {
 
   EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+}
+
+// An open that finds the journal of a save cut before its first write, while another copy of the program
+// saves the same records (removing that spent journal, placing and removing its own at the same name)
+// between the open of the journal and its lock: the open finds the journal gone, puts nothing back, says
+// nothing was undone, and the other copy's save stays whole.
+TEST(SaveJournal, AnOpenRacingAnotherCopysSaveNeverUndoesThatSave) {
+  CutImage img;
+  img.CutSave(5);
+  ASSERT_EQ(img.cut, img.original);
+  bool otherSaved = false;
+  shell::journal::BetweenJournalOpenAndLockForTests() = [&] {
+    std::thread other([&] {  // another copy: its own locks and seams
+      shell::ImageWriteBatch batch(img.path);
+      for (auto [pc, n, v] :
+           {std::tuple{0x100, 11, 0xAA}, std::tuple{0x104, 26, 0xBB}, std::tuple{0x2000, 300, 0xCC}}) {
+        auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+        if (rom) rom->Write(pc, std::vector<uint8_t>(size_t(n), uint8_t(v))), rom->Flush();
+      }
+      otherSaved = batch.Finish();
+    });
+    other.join();
+  };
+  const shell::CutSaveRollBack r = img.Open(img.path);
+  shell::journal::BetweenJournalOpenAndLockForTests() = {};
+  ASSERT_TRUE(otherSaved);
+  EXPECT_EQ(r.outcome, Outcome::None);
+  EXPECT_TRUE(r.message.empty()) << r.message;
+  EXPECT_TRUE(Logged(r, "another copy of the program removed it meanwhile"));
+  std::vector<uint8_t> saved = img.original;
+  std::fill_n(saved.begin() + 0x100, 11, 0xAA);
+  std::fill_n(saved.begin() + 0x104, 26, 0xBB);
+  std::fill_n(saved.begin() + 0x2000, 300, 0xCC);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), saved);
+  EXPECT_FALSE(fs::exists(img.Journal()));
 }
 
 // Twenty journals of images that are gone lie beside a save: the save is accepted, each stale journal
