@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -31,6 +32,7 @@ constexpr useconds_t kRetryMicroseconds = 2000;
 thread_local std::vector<std::unique_ptr<ImageLock::Entry>> heldLocks;
 
 std::atomic<int> pauseWhileHeldMs{0};
+thread_local int flockFails = 0;
 
 std::filesystem::path& ReplacementSlot() {
   static std::filesystem::path replacement;
@@ -56,6 +58,10 @@ int OpenForLock(const std::filesystem::path& image) {
 
 bool LockWithin(int fd, std::chrono::steady_clock::duration wait) {
   const auto until = std::chrono::steady_clock::now() + wait;
+  if (flockFails != 0) {
+    errno = std::exchange(flockFails, 0);
+    return false;
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) return false;
     ::usleep(kRetryMicroseconds);
@@ -66,6 +72,8 @@ bool LockWithin(int fd, std::chrono::steady_clock::duration wait) {
 }  // namespace
 
 void ImageLock::PauseWhileHeldForTests(int milliseconds) { pauseWhileHeldMs = milliseconds; }
+
+void ImageLock::FlockFailsForTests(int err) { flockFails = err; }
 
 void ImageLock::ReplaceBeforeLockForTests(const std::filesystem::path& replacement) {
   ReplacementSlot() = replacement;
@@ -114,8 +122,11 @@ ImageLock::ImageLock(const std::filesystem::path& image, std::optional<platform:
     replacement.clear();
   }
   if (!LockWithin(fd, kWaitForOtherCopy)) {
+    const int err = errno;
     ::close(fd);
-    refusal_ = "another copy of the program has been writing this image for over a second; try again once it is done";
+    refusal_ = err == EWOULDBLOCK || err == EINTR
+                   ? "another copy of the program has been writing this image for over a second; try again once it is done"
+                   : "the image " + image.string() + " cannot be locked (" + std::strerror(err) + ")";
     return;
   }
   // Held: but a rename over the path while it was waited for leaves the lock on a file no one opens.

@@ -43,6 +43,8 @@ class ImageLock {
   // ... and the next one renames `replacement` over the image after opening it and before locking it,
   // as another copy of the program rewriting the image would.
   static void ReplaceBeforeLockForTests(const std::filesystem::path& replacement);
+  // ... and the next flock of this thread fails with `err`, as on a file system that cannot lock.
+  static void FlockFailsForTests(int err);
 
   struct Entry;
 

@@ -17,7 +17,9 @@
 #include <ctime>
 #include <set>
 #include <system_error>
+#include <utility>
 
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 
 namespace shell {
@@ -33,6 +35,7 @@ constexpr const char* kSuffix = ".vanto-journal";
 // A journal that can never apply is kept under this ending, which no open or save looks for.
 constexpr const char* kSetAsideSuffix = ".vanto-journal-never-applied";
 constexpr int kMaxSetAsideNameTries = 1000;
+constexpr int kMaxReadAttempts = 8;
 constexpr size_t kOutsideChunk = 1 << 20;
 // No journal of a real image comes near this; a larger file is not read.
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
@@ -48,6 +51,8 @@ thread_local int cutCountdown = 0;
 thread_local bool cutKills = false;
 thread_local bool putBackFails = false;
 thread_local bool removalSyncFails = false;
+thread_local bool rangeReadsFail = false;
+thread_local std::function<void()> betweenOpenAndLock;
 // The journals of images not found that this run has named in the task log already.
 thread_local std::set<std::string> namedMissing;
 
@@ -396,6 +401,9 @@ void SetCutForTests(int n, bool kill) {
 }
 
 bool& PutBackFailsForTests() { return putBackFails; }
+bool& RangeReadsFailForTests() { return rangeReadsFail; }
+std::function<void()>& BetweenJournalOpenAndLockForTests() { return betweenOpenAndLock; }
+
 bool& RemovalSyncFailsForTests() { return removalSyncFails; }
 
 namespace {
@@ -404,6 +412,8 @@ namespace {
 struct Stop {
   enum Kind {
     InUse,       // a running save holds it: left where it is, named in the log
+    Gone,        // another copy of the program removed it while it was looked at: nothing to do
+    ImageBusy,   // the image's lock cannot be had now: left where it is, named in the log
     Missing,     // the image is not found, or is not a file: kept for the open that finds it, in the log
     Unreadable,  // it cannot be read: kept, and the box says what would let it be
     NotRegular,  // something other than a journal lies at its name: set aside, so saves can write again
@@ -412,9 +422,12 @@ struct Stop {
     OtherFile,   // the image is a later file than the one the journal was written for: set aside
     OtherImage,  // it records no birth, and names another path or size: set aside
     OldPath,     // it cannot tell the image from a later file, and names another path: kept for that path
+    Untold,      // neither it nor the file tells a birth, and the image outside its ranges is not as the save
+                 // found it (or it records no checksum of that): set aside
     Changed,     // the image was changed since, inside its ranges or in its size: set aside
     ReadOnly,    // the image cannot be written: kept, and the box says what blocks the undo
-    Unsure,      // its ranges cannot be read from the image: kept, in the log
+    Unsure,      // the image was replaced while it was looked at: kept, in the log
+    RangesUnreadable,  // its ranges cannot be read from the image: kept, and the box says what to do
   } kind;
   std::string why;
   int err = 0;
@@ -455,6 +468,7 @@ struct Undo {
   bool byPath = false;  // it lies under the name of the image's path
   bool spent = false;   // every byte of every range holds its old value already
   struct stat named {};  // what lies at the journal's name
+  std::optional<ImageLock> lock;
 
   Undo(const std::filesystem::path& image, const std::filesystem::path& folder)
       : image(image), folder(folder), canonical(CanonicalPath(image)) {}
@@ -513,14 +527,26 @@ struct Undo {
       const int e = errno ? errno : EIO;
       return Stop{Stop::Unreadable, std::string(what) + " (" + std::strerror(e) + ")", e};
     };
-    if (::lstat(r.journal.c_str(), &named) != 0) return unreadable("it cannot be looked at");
-    if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
-    held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held.fd < 0) return unreadable("it cannot be read");
-    if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
-      return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
+    const Stop gone{Stop::Gone, "another copy of the program removed it meanwhile"};
     struct stat st {};
-    if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
+    // Another copy may remove the journal, or put a journal of its own save at its name, between the open
+    // and the lock: the lock must be on the file the name leads to once it is held.
+    for (int attempt = 0;; ++attempt) {
+      if (held.fd >= 0) ::close(held.fd);
+      held.fd = -1;
+      if (::lstat(r.journal.c_str(), &named) != 0) return errno == ENOENT ? gone : unreadable("it cannot be looked at");
+      if (!S_ISREG(named.st_mode)) return Stop{Stop::NotRegular, "it is " + WhatIs(named.st_mode)};
+      held.fd = ::open(r.journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (held.fd < 0) return errno == ENOENT ? gone : unreadable("it cannot be read");
+      if (betweenOpenAndLock) std::exchange(betweenOpenAndLock, {})();
+      if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
+        return Stop{Stop::InUse, "a save of the image is still writing it (another copy of the program may be saving)"};
+      if (::fstat(held.fd, &st) != 0) return unreadable("it cannot be read");
+      struct stat now {};
+      if (st.st_nlink > 0 && ::lstat(r.journal.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        break;
+      if (attempt >= kMaxReadAttempts) return Stop{Stop::InUse, "other copies of the program keep replacing it"};
+    }
     if (st.st_size == 0) return Stop{Stop::Empty, "it is empty"};
     if (uint64_t(st.st_size) > kMaxJournalBytes) return Stop{Stop::Damaged, "it is damaged (it is too large)"};
     bytes.resize(size_t(st.st_size));
@@ -570,6 +596,15 @@ struct Undo {
     if (::fstat(rom.fd, &opened) != 0 || opened.st_dev != img.st_dev || opened.st_ino != img.st_ino ||
         uint64_t(opened.st_size) != parsed->size)
       return Stop{Stop::Unsure, "the image was replaced while it was looked at"};
+    // Path and size alone cannot tell the file from another copied to its path since: the bytes the save
+    // did not touch must be as it found them.
+    if (!parsed->birth.Known() && !BirthOf(rom.fd).Known()) {
+      if (!parsed->outside)
+        return Stop{Stop::Untold, "neither it nor the file tells a birth, and it records no checksum of the image"};
+      if (OutsideSum(rom.fd, parsed->size, parsed->ranges) != parsed->outside)
+        return Stop{Stop::Untold, "neither it nor the file tells a birth, and the image outside its ranges is not as "
+                                  "that save found it"};
+    }
     return std::nullopt;
   }
 
@@ -579,7 +614,13 @@ struct Undo {
     spent = true;
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
-      if (!PReadWhole(rom.fd, range.offset, now)) return Stop{Stop::Unsure, "its ranges cannot be read from the image"};
+      errno = 0;
+      if (rangeReadsFail) errno = EIO;
+      if (rangeReadsFail || !PReadWhole(rom.fd, range.offset, now)) {
+        const int e = errno ? errno : EIO;
+        return Stop{Stop::RangesUnreadable,
+                    std::string("its ranges cannot be read from the image (") + std::strerror(e) + ")", e};
+      }
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] != range.before[i] && now[i] != range.after[i])
           return Stop{Stop::Changed, "the image was changed since (its bytes at file offset " +
@@ -594,7 +635,11 @@ struct Undo {
   // Whether and why the open would not apply the journal: the steps above in turn.
   std::optional<Stop> Check() {
     if (auto stop = Read()) return stop;
+    // Held through the range check and the put-back, so that another copy's save cannot land between them;
+    // a command already holding it (a whole-image rewrite) is joined.
+    lock.emplace(image, std::nullopt, "the open began");
     if (auto stop = MatchImage()) return stop;
+    if (!lock->Held()) return Stop{Stop::ImageBusy, "the image cannot be locked now: " + lock->Refusal()};
     return CheckRanges();
   }
 
@@ -615,6 +660,46 @@ struct Undo {
     }
     SyncFolder(folder);
     return true;
+  }
+
+  // For a file the journal was not written for (another program saved the image by writing a new file):
+  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes.
+  std::string WhatTheFileHolds() const {
+    Fd file{::open(image.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    std::vector<std::pair<int64_t, int64_t>> runs;  // [first, last] offsets not holding their old bytes
+    for (const Range& range : parsed->ranges) {
+      std::vector<uint8_t> now(range.before.size());
+      if (file.fd < 0 || !PReadWhole(file.fd, range.offset, now))
+        return "Whether it holds part of that save cannot be told: its bytes where that save wrote cannot be read.";
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == range.before[i]) continue;
+        const int64_t at = range.offset + int64_t(i);
+        if (!runs.empty() && at >= runs.back().first && at <= runs.back().second + 1)
+          runs.back().second = std::max(runs.back().second, at);
+        else
+          runs.emplace_back(at, at);
+      }
+    }
+    if (runs.empty()) return "None of that save is in it: where that save wrote, it holds the bytes from before that save.";
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<int64_t, int64_t>> merged;
+    for (const auto& run : runs) {
+      if (!merged.empty() && run.first <= merged.back().second + 1)
+        merged.back().second = std::max(merged.back().second, run.second);
+      else
+        merged.push_back(run);
+    }
+    constexpr size_t kNamed = 8;
+    std::string where;
+    for (size_t i = 0; i < merged.size() && i < kNamed; ++i) {
+      if (i > 0) where += i + 1 == std::min(merged.size(), kNamed) && merged.size() <= kNamed ? " and " : ", ";
+      where += std::to_string(merged[i].first);
+      if (merged[i].second > merged[i].first) where += "-" + std::to_string(merged[i].second);
+    }
+    if (merged.size() > kNamed) where += " and " + std::to_string(merged.size() - kNamed) + " places more";
+    return "It may hold part of that save: where that save wrote, its bytes at file offset" +
+           std::string(merged.size() > 1 || merged[0].second > merged[0].first ? "s " : " ") + where +
+           " are not those from before that save.";
   }
 
   // The image outside the ranges is as the save found it (a version 1 journal cannot tell).
@@ -672,6 +757,12 @@ struct Undo {
 
 constexpr const char* kNotUndone = " Last Save Not Undone";
 
+// What lets the open undo a save whose ranges cannot be read from the image, or what giving it up takes.
+std::string RangesAdvice(const Undo& u) {
+  return "Once the image can be read again (copy it to a sound disk, with the journal kept), open it again to undo "
+         "that save; or " + MoveAway(u.folder) + " (" + u.r.journal.string() + "), which gives up that undo";
+}
+
 std::string Cut(const std::filesystem::path& image) { return "The last save of " + image.string() + " was cut short"; }
 
 // The box's first sentences for a journal that is set aside, by why.
@@ -691,8 +782,15 @@ std::string SetAsideSaying(const Undo& u, const Stop& stop) {
              ", so that save cannot be undone: the image may hold part of it" + kept;
     case Stop::OtherFile:
       return "A save of " + u.parsed->path + " was cut short, but the file opened, " + u.image.string() +
-             ", is not the file that save wrote: it was made after that save began, and that save's file is gone. "
-             "The journal is not applied to it, and " + u.image.string() + " is kept as it is.";
+             ", is not the file that save wrote: it was made after that save began (another program may have saved "
+             "the image by writing a new file). " + u.WhatTheFileHolds() + " The journal is not applied to it, and " +
+             u.image.string() + " is kept as it is.";
+    case Stop::Untold:
+      return Cut(u.image) + ", but this file system tells no birth of a file, so its journal " + u.r.journal.string() +
+             " cannot tell whether " + u.image.string() + " is the file that save wrote or another put at its path "
+             "since: " + (u.parsed->outside ? "the image outside that save's bytes is not as that save found it"
+                                           : "the journal is of an older version, which records nothing to tell by") +
+             ". The journal is not applied, and " + u.image.string() + " is kept as it is.";
     case Stop::OtherImage:
       return "A save of " + u.parsed->path + " (" + std::to_string(u.parsed->size) + " bytes) was cut short, but the "
              "file opened, " + u.image.string() + ", is another image: the journal is not applied to it, and " +
@@ -707,7 +805,10 @@ CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
   using Outcome = CutSaveRollBack::Outcome;
   const std::string left = "Journal " + u.r.journal.string() + " left alone: " + stop.why;
   switch (stop.kind) {
+    case Stop::Gone:
+      return u.Log(Outcome::None, "Journal " + u.r.journal.string() + " not applied: " + stop.why);
     case Stop::InUse:
+    case Stop::ImageBusy:
     case Stop::Unsure:
       return u.Log(Outcome::LeftAlone, left);
     case Stop::Missing:
@@ -717,6 +818,14 @@ CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
       return u.Say(Outcome::LeftAlone,
                    Cut(u.image) + " and cannot be undone now: " + stop.why + ". Its journal " + u.r.journal.string() +
                        " is kept: make the image writable and open it again to undo that save.",
+                   kNotUndone);
+    case Stop::RangesUnreadable:
+      u.r.logLines.push_back(left);
+      return u.Say(Outcome::LeftAlone,
+                   Cut(u.image) + " and cannot be undone now: the bytes it wrote cannot be read from the image (" +
+                       std::strerror(stop.err) + "), so the image may hold part of that save. Its journal " +
+                       u.r.journal.string() + " is kept, and saves of the image are refused while it is there. " +
+                       RangesAdvice(u) + ".",
                    kNotUndone);
     case Stop::Unreadable: {
       u.r.logLines.push_back(left);
@@ -787,7 +896,10 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
            folder.string() + " writable and save again";
   }
   switch (stop->kind) {
+    case Stop::Gone:
+      return {};
     case Stop::InUse:
+    case Stop::ImageBusy:
       return "another copy of the program is saving this image: save again once it is done";
     case Stop::Unreadable:
       return earlier + " " + stop->why.substr(3) + ": " + u.ReadableAdvice(*stop) + ", then save again";
@@ -798,7 +910,8 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
       return {};  // the open does not apply it here either, and it lies under another name
     case Stop::NotRegular:
     case Stop::OtherFile:
-    case Stop::OtherImage: {
+    case Stop::OtherImage:
+    case Stop::Untold: {
       // Nothing the open would apply to this file; at the save's own name, it is set aside as the open
       // would, so that the save's journal can take its place.
       if (!u.byPath) return {};
@@ -808,6 +921,11 @@ std::string ClearForSave(const std::filesystem::path& image, const std::filesyst
              (stop->kind == Stop::NotRegular ? "is " + WhatIs(u.named.st_mode) + ", not a journal,"
                                              : std::string("is the journal of another file")) +
              " and could not be set aside (" + std::strerror(errno) + "): " + MoveAway(folder) + " and save again";
+    }
+    case Stop::RangesUnreadable: {
+      std::string advice = RangesAdvice(u);
+      advice[0] = char(std::tolower(static_cast<unsigned char>(advice[0])));
+      return earlier + " that was cut short is still there, and " + stop->why + ": " + advice + ", then save again";
     }
     case Stop::Missing:
     case Stop::Unsure:
@@ -837,8 +955,13 @@ CutSaveRollBack RollBackCutSave(const std::filesystem::path& image, const std::f
     if (!u.RemoveJournal())
       return u.Log(Outcome::Spent, "Journal " + u.r.journal.string() + " holds nothing more to undo, but could not be "
                                    "removed (" + std::strerror(errno) + ")");
-    return u.Say(Outcome::NothingToUndo, journal::Cut(image) + ", but the image holds none of that save's bytes: there "
-                                         "was nothing to undo.", " Last Save Cut Short");
+    // Cut before its first write, or an earlier open put its bytes back and was stopped before removing it.
+    return u.Say(Outcome::NothingToUndo,
+                 journal::Cut(image) + ", but the image holds none of that save's bytes: " +
+                     (u.UnchangedElsewhere() ? "it is as it was before that save."
+                                             : "the bytes that save would have written hold what they held before it, "
+                                               "but the image was changed elsewhere since that save."),
+                 " Last Save Cut Short");
   }
   if (!u.PutBack())
     return u.Say(Outcome::UndoCut, journal::Cut(image) + ", and putting back what it held before failed: the journal " +

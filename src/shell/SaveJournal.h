@@ -12,7 +12,8 @@
 // The open finds the journal of an image by the hash of its path, or else by its device and inode
 // among the journals in the folder (the image renamed, moved within its file system, or opened through
 // a hard link), reading only their headers. A journal is applied only to the file it was written for:
-// its birth must match, or, where it records none, the image must be at its path. One that can never
+// its birth must match, or, where it records none, the image must be at its path; where neither it nor the
+// file tells a birth, the image outside its ranges must also be as the save found it. One that can never
 // apply is set aside under a name that says so; one whose image is not found is kept under its name.
 #include <cstdint>
 #include <filesystem>
@@ -128,6 +129,10 @@ void SetCutForTests(int n, bool kill);
 bool& PutBackFailsForTests();
 // Test seam: the folder's sync after a done save's journal is removed fails (with EIO) on this thread.
 bool& RemovalSyncFailsForTests();
+// Test seam: reading a journal's ranges from the image fails (with EIO) on this thread, as on a bad sector.
+bool& RangeReadsFailForTests();
+// Test seam: run once on this thread between the open of a journal and its lock, as a slow open would.
+std::function<void()>& BetweenJournalOpenAndLockForTests();
 
 }  // namespace journal
 }  // namespace shell

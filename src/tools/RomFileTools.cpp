@@ -178,11 +178,11 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
 }
 
 std::string AddHeader(shell::ShellState& s) {
-  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header added - " + why;
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Add Header began");
   if (!lock.Held()) return "No Header added - " + NotLocked(lock);
+  shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
   Bytes out(kCopierHeaderBytes, 0xFF);
@@ -193,11 +193,11 @@ std::string AddHeader(shell::ShellState& s) {
 }
 
 std::string RemoveHeader(shell::ShellState& s) {
-  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header removed - " + why;
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Remove Header began");
   if (!lock.Held()) return "No Header removed - " + NotLocked(lock);
+  shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
   if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
@@ -211,10 +211,10 @@ std::string ResetChecksum(shell::ShellState& s) {
   const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
   if (how == shell::ImageRewrite::No)
     return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
-  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is read
   // Held through the write in place too, whose batch joins it.
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Reset Checksum began");
   if (!lock.Held()) return "CheckSum not reset - " + NotLocked(lock);
+  shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);

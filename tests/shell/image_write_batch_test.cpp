@@ -384,8 +384,9 @@ TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
     EXPECT_EQ(r.title, " Last Save Not Undone");
     const std::string said[] = {
         "A save of " + img.path.string() + " was cut short, but the file opened, " + image.string() +
-            ", is not the file that save wrote: it was made after that save began, and that save's file is gone. The "
-            "journal is not applied to it, and " + image.string() + " is kept as it is.",
+            ", is not the file that save wrote: it was made after that save began (another program may have saved the "
+            "image by writing a new file). None of that save is in it: where that save wrote, it holds the bytes from "
+            "before that save. The journal is not applied to it, and " + image.string() + " is kept as it is.",
         "The last save of " + image.string() + " was cut short, but its journal " + journal.string() +
             " is damaged (its checksum does not match), so that save cannot be undone: the image may hold part of it "
             "and is kept as it is now.",

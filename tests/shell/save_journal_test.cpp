@@ -4,16 +4,20 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "fixtures/CutSave.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/TempDir.h"
+#include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/SaveJournal.h"
@@ -151,30 +155,42 @@ TEST(SaveJournal, AnImageNotFoundKeepsItsJournalUntilAnOpenFindsTheFile) {
 }
 
 // A journal whose recorded birth is not the file's (the image deleted and another file given its inode,
-// under its name or another) is never applied: it is set aside with a box naming both, whatever the new
-// file holds, and saves of the new file are accepted, also before any open.
+// under its name or another, or another program's save renaming a new file over it) is never applied: it
+// is set aside with a box naming both and whether the new file holds part of that save, and saves of the
+// new file are accepted, also before any open.
 TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
   const struct {
     const char* holds;
     bool sameName;
     bool saveFirst;
+    bool renamedOver = false;
   } cases[] = {
       {"the saved image", true, false},         {"the saved image", false, false},
       {"a byte changed elsewhere", true, true}, {"a byte changed elsewhere", false, false},
       {"the old image", true, false},           {"the old image", false, true},
+      {"eight bytes changed elsewhere", true, false, true}, {"the old image", true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.holds << (c.sameName ? ", same name" : ", another name")
-                                    << (c.saveFirst ? ", saved first" : ""));
+                                    << (c.saveFirst ? ", saved first" : "") << (c.renamedOver ? ", renamed over" : ""));
     CutImage img;
     img.CutSave();
     std::vector<uint8_t> holds = c.holds == std::string("the old image") ? img.original : img.cut;
     if (c.holds == std::string("a byte changed elsewhere")) holds[0x6000] ^= 0x5A;
-    fixtures::WriteFileBytes(img.path, holds);  // the same inode, size and device
-    Rewrite(img.Journal(), [](shell::journal::Contents& j) {
-      ASSERT_TRUE(j.birth.Known()) << "the file system tells a birth";
-      ++j.birth.value;
-    });
+    if (c.holds == std::string("eight bytes changed elsewhere"))
+      for (int i = 0; i < 8; ++i) holds[size_t(0x6000 + i)] ^= 0x5A;
+    if (c.renamedOver) {
+      // As most editors save: a new file written beside the image and renamed over it.
+      const fs::path written = img.dir / "image.sfc.new";
+      fixtures::WriteFileBytes(written, holds);
+      fs::rename(written, img.path);
+    } else {
+      fixtures::WriteFileBytes(img.path, holds);  // the same inode, size and device
+      Rewrite(img.Journal(), [](shell::journal::Contents& j) {
+        ASSERT_TRUE(j.birth.Known()) << "the file system tells a birth";
+        ++j.birth.value;
+      });
+    }
     const fs::path opened = c.sameName ? img.path : img.dir / "copied.sfc";
     if (!c.sameName) fs::rename(img.path, opened);
     if (c.saveFirst) {
@@ -189,8 +205,14 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
     EXPECT_EQ(r.title, " Last Save Not Undone");
     EXPECT_EQ(r.message, "A save of " + fs::canonical(img.dir.Path()).string() +
                              "/image.sfc was cut short, but the file opened, " + opened.string() +
-                             ", is not the file that save wrote: it was made after that save began, "
-                             "and that save's file is gone. The journal is not applied to it, and " +
+                             ", is not the file that save wrote: it was made after that save began (another "
+                             "program may have saved the image by writing a new file). " +
+                             (c.holds == std::string("the old image")
+                                  ? "None of that save is in it: where that save wrote, it holds the bytes from "
+                                    "before that save."
+                                  : "It may hold part of that save: where that save wrote, its bytes at file offsets "
+                                    "256-285 are not those from before that save.") +
+                             " The journal is not applied to it, and " +
                              opened.string() +
                              " is kept as it is. The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
@@ -267,6 +289,93 @@ TEST(SaveJournal, AJournalWithoutBirthIsAppliedOnlyUnderItsPath) {
     fs::rename(other, img.path);
     EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
     EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  }
+}
+
+// The journal of the first format (no device, inode, birth or checksum of the image) of one range.
+std::vector<uint8_t> FirstFormatJournal(const fs::path& image, uint64_t size, int64_t offset,
+                                        std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  std::vector<uint8_t> j = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) j.push_back(uint8_t(v >> (8 * i)));
+  };
+  const std::string path = fs::canonical(image).native();
+  put(1, 4), put(path.size(), 4);
+  j.insert(j.end(), path.begin(), path.end());
+  put(size, 8), put(1, 4), put(uint64_t(offset), 8), put(before.size(), 4);
+  j.insert(j.end(), before.begin(), before.end());
+  j.insert(j.end(), after.begin(), after.end());
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : j) h = (h ^ b) * 0x100000001b3ull;
+  put(h, 8);
+  return j;
+}
+
+// On a file system that tells no birth of a file (ramfs), path and size cannot tell the image from
+// another version copied to its path after a cut save: the journal applies only where the bytes outside
+// its ranges are as the save found them, and one that records no checksum of them never applies.
+TEST(SaveJournal, WithoutBirthsTheBytesOutsideTheRangesTellTheFile) {
+  for (const char* how : {"the same file", "another version copied to its path", "a first-format journal"}) {
+    SCOPED_TRACE(how);
+    CutImage img;
+    const fs::path ram = img.dir / "ram";
+    fs::create_directories(ram);
+    if (::mount("none", ram.c_str(), "ramfs", 0, nullptr) != 0)
+      GTEST_SKIP() << "no file system without birth times can be mounted here (mount ramfs: " << std::strerror(errno)
+                   << "); tmpfs and ext4 record them on this kernel";
+    struct Unmount {
+      fs::path at;
+      ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{ram};
+    img.path = ram / "image.sfc";
+    fixtures::WriteFileBytes(img.path, img.original);
+    {
+      const int fd = ::open(img.path.c_str(), O_RDONLY);
+      ASSERT_FALSE(shell::journal::BirthOf(fd).Known()) << "ramfs told a birth";
+      ::close(fd);
+    }
+    const std::string first = how;
+    if (first == "a first-format journal") {
+      std::vector<uint8_t> cut = img.original;
+      std::fill(cut.begin() + 0x40, cut.begin() + 0x44, 0xEE);
+      fixtures::WriteFileBytes(img.path, cut);
+      fs::create_directories(img.Temp());
+      fixtures::WriteFileBytes(img.Journal(), FirstFormatJournal(img.path, cut.size(), 0x40,
+                                                                 std::span(img.original).subspan(0x40, 4),
+                                                                 std::span(cut).subspan(0x40, 4)));
+      img.cut = cut;
+    } else {
+      img.CutSave();
+    }
+    if (first == "the same file") {
+      EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+      continue;
+    }
+    if (first == "another version copied to its path") {
+      img.cut[0x7000] ^= 0xFF;  // another version of the image: the same size, changed outside the save's bytes
+      fs::remove(img.path);
+      fixtures::WriteFileBytes(img.path, img.cut);
+    }
+    const fs::path journal = img.Journal();
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    EXPECT_EQ(r.outcome, Outcome::SetAside);
+    EXPECT_EQ(r.title, " Last Save Not Undone");
+    const std::vector<fs::path> aside = Aside(img.Temp());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                             " was cut short, but this file system tells no birth of a file, so its journal " +
+                             journal.string() + " cannot tell whether " + img.path.string() +
+                             " is the file that save wrote or another put at its path since: " +
+                             (first == "a first-format journal"
+                                  ? "the journal is of an older version, which records nothing to tell by"
+                                  : "the image outside that save's bytes is not as that save found it") +
+                             ". The journal is not applied, and " + img.path.string() +
+                             " is kept as it is. The save's journal is set aside, never to be applied, as " +
+                             aside[0].string() + ".");
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(img.Saves(img.path));
   }
 }
 
@@ -446,20 +555,109 @@ TEST(SaveJournal, AnUnreadableJournalIsToldWithAdviceThatWorks) {
   }
 }
 
-// A save cut after its journal was in place and before its first write into the image: the box says the
-// image holds none of that save's bytes, not that a save was undone.
-TEST(SaveJournal, ACutBeforeTheFirstImageWriteSaysTheImageHoldsNoneOfIt) {
+// A journal whose image holds none of its save's bytes: a save cut before its first write into the
+// image, or an undo killed after it put the old bytes back. The box says the image is as it was before
+// that save, not that a save was undone or that there was nothing to undo.
+TEST(SaveJournal, AJournalWithNoneOfItsBytesInTheImageSaysTheImageIsAsBefore) {
+  for (const bool putBackBeforeKill : {false, true}) {
+    SCOPED_TRACE(putBackBeforeKill ? "an undo killed after its put-back" : "cut before the first image write");
+    CutImage img;
+    img.CutSave(putBackBeforeKill ? 7 : 5);
+    if (putBackBeforeKill) {
+      ASSERT_NE(img.cut, img.original);
+      const int fd = ::open(img.path.c_str(), O_WRONLY);  // in place, as the undo writes
+      ASSERT_EQ(::pwrite(fd, img.original.data(), img.original.size(), 0), ssize_t(img.original.size()));
+      ::close(fd);
+    }
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    EXPECT_EQ(r.outcome, Outcome::NothingToUndo);
+    EXPECT_EQ(r.title, " Last Save Cut Short");
+    EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                             " was cut short, but the image holds none of that save's bytes: it is as it was before "
+                             "that save.");
+    EXPECT_FALSE(fs::exists(img.Journal()));
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  }
+}
+
+// A lock the file system refuses is told with the system's reason, not as another copy writing.
+TEST(SaveJournal, ALockTheSystemRefusesGivesItsReason) {
+  CutImage img;
+  shell::ImageLock::FlockFailsForTests(ENOLCK);
+  std::string refusal;
+  EXPECT_FALSE(img.Saves(img.path, &refusal));
+  EXPECT_EQ(refusal, "Save refused: the image " + img.path.string() + " cannot be locked (" + std::strerror(ENOLCK) +
+                         "); nothing was written.");
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_TRUE(img.Saves(img.path));
+}
+
+// A cut save whose ranges cannot be read from the image (a bad sector): a box says the image may hold part
+// of that save, and the refused save gives the same advice, which the next readable open follows.
+TEST(SaveJournal, RangesThatCannotBeReadAreToldWithAdviceThatWorks) {
+  CutImage img;
+  img.CutSave();
+  const fs::path journal = img.Journal();
+  const std::string advice = "nce the image can be read again (copy it to a sound disk, with the journal kept), open "
+                             "it again to undo that save; or move it away (" + journal.string() +
+                             "), which gives up that undo";
+  shell::journal::RangeReadsFailForTests() = true;
+  const shell::CutSaveRollBack r = img.Open(img.path);
+  std::string refusal;
+  const bool saved = img.Saves(img.path, &refusal);
+  shell::journal::RangeReadsFailForTests() = false;
+  EXPECT_EQ(r.outcome, Outcome::LeftAlone);
+  EXPECT_EQ(r.title, " Last Save Not Undone");
+  EXPECT_EQ(r.message, "The last save of " + img.path.string() +
+                           " was cut short and cannot be undone now: the bytes it wrote cannot be read from the image "
+                           "(Input/output error), so the image may hold part of that save. Its journal " +
+                           journal.string() + " is kept, and saves of the image are refused while it is there. O" +
+                           advice + ".");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(refusal, "Save refused: the journal " + journal.string() +
+                         " of an earlier save of this image that was cut short is still there, and its ranges cannot "
+                         "be read from the image (Input/output error): o" + advice + ", then save again; nothing was "
+                         "written.");
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
+  EXPECT_TRUE(fs::exists(journal));
+
+  EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+}
+
+// An open that finds the journal of a save cut before its first write, while another copy of the program
+// saves the same records (removing that spent journal, placing and removing its own at the same name)
+// between the open of the journal and its lock: the open finds the journal gone, puts nothing back, says
+// nothing was undone, and the other copy's save stays whole.
+TEST(SaveJournal, AnOpenRacingAnotherCopysSaveNeverUndoesThatSave) {
   CutImage img;
   img.CutSave(5);
   ASSERT_EQ(img.cut, img.original);
+  bool otherSaved = false;
+  shell::journal::BetweenJournalOpenAndLockForTests() = [&] {
+    std::thread other([&] {  // another copy: its own locks and seams
+      shell::ImageWriteBatch batch(img.path);
+      for (auto [pc, n, v] :
+           {std::tuple{0x100, 11, 0xAA}, std::tuple{0x104, 26, 0xBB}, std::tuple{0x2000, 300, 0xCC}}) {
+        auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+        if (rom) rom->Write(pc, std::vector<uint8_t>(size_t(n), uint8_t(v))), rom->Flush();
+      }
+      otherSaved = batch.Finish();
+    });
+    other.join();
+  };
   const shell::CutSaveRollBack r = img.Open(img.path);
-  EXPECT_EQ(r.outcome, Outcome::NothingToUndo);
-  EXPECT_EQ(r.title, " Last Save Cut Short");
-  EXPECT_EQ(r.message,
-            "The last save of " + img.path.string() +
-                " was cut short, but the image holds none of that save's bytes: there was nothing to undo.");
+  shell::journal::BetweenJournalOpenAndLockForTests() = {};
+  ASSERT_TRUE(otherSaved);
+  EXPECT_EQ(r.outcome, Outcome::None);
+  EXPECT_TRUE(r.message.empty()) << r.message;
+  EXPECT_TRUE(Logged(r, "another copy of the program removed it meanwhile"));
+  std::vector<uint8_t> saved = img.original;
+  std::fill_n(saved.begin() + 0x100, 11, 0xAA);
+  std::fill_n(saved.begin() + 0x104, 26, 0xBB);
+  std::fill_n(saved.begin() + 0x2000, 300, 0xCC);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), saved);
   EXPECT_FALSE(fs::exists(img.Journal()));
-  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
 }
 
 // Twenty journals of images that are gone lie beside a save: the save is accepted, each stale journal

@@ -122,13 +122,13 @@ void PatchCommands::Failed(const std::string& what) {
 PatchBackup PatchCommands::Backup(bool ipsForm, std::optional<shell::ImageLock>& lock,
                                   const std::optional<platform::FileIdentity>& began) {
   shell::ShellState& s = w_.program().shell;
-  shell::UndoCutSave(s, s.RomPath);  // a save cut short is undone before the image is backed up and patched
   // Another copy of the program writing the image meanwhile would be mixed into the patch or lost.
   lock.emplace(s.RomPath, began, "the patch began");
   if (!lock->Held()) {
     Failed(lock->Refusal() + "; nothing was written");
     return {{}, 0, "not locked"};
   }
+  shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is backed up
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
     return {{}, 0, "no temp folder"};
