@@ -123,6 +123,7 @@ std::optional<RomOpenResult> PrepareRomOpen(const std::filesystem::path& program
   RomOpenResult r;
   r.RomPath = path;
   r.RomBase = probe.RomBase;
+  r.length = probe.length;
   r.info = ReadRomBanks(*rom);
   // The locators work on the path given; a scratch state keeps the editor's own as it is.
   shell::ShellState scratch;
@@ -169,6 +170,7 @@ void Commit(app::Program& program, RomOpenResult& r) {
   // What a whole rewrite of this image killed before its end left beside it.
   platform::RemoveLeftoverWrite(r.RomPath);
   s.RomBase = r.RomBase;
+  shell::RememberImageLayout(r.RomPath, r.length);
   s.RomBaseName = r.RomBaseName;
   s.RomFolder = r.RomFolder;
   s.Located = r.Located;

@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "room/RomOpenInfo.h"
 #include "shell/FileHelpers.h"
+#include "shell/ImageLayout.h"
 #include "shell/LocatedPaths.h"
 #include "shell/RomFile.h"
 
@@ -29,9 +30,7 @@ inline constexpr int64_t kMinimumRomData = kScrollPlmBankPc + 1;
 inline constexpr int kTilesetCount = 29;
 
 // (file length And $FFF) + 1: 1 without a copier header, 513 with one.
-constexpr int16_t RomBaseForLength(int64_t length) {
-  return static_cast<int16_t>((length & 0xFFF) + 1);
-}
+constexpr int16_t RomBaseForLength(int64_t length) { return shell::RomBaseOfLength(length); }
 
 enum class RomRefusal {
   None,
@@ -78,6 +77,7 @@ constexpr bool CreSetListEnabled(uint8_t flags) {
 struct RomOpenResult {
   std::filesystem::path RomPath;
   int16_t RomBase = 1;
+  int64_t length = 0;  // the file's size as it was read: what the session's positions are built on
   RomOpenInfo info;
   std::string RomBaseName;
   std::filesystem::path RomFolder;

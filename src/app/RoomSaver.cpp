@@ -22,6 +22,7 @@
 #include "room/ScrambleTable.h"
 #include "room/ScrollTableExtent.h"
 #include "room/StateWalk.h"
+#include "shell/ImageLayout.h"
 #include "shell/HexText.h"
 #include "shell/Addresses.h"
 #include "shell/CompressionBridge.h"
@@ -1121,6 +1122,17 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
     if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::ScrollPlmOnly;
+    return r;
+  }
+  // Every position below counts from the header the image had when it was opened here: read through
+  // another, the checks themselves would mislead. The batch asks again under the image's lock.
+  if (const std::string why = shell::ImageLayoutChanged(program.shell.RomPath); !why.empty()) {
+    const std::string text = "Save refused: " + why + shell::AfterLayoutRefusal();
+    program.shell.log.LogLine(text);
+    program.shell.alerts.ShowNotice(" Save Failed", text);
+    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
+    SaveRoomResult r;
+    r.Outcome = SaveRoomOutcome::WriteFailed;
     return r;
   }
   // The state record's level pointer is written as the records hold theirs; a room read through a

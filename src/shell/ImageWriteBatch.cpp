@@ -15,6 +15,7 @@
 
 #include "platform/lunar/Lunar.h"
 #include "shell/FileHelpers.h"
+#include "shell/ImageLayout.h"
 #include "shell/ImageLock.h"
 #include "shell/RomFile.h"
 
@@ -247,6 +248,11 @@ bool ImageWriteBatch::Commit(Journal& j) {
   const ImageLock lock(j.path, platform::FileIdentity{j.device, j.inode}, "the save began");
   if (!lock.Held()) {
     refusal_ = std::string(kRefused) + lock.Refusal() + kNothingWritten;
+    return false;
+  }
+  // The save's positions hold only on the size and header the image had when it was opened here.
+  if (const std::string why = ImageLayoutChanged(j.path); !why.empty()) {
+    refusal_ = std::string(kRefused) + why + AfterLayoutRefusal();
     return false;
   }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves

@@ -9,6 +9,7 @@
 #include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageLayout.h"
 #include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
@@ -44,6 +45,13 @@ std::string Unwritable(const shell::ShellState& s) {
 
 // Why the image's lock could not be had, to follow the command's " - ".
 std::string NotLocked(const shell::ImageLock& lock) { return lock.Refusal() + "; nothing was written"; }
+
+// Under the lock: why the image's positions no longer hold, to follow the command's " - "; empty when
+// they do.
+std::string LayoutChanged(const shell::ShellState& s) {
+  const std::string why = shell::ImageLayoutChanged(s.RomPath);
+  return why.empty() ? why : why + shell::AfterLayoutRefusal();
+}
 
 std::optional<Bytes> ReadWhole(const fs::path& p) {
   shell::FileBytes f = shell::ReadFileBounded(p, kMaxImageBytes);
@@ -183,12 +191,14 @@ std::string AddHeader(shell::ShellState& s) {
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Add Header began");
   if (!lock.Held()) return "No Header added - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
+  if (const std::string why = LayoutChanged(s); !why.empty()) return "No Header added - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
   Bytes out(kCopierHeaderBytes, 0xFF);
   out.insert(out.end(), file->begin(), file->end());
   if (const std::string why = WriteImage(s, out); !why.empty()) return "No Header added - " + why;
   s.RomBase = kCopierHeaderBytes + 1;
+  shell::RememberImageLayout(s.RomPath);  // this copy's own header: its positions now count it
   return "Added Header to " + Short(s.RomPath);
 }
 
@@ -198,12 +208,14 @@ std::string RemoveHeader(shell::ShellState& s) {
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Remove Header began");
   if (!lock.Held()) return "No Header removed - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
+  if (const std::string why = LayoutChanged(s); !why.empty()) return "No Header removed - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
   if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
   const std::span<const uint8_t> rest(file->data() + kCopierHeaderBytes, file->size() - kCopierHeaderBytes);
   if (const std::string why = WriteImage(s, rest); !why.empty()) return "No Header removed - " + why;
   s.RomBase = 1;
+  shell::RememberImageLayout(s.RomPath);
   return "Removed Header from " + Short(s.RomPath);
 }
 
@@ -215,6 +227,7 @@ std::string ResetChecksum(shell::ShellState& s) {
   const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Reset Checksum began");
   if (!lock.Held()) return "CheckSum not reset - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
+  if (const std::string why = LayoutChanged(s); !why.empty()) return "CheckSum not reset - " + why;
   auto file = ReadWhole(s.RomPath);
   if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
   const size_t head = static_cast<size_t>(s.RomBase - 1);
@@ -237,6 +250,7 @@ std::string ResetChecksum(shell::ShellState& s) {
   } else if (const std::string why = WriteImage(s, f); !why.empty()) {
     return "CheckSum not reset - " + why;
   }
+  shell::RememberImageLayout(s.RomPath);  // a new file at the path, of the same size and header
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
@@ -255,6 +269,8 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
       problem = "No banks added - the ROM is not a whole number of banks";
     return problem.empty() ? static_cast<int64_t>(file->size() - head) / kBankBytes : 0;
   };
+  // Its banks are counted from this copy's header: on a file another program changed they mean nothing.
+  if (const std::string why = LayoutChanged(s); !why.empty()) return "No banks added - " + why;
   const int64_t asked = banks(ReadWhole(s.RomPath));
   if (!problem.empty()) return problem;
   if (asked >= kMaxExpandBanks) return kRefused;
@@ -262,6 +278,7 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   // Answered: the image is read again under its lock, as the question may have let another copy write it.
   const shell::ImageLock lock(s.RomPath, began, "Expand ROM began");
   if (!lock.Held()) return "No banks added - " + NotLocked(lock);
+  if (const std::string why = LayoutChanged(s); !why.empty()) return "No banks added - " + why;
   auto file = ReadWhole(s.RomPath);
   const int64_t n = banks(file);
   if (!problem.empty()) return problem;
@@ -272,6 +289,7 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
     file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);
   }
   if (const std::string why = WriteImage(s, *file); !why.empty()) return "No banks added - " + why;
+  shell::RememberImageLayout(s.RomPath);
   return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
 }
 

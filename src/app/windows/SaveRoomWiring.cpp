@@ -1,5 +1,6 @@
 #include "app/windows/SaveRoomWiring.h"
 
+#include "shell/ImageLayout.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RuntimeFolders.h"
 
@@ -138,6 +139,9 @@ void WireSaveRoom(shell::MainWindow& w) {
     w.program().shell.alerts.ShowNotice(" Save Failed", text);
   });
   QObject::connect(&w, &QObject::destroyed, [] { shell::ImageWriteBatch::SetRefusedNotice({}); });
+  // A write that finds the image saved by rename elsewhere, at the same size and header, goes on and says so.
+  shell::SetImageReplacedNotice([&w](const std::string& text) { w.program().shell.log.LogLine(text); });
+  QObject::connect(&w, &QObject::destroyed, [] { shell::SetImageReplacedNotice({}); });
   // And every save done whose journal's removal could not be synced to disk.
   shell::journal::SetSyncNotice([&w](const std::string& caption, const std::string& text) {
     w.program().shell.log.LogLine(text);

@@ -16,6 +16,7 @@
 #include "shell/CutSaveUndo.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageLayout.h"
 #include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
@@ -129,6 +130,12 @@ PatchBackup PatchCommands::Backup(bool ipsForm, std::optional<shell::ImageLock>&
     return {{}, 0, "not locked"};
   }
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is backed up
+  if (const std::string why = shell::ImageLayoutChanged(s.RomPath); !why.empty()) {
+    lastFailure_ = "Patch not applied: " + why + shell::AfterLayoutRefusal();
+    s.log.LogLine(lastFailure_);
+    lock.reset();
+    return {{}, 0, "layout changed"};
+  }
   if (!shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
     Failed("the folder Files/temp could not be made, so the image was not backed up");
     return {{}, 0, "no temp folder"};
@@ -291,6 +298,8 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
   }
   // In place, the batch joins the lock.
   const bool ok = inPlace ? ApplyIpsInPlace(patch) : ApplyIps(patch);
+  // This copy's own patch, or the image put back: the file at the path is what its positions are on now.
+  shell::RememberImageLayout(w_.program().shell.RomPath);
   lock.reset();
   if (ok && first)
     Applied(patch, PatchKind::Ips);
@@ -455,6 +464,7 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   // The lock is held from the backup through the run, which this program waits out whole, to any
   // putting back; the assembler and what it starts never get its open.
   const bool ok = RunAssembler(assembler, asmFile, backup, title, text);
+  shell::RememberImageLayout(rom);
   lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.

@@ -16,6 +16,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/ImageLayout.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
@@ -207,6 +208,8 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ec);
   if (ec) return Refuse(w, LaunchOutcome::Refused, "the image could not be copied to " + copy.string());
+  // The room's positions in the copy are those of the image as it was opened.
+  shell::RememberCopyLayout(copy, s.RomPath);
 
   if (!SaveRoomInto(w, copy))
     s.log.LogLine("Test room: the room was not saved into the copy; it starts as the image holds it");

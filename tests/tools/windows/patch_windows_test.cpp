@@ -20,6 +20,7 @@
 
 #include "fixtures/DemoProgram.h"
 #include "fixtures/ImageLockedElsewhere.h"
+#include "shell/ImageLayout.h"
 #include "shell/ImageWriteBatch.h"
 #include "tools/PatchBackup.h"
 #include "tools/ProcessGroup.h"
@@ -145,8 +146,10 @@ TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackA
   EXPECT_EQ(main().mnuApplyLastPatch->text().toStdString(), "Reapply demo.IPS");
   EXPECT_EQ(ReapplyTag(), "1");
 
-  // Reapply: a backup of the second form, then the same patch again.
+  // Reapply: a backup of the second form, then the same patch again. The image put back by hand has
+  // another size: as with any other program's change, it is taken once it is opened again.
   fixtures::WriteFileBytes(p.image, unchanged);
+  shell::RememberImageLayout(p.image);
   main().mnuApplyLastPatch->trigger();
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), changed);
   ASSERT_EQ(Backups().size(), 2u);

@@ -1,0 +1,90 @@
+// Saves through the program as main() builds it on the demo image when another copy of the program
+// gave the image a header since it was opened here: refused with a box, nothing written, the edits on
+// screen; this copy's own header and Expand ROM never refuse its saves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "app/windows/MainWindow.h"
+#include "editing/TileClipboard.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/DemoProgram.h"
+#include "shell/DataLocator.h"
+#include "tools/RomFileTools.h"
+
+namespace {
+
+// One stroke of the brush on the canvas.
+void Paint(fixtures::DemoProgram& p, uint16_t tile = 0x0123) {
+  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+  ASSERT_NE(canvas, nullptr);
+  editing::BeginBrush(p.program.clipboard, 1, 1);
+  p.program.clipboard.Clip.ClipTiles[0] = tile;
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &e);
+  }
+  ASSERT_TRUE(p.program.room.RoomChanged);
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+}
+
+TEST(ImageLayoutWindow, SaveRoomAfterAnotherCopyAddedAHeaderIsRefusedWithABoxAndWritesNothing) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  Paint(p);
+  // Another copy of the program, with the image open as it was, adds a header.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    shell::ShellState other;
+    other.RomPath = p.image;
+    shell::GetRomBaseName(other);
+    shell::GetRomFolder(other);
+    ::_exit(tools::AddHeader(other).rfind("Added Header to ", 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<uint8_t> headered = fixtures::ReadFileBytes(p.image);
+
+  m.mnuSaveRoom->trigger();
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), headered);
+  const std::string why = "another program changed the size or header of the image " + p.image.string() +
+                          " since it was opened here";
+  const std::string tail =
+      "; nothing was written. The unsaved edits stay on screen; opening the image again reads it as it is now "
+      "and drops them.";
+  ASSERT_TRUE(Has(p.alerts.texts, why)) << (p.alerts.texts.empty() ? "no box" : p.alerts.texts.back());
+  EXPECT_TRUE(Has(p.alerts.texts, tail));
+  EXPECT_TRUE(p.program.room.RoomChanged);  // the edits stay on screen
+}
+
+TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnHeaderAndExpandRomIsAccepted) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  uint16_t tile = 0x0120;
+  for (QAction* own : {m.mnuAddRemoveHeader[0], m.mnuExpandRom}) {
+    SCOPED_TRACE(own->objectName().toStdString());
+    own->trigger();
+    const std::vector<uint8_t> rewritten = fixtures::ReadFileBytes(p.image);
+    Paint(p, ++tile);
+    m.mnuSaveRoom->trigger();
+    EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
+    EXPECT_NE(fixtures::ReadFileBytes(p.image), rewritten);
+    EXPECT_FALSE(Has(p.alerts.texts, "another program changed"));
+  }
+  EXPECT_EQ(p.program.shell.RomBase, 513);
+}
+
+}  // namespace
