@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/windows/MainWindow.h"
@@ -85,6 +87,41 @@ TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnHeaderAndExpandRomIsAccepted) {
     EXPECT_FALSE(Has(p.alerts.texts, "another program changed"));
   }
   EXPECT_EQ(p.program.shell.RomBase, 513);
+}
+
+// This copy's own IPS patch that grows the image by a bank: the layout is taken from the file it wrote,
+// so the Save Room after it is accepted.
+TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnPatchThatGrowsTheImageIsAccepted) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  const size_t size = fixtures::ReadFileBytes(p.image).size();
+  // One run of $8000 bytes of $FF from the image's end.
+  const std::vector<uint8_t> ips = {'P', 'A', 'T', 'C', 'H', static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                                    static_cast<uint8_t>(size), 0, 0, 0x80, 0x00, 0xFF, 'E', 'O', 'F'};
+  const std::filesystem::path patch = p.dir.Path() / "grow.ips";
+  fixtures::WriteFileBytes(patch, ips);
+  std::vector<std::string> outcomes;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != "PatchOutcome") return;
+    outcomes.push_back(box->text().toStdString());
+    box->accept();
+  });
+  closer.start();
+  p.dialogs->answers.push_back(QString::fromStdString(patch.string()));
+  m.mnuIPSPatcher[1]->trigger();
+  closer.stop();
+  ASSERT_EQ(fixtures::ReadFileBytes(p.image).size(), size + 0x8000) << (outcomes.empty() ? "" : outcomes.back());
+
+  const std::vector<uint8_t> patched = fixtures::ReadFileBytes(p.image);
+  Paint(p);
+  m.mnuSaveRoom->trigger();
+  EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
+  EXPECT_NE(fixtures::ReadFileBytes(p.image), patched);
+  EXPECT_FALSE(Has(p.alerts.texts, "another program changed"));
 }
 
 }  // namespace
