@@ -145,6 +145,25 @@ TEST_F(TestRoomTest, CtrlEStartsTheEmulatorOnAPatchedCopyAndLeavesTheImageAndThe
   EXPECT_EQ(copy[0x11ECA], imageBefore[0x11ECA]);  // the maps are not revealed
 }
 
+// This copy's own Add Header, then Ctrl+E: the save into the copy is checked against the copy as it
+// was made, headered as the image now is, and goes in.
+TEST_F(TestRoomTest, AfterThisCopysOwnAddHeaderTheSaveIntoTheCopyGoesIn) {
+  main().mnuAddRemoveHeader[0]->trigger();
+  ASSERT_EQ(program().shell.RomBase, 513);
+  const int32_t block = Hover(40, 40);
+  program().room.Layer1[static_cast<size_t>(block) + 1] = 0x8123;
+  program().room.RoomChanged = true;
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+  const std::vector<uint8_t> copy = fixtures::ReadFileBytes(Copy());
+  ASSERT_EQ(copy.size(), image.size());
+  const auto level = 512 + static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back());
+  EXPECT_FALSE(std::equal(copy.begin() + level, copy.begin() + level + 0x200, image.begin() + level));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_FALSE(Logged("another program changed"));
+}
+
 // The save into the copy works from a copy of the room on screen: an FX field typed, a tileset colour
 // changed, a scroll value and a block painted, none of them saved, go into the copy, and afterwards
 // every window shows them as before, the image is untouched, and each window's own save writes them.
