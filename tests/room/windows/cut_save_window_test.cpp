@@ -19,20 +19,6 @@
 
 namespace {
 
-// One stroke of the brush on the canvas.
-void Paint(fixtures::DemoProgram& p) {
-  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
-  ASSERT_NE(canvas, nullptr);
-  editing::BeginBrush(p.program.clipboard, 1, 1);
-  p.program.clipboard.Clip.ClipTiles[0] = 0x0123;
-  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &e);
-  }
-  ASSERT_TRUE(p.program.room.RoomChanged);
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
@@ -59,7 +45,7 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  Paint(p);
+  p.Paint();
 
   std::filesystem::path journal;
   KillASaveRoomPartWay(p, m, journal);
@@ -88,7 +74,7 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWith
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  Paint(p);
+  p.Paint();
   std::filesystem::path journal;
   KillASaveRoomPartWay(p, m, journal);
   if (HasFatalFailure()) return;
@@ -116,7 +102,7 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWith
   EXPECT_FALSE(std::filesystem::exists(journal));
   ASSERT_EQ(p.program.shell.RomPath, p.image);
 
-  Paint(p);
+  p.Paint();
   m.mnuSaveRoom->trigger();
   EXPECT_FALSE(p.program.room.RoomChanged);
   EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
@@ -136,7 +122,7 @@ TEST(CutSaveWindow, ADamagedJournalIsSetAsideAtStartUpAndTheNextSaveIsAccepted) 
                                       "cannot be undone: the image may hold part of it and is kept as it is now."));
   EXPECT_FALSE(std::filesystem::exists(journal));
   const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  Paint(p);
+  p.Paint();
   m.mnuSaveRoom->trigger();
   EXPECT_NE(fixtures::ReadFileBytes(p.image), before);
   EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
@@ -183,7 +169,7 @@ TEST(CutSaveWindow, OpenLastOfARenamedImageKeepsItsJournalAndOpenRomOfTheNewName
   EXPECT_FALSE(std::filesystem::exists(journal));
   ASSERT_EQ(p.program.shell.RomPath, renamed);
 
-  Paint(p);
+  p.Paint();
   m.mnuSaveRoom->trigger();
   EXPECT_FALSE(p.program.room.RoomChanged);
   EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));

@@ -21,20 +21,6 @@
 
 namespace {
 
-// One stroke of the brush on the canvas.
-void Paint(fixtures::DemoProgram& p, uint16_t tile = 0x0123) {
-  auto* canvas = p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
-  ASSERT_NE(canvas, nullptr);
-  editing::BeginBrush(p.program.clipboard, 1, 1);
-  p.program.clipboard.Clip.ClipTiles[0] = tile;
-  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, QPointF(20, 20), canvas->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &e);
-  }
-  ASSERT_TRUE(p.program.room.RoomChanged);
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
@@ -43,7 +29,7 @@ TEST(ImageLayoutWindow, SaveRoomAfterAnotherCopyAddedAHeaderIsRefusedWithABoxAnd
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
-  Paint(p);
+  p.Paint();
   // Another copy of the program, with the image open as it was, adds a header.
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -80,7 +66,7 @@ TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnHeaderAndExpandRomIsAccepted) {
     SCOPED_TRACE(own->objectName().toStdString());
     own->trigger();
     const std::vector<uint8_t> rewritten = fixtures::ReadFileBytes(p.image);
-    Paint(p, ++tile);
+    p.Paint(++tile);
     m.mnuSaveRoom->trigger();
     EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
     EXPECT_NE(fixtures::ReadFileBytes(p.image), rewritten);
@@ -117,7 +103,7 @@ TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnPatchThatGrowsTheImageIsAccepte
   ASSERT_EQ(fixtures::ReadFileBytes(p.image).size(), size + 0x8000) << (outcomes.empty() ? "" : outcomes.back());
 
   const std::vector<uint8_t> patched = fixtures::ReadFileBytes(p.image);
-  Paint(p);
+  p.Paint();
   m.mnuSaveRoom->trigger();
   EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
   EXPECT_NE(fixtures::ReadFileBytes(p.image), patched);

@@ -54,16 +54,7 @@ struct OnScreen {
     std::ifstream in(p.image, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  void Paint() {
-    editing::BeginBrush(p.program.clipboard, 1, 1);
-    p.program.clipboard.Clip.ClipTiles[0] = 0x0123;
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, QPointF(20, 20), Canvas()->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Canvas(), &e);
-    }
-    ASSERT_TRUE(ws().RoomChanged);
-  }
+  void Paint() { p.Paint(); }
   int32_t LevelPc() {
     const room::RoomStateData& d = ws().CurrentStateData;
     return shell::PointerToPc(p.program.shell, d.LevelDataLo(), d.LevelDataHi(), d.LevelDataBank());
