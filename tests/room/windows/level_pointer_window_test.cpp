@@ -80,6 +80,14 @@ struct ScrambledDemo {
   void WriteTable(const room::ScrambleTable& t) {
     p.dir.Write("Files/Custom/demo/Data/Encryption.vqx", std::span<const uint8_t>(t));
   }
+  // Starts the program on the plain image with `t` as its table file, the debug section shown.
+  shell::MainWindow& StartWith(const room::ScrambleTable& t) {
+    WriteTable(t);
+    p.WriteFirstStartSettings();
+    shell::MainWindow& m = p.Start();
+    m.RevealDebugSection();
+    return m;
+  }
   // The user's hex edit of bit 2 at PC 0.
   void SetFeatureBit(bool on) {
     auto bytes = Bytes();
@@ -284,10 +292,7 @@ TEST(LevelPointerWindows, EncryptThenDecryptWithBitTwoUntouchedRefusesSavesBetwe
 TEST(LevelPointerWindows, EncryptWithBitTwoClearRefusesSaveUntilTheBitIsSetThenWritesOnlyTheRoomsOwnRecords) {
   ScrambledDemo t;
   const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kHallDefault], t.plain[kStore]);
-  t.WriteTable(table);
-  t.p.WriteFirstStartSettings();
-  shell::MainWindow& m = t.p.Start();
-  m.RevealDebugSection();
+  shell::MainWindow& m = t.StartWith(table);
   room::RoomWorkingSet& ws = t.p.program.room;
   ASSERT_EQ(t.p.program.romInfo.LevelKeys, table);
   ASSERT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
@@ -351,10 +356,7 @@ TEST(LevelPointerWindows, EncryptWithBitTwoClearRefusesSaveUntilTheBitIsSetThenW
 TEST(LevelPointerWindows, ARoomPickedWhileTheBitDisagreesSavesOnlyOnceLoadedAgain) {
   ScrambledDemo t;
   const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kHallDefault], t.plain[kStore]);
-  t.WriteTable(table);
-  t.p.WriteFirstStartSettings();
-  shell::MainWindow& m = t.p.Start();
-  m.RevealDebugSection();
+  shell::MainWindow& m = t.StartWith(table);
   room::RoomWorkingSet& ws = t.p.program.room;
   m.MDBCombo->setCurrentIndex(1);
   ASSERT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
