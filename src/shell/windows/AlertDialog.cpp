@@ -1,12 +1,13 @@
 #include "shell/windows/AlertDialog.h"
 
+#include "shell/windows/FitTexts.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <vector>
@@ -26,52 +27,6 @@ int Px(int twips) {
 void Place(QWidget* w, const AlertRect& r) {
   w->setGeometry(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
   w->setVisible(r.visible);
-}
-
-// A word wider than the label (a file's path) would be cut at the label's edge: it may break after a
-// separator (only after a "/" in `pathsOnly`), and where a piece between them is still too wide, after
-// any character.
-QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width, bool pathsOnly) {
-  static const QChar kBreak(0x200B);  // zero-width space: a place to break, drawn as nothing
-  QString out;
-  QString word;
-  auto flush = [&] {
-    if (metrics.horizontalAdvance(word) <= width) {
-      out += word;
-    } else {
-      QString piece;
-      for (const QChar c : word) {
-        piece += c;
-        const bool separator = c == u'/' || (!pathsOnly && (c == u'\\' || c == u'_' || c == u'.' || c == u'-'));
-        if (separator || metrics.horizontalAdvance(piece + c) > width) {
-          out += piece;
-          out += kBreak;
-          piece.clear();
-        }
-      }
-      out += piece;
-    }
-    word.clear();
-  };
-  for (const QChar c : text) {
-    if (c.isSpace()) {
-      flush();
-      out += c;
-    } else {
-      word += c;
-    }
-  }
-  flush();
-  return out;
-}
-
-// The widest word of the texts that holds a "/", in pixels: a path.
-int WidestPath(const QStringList& texts, const QFontMetrics& metrics) {
-  int widest = 0;
-  for (const QString& text : texts)
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-      if (word.contains(u'/')) widest = std::max(widest, metrics.horizontalAdvance(word));
-  return widest;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int width) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -54,6 +55,64 @@ std::vector<QWidget*> Children(QWidget& container) {
 }
 
 }  // namespace
+
+// The line breaker may break a word after a "/" or a "-" even where the whole word would fit on a line of
+// its own: inside a path, that splits a folder's name. So a path (a word with a "/") is glued (a word
+// joiner between its characters) and breaks only where we allow it: a word wider than the label may break
+// after a separator (only after a "/" in `pathsOnly`), and where a piece between them is still too wide,
+// after any character.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width, bool pathsOnly) {
+  static const QChar kBreak(0x200B);  // zero-width space: a place to break, drawn as nothing
+  static const QChar kJoin(0x2060);   // word joiner: no break here, drawn as nothing
+  QString out;
+  QString word;
+  auto glued = [&word](const QString& piece) {
+    if (!word.contains(u'/')) return piece;
+    QString g;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+      if (i > 0 && !piece[i].isLowSurrogate()) g += kJoin;
+      g += piece[i];
+    }
+    return g;
+  };
+  auto flush = [&] {
+    if (metrics.horizontalAdvance(word) <= width) {
+      out += glued(word);
+    } else {
+      QString piece;
+      for (const QChar c : word) {
+        piece += c;
+        const bool separator = c == u'/' || (!pathsOnly && (c == u'\\' || c == u'_' || c == u'.' || c == u'-'));
+        if (separator || metrics.horizontalAdvance(piece + c) > width) {
+          out += glued(piece);
+          out += kBreak;
+          piece.clear();
+        }
+      }
+      out += glued(piece);
+    }
+    word.clear();
+  };
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      flush();
+      out += c;
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+// The widest word of the texts that holds a "/", in pixels: a path.
+int WidestPath(const QStringList& texts, const QFontMetrics& metrics) {
+  int widest = 0;
+  for (const QString& text : texts)
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      if (word.contains(u'/')) widest = std::max(widest, metrics.horizontalAdvance(word));
+  return widest;
+}
 
 QSize TextNeed(const QWidget& w) {
   if (const auto* label = qobject_cast<const QLabel*>(&w)) {
@@ -218,6 +277,28 @@ int MessageBoxWidest(const QScreen& screen) {
   return w <= 1024 ? w : std::min(w - 480, 1000);
 }
 
+// A message box whose text names a path: as wide as its longest path, up to the widest the box makes
+// itself, and a path breaks only where BreakableWords lets it (never inside a folder's name).
+void FitMessageBoxPaths(QMessageBox& box, const QScreen& screen) {
+  const QMargins m = box.layout()->contentsMargins();
+  int beside = 0;  // the icon and the gap after it
+  if (const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); icon && !icon->isHidden())
+    beside = icon->sizeHint().width() + box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+  const int most = MessageBoxWidest(screen) - m.left() - m.right() - std::max(beside, 0);
+  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+    auto* label = box.findChild<QLabel*>(QLatin1String(name));
+    if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
+    QString plain = label->text();
+    plain.remove(QChar(0x200B));
+    plain.remove(QChar(0x2060));
+    const int widest = WidestPath({plain}, label->fontMetrics());
+    if (widest == 0) continue;
+    const int width = std::max(1, std::min(widest + 2, most));
+    label->setMinimumWidth(std::max(label->minimumWidth(), width));
+    label->setText(BreakableWords(plain, label->fontMetrics(), width, true));
+  }
+}
+
 }  // namespace
 
 int TitleNeed(const QWidget& window) {
@@ -245,6 +326,7 @@ void FitWindow(QWidget& window) {
   // box makes itself (it wraps its text to that): a row wider still would reach past the box's edge
   // and take its buttons out of view.
   if (auto* box = qobject_cast<QMessageBox*>(&window); box && box->layout() && screen) {
+    FitMessageBoxPaths(*box, *screen);
     if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
       const QMargins m = box->layout()->contentsMargins();
       const int row = std::min(fit.width(), MessageBoxWidest(*screen)) - m.left() - m.right();

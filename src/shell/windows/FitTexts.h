@@ -3,11 +3,23 @@
 // the design's sizes are minimums; a control whose text needs more room grows, and the controls after
 // it on its row, or below it, move along so that nothing overlaps.
 #include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QFontMetrics;
 
 class QObject;
 class QWidget;
 
 namespace shell {
+
+// `text` marked for a label `width` pixels wide: a path (a word with a "/") breaks nowhere when it fits,
+// else only after a "/" (or, with !pathsOnly, after one of \ _ . -), and where a piece between them is
+// still too wide, after any character. The marks are drawn as nothing.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width, bool pathsOnly);
+
+// The widest word of `texts` that holds a "/" (a path), in pixels; 0 without one.
+int WidestPath(const QStringList& texts, const QFontMetrics& metrics);
 
 // The size `w`'s text needs (labels, check boxes, buttons); an empty size for other controls.
 QSize TextNeed(const QWidget& w);

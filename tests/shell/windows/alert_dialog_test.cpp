@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "fixtures/TextsFit.h"
 #include "shell/windows/AlertDialog.h"
 
 namespace {
 
+using fixtures::Plain;
 using shell::MsgboxForm;
 
 QPushButton* Button(MsgboxForm& f, const char* name) {
@@ -136,9 +138,7 @@ TEST(MsgboxForm, ALongPathInANoticeIsShownWhole) {
                                                           label->text());
     EXPECT_LE(drawn.width(), label->width()) << text;
     EXPECT_GE(label->height(), drawn.height()) << text;
-    QString shown = label->text();
-    shown.remove(QChar(0x200B));
-    EXPECT_EQ(shown.toStdString(), text) << "nothing is dropped";
+    EXPECT_EQ(Plain(label->text()).toStdString(), text) << "nothing is dropped";
   }
 }
 
@@ -157,10 +157,14 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
   const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
   std::string huge;
   while (int(huge.size()) * 4 < screen * 2) huge += "/folder_of_many_names";
+  // A path of many short folders offers the line breaker a place after every "/" and "-": it stands on
+  // one line all the same, also where it is narrower than the dialog's own width.
   const struct {
     std::string path;
     bool fits;
   } cases[] = {{"/work/main/build/Files/temp/54feb606e771fe09_20261217_061510.vanto-journal-never-applied", true},
+               {"/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc", true},
+               {"/tmp/look81/demo.sfc", true},
                {huge + "/image.sfc", false}};
   for (const auto& c : cases) {
     alerts.ShowNotice(" Last Save Not Undone", "The save's journal is set aside, never to be applied, as " + c.path +
@@ -169,10 +173,13 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
     auto* label = f.findChild<QLabel*>("DescLabel(0)");
     const int pathWidth = label->fontMetrics().horizontalAdvance(QString::fromStdString(c.path + "."));
     EXPECT_LE(f.width(), screen);
-    EXPECT_GT(f.width(), 2805 / 15);
+    EXPECT_GE(f.width(), 2805 / 15);
+    if (c.path.size() > 30) EXPECT_GT(f.width(), 2805 / 15);
     if (c.fits) {
       EXPECT_GE(label->width(), pathWidth);
       EXPECT_FALSE(label->text().contains(QChar(0x200B))) << "the path is not broken";
+      EXPECT_TRUE(fixtures::DrawsWhole(*label, QString::fromStdString(c.path)))
+          << c.path << " drawn as: " << fixtures::DrawnLines(*label).join(" | ").toStdString();
     }
     const QString text = label->text();
     for (qsizetype i = text.indexOf(QChar(0x200B)); i >= 0; i = text.indexOf(QChar(0x200B), i + 1))

@@ -277,6 +277,38 @@ TEST(TextsFit, AMessageBoxThatWrapsItsTextKeepsItsButtonsInside) {
   }
 }
 
+// A message box naming a path of many short folders (a place to break after every "/" and "-") is as
+// wide as the path and draws it on one line, wherever the text's wrap puts it.
+TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
+  QObject owner;
+  shell::FitEveryWindowOnShow(owner);
+  QWidget parent;
+  for (const QString path : {QString("/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc"),
+                             QString("/tmp/look81/demo.sfc")}) {
+    SCOPED_TRACE(path.toStdString());
+    const QString text = "Save refused: the image " + path +
+                         " was changed by another program since it was opened here, so nothing of the room was "
+                         "written, and the edits stay on screen.";
+    fixtures::ScriptedMessageBoxes boxes;
+    bool whole = false, wide = false;
+    boxes.inspect = [&](QMessageBox& box) {
+      auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+      ASSERT_NE(label, nullptr);
+      // Wherever the box's own width puts the path on a line, it stays whole.
+      whole = true;
+      for (int w = label->fontMetrics().horizontalAdvance(path) + 2; w <= label->width(); w += 3)
+        whole = whole && fixtures::DrawsWhole(*label, path, w);
+      wide = label->width() >= label->fontMetrics().horizontalAdvance(path);
+      EXPECT_EQ(fixtures::Plain(box.text()), text);
+    };
+    QMessageBox box(QMessageBox::Warning, " Save Failed", text, QMessageBox::Ok, &parent);
+    box.exec();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(wide);
+  }
+}
+
 TEST(TextsFit, EveryWindowTheProgramBuildsShowsItsWholeTextsAndTitle) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/TextsFit.h"
 #include "fixtures/DemoProgram.h"
 #include "tables/windows/MapEditor1.h"
 #include "fixtures/DataFiles.h"
@@ -204,7 +205,7 @@ TEST_F(AreaMapEditorTest, ARefusedMapSaveIsExplainedInTheCaptionAndInTheQuestion
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
-      shown = box->text();
+      shown = fixtures::Plain(box->text());
       box->accept();
     });
     m.MDBCombo->setCurrentIndex(store);

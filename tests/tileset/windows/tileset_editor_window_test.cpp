@@ -26,6 +26,7 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "fixtures/ScriptedMessageBoxes.h"
+#include "fixtures/TextsFit.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(TilesetEditorWindowTest, TheRefusalBoxShowsItsOkAndOneSentenceForEachRefu
   boxes.inspect = [&](QMessageBox& box) {
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     const QRect okPlace = ok ? QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size()) : QRect();
-    seen.push_back({box.text(), ok && ok->isVisible(), ok && box.rect().contains(okPlace)});
+    seen.push_back({fixtures::Plain(box.text()), ok && ok->isVisible(), ok && box.rect().contains(okPlace)});
   };
   Save();
   ASSERT_EQ(seen.size(), 1u);

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fixtures/TextsFit.h"
 #include "fixtures/DemoProgram.h"
 #include "fixtures/ImageLockedElsewhere.h"
 #include "shell/ImageLayout.h"
@@ -56,7 +57,7 @@ class PatchTest : public ::testing::Test {
     QObject::connect(&outcomes_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || box->objectName() != "PatchOutcome") return;
-      outcomeTexts_.push_back(box->text().toStdString());
+      outcomeTexts_.push_back(fixtures::Plain(box->text()).toStdString());
       box->accept();
     });
     outcomes_.start();
@@ -93,7 +94,7 @@ class PatchTest : public ::testing::Test {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       boxTitle_ = box->windowTitle().toStdString();
-      boxText_ = box->text().toStdString();
+      boxText_ = fixtures::Plain(box->text()).toStdString();
       box->accept();
     });
   }
