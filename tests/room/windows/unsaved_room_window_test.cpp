@@ -252,7 +252,8 @@ TEST(UnsavedRoomWindow, CancelAtAGrownListsQuestionWritesNothingAndStopsAPickOrQ
   const struct {
     const char* name;
     std::function<void()> act;
-  } flows[] = {{"a room pick", [&] { t.m->MDBCombo->setCurrentIndex(1); }}, {"the quit", [&] { t.m->close(); }}};
+  } flows[] = {{"a room pick", [&] { t.m->MDBCombo->setCurrentIndex(1); }},
+               {"the quit", [&] { t.m->close(); }}};
   for (const auto& flow : flows) {
     SCOPED_TRACE(flow.name);
     t.p.alerts.asked.clear();
