@@ -115,9 +115,8 @@ struct SavePlan {
   std::string ScrollCaption, ScrollLogLine;
   // What else was left out: caption parts and log lines.
   std::vector<std::string> NoteCaptions, NoteLogLines;
-  // The populations: written, or declined at their question (kept unsaved).
+  // The populations are written (not during Save Pointers without "Overwrite Data").
   bool WriteEnemies = false, WritePlms = false;
-  bool EnemiesDeclined = false, PlmsDeclined = false;
   bool EnemiesCleared = false;
 
   void Note(const std::string& caption, const std::string& logLine) {
@@ -787,7 +786,9 @@ void SaveRun::KeepSizeUnlessLevelDataWritten() {
 }
 
 // The populations at the counts chosen, measured against their banks, and against the lists now in the
-// image: a longer list runs over whatever follows the old one, so the save asks first.
+// image: a longer list runs over whatever follows the old one, so the save asks first. Asked before the
+// level data's question: a Cancel here ends the whole save, and the working set keeps the room as it
+// stands on screen (the resized lists are taken only once every check has passed).
 std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
   if (save_.SavePointersOnly) return std::nullopt;
   enemies_ = ws_.EnemyPopulation;
@@ -811,14 +812,19 @@ std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
     Refuse(std::string("Save Cancelled - ") + (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
     return SaveRoomOutcome::PopulationTooLong;
   }
-  // Save Pointers with "Overwrite Data" writes the lists at their new places without asking.
+  // Save Pointers with "Overwrite Data" writes the lists at their new places without asking. Saved
+  // without its grown list the room would stand in the image half as the user left it, so Cancel writes
+  // nothing; the list stays unsaved work, and the next save asks again.
   auto keep = [&](bool grown, int32_t alert, const char* list) {
     if (!grown || save_.OverwriteData) return true;
     s_.alerts.FirstText = GrownListQuestion(alert == shell::kAlertEnemyListTooLarge);
     if (s_.alerts.ShowMessage(alert, shell::kAlertAlwaysShow) == shell::kAlertOK) return true;
-    plan_.Note(
-        std::string(kGap) + list + " List Not Saved",
-        RoomAndState() + ": the " + list + " list was not saved; it is longer than the list in the ROM");
+    const std::string name = list, lower = alert == shell::kAlertEnemyListTooLarge ? "enemy" : name;
+    Refuse("Save Cancelled - The " + name + " List Would Overwrite The Data After It",
+           "Save cancelled: the " + lower +
+               " list is longer than the one in the ROM and would overwrite the data after it; nothing was "
+               "written");
+    ws_.RoomChanged = true;
     return false;
   };
   storedEnemies_ = static_cast<int>(ReadEnemyList(*rom_, ws_.EnemyLabel).size());
@@ -826,11 +832,10 @@ std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
   enemyCount_ = enemyCount;
   plmCount_ = plmCount;
   const int storedEnemies = storedEnemies_, storedPlms = storedPlms_;
-  plan_.WriteEnemies =
-      keep(ws_.EnemyLabel != 0 && enemyCount > storedEnemies, shell::kAlertEnemyListTooLarge, "Enemy");
-  plan_.WritePlms = keep(ws_.PLMLabel != 0 && plmCount > storedPlms, shell::kAlertPlmListTooLarge, "PLM");
-  plan_.EnemiesDeclined = !plan_.WriteEnemies;
-  plan_.PlmsDeclined = !plan_.WritePlms;
+  if (!keep(ws_.EnemyLabel != 0 && enemyCount > storedEnemies, shell::kAlertEnemyListTooLarge, "Enemy") ||
+      !keep(ws_.PLMLabel != 0 && plmCount > storedPlms, shell::kAlertPlmListTooLarge, "PLM"))
+    return SaveRoomOutcome::PopulationDeclined;
+  plan_.WriteEnemies = plan_.WritePlms = true;
   return std::nullopt;
 }
 
@@ -959,7 +964,7 @@ void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
 }
 
 // The working set now matches the image. RoomChanged is cleared, as after every save that passed its
-// checks, unless a population was kept unsaved at its question.
+// checks, unless blocks were left unsaved.
 void SaveRun::UpdateWorkingSet() {
   ws_.CurrentRoomHeader = plan_.Header;
   if (state_) {
@@ -977,8 +982,7 @@ void SaveRun::UpdateWorkingSet() {
   const bool blocksWritten = plan_.LevelDataPlanned || plan_.Mode7Planned;
   const bool sizeLeft = result_.SizeChanged && !plan_.SizeWritten && !form_.Mode7;
   const bool blocksLeft = !save_.SavePointersOnly && !blocksWritten && (ws_.RoomChanged || sizeLeft);
-  ws_.RoomChanged = (save_.SavePointersOnly && ws_.RoomChanged) || blocksLeft || plan_.EnemiesDeclined ||
-                    plan_.PlmsDeclined;
+  ws_.RoomChanged = (save_.SavePointersOnly && ws_.RoomChanged) || blocksLeft;
   result_.LevelDataWritten = plan_.LevelDataPlanned;
   result_.HeaderWritten = true;
   result_.RecordWritten = plan_.RecordWrite.has_value();
@@ -1050,60 +1054,21 @@ std::string SaveRun::WrittenSummary() const {
   part(plan_.RecordWrite.has_value(), true, "state record");
   part(plan_.ScrollWrite.has_value(), full && plan_.NoScrollTable == 0, "scroll table");
   part(plan_.LevelWrite.has_value(), full, form_.Mode7 ? "Mode 7 data" : "level data");
-  part(plan_.WriteEnemies, plan_.EnemiesDeclined, "enemies");
-  part(plan_.WritePlms, plan_.PlmsDeclined, "PLMs");
+  part(plan_.WriteEnemies, false, "enemies");
+  part(plan_.WritePlms, false, "PLMs");
   if (left.empty()) return {};
   return RoomAndState() + ": saved " + JoinNames(saved) + "; not saved: " + JoinNames(left);
 }
 
-// A room written at a new size is loaded again at it; the room is placed on the area map. The reload
-// reads the lists the image holds: a grown list declined at its question is put back as the user left
-// it, still unsaved, so that the next Save Room asks again.
+// A room written at a new size is loaded again at it; the room is placed on the area map.
 void SaveRun::ReloadAndPlace() {
   save_.CurrentMdb = headerPc_;
-  if (plan_.SizeWritten && hooks_.ReloadState) {
-    const bool keepEnemies = plan_.EnemiesDeclined, keepPlms = plan_.PlmsDeclined;
-    std::vector<EnemyPopulationEntry> enemies;
-    std::vector<PLMPopulationEntry> plms;
-    if (keepEnemies) enemies = ws_.EnemyPopulation;
-    if (keepPlms) plms = ws_.PlmPopulation;
-    hooks_.ReloadState();
-    // Only into the room and state saved: a reload that loaded nothing leaves them on screen anyway.
-    const auto onScreen = ParseStateItem(p_.mainForm.NewStateText1);
-    const bool sameState = onScreen && ws_.LoadedHeaderPc == headerPc_ &&
-                           ws_.LoadedStateCode == StateCodeText(onScreen->Code) &&
-                           ws_.LoadedOccurrence == onScreen->Occurrence;
-    if ((keepEnemies || keepPlms) && sameState) {
-      const MarkerContext ctx =
-          MarkerContextFor(s_, p_.levelView.LevelTileSize, form_.mnuEnemies, form_.mnuViewPLM);
-      // Each kept entry's marker enabled and placed, as a resize of the list places them.
-      auto putBack = [&](bool enemy, size_t entries, int most) {
-        const int n = std::min<int>(static_cast<int>(entries), most);
-        ws_.EnemyPLMScroll1[enemy ? 0 : 1] = ws_.EnemyPLMScroll1Tag[enemy ? 0 : 1] = static_cast<int16_t>(n);
-        std::vector<MarkerUpdate> updates;
-        for (int i = 0; i < n; ++i) updates.push_back({i, MarkerChange::EnableAndPlace});
-        ApplyMarkerUpdates(ws_, ctx, enemy, updates);
-      };
-      if (keepEnemies) {
-        ws_.EnemyPopulation = std::move(enemies);
-        putBack(true, ws_.EnemyPopulation.size(), kMaxEnemyMarkers);
-      }
-      if (keepPlms) {
-        ws_.PlmPopulation = std::move(plms);
-        putBack(false, ws_.PlmPopulation.size(), kMaxPlmMarkers);
-      }
-      ws_.RoomChanged = true;
-      if (hooks_.ShowPopulationCounts) hooks_.ShowPopulationCounts();
-    }
-  }
+  if (plan_.SizeWritten && hooks_.ReloadState) hooks_.ReloadState();
   if (hooks_.PlaceRoomOnMap) hooks_.PlaceRoomOnMap();
 }
 
 SaveRoomResult SaveRun::Finish() {
-  if (result_.Outcome == SaveRoomOutcome::NoRoom) {
-    result_.Outcome = plan_.EnemiesDeclined || plan_.PlmsDeclined ? SaveRoomOutcome::PopulationDeclined
-                                                                  : SaveRoomOutcome::Saved;
-  }
+  if (result_.Outcome == SaveRoomOutcome::NoRoom) result_.Outcome = SaveRoomOutcome::Saved;
   return result_;
 }
 
@@ -1149,6 +1114,7 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   if (auto stop = run.OpenImage()) return run.Stop(*stop);
   if (auto stop = run.FindState()) return run.Stop(*stop);
   if (auto stop = run.AskAboutResize()) return run.Stop(*stop);
+  if (auto stop = run.PlanPopulations()) return run.Stop(*stop);
   run.PlanHeader();
   if (run.StateFound()) {
     run.PlanStateEntry();
@@ -1157,7 +1123,6 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
     run.PlanLevelData();
   }
   run.KeepSizeUnlessLevelDataWritten();
-  if (auto stop = run.PlanPopulations()) return run.Stop(*stop);
   if (auto stop = run.CheckInsideImage()) return run.Stop(*stop);
 
   run.TakePopulations();

@@ -112,8 +112,6 @@ struct SaveRoomHooks {
   std::function<void(const std::vector<std::string>& items, int selected)> RebuildStateList;
   // The room and state on screen (NewMDBText1, NewStateText1) loaded again after a size change.
   std::function<void()> ReloadState;
-  // The count bars show the working set's counts (a declined list put back after that reload).
-  std::function<void()> ShowPopulationCounts;
   std::function<void()> PlaceRoomOnMap;
 };
 
@@ -126,7 +124,7 @@ enum class SaveRoomOutcome {
   CorruptedHeader,        // alert 6: the state was not found; only the header and populations were saved
   PopulationTooLong,      // a population would run past the end of its bank: nothing written
   LevelDataRefused,       // alert 1 answered Cancel, or the data would not compress: the rest was saved
-  PopulationDeclined,     // a grown population's question answered Cancel: the rest was saved
+  PopulationDeclined,     // a grown population's question answered Cancel: nothing written
   WriteFailed,            // the image could not be written
   RefusedUntilReopen,     // the room's records are stale after a whole-image change (a patch)
   LevelPointersDisagree,  // bit 2 at PC 0 disagrees with the records, or did at the load: nothing written

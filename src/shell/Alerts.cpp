@@ -13,6 +13,7 @@ struct AlertRow {
   const char* secondText;
   AlertButtons buttons;
   AlertShift shift;
+  bool cancelIsDefault = false;
 };
 
 constexpr AlertButtons kOK = AlertButtons::OKOnly;
@@ -67,13 +68,14 @@ const AlertRow kAlertRows[] = {
      "This can take up to 20 seconds.", kOKCancel, AlertShift::None},
     {17, " Could Not Find Load Door", "QX cannot locate a valid door leading into the current room.",
      "Link a door to the current room.", kOK, AlertShift::None},
-    // A population list saved longer than the list now in the image runs over the bytes after it.
+    // A population list saved longer than the list now in the image runs over the bytes after it: a
+    // Return must not say yes to that.
     {18, " Enemy List Too Large",
      "Room's enemy list is longer than the one in the ROM, and could overwrite the data after it.",
-     "Save anyway?", kOKCancel, AlertShift::None},
+     "Save anyway?", kOKCancel, AlertShift::None, true},
     {19, " PLM List Too Large",
      "Room's PLM list is longer than the one in the ROM, and could overwrite the data after it.",
-     "Save anyway?", kOKCancel, AlertShift::None},
+     "Save anyway?", kOKCancel, AlertShift::None, true},
     {31, " Reset Messages", "This will reset all alert messages shown in QX.", "Do you want to continue?",
      kOKCancel, AlertShift::Shrink},
 };
@@ -206,6 +208,7 @@ AlertSpec MakeAlertSpec(int32_t alertId, bool allowSuppress, uint8_t partKind,
     spec.secondText = row->secondText;
     spec.buttons = row->buttons;
     spec.shift = row->shift;
+    spec.cancelIsDefault = row->cancelIsDefault;
     // A part kind outside the table leaves caption and first text empty, as nothing names it.
     if (alertId == 4 && partKind < std::size(kPartKindRows)) {
       spec.caption = kPartKindRows[partKind].caption;

@@ -63,6 +63,8 @@ struct AlertSpec {
   AlertShift shift = AlertShift::None;
   bool allowSuppress = false;  // the "Don't show this again" box is shown
   bool fitPaths = false;       // the program's own notice or question: as wide as its longest path, within the screen
+  // Return and the first focus press Cancel, not OK: a question whose OK writes over other data.
+  bool cancelIsDefault = false;
   AlertLayout layout;
 };
 

@@ -913,46 +913,73 @@ TEST(LevelDataBytes, SizesWithAndWithoutLayer2) {
 
 namespace {
 
-// A list longer than the one in the image would run over the bytes after it: Save asks, and Cancel
-// writes nothing of that list and keeps it unsaved.
-TEST(RoomSaver, GrownPopulationAsksFirst) {
+// A list longer than the one in the image would run over the bytes after it: Save asks before it
+// writes, and Cancel writes nothing of the save (header, blocks and the other list neither), asks no
+// further list, and leaves the lists, counts and markers as the user had them, still unsaved.
+TEST(RoomSaver, GrownPopulationsCancelWritesNothing) {
   const struct {
     const char* name;
     int enemies, plms;
-    int32_t alert;
-  } cases[] = {{"enemies", 6, 3, shell::kAlertEnemyListTooLarge},
-               {"PLMs", 5, 4, shell::kAlertPlmListTooLarge}};
+    std::deque<int> answers;
+    std::vector<int32_t> asked;
+    const char* caption;
+  } cases[] = {
+      {"enemies", 6, 4, {shell::kAlertCancel}, {shell::kAlertEnemyListTooLarge},
+       "       Save Cancelled - The Enemy List Would Overwrite The Data After It"},
+      {"PLMs after OK to the enemies", 6, 4, {shell::kAlertOK, shell::kAlertCancel},
+       {shell::kAlertEnemyListTooLarge, shell::kAlertPlmListTooLarge},
+       "       Save Cancelled - The PLM List Would Overwrite The Data After It"},
+      {"PLMs alone", 5, 4, {shell::kAlertCancel}, {shell::kAlertPlmListTooLarge},
+       "       Save Cancelled - The PLM List Would Overwrite The Data After It"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SavedRoomFixture f;
     f.WriteLevelEntries(0x1000);
     ASSERT_TRUE(f.Load());
     room::RoomWorkingSet& ws = f.program.room;
-    ASSERT_TRUE(Save(f).Ok());  // the image in the saver's own form, so a second save changes no byte
     const auto before = f.FileBytes();
+    const auto enemies = ws.EnemyPopulation;
+    const auto plms = ws.PlmPopulation;
+    const bool enemy5 = ws.Markers.EnemyBox[5].Enabled, plm3 = ws.Markers.PLMBox[3].Enabled;
+    ws.Layer1[0] = 0x8123;  // painted: the level data would change too
+    ws.RoomChanged = true;
     ws.EnemyPLMScroll1 = {static_cast<int16_t>(c.enemies), static_cast<int16_t>(c.plms)};
-    f.alerts.answers = {shell::kAlertCancel};
-    const auto r = Save(f, room::FormFromWorkingSet(f.program));
+    auto form = room::FormFromWorkingSet(f.program);
+    form.XText1 = "31";  // and the header
+    f.alerts.answers = c.answers;
+    const auto r = Save(f, form);
     EXPECT_EQ(r.Outcome, SaveRoomOutcome::PopulationDeclined);
-    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{c.alert});
-    EXPECT_EQ(f.FileBytes(), before) << "nothing of the grown list, and the rest as it was";
-    EXPECT_TRUE(ws.RoomChanged) << "the list is kept unsaved";
-    const std::string list = c.alert == shell::kAlertEnemyListTooLarge ? "Enemy" : "PLM";
-    EXPECT_NE(f.program.toolWindows.LevelCaption.find(list + " List Not Saved"), std::string::npos);
+    EXPECT_FALSE(r.HeaderWritten);
+    EXPECT_EQ(f.alerts.asked, c.asked);
+    EXPECT_EQ(f.FileBytes(), before) << "not a byte of the save";
+    EXPECT_TRUE(ws.RoomChanged);
+    EXPECT_EQ(f.program.toolWindows.LevelCaption, std::string(kPlainCaption) + c.caption);
+    EXPECT_NE(f.program.shell.log.Lines.back().find("nothing was written"), std::string::npos)
+        << f.program.shell.log.Lines.back();
+    // The room on screen as before: the lists, the bars' Tags and the markers.
+    EXPECT_EQ(ws.EnemyPopulation, enemies);
+    EXPECT_EQ(ws.PlmPopulation, plms);
+    EXPECT_EQ(ws.EnemyPLMScroll1Tag, (std::array<int16_t, 2>{5, 3}));
+    EXPECT_EQ(ws.Markers.EnemyBox[5].Enabled, enemy5);
+    EXPECT_EQ(ws.Markers.PLMBox[3].Enabled, plm3);
+    EXPECT_EQ(ws.Layer1[0], 0x8123);
 
-    // OK writes it, as long as it is; the next save has nothing to ask.
+    // Saved again, the questions come again; OK to each writes the whole save.
     f.alerts.asked.clear();
-    f.alerts.answers = {shell::kAlertOK};
-    EXPECT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
-    EXPECT_EQ(f.alerts.asked, std::vector<int32_t>{c.alert});
+    f.alerts.otherwise = shell::kAlertOK;
+    EXPECT_TRUE(Save(f, form).Ok());
+    const std::vector<int32_t> both = {shell::kAlertEnemyListTooLarge, shell::kAlertPlmListTooLarge};
+    EXPECT_EQ(f.alerts.asked, c.enemies > 5 ? both : std::vector<int32_t>{shell::kAlertPlmListTooLarge});
     auto rom = shell::RomFile::Open(f.romPath, f.program.shell.RomBase);
-    if (c.enemies == 6) {
-      EXPECT_EQ(rom->ReadWord(f.enemyPc + 6 * 16), 0xFFFF);
-    } else {
-      EXPECT_EQ(rom->ReadWord(f.plmPc + 4 * 6), 0x0000);
-    }
+    EXPECT_EQ(rom->ReadWord(f.enemyPc + c.enemies * 16), 0xFFFF);
+    EXPECT_EQ(rom->ReadWord(f.plmPc + c.plms * 6), 0x0000);
+    EXPECT_EQ(rom->ReadByte(f.headerPc + 2), 0x31);
+    EXPECT_EQ(room::LevelData::Read(f.DecompressedAt(f.levelPc)).Layer1[0], 0x8123);
+    EXPECT_FALSE(ws.RoomChanged);
+    EXPECT_EQ(ws.EnemyPLMScroll1Tag, (std::array<int16_t, 2>{static_cast<int16_t>(c.enemies), 4}));
     f.alerts.asked.clear();
-    EXPECT_TRUE(Save(f, room::FormFromWorkingSet(f.program)).Ok());
+    EXPECT_TRUE(Save(f, form).Ok());
     EXPECT_TRUE(f.alerts.asked.empty());
   }
 }

@@ -114,9 +114,6 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   };
   // The room on screen at its new size, whatever the lists show while a question is open.
   hooks.ReloadState = [&w] { ShowSavedRoomAgain(w); };
-  hooks.ShowPopulationCounts = [&w, &program] {
-    for (int i = 0; i < 2; ++i) w.EnemyPLMScroll1[i]->setValue(program.room.EnemyPLMScroll1[static_cast<size_t>(i)]);
-  };
   SaveRoomForm form = FormFromWindow(w);
   if (adjust) adjust(form);
   const SaveRoomResult r = SaveRoomCommand(program, form, hooks);

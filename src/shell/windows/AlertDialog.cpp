@@ -120,8 +120,8 @@ MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent)
   const int grown = FitTexts(Px(l.dialogHeight));
   setFixedSize(dialogWidth, Px(l.dialogHeight) + grown);
 
-  // Enter presses the affirmative button of the group shown: OK, or Yes.
-  QPushButton* preferred = spec.buttons == AlertButtons::OKCancel      ? cmdOKCancel_[1]
+  // Enter presses the affirmative button of the group shown: OK, or Yes; Cancel where the alert asks so.
+  QPushButton* preferred = spec.buttons == AlertButtons::OKCancel      ? cmdOKCancel_[spec.cancelIsDefault ? 0 : 1]
                            : spec.buttons == AlertButtons::YesNoCancel ? cmdYesNoCancel_[1]
                                                                        : cmdOKOnly_;
   preferred->setDefault(true);

@@ -485,8 +485,11 @@ TEST_F(EnemyEditorTest, AGrownListsNewEnemyIsDrawnAndKeepsItsOwnSpecies) {
   program().objects.DefaultEnemySpecies = 0;
   p.Main().EnemyPLMScroll1[0]->setValue(8);  // over the event state's list at $A1:9080
   p.alerts.answers = {shell::kAlertCancel};
-  EXPECT_FALSE(p.Main().seams().mnuSaveRoom_Click());  // the list is kept unsaved
+  const auto image = Image();
+  EXPECT_FALSE(p.Main().seams().mnuSaveRoom_Click());  // the list is kept unsaved, and nothing written
   ASSERT_EQ(p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
+  EXPECT_EQ(Image(), image);
+  EXPECT_EQ(program().room.EnemyPopulation.size(), 3u) << "no entry added on Cancel";
   const std::string hall = p.RoomText(0);
   EXPECT_TRUE(p.alerts.texts[0].starts_with("The enemy list of room $" + hall + " ("))
       << p.alerts.texts[0];

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -91,8 +92,9 @@ struct OnScreen {
     return std::find(p.alerts.asked.begin(), p.alerts.asked.end(), alert) != p.alerts.asked.end();
   }
 
-  // The lists, the hidden boxes and the working set name one room and state, shown on the canvas.
-  void ExpectOneRoomAndState() {
+  // The lists, the hidden boxes and the working set name one room and state, shown on the canvas. The
+  // height box shows the header's height, or `typedHeight` when a size typed there is still unsaved.
+  void ExpectOneRoomAndState(std::optional<int> typedHeight = std::nullopt) {
     const shell::MainFormState& form = p.program.mainForm;
     EXPECT_EQ(m->MDBCombo->currentText().toStdString(), form.NewMDBText1);
     EXPECT_EQ(shell::ParseHex(form.NewMDBText1).value_or(~0u), static_cast<uint32_t>(ws().LoadedHeaderPc));
@@ -102,7 +104,7 @@ struct OnScreen {
     ASSERT_TRUE(state);
     EXPECT_EQ(room::StateCodeText(state->Code), ws().LoadedStateCode);
     EXPECT_EQ(state->Occurrence, ws().LoadedOccurrence);
-    EXPECT_EQ(m->HeightText1->text().toInt(nullptr, 16), ws().CurrentRoomHeader.Height);
+    EXPECT_EQ(m->HeightText1->text().toInt(nullptr, 16), typedHeight.value_or(ws().CurrentRoomHeader.Height));
     EXPECT_TRUE(Canvas()->isVisible());
     EXPECT_FALSE(Asked(kAlertCorruptedRoomHeader));
   }
@@ -132,9 +134,10 @@ struct OnScreen {
     r.push_back({level, next});
     if (!w.NoScrollTable)
       r.push_back({w.ScrollDataPc, w.ScrollDataPc + w.CurrentRoomHeader.Width * w.CurrentRoomHeader.Height});
-    const auto enemies = static_cast<int32_t>(w.EnemyPopulation.size());
+    // The lists as long as the count bars make them.
+    const auto enemies = std::max(static_cast<int32_t>(w.EnemyPopulation.size()), m->EnemyPLMScroll1[0]->value());
     r.push_back({w.EnemyLabel, w.EnemyLabel + 16 * enemies + 3});
-    const auto plms = static_cast<int32_t>(w.PlmPopulation.size());
+    const auto plms = std::max(static_cast<int32_t>(w.PlmPopulation.size()), m->EnemyPLMScroll1[1]->value());
     r.push_back({w.PLMLabel, w.PLMLabel + 6 * plms + 2});
     return r;
   }

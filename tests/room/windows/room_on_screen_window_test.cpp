@@ -136,7 +136,8 @@ TEST(RoomOnScreen, EveryAnswerLeavesOneRoomAndStateAndTheNextSaveWritesOnlyThem)
         continue;
       }
       EXPECT_EQ(t.p.quits, 0);
-      t.ExpectOneRoomAndState();
+      const bool declined = answer.save == Save::ResizedListDeclined;
+      t.ExpectOneRoomAndState(declined ? std::optional<int>(height + 1) : std::nullopt);
       if (finishes) {
         const bool intoStore = !statePick && std::string(flow.name) != "Open ROM";
         EXPECT_EQ(t.ws().LoadedHeaderPc, intoStore ? store : hall) << "the pick goes on";
@@ -146,8 +147,8 @@ TEST(RoomOnScreen, EveryAnswerLeavesOneRoomAndStateAndTheNextSaveWritesOnlyThem)
         EXPECT_EQ(t.ws().LoadedHeaderPc, hall) << "the Yes counts as Cancel";
         EXPECT_EQ(t.ws().LoadedStateCode, shownState);
         EXPECT_TRUE(t.ws().RoomChanged);
-        if (answer.save == Save::ResizedListDeclined) {
-          EXPECT_EQ(t.ws().CurrentRoomHeader.Height, height + 1) << "saved at the new size and loaded again";
+        if (declined) {
+          EXPECT_EQ(t.ws().CurrentRoomHeader.Height, height) << "nothing saved, not the new size either";
         }
       }
       t.ExpectASaveWritesOnlyTheRoomOnScreen();

@@ -210,10 +210,11 @@ TEST(SaveRoomWindow, ATilesetByteTheListDoesNotHaveIsKept) {
 
 namespace {
 
-// A grown list declined at its question in a save that also resizes the room: the reload at the new size
-// reads the image's lists, but the declined one stays as the user left it, in memory and in the count
-// bar, and the next Save Room asks again and, answered OK, writes it.
-TEST(SaveRoomWindow, ADeclinedGrownListOutlivesTheReloadOfAResize) {
+// A grown list declined at its question in a save that also resizes the room: nothing is written, not
+// the new size either, and the room stays on screen as the user left it (the typed size in its box, the
+// grown count in its bar, the lists and markers as loaded). The next Save Room asks again and, answered
+// OK, writes it all.
+TEST(SaveRoomWindow, ADeclinedGrownListInAResizeWritesNothing) {
   const struct {
     const char* name;
     int bar;  // EnemyPLMScroll1 index
@@ -233,6 +234,7 @@ TEST(SaveRoomWindow, ADeclinedGrownListOutlivesTheReloadOfAResize) {
     };
     auto listInMemory = [&] { return c.bar == 0 ? ws.EnemyPopulation.size() : ws.PlmPopulation.size(); };
     ASSERT_EQ(listInImage(), size_t(c.stored));
+    const auto before = t.f.FileBytes();
     w.WidthText1->setText("3");
     w.EnemyPLMScroll1[c.bar]->setValue(c.count);
     // OK to the other state keeping its size, Cancel to the grown list.
@@ -241,22 +243,28 @@ TEST(SaveRoomWindow, ADeclinedGrownListOutlivesTheReloadOfAResize) {
     EXPECT_EQ(t.f.alerts.asked, (std::vector<int32_t>{0, c.alert}));
     ASSERT_EQ(t.f.alerts.texts.size(), 2u);
     EXPECT_NE(t.f.alerts.texts[1].find("), and will overwrite "), std::string::npos) << t.f.alerts.texts[1];
-    EXPECT_EQ(ws.CurrentRoomHeader.Width, 3) << "saved at the new size and loaded again";
-    EXPECT_EQ(ws.Layer1.size(), 3u * 256);
-    EXPECT_EQ(listInImage(), size_t(c.stored));
-    EXPECT_EQ(listInMemory(), size_t(c.count));
+    EXPECT_EQ(t.f.FileBytes(), before);
+    EXPECT_EQ(ws.CurrentRoomHeader.Width, 2);
+    EXPECT_EQ(ws.Layer1.size(), 2u * 256);
+    EXPECT_EQ(w.WidthText1->text(), "3");
+    EXPECT_EQ(listInMemory(), size_t(c.stored));
     EXPECT_EQ(w.EnemyPLMScroll1[c.bar]->value(), c.count);
+    EXPECT_EQ(ws.EnemyPLMScroll1Tag[size_t(c.bar)], c.stored);
     EXPECT_TRUE(ws.RoomChanged);
-    const bool lastMarker = c.bar == 0 ? ws.Markers.EnemyBox[size_t(c.count - 1)].Enabled
-                                       : ws.Markers.PLMBox[size_t(c.count - 1)].Enabled;
-    EXPECT_TRUE(lastMarker) << "the new entry's marker stays on the canvas";
-    EXPECT_NE(t.f.program.toolWindows.LevelCaption.find(std::string(c.bar == 0 ? "Enemy" : "PLM") + " List Not Saved"),
-              std::string::npos);
+    const bool nextMarker = c.bar == 0 ? ws.Markers.EnemyBox[size_t(c.stored)].Enabled
+                                       : ws.Markers.PLMBox[size_t(c.stored)].Enabled;
+    EXPECT_FALSE(nextMarker) << "no marker for the entry not added";
+    const std::string list = c.bar == 0 ? "Enemy" : "PLM";
+    EXPECT_TRUE(t.f.program.toolWindows.LevelCaption.ends_with("       Save Cancelled - The " + list +
+                                                                " List Would Overwrite The Data After It"))
+        << t.f.program.toolWindows.LevelCaption;
 
     t.f.alerts.asked.clear();
-    t.f.alerts.answers = {shell::kAlertOK};
+    t.f.alerts.answers = {shell::kAlertOK, shell::kAlertOK};
     w.mnuSaveRoom->trigger();
-    EXPECT_EQ(t.f.alerts.asked, std::vector<int32_t>{c.alert});
+    EXPECT_EQ(t.f.alerts.asked, (std::vector<int32_t>{0, c.alert}));
+    EXPECT_EQ(ws.CurrentRoomHeader.Width, 3) << "saved at the new size and loaded again";
+    EXPECT_EQ(listInMemory(), size_t(c.count));
     EXPECT_EQ(listInImage(), size_t(c.count));
     EXPECT_FALSE(ws.RoomChanged);
   }

@@ -10,14 +10,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/windows/MainWindow.h"
 #include "editing/TileClipboard.h"
 #include "fixtures/DemoProgram.h"
+#include "room/Populations.h"
 #include "room/RecordIo.h"
 #include "room/RoomStateData.h"
 #include "shell/Addresses.h"
@@ -209,6 +213,68 @@ TEST(UnsavedRoomWindow, ASaveFromARoomPicksQuestionIsLoggedUnderTheRoomSaved) {
     EXPECT_FALSE(t.LogHas("Room $" + picked + "  State $")) << "and never the room picked";
     EXPECT_TRUE(t.LogHas(c.space > 16 ? "Saved Room $" + saved + "  State $" : "Room Level Data Not Saved."));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Painted blocks and one more enemy than the image's list, Ctrl+S on the level editor's canvas, Cancel
+// at the grown list's question: not a byte is written, and the room stays on screen as the user left
+// it. A room pick's or the quit's "save?" answered Yes meets the same question; its Cancel keeps the
+// room and the program, as any refused save does. OK writes it all.
+TEST(UnsavedRoomWindow, CancelAtAGrownListsQuestionWritesNothingAndStopsAPickOrQuit) {
+  DemoOnFirstRoom t;
+  app::Program& program = t.p.program;
+  const room::RoomWorkingSet& ws = program.room;
+  const auto image = t.Image();
+  const int32_t firstRoom = ws.LoadedHeaderPc;
+  const auto painted = t.Paint();
+  const int stored = ws.EnemyPLMScroll1Tag[0];
+  const auto enemies = ws.EnemyPopulation;
+  t.m->EnemyPLMScroll1[0]->setValue(stored + 1);
+  auto* canvas = t.p.Tool(shell::kLevelEditor)->findChild<QWidget*>("RoomLevel");
+  t.p.alerts.answers = {shell::kAlertCancel};
+  QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(t.p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
+  EXPECT_EQ(t.Image(), image);
+  EXPECT_TRUE(ws.RoomChanged);
+  EXPECT_TRUE(t.p.Tool(shell::kLevelEditor)
+                  ->windowTitle()
+                  .endsWith("       Save Cancelled - The Enemy List Would Overwrite The Data After It"))
+      << t.p.Tool(shell::kLevelEditor)->windowTitle().toStdString();
+  EXPECT_EQ(t.m->EnemyPLMScroll1[0]->value(), stored + 1);
+  EXPECT_EQ(ws.EnemyPLMScroll1Tag[0], stored);
+  EXPECT_EQ(ws.EnemyPopulation, enemies);
+  EXPECT_EQ(ws.Layer1, painted);
+  EXPECT_TRUE(t.LogHas("nothing was written"));
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } flows[] = {{"a room pick", [&] { t.m->MDBCombo->setCurrentIndex(1); }},
+               {"the quit", [&] { t.m->close(); }}};
+  for (const auto& flow : flows) {
+    SCOPED_TRACE(flow.name);
+    t.p.alerts.asked.clear();
+    t.p.alerts.answers = {shell::kAlertYes, shell::kAlertCancel};
+    flow.act();
+    EXPECT_EQ(t.p.alerts.asked, (std::vector<int32_t>{9, shell::kAlertEnemyListTooLarge}));
+    EXPECT_EQ(t.Image(), image);
+    EXPECT_EQ(t.p.quits, 0);
+    EXPECT_EQ(t.m->MDBCombo->currentText().toStdString(), t.p.RoomText(0));
+    EXPECT_EQ(ws.LoadedHeaderPc, firstRoom);
+    EXPECT_TRUE(ws.RoomChanged);
+    EXPECT_EQ(ws.Layer1, painted);
+  }
+
+  t.p.alerts.asked.clear();
+  t.p.alerts.otherwise = shell::kAlertOK;
+  QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(t.p.alerts.asked, std::vector<int32_t>{shell::kAlertEnemyListTooLarge});
+  EXPECT_FALSE(ws.RoomChanged);
+  auto rom = shell::RomFile::Open(t.p.image, program.shell.RomBase);
+  EXPECT_EQ(room::ReadEnemyList(*rom, ws.EnemyLabel).size(), size_t(stored + 1));
 }
 
 }  // namespace

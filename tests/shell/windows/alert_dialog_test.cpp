@@ -80,11 +80,28 @@ TEST(MsgboxForm, EachButtonAnswersItsValue) {
   }
 }
 
-// Enter presses the affirmative button of the group shown.
+// Enter presses the affirmative button of the group shown, which also has the focus; the grown-list
+// questions, whose OK writes over the next list, press Cancel.
 TEST(MsgboxForm, EnterPressesTheDefaultButton) {
-  for (const auto& [id, answer] : {std::pair{5, 0}, std::pair{15, 1}, std::pair{9, 1}}) {
+  const struct {
+    int id;
+    const char* button;
+    int answer;
+  } cases[] = {{5, "cmdOKOnly", 0},
+               {15, "cmdOKCancel(1)", 1},
+               {9, "cmdYesNoCancel(1)", 1},
+               {1, "cmdOKCancel(1)", 1},
+               {shell::kAlertEnemyListTooLarge, "cmdOKCancel(0)", 0},
+               {shell::kAlertPlmListTooLarge, "cmdOKCancel(0)", 0}};
+  for (const auto& [id, button, answer] : cases) {
     MsgboxForm f(shell::MakeAlertSpec(id, true));
     f.show();
+    EXPECT_TRUE(Button(f, button)->isDefault()) << id;
+    EXPECT_EQ(f.focusWidget(), Button(f, button)) << id;
+    for (QPushButton* other : f.findChildren<QPushButton*>()) {
+      if (other == Button(f, button)) continue;
+      EXPECT_FALSE(other->isDefault()) << id << " " << other->objectName().toStdString();
+    }
     QTest::keyClick(&f, Qt::Key_Return);
     EXPECT_EQ(f.result(), QDialog::Accepted) << id;
     EXPECT_EQ(f.Answer(), answer) << id;
