@@ -162,6 +162,22 @@ TEST_F(BoxFocusTest, EveryAnswerToTheQuestionAtADoorGivesTheKeyboardBackToTheCan
   }
 }
 
+// The keyboard goes back where the key came from, whichever window that is.
+TEST_F(BoxFocusTest, TheQuestionAtAPickFromTheRoomListGivesTheKeyboardBackToTheList) {
+  main().raise();
+  main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+  main().MDBCombo->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main().MDBCombo; }));
+  program().room.RoomChanged = true;
+  BoxAnswers answers({Click("cmdYesNoCancel(2)")});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  ASSERT_EQ(answers.Given(), 1u);
+  EXPECT_EQ(program().room.LoadedHeaderPc, p.demo.Rooms[1].HeaderPc);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main().MDBCombo; }));
+  EXPECT_EQ(QApplication::activeWindow(), &main());
+}
+
 TEST_F(BoxFocusTest, ACancelledFileDialogGivesTheKeyboardBackToTheCanvas) {
   program().shell.Settings.EmulatorPath.reset();
   FocusCanvas();
