@@ -120,8 +120,6 @@ void BoxFocus::BoxShown(QWidget& box) {
     if (!target) target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     if (target && IsBox(*target->window())) target = nullptr;
-  }
-  if (open_.empty()) {
     upAtBox_.clear();
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->isVisible() && top != &box) upAtBox_.push_back(top);
@@ -165,15 +163,19 @@ bool BoxFocus::WasUp(const QWidget& window) const {
 void BoxFocus::GiveBack() {
   QWidget* target = givenBack_;
   awaitingEnable_ = false;
-  if (!target || !open_.empty() || !target->isVisible()) return;
+  if (!target || !open_.empty()) return;
   QWidget* window = target->window();
-  awaitingEnable_ = !window->isEnabled() || !target->isEnabled();
-  if (awaitingEnable_) return;  // the window's EnabledChange comes back here
+  if (!window->isVisible()) return;  // closed meanwhile: the keyboard goes where the desktop sends it
+  if (!window->isEnabled()) {
+    awaitingEnable_ = true;  // the window's EnabledChange comes back here
+    return;
+  }
   if (QApplication::activeWindow() != window) {
     window->raise();
     window->activateWindow();
   }
-  if (window->focusWidget() != target || QApplication::focusWidget() != target)
+  // A control hidden or disabled meanwhile: the window gives the keyboard to a control of its own.
+  if (target->isVisible() && target->isEnabled() && QApplication::focusWidget() != target)
     target->setFocus(Qt::OtherFocusReason);
 }
 
