@@ -50,7 +50,8 @@ bool BoxFocus::eventFilter(QObject* watched, QEvent* event) {
       if (!w->isWindow()) break;
       if (IsBox(*w)) {
         BoxShown(*w);
-      } else if (open_.empty() && givenBack_ && !WasUp(*w)) {
+      } else if (open_.empty() && givenBack_ && !WasUp(*w) && w->windowType() != Qt::Popup &&
+                 w->windowType() != Qt::ToolTip) {
         givenBack_ = nullptr;  // the program brings a window of its own up: the keyboard goes with it
       }
       break;
