@@ -15,6 +15,7 @@
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
 #include "platform/win/VirtualKeys.h"
+#include "shell/windows/BoxFocus.h"
 #include "shell/windows/FitTexts.h"
 #include "shell/windows/VantoLogEdit1.h"
 #include "shell/windows/WindowPlacement.h"
@@ -158,6 +159,8 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
   qApp->installEventFilter(new StackingOrder(this));
+  // After every box the keyboard goes back where it was.
+  new BoxFocus(this);
   FitEveryWindowOnShow(*this);
   WatchHoverFrames();
 

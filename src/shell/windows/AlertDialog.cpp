@@ -2,6 +2,7 @@
 
 #include "shell/windows/FitTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -196,7 +197,11 @@ AlertDialogPresenter::AlertDialogPresenter(QWidget* parent, std::function<bool()
     : parent_(parent), alwaysOnTop_(std::move(alwaysOnTop)) {}
 
 int AlertDialogPresenter::Present(const AlertSpec& spec, bool& dontShowAgain) {
-  MsgboxForm form(spec, alwaysOnTop_ && alwaysOnTop_(), parent_.data());
+  // Over the window the user works in, so that the desktop hands the keyboard back to it afterwards; a
+  // disabled window would disable the dialog with it.
+  QWidget* over = QApplication::activeWindow();
+  if (!over || !over->isEnabled() || over->windowType() == Qt::Popup) over = parent_.data();
+  MsgboxForm form(spec, alwaysOnTop_ && alwaysOnTop_(), over);
   form.exec();
   dontShowAgain = form.DontShowAgain();
   return form.Answer();
