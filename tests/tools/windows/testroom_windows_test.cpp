@@ -343,7 +343,7 @@ TEST_F(TestRoomTest, AJournalOfAKilledSaveIntoTheCopyDoesNotStopTheNextLaunch) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       shell::ImageWriteBatch::CutAtForTests(point, shell::ImageWriteBatch::CutKind::Kill);
-      tools::SaveRoomInto(main(), Copy());
+      (void)tools::SaveRoomInto(main(), Copy());
       ::_exit(0);
     }
     int status = 0;
