@@ -540,7 +540,9 @@ std::optional<SaveRoomOutcome> SaveRun::OpenImage() {
   headerPc_ = static_cast<int32_t>(*headerPc);
   rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
   if (!rom_) {
-    const std::string why = shell::RomFile::OpenFailure(s_.RomPath);
+    std::string why = shell::RomFile::OpenFailure(s_.RomPath);
+    std::error_code ec;
+    if (why.empty() && !std::filesystem::exists(s_.RomPath, ec)) why = "is gone";
     RefuseUntold(" Save Failed", "Save Cancelled - The ROM Could Not Be Read",
                  "Save Cancelled - The ROM Could Not Be Read: the image " + s_.RomPath.string() + " " +
                      (why.empty() ? std::string("could not be opened") : why) + "; nothing was written",
