@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RoomSaver.h"
+#include "app/ScrollPlmEdit.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "roomsaver_fixture.h"
 
@@ -163,6 +164,20 @@ TEST(SaveRefusalBox, AQuestionsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn) 
     const std::string go = "The image " + f.romPath.string() + " cannot be written. To go on without saving, answer No.";
     EXPECT_EQ(boxes[0].find(go) != std::string::npos, question) << boxes[0];
   }
+}
+
+// Save Room in the scroll-PLM mode saves only the scroll changes: with no change list of the room on
+// screen open, the title and one box say so.
+TEST(SaveRefusalBox, ScrollChangesWithoutAnOpenListSayItInABox) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  f.program.shell.ScrollPlmMode = true;
+  EXPECT_EQ(app::SaveScrollPLMChanges(f.program), app::ScrollPlmSaveOutcome::NoList);
+  EXPECT_NE(f.program.toolWindows.LevelCaption.find("Scroll Changes Not Saved    No Change List Open"), std::string::npos);
+  const auto boxes = BoxesUnder(f.alerts, " Scroll Changes Not Saved");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no change list of the room and state on screen is open"), std::string::npos) << boxes[0];
+  EXPECT_EQ(f.alerts.asked.size(), 1u);
 }
 
 }  // namespace
