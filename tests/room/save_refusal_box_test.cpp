@@ -60,6 +60,15 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
        [](SavedRoomFixture&, room::SaveRoomForm& form) { form.RoomStatesCombo = 0xE640; },
        "E612 Event Set 1", true, "Condition Not Changed - $E640 Has Another Entry Length", " Not All Saved",
        "the condition was not changed to $E640, whose entries are 4 bytes long, not 5"},
+      {"Mode 7 data of a tileset with no graphics pointer",
+       {},
+       [](SavedRoomFixture&, room::SaveRoomForm& form) {
+         form.Mode7 = true;
+         form.StateGraphicSetCombo1 = 0xC8;  // past the tileset table
+       },
+       "E5E6 Default 1", false, "Mode 7 Data Not Saved.   Its Tileset Has No Graphics Pointer", " Not All Saved",
+       "The Mode 7 data was not saved: its tileset has no graphics pointer in the tileset table. The rest of the "
+       "room was saved."},
       {"PLM list past its bank",
        {},
        [](SavedRoomFixture& f, room::SaveRoomForm&) { f.program.room.PLMLabel = 0x7FFF0; },
