@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,24 +98,48 @@ TEST(SaveRefusalWindow, OpenRomsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn)
   EXPECT_FALSE(p.program.room.RoomChanged);
 }
 
-// The same refused save asked by a room pick: the box says so once, and the room on screen stays.
-TEST(SaveRefusalWindow, ARoomPicksYesOnAnImageThatCannotBeWrittenKeepsTheRoom) {
-  Demo t;
-  fixtures::DemoProgram& p = t.p;
-  p.Paint();
-  const std::vector<uint16_t> edited = p.program.room.Layer1;
-  const std::string onScreen = p.program.mainForm.NewMDBText1;
-  fixtures::ReadOnlyFile locked(p.image);
-  const size_t from = p.alerts.asked.size();
-  p.alerts.answers = {shell::kAlertYes};
-  t.m->MDBCombo->setCurrentIndex(1);
-  const auto boxes = t.Boxes(" Save Failed", from);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("To go on without saving, answer No."), std::string::npos) << boxes[0];
-  EXPECT_EQ(p.program.mainForm.NewMDBText1, onScreen);
-  EXPECT_EQ(t.m->MDBCombo->currentText().toStdString(), onScreen);
-  EXPECT_EQ(p.program.room.Layer1, edited);
-  EXPECT_TRUE(p.program.room.RoomChanged);
+// The same refused save asked by the other questions: one box says so, and the room on screen stays
+// with its edit (the program keeps running).
+TEST(SaveRefusalWindow, EveryQuestionsYesOnAnImageThatCannotBeWrittenKeepsTheRoom) {
+  const struct {
+    const char* name;
+    std::function<void(Demo&)> ask;
+  } flows[] = {
+      {"a room pick", [](Demo& t) { t.m->MDBCombo->setCurrentIndex(1); }},
+      {"a state pick",
+       [](Demo& t) {
+         const int other = t.m->TestCodeList1->currentIndex() == 0 ? 1 : 0;
+         t.m->TestCodeList1->setCurrentIndex(other);
+         emit t.m->TestCodeList1->activated(other);
+       }},
+      {"closing the program", [](Demo& t) { t.m->close(); }},
+  };
+  for (const auto& flow : flows) {
+    SCOPED_TRACE(flow.name);
+    Demo t;
+    fixtures::DemoProgram& p = t.p;
+    p.Paint();
+    const std::vector<uint16_t> edited = p.program.room.Layer1;
+    const std::string room = p.program.mainForm.NewMDBText1, state = p.program.mainForm.NewStateText1;
+    const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+    fixtures::ReadOnlyFile locked(p.image);
+    const size_t from = p.alerts.asked.size();
+    p.alerts.answers = {shell::kAlertYes};
+    flow.ask(t);
+    ASSERT_GT(p.alerts.asked.size(), from);
+    EXPECT_EQ(p.alerts.asked[from], 9);
+    const auto boxes = t.Boxes(" Save Failed", from);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(p.alerts.asked.size(), from + 2) << "alert 9 and the one box";
+    EXPECT_NE(boxes[0].find("cannot be written. To go on without saving, answer No."), std::string::npos) << boxes[0];
+    EXPECT_EQ(p.quits, 0);
+    EXPECT_EQ(p.program.mainForm.NewMDBText1, room);
+    EXPECT_EQ(p.program.mainForm.NewStateText1, state);
+    EXPECT_EQ(t.m->MDBCombo->currentText().toStdString(), room);
+    EXPECT_EQ(p.program.room.Layer1, edited);
+    EXPECT_TRUE(p.program.room.RoomChanged);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  }
 }
 
 // Ctrl+S in the level editor on the hall grown past its scroll table: the title says it shortened, and
