@@ -1239,10 +1239,10 @@ std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::fil
   if (r.BoxText.empty()) return {};
   std::string text = r.BoxText;
   if (!text.ends_with('.')) text += '.';
-  // The question's command stops after a refused save; only No can take it on, and the edits with it.
-  if (asker == SaveAsker::Question && !r.Ok()) {
+  // The question's command stops after a save that is not whole; only No takes it on, without the work.
+  if (asker == SaveAsker::Question) {
     if (r.ImageUnwritable) text += " The image " + image.string() + " cannot be written.";
-    text += " To go on without saving, answer No.";
+    text += r.Ok() ? " To go on without what was not saved, answer No." : " To go on without saving, answer No.";
   }
   return text;
 }

@@ -150,12 +150,14 @@ struct SaveRoomResult {
   bool ImageUnwritable = false;
   // True when the save wrote every part of the room.
   bool Ok() const { return Outcome == SaveRoomOutcome::Saved; }
+  // True when it also left none of the user's work out: a question's Yes goes on only then.
+  bool Whole() const { return Ok() && BoxText.empty(); }
 };
 
 // Who asked for a save, for the words of its box.
 enum class SaveAsker {
   SaveRoom,  // Save Room itself: the menu item, the level editor's keys, Save Pointers
-  Question,  // the Yes of an unsaved-changes question: a refused save's box says that No goes on
+  Question,  // the Yes of an unsaved-changes question: the box of a save not whole says that No goes on
   Caller,    // a command that shows the box itself, once, with its own (the test room's save into its copy)
 };
 

@@ -158,7 +158,13 @@ void WireSaveRoom(shell::MainWindow& w) {
     QObject::connect(&w, &QObject::destroyed, [before] { shell::ImageWriteBatch::SetJournalFolder(before); });
   }
   w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
-  w.seams().SaveRoomAnswered = [&w] { return SaveRoomFromWindow(w, {}, SaveAsker::Question).Ok(); };
+  w.seams().SaveRoomAnswered = [&w] {
+    const SaveRoomResult r = SaveRoomFromWindow(w, {}, SaveAsker::Question);
+    // A save that went on but left work out stops the command too: that work is still unsaved, so that
+    // the question comes again.
+    if (r.Ok() && !r.Whole()) w.program().room.RoomChanged = true;
+    return r.Whole();
+  };
   w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
 }
 

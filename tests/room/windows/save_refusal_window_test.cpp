@@ -164,4 +164,33 @@ TEST(SaveRefusalWindow, CtrlSPastTheScrollTableSaysItInABox) {
   EXPECT_TRUE(t.Boxes(" Save Cancelled", from).empty());
 }
 
+// A room pick's Yes whose save leaves screens without a scroll table: the pick stops with the room on
+// screen, the box says that No goes on without them, and the pick answered No loads the other room.
+TEST(SaveRefusalWindow, ARoomPicksYesWhoseSaveLeavesWorkOutKeepsTheRoom) {
+  Demo t;
+  fixtures::DemoProgram& p = t.p;
+  t.m->findChild<QLineEdit*>("WidthText1")->setText("5");
+  t.m->findChild<QLineEdit*>("HeightText1")->setText("4");
+  p.program.room.RoomChanged = true;
+  const std::string room = p.program.mainForm.NewMDBText1;
+  p.alerts.answers = {shell::kAlertYes};
+  p.alerts.otherwise = shell::kAlertOK;  // the other states keep their size: saved anyway
+  size_t from = p.alerts.asked.size();
+  t.m->MDBCombo->setCurrentIndex(1);
+  const auto boxes = t.Boxes(" Not All Saved", from);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("has room for 16 of the room's 20 screens"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("To go on without what was not saved, answer No."), std::string::npos) << boxes[0];
+  EXPECT_EQ(p.program.mainForm.NewMDBText1, room);
+  EXPECT_EQ(t.m->MDBCombo->currentText().toStdString(), room);
+  EXPECT_TRUE(p.program.room.RoomChanged) << "the screens left out are still unsaved";
+
+  from = p.alerts.asked.size();
+  p.alerts.answers = {shell::kAlertNo};
+  t.m->MDBCombo->setCurrentIndex(1);
+  ASSERT_GT(p.alerts.asked.size(), from);
+  EXPECT_EQ(p.alerts.asked[from], 9);
+  EXPECT_EQ(p.program.mainForm.NewMDBText1, p.RoomText(1));
+}
+
 }  // namespace
