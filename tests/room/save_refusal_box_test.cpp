@@ -30,7 +30,8 @@ std::vector<std::string> BoxesUnder(const fixtures::ScriptedAlerts& a, const std
 // Every box a save shows (questions, alert 0 too, have captions of their own).
 size_t Boxes(const fixtures::ScriptedAlerts& a) {
   size_t n = 0;
-  for (const char* c : {" Save Cancelled", " Save Failed", " Not All Saved", " Save Room"}) n += BoxesUnder(a, c).size();
+  for (const char* c : {" Save Cancelled", " Save Failed", " Not All Saved", " Save Room"})
+    n += BoxesUnder(a, c).size();
   return n;
 }
 
@@ -38,11 +39,11 @@ struct Case {
   const char* name;
   RoomImageSpec spec;
   std::function<void(SavedRoomFixture&, room::SaveRoomForm&)> setup;
-  const char* state;       // the state loaded
-  bool saved;              // the save went on (Ok)
-  const char* title;       // in the level editor's title
-  const char* caption;     // of the one box
-  const char* box;         // in the box's text
+  const char* state;    // the state loaded
+  bool saved;           // the save went on (Ok)
+  const char* title;    // in the level editor's title
+  const char* caption;  // of the one box
+  const char* box;      // in the box's text
 };
 
 TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
@@ -53,12 +54,18 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
          f.alerts.otherwise = shell::kAlertOK;  // the other state keeps its size: saved anyway
          form.WidthText1 = "3";
        },
-       "E5E6 Default 1", true, "Scroll Table Has Room For 2 Of 3 Screens", " Not All Saved",
+       "E5E6 Default 1",
+       true,
+       "Scroll Table Has Room For 2 Of 3 Screens",
+       " Not All Saved",
        "has room for 2 of the room's 3 screens; the other 1 were not written. Point Room Scrolls"},
       {"condition of another entry length",
        {},
        [](SavedRoomFixture&, room::SaveRoomForm& form) { form.RoomStatesCombo = 0xE640; },
-       "E612 Event Set 1", true, "Condition Not Changed - $E640 Has Another Entry Length", " Not All Saved",
+       "E612 Event Set 1",
+       true,
+       "Condition Not Changed - $E640 Has Another Entry Length",
+       " Not All Saved",
        "the condition was not changed to $E640, whose entries are 4 bytes long, not 5"},
       {"Mode 7 data of a tileset with no graphics pointer",
        {},
@@ -66,22 +73,37 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
          form.Mode7 = true;
          form.StateGraphicSetCombo1 = 0xC8;  // past the tileset table
        },
-       "E5E6 Default 1", false, "Mode 7 Data Not Saved.   Its Tileset Has No Graphics Pointer", " Not All Saved",
-       "The Mode 7 data was not saved: its tileset has no graphics pointer in the tileset table. The rest of the "
+       "E5E6 Default 1",
+       false,
+       "Mode 7 Data Not Saved.   Its Tileset Has No Graphics Pointer",
+       " Not All Saved",
+       "The Mode 7 data was not saved: its tileset has no graphics pointer in the tileset table. The rest of "
+       "the "
        "room was saved."},
       {"PLM list past its bank",
        {},
        [](SavedRoomFixture& f, room::SaveRoomForm&) { f.program.room.PLMLabel = 0x7FFF0; },
-       "E5E6 Default 1", false, "Save Cancelled - PLM List Past Its Bank", " Save Cancelled",
+       "E5E6 Default 1",
+       false,
+       "Save Cancelled - PLM List Past Its Bank",
+       " Save Cancelled",
        "with 3 entries would run past the end of its bank or of the image; nothing was written"},
       {"records stale after a patch",
        {},
        [](SavedRoomFixture& f, room::SaveRoomForm&) { f.program.room.SaveRefusedUntilReopen = true; },
-       "E5E6 Default 1", false, "Save Cancelled - Reopen the ROM", " Save Cancelled", "open the image again first"},
+       "E5E6 Default 1",
+       false,
+       "Save Cancelled - Reopen the ROM",
+       " Save Cancelled",
+       "open the image again first"},
       {"image gone",
        {},
        [](SavedRoomFixture& f, room::SaveRoomForm&) { std::filesystem::remove(f.romPath); },
-       "E5E6 Default 1", false, "Save Cancelled - The ROM Could Not Be Read", " Save Failed", "is gone; nothing was written"},
+       "E5E6 Default 1",
+       false,
+       "Save Cancelled - The ROM Could Not Be Read",
+       " Save Failed",
+       "is gone; nothing was written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,17 +139,30 @@ TEST(SaveRefusalBox, RefusalsAnAlertOrTheUsersCancelExplainedShowNoBox) {
     std::vector<int32_t> asked;
     const char* title;
   } cases[] = {
-      {"width 0", [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "0"; }, {3},
+      {"width 0",
+       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "0"; },
+       {3},
        "Save Cancelled - Invalid Room Dimensions"},
-      {"too many screens", [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "8"; form.HeightText1 = "7"; },
-       {2}, "Save Cancelled - Too Many Screens"},
-      {"shrink declined", [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "1"; }, {0},
+      {"too many screens",
+       [](SavedRoomFixture&, room::SaveRoomForm& form) {
+         form.WidthText1 = "8";
+         form.HeightText1 = "7";
+       },
+       {2},
+       "Save Cancelled - Too Many Screens"},
+      {"shrink declined",
+       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "1"; },
+       {0},
        "Save Cancelled - The Room Would Lose"},
       {"level data larger than its space, Cancel",
-       [](SavedRoomFixture& f, room::SaveRoomForm&) { f.WriteLevelEntries(f.CompressedSizeNow() - 10); }, {1},
+       [](SavedRoomFixture& f, room::SaveRoomForm&) { f.WriteLevelEntries(f.CompressedSizeNow() - 10); },
+       {1},
        "Room Level Data Not Saved."},
-      {"state not in the room", [](SavedRoomFixture& f, room::SaveRoomForm&) {
-         f.program.mainForm.NewStateText1 = "E612 Event Set 2"; }, {6},
+      {"state not in the room",
+       [](SavedRoomFixture& f, room::SaveRoomForm&) {
+         f.program.mainForm.NewStateText1 = "E612 Event Set 2";
+       },
+       {6},
        "State Not Found - Only The Header And Populations Saved"},
   };
   for (const auto& c : cases) {
@@ -167,10 +202,12 @@ TEST(SaveRefusalBox, AQuestionsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn) 
     const auto boxes = BoxesUnder(f.alerts, " Save Failed");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Boxes(f.alerts), 1u);
-    EXPECT_NE(boxes[0].find("The ROM Could Not Be Written: the image " + f.romPath.string() + " is read-only"),
-              std::string::npos)
+    EXPECT_NE(
+        boxes[0].find("The ROM Could Not Be Written: the image " + f.romPath.string() + " is read-only"),
+        std::string::npos)
         << boxes[0];
-    const std::string go = "The image " + f.romPath.string() + " cannot be written. To go on without saving, answer No.";
+    const std::string go =
+        "The image " + f.romPath.string() + " cannot be written. To go on without saving, answer No.";
     EXPECT_EQ(boxes[0].find(go) != std::string::npos, question) << boxes[0];
   }
 }
@@ -182,10 +219,12 @@ TEST(SaveRefusalBox, ScrollChangesWithoutAnOpenListSayItInABox) {
   ASSERT_TRUE(f.Load());
   f.program.shell.ScrollPlmMode = true;
   EXPECT_EQ(app::SaveScrollPLMChanges(f.program), app::ScrollPlmSaveOutcome::NoList);
-  EXPECT_NE(f.program.toolWindows.LevelCaption.find("Scroll Changes Not Saved    No Change List Open"), std::string::npos);
+  EXPECT_NE(f.program.toolWindows.LevelCaption.find("Scroll Changes Not Saved    No Change List Open"),
+            std::string::npos);
   const auto boxes = BoxesUnder(f.alerts, " Scroll Changes Not Saved");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("no change list of the room and state on screen is open"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("no change list of the room and state on screen is open"), std::string::npos)
+      << boxes[0];
   EXPECT_EQ(f.alerts.asked.size(), 1u);
 }
 

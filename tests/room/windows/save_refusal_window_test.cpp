@@ -46,9 +46,7 @@ struct Demo {
       if (p.alerts.asked[i] == 0 && p.alerts.captions[i] == caption) out.push_back(p.alerts.texts[i]);
     return out;
   }
-  std::string LevelTitle() {
-    return p.Tool(shell::kLevelEditor)->windowTitle().toStdString();
-  }
+  std::string LevelTitle() { return p.Tool(shell::kLevelEditor)->windowTitle().toStdString(); }
 };
 
 // Open ROM of another image with an unsaved edit on a read-only image: Yes at alert 9 cannot save, so
@@ -77,7 +75,8 @@ TEST(SaveRefusalWindow, OpenRomsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn)
     EXPECT_NE(boxes[0].find("The ROM Could Not Be Written: the image " + p.image.string() + " is read-only"),
               std::string::npos)
         << boxes[0];
-    EXPECT_NE(boxes[0].find("The image " + p.image.string() + " cannot be written. To go on without saving, answer No."),
+    EXPECT_NE(boxes[0].find("The image " + p.image.string() +
+                            " cannot be written. To go on without saving, answer No."),
               std::string::npos)
         << boxes[0];
   }
@@ -85,7 +84,8 @@ TEST(SaveRefusalWindow, OpenRomsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn)
   EXPECT_EQ(p.program.shell.RomPath, p.image);
   EXPECT_EQ(p.program.room.Layer1, edited);
   EXPECT_TRUE(p.program.room.RoomChanged);
-  EXPECT_NE(t.LevelTitle().find("Save Failed - The ROM Could Not Be Written"), std::string::npos) << t.LevelTitle();
+  EXPECT_NE(t.LevelTitle().find("Save Failed - The ROM Could Not Be Written"), std::string::npos)
+      << t.LevelTitle();
   EXPECT_EQ(t.m->MDBCombo->currentText().toStdString(), p.program.mainForm.NewMDBText1);
 
   const size_t asked = p.alerts.asked.size();
@@ -131,7 +131,8 @@ TEST(SaveRefusalWindow, EveryQuestionsYesOnAnImageThatCannotBeWrittenKeepsTheRoo
     const auto boxes = t.Boxes(" Save Failed", from);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(p.alerts.asked.size(), from + 2) << "alert 9 and the one box";
-    EXPECT_NE(boxes[0].find("cannot be written. To go on without saving, answer No."), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("cannot be written. To go on without saving, answer No."), std::string::npos)
+        << boxes[0];
     EXPECT_EQ(p.quits, 0);
     EXPECT_EQ(p.program.mainForm.NewMDBText1, room);
     EXPECT_EQ(p.program.mainForm.NewStateText1, state);
@@ -153,12 +154,14 @@ TEST(SaveRefusalWindow, CtrlSPastTheScrollTableSaysItInABox) {
   const size_t from = p.alerts.asked.size();
   QWidget* canvas = t.m->toolWindows().LevelEditor().RoomArea->RoomLevel;
   QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_NE(t.LevelTitle().find("Scroll Table Has Room For 16 Of 20 Screens"), std::string::npos) << t.LevelTitle();
+  EXPECT_NE(t.LevelTitle().find("Scroll Table Has Room For 16 Of 20 Screens"), std::string::npos)
+      << t.LevelTitle();
   const auto boxes = t.Boxes(" Not All Saved", from);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("has room for 16 of the room's 20 screens; the other 4 were not written. Point Room "
-                          "Scrolls (pointer panel) at a table with room for them."),
-            std::string::npos)
+  EXPECT_NE(
+      boxes[0].find("has room for 16 of the room's 20 screens; the other 4 were not written. Point Room "
+                    "Scrolls (pointer panel) at a table with room for them."),
+      std::string::npos)
       << boxes[0];
   EXPECT_TRUE(t.Boxes(" Save Failed", from).empty());
   EXPECT_TRUE(t.Boxes(" Save Cancelled", from).empty());
