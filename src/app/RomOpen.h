@@ -102,7 +102,7 @@ std::filesystem::path ReadLastRomPath(const std::filesystem::path& settingsFile)
 // an empty entry does nothing (and a question without an answer goes on).
 struct RomOpenHooks {
   std::function<bool()> saveWarningTicked;                   // "Check Unsaved Changes"
-  std::function<bool()> saveRoom;                            // mnuSaveRoom_Click; true when written
+  std::function<bool()> saveRoom;                            // Save Room as alert 9's Yes; true when written
   std::function<bool()> saveMap;                             // the map editor's SaveMap_Click
   std::function<void(const std::string&)> showRoomListText;  // room list shows this text, under its Tag guard
   std::function<void(bool)> showRoomLevel;                   // RoomLevel shown / hidden

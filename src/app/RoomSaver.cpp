@@ -115,6 +115,8 @@ struct SavePlan {
   std::string ScrollCaption, ScrollLogLine;
   // What else was left out: caption parts and log lines.
   std::vector<std::string> NoteCaptions, NoteLogLines;
+  // The user's work the save leaves out that no alert or question told of: each said whole, in one box.
+  std::vector<std::string> Untold;
   // The populations are written (not during Save Pointers without "Overwrite Data").
   bool WriteEnemies = false, WritePlms = false;
   bool EnemiesCleared = false;
@@ -232,6 +234,10 @@ bool PlanMode7(app::Program& program, const SaveRoomForm& form, SavePlan& plan, 
   if (newSize == 0 || !pc) {
     plan.LevelCaption = std::string(kGap) + "Mode 7 Data Not Saved." +
                         (pc ? "   It Did Not Compress" : "   Its Tileset Has No Graphics Pointer");
+    plan.Untold.push_back("The Mode 7 data was not saved: " +
+                          std::string(pc ? "it did not compress."
+                                         : "its tileset has no graphics pointer in the tileset table.") +
+                          " The rest of the room was saved.");
     return false;
   }
   int32_t oldSize = 0;
@@ -446,10 +452,21 @@ class SaveRun {
 
  private:
   // A refusal: the level editor's caption, and the same text whole in the task log when the save stops.
+  // An alert or question of this save has just told the user why (or it was their own Cancel).
   void Refuse(const std::string& message, const std::string& whole = {}) {
     SetLevelCaptionMessage(p_, std::string(kGap) + message);
     refusal_ = whole.empty() ? message : whole;
   }
+  // A refusal nothing has told yet: the whole text goes in the save's box too.
+  void RefuseUntold(const char* caption, const std::string& message, const std::string& whole = {},
+                    bool unwritable = false) {
+    Refuse(message, whole);
+    stopBox_ = {caption, refusal_, unwritable};
+  }
+  struct Box {
+    std::string Caption, Text;
+    bool Unwritable = false;
+  };
   std::vector<std::string> OtherStatesOfAnotherSize();
 
   std::string RoomAndState() const {
@@ -475,11 +492,16 @@ class SaveRun {
   std::vector<PLMPopulationEntry> plms_;
   std::vector<MarkerUpdate> enemyMarkers_, plmMarkers_;
   std::string refusal_;
+  Box stopBox_;  // the box of the refusal the save stops with (empty: an alert said it)
   int storedEnemies_ = 0, storedPlms_ = 0, enemyCount_ = 0, plmCount_ = 0;
 };
 
 SaveRoomResult SaveRun::Stop(SaveRoomOutcome outcome) {
   result_.Outcome = outcome;
+  // Nothing after the stop is saved: only its own reason is told, never a part left out before it.
+  result_.BoxCaption = stopBox_.Caption;
+  result_.BoxText = stopBox_.Text;
+  result_.ImageUnwritable = stopBox_.Unwritable;
   std::string message = refusal_;
   if (message.empty() && outcome == SaveRoomOutcome::WriteFailed) {
     // The write step's own caption.
@@ -517,7 +539,13 @@ std::optional<SaveRoomOutcome> SaveRun::OpenImage() {
   headerPc_ = static_cast<int32_t>(*headerPc);
   rom_ = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::Read);
   if (!rom_) {
-    Refuse("Save Cancelled - The ROM Could Not Be Read");
+    std::string why = shell::RomFile::OpenFailure(s_.RomPath);
+    std::error_code ec;
+    if (why.empty() && !std::filesystem::exists(s_.RomPath, ec)) why = "is gone";
+    RefuseUntold(" Save Failed", "Save Cancelled - The ROM Could Not Be Read",
+                 "Save Cancelled - The ROM Could Not Be Read: the image " + s_.RomPath.string() + " " +
+                     (why.empty() ? std::string("could not be opened") : why) + "; nothing was written",
+                 true);
     return SaveRoomOutcome::WriteFailed;
   }
   // A copy: the walk after the writes must use the same list, whatever the hooks do to the working set.
@@ -647,6 +675,7 @@ void SaveRun::PlanStateEntry() {
               (item ? "are " + std::to_string(item->Length) + " bytes long, not " + std::to_string(length)
                     : "the state list does not give a length") +
               "; the state keeps $" + Hex(entry.Condition, 4));
+      plan_.Untold.push_back(plan_.NoteLogLines.back() + ". The rest of the room was saved.");
     }
   }
   if (length == 5 && form_.StateChecker1_2) entry.Param[0] = *form_.StateChecker1_2;
@@ -734,6 +763,7 @@ void SaveRun::PlanScrollTable() {
         " of the room's " + std::to_string(screens) + " screens; the other " +
         std::to_string(screens - tableBytes) +
         " were not written. Point Room Scrolls (pointer panel) at a table with room for them.";
+    plan_.Untold.push_back(plan_.ScrollLogLine);
   }
 }
 
@@ -783,6 +813,8 @@ void SaveRun::KeepSizeUnlessLevelDataWritten() {
   }
   plan_.Note(std::string(kGap) + caption, RoomAndState() + ": the new size " + size +
                                               " was not saved, since " + why + "; the header keeps " + kept);
+  // The size typed is dropped for good only here; otherwise the room stays unsaved, or an alert said why.
+  if (state_ && form_.Mode7 && !save_.SavePointersOnly) plan_.Untold.push_back(plan_.NoteLogLines.back() + ".");
 }
 
 // The populations at the counts chosen, measured against their banks, and against the lists now in the
@@ -809,7 +841,14 @@ std::optional<SaveRoomOutcome> SaveRun::PlanPopulations() {
   };
   const bool enemiesFit = fits(ws_.EnemyLabel, enemyBytes), plmsFit = fits(ws_.PLMLabel, plmBytes);
   if (!enemiesFit || !plmsFit) {
-    Refuse(std::string("Save Cancelled - ") + (enemiesFit ? "PLM" : "Enemy") + " List Past Its Bank");
+    const bool enemies = !enemiesFit;
+    const int32_t pc = enemies ? ws_.EnemyLabel : ws_.PLMLabel;
+    RefuseUntold(" Save Cancelled",
+                 std::string("Save Cancelled - ") + (enemies ? "Enemy" : "PLM") + " List Past Its Bank",
+                 "Save Cancelled - " + RoomAndState() + ": the " + (enemies ? "enemy" : "PLM") + " list at $" +
+                     PopulationLabelText(pc) + " with " + std::to_string(enemies ? enemyCount : plmCount) +
+                     " entries would run past the end of its bank or of the image; nothing was written. "
+                     "Lower its count, or point it at a place with room for it");
     return SaveRoomOutcome::PopulationTooLong;
   }
   // Save Pointers with "Overwrite Data" writes the lists at their new places without asking. Saved
@@ -860,7 +899,10 @@ std::optional<SaveRoomOutcome> SaveRun::CheckInsideImage() {
   plan_.HeaderWrite = PlannedWrite{headerPc_, std::vector<uint8_t>(headerBytes.begin(), headerBytes.end())};
   for (const PlannedWrite& w : plan_.Writes()) {
     if (!InsideImage(*rom_, w)) {
-      Refuse("Save Cancelled - Data Outside The ROM");
+      RefuseUntold(" Save Cancelled", "Save Cancelled - Data Outside The ROM",
+                   "Save Cancelled - " + RoomAndState() + ": a record of the room would be written at PC $" +
+                       Hex(static_cast<uint32_t>(std::max<int64_t>(w.Pc, 0)), 6) +
+                       ", outside the image; nothing was written. Check the room's pointers");
       return SaveRoomOutcome::WriteFailed;
     }
   }
@@ -921,8 +963,7 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
     // already holding the room and its size, cannot show the image's path and the reason whole.
     const std::string text =
         "Save Failed - The ROM Could Not Be Written: " + shell::SaveRefusal(batch, s_.RomPath);
-    Refuse(text);
-    s_.alerts.ShowNotice(" Save Failed", text);
+    RefuseUntold(" Save Failed", text, {}, true);
   }
   return SaveRoomOutcome::WriteFailed;
 }
@@ -960,7 +1001,7 @@ void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
   text += CopyAsBeforeText(s_, batch);
   s_.log.LogLine(RoomAndState() + ": " + text);
   SetLevelCaptionMessage(p_, std::string(kGap) + "Save Failed - The ROM Is Partly Saved");
-  s_.alerts.ShowNotice(" Save Failed", text);
+  stopBox_ = {" Save Failed", text, true};
 }
 
 // The working set now matches the image. RoomChanged is cleared, as after every save that passed its
@@ -1069,18 +1110,27 @@ void SaveRun::ReloadAndPlace() {
 
 SaveRoomResult SaveRun::Finish() {
   if (result_.Outcome == SaveRoomOutcome::NoRoom) result_.Outcome = SaveRoomOutcome::Saved;
+  if (!plan_.Untold.empty()) {
+    result_.BoxCaption = " Not All Saved";
+    for (const std::string& line : plan_.Untold) result_.BoxText += (result_.BoxText.empty() ? "" : "\n") + line;
+  }
   return result_;
 }
 
 }  // namespace
 
-SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
+namespace {
+
+SaveRoomResult SaveRoomSteps(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
   if (program.room.SaveRefusedUntilReopen) {
-    program.shell.log.LogLine("Save Room refused: the room on screen could not be read again after the image "
-                              "was changed as a whole (a patch); open the image again first");
+    const std::string text = "Save Room refused: the room on screen could not be read again after the image "
+                             "was changed as a whole (a patch); open the image again first";
+    program.shell.log.LogLine(text);
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::RefusedUntilReopen;
+    r.BoxCaption = " Save Cancelled";
+    r.BoxText = text;
     return r;
   }
   if (program.shell.ScrollPlmMode) {
@@ -1094,18 +1144,23 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   if (const std::string why = shell::ImageLayoutChanged(program.shell.RomPath); !why.empty()) {
     const std::string text = "Save refused: " + why + shell::AfterLayoutRefusal();
     program.shell.log.LogLine(text);
-    program.shell.alerts.ShowNotice(" Save Failed", text);
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::WriteFailed;
+    r.BoxCaption = " Save Failed";
+    r.BoxText = text;
+    r.ImageUnwritable = true;
     return r;
   }
   // The state record's level pointer is written as the records hold theirs; a room read through a
   // wrong pointer would write its blocks into another room's level data.
-  if (RefuseStateRecordWrite(program.romInfo, program.room, program.shell, "Save Room")) {
+  if (const auto why = StateRecordWriteRefusal(program.romInfo, program.room, program.shell, "Save Room")) {
+    program.shell.log.LogLine(*why);
     SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Level Pointers Disagree");
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::LevelPointersDisagree;
+    r.BoxCaption = " Save Room";
+    r.BoxText = *why;
     return r;
   }
   // Everything that can refuse the save is decided first; nothing is written until the writes.
@@ -1132,6 +1187,29 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
   run.RebuildStateList();
   run.ReloadAndPlace();
   return run.Finish();
+}
+
+}  // namespace
+
+SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks,
+                               SaveAsker asker) {
+  SaveRoomResult r = SaveRoomSteps(program, form, hooks);
+  // One box for the whole save, whatever step refused it or left work out.
+  if (asker != SaveAsker::Caller && !r.BoxText.empty())
+    program.shell.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, program.shell.RomPath));
+  return r;
+}
+
+std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::filesystem::path& image) {
+  if (r.BoxText.empty()) return {};
+  std::string text = r.BoxText;
+  if (!text.ends_with('.')) text += '.';
+  // The question's command stops after a save that is not whole; only No takes it on, without the work.
+  if (asker == SaveAsker::Question) {
+    if (r.ImageUnwritable) text += " The image " + image.string() + " cannot be written.";
+    text += r.Ok() ? " To go on without what was not saved, answer No." : " To go on without saving, answer No.";
+  }
+  return text;
 }
 
 void ShowPartlySaved(shell::ShellState& s, const shell::ImageWriteBatch& batch) {

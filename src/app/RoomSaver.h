@@ -5,6 +5,7 @@
 // are planned as (pc, bytes) and then applied through one handle. A refused save leaves the image as it
 // was; level data that is not written keeps the header's old size, so the room always opens again.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -139,12 +140,32 @@ struct SaveRoomResult {
   bool SizeChanged = false;
   int32_t NewCompressedSize = 0, OldCompressedSize = 0;
   std::optional<int32_t> Space;  // of the level data, when known
+  // What the save refused or left unsaved that no alert or question of its own has told the user: the
+  // caption and the whole reason of one box (the level editor's title holds it shortened). Empty when
+  // there is nothing to tell.
+  std::string BoxCaption, BoxText;
+  // The reason is that the image cannot be read or written.
+  bool ImageUnwritable = false;
   // True when the save wrote every part of the room.
   bool Ok() const { return Outcome == SaveRoomOutcome::Saved; }
+  // True when it also left none of the user's work out: a question's Yes goes on only then.
+  bool Whole() const { return Ok() && BoxText.empty(); }
 };
 
-// The Save Room command (the main window's mnuSaveRoom_Click).
-SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks);
+// Who asked for a save, for the words of its box.
+enum class SaveAsker {
+  SaveRoom,  // Save Room itself: the menu item, the level editor's keys, Save Pointers
+  Question,  // the Yes of an unsaved-changes question: the box of a save not whole says that No goes on
+  Caller,    // a command that shows the box itself, once, with its own (the test room's save into its copy)
+};
+
+// The Save Room command (the main window's mnuSaveRoom_Click). Its box, when the result has one, is
+// shown once at its end unless the asker is the Caller.
+SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks,
+                               SaveAsker asker = SaveAsker::SaveRoom);
+
+// The text of a save's box as `asker` shows it; empty when the result has no box.
+std::string SaveBoxText(const SaveRoomResult& result, SaveAsker asker, const std::filesystem::path& image);
 
 // Tells the user that a save other than Save Room left the image partly saved: where its writes stay
 // and where a copy of the image as it was lies (message box and task log).

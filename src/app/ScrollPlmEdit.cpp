@@ -46,6 +46,12 @@ void Caption(Program& program, const std::string& message) {
   room::SetLevelCaptionMessage(program, std::string(kGap) + message);
 }
 
+// A refusal the title holds only shortened: whole in the task log and one box.
+void Tell(Program& program, const std::string& text) {
+  program.shell.log.LogLine(text);
+  program.shell.alerts.ShowNotice(" Scroll Changes Not Saved", text);
+}
+
 std::string Hex2(size_t n) {
   return shell::HexPad(static_cast<uint32_t>(n), 2);
 }
@@ -87,6 +93,10 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
   if (!edit || edit->HeaderPc != ws.LoadedHeaderPc || edit->StateCode != ws.LoadedStateCode ||
       edit->Occurrence != ws.LoadedOccurrence || ws.ScrollPlmData.size() != ws.ScrollData.Screens.size()) {
     Caption(program, "Scroll Changes Not Saved    No Change List Open");
+    // The title cannot say it whole: once in a box too.
+    Tell(program, "Scroll changes not saved: no change list of the room and state on screen is open (another room "
+                  "or state was loaded since the scroll PLM's list was opened). Open the list again from the PLM "
+                  "editor.");
     return ScrollPlmSaveOutcome::NoList;
   }
   const std::vector<uint8_t> bytes = room::EncodeScrollPlmChanges(program.room.ScrollPlmData, edit->Kept);
@@ -94,6 +104,9 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
   if (bytes.size() > edit->StoredBytes) {
     Caption(program, "Scroll Changes Not Saved    List Too Long: $" + Hex2(bytes.size()) + " Bytes, Room For $" +
                          Hex2(edit->StoredBytes));
+    Tell(program, "Scroll changes not saved: the change list takes $" + Hex2(bytes.size()) +
+                      " bytes, and the list in the ROM has room for $" + Hex2(edit->StoredBytes) +
+                      "; the bytes after it belong to other data. Clear some of the changes and save again.");
     return ScrollPlmSaveOutcome::TooLong;
   }
   shell::ShellState& s = program.shell;

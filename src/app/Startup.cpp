@@ -60,7 +60,7 @@ void Main(app::Program& program, Seams& seams, MainFormHost& host) {
 UnsavedAnswer AskUnsavedChanges(app::Program& program, Seams& seams) {
   Alerts& alerts = program.shell.alerts;
   if (program.room.RoomChanged &&
-      AskOne(alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
+      AskOne(alerts, kAlertSaveRoomChanges, seams.SaveRoomAnswered) == UnsavedAnswer::Cancel) {
     return UnsavedAnswer::Cancel;
   }
   if (program.areaMap.MapModified &&
@@ -78,7 +78,7 @@ UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams) {
 
 UnsavedAnswer AskRoomChanges(app::Program& program, Seams& seams, bool unsaved) {
   if (unsaved &&
-      AskOne(program.shell.alerts, kAlertSaveRoomChanges, seams.mnuSaveRoom_Click) == UnsavedAnswer::Cancel) {
+      AskOne(program.shell.alerts, kAlertSaveRoomChanges, seams.SaveRoomAnswered) == UnsavedAnswer::Cancel) {
     return UnsavedAnswer::Cancel;
   }
   program.room.RoomChanged = false;

@@ -38,6 +38,9 @@ struct Seams {
   // Save Room. Returns true only when the room was written and RoomChanged was cleared by it; a save
   // that was refused (dimensions, corrupted header, level data not written) returns false.
   std::function<bool()> mnuSaveRoom_Click = [] { return false; };
+  // The same as the Yes of an unsaved-changes question: true only when the save left nothing out; a
+  // save's box then says that No goes on without what was not saved.
+  std::function<bool()> SaveRoomAnswered = [] { return false; };
   // The map editor's Save Map. Returns true when the map was written.
   std::function<bool()> SaveMap_Click = [] { return false; };
   // Brings the tileset editor up to date after a room choice.

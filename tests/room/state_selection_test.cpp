@@ -105,6 +105,7 @@ struct StateFixture {
       if (saves) program.room.RoomChanged = false;
       return saves;
     };
+    seams.SaveRoomAnswered = seams.mnuSaveRoom_Click;  // the questions' Yes
     host.SaveWarningTicked = [this] { return ticked; };
     host.StateListText = [this] { return listText; };
     host.SetStateListText = [this](const std::string& t) {

@@ -104,6 +104,7 @@ struct Fixture {
       if (roomSaves) program.room.RoomChanged = false;
       return roomSaves;
     };
+    seams.SaveRoomAnswered = seams.mnuSaveRoom_Click;  // the questions' Yes
     seams.SaveMap_Click = [this] {
       log.push_back("SaveMap");
       if (mapSaves) program.areaMap.MapModified = false;

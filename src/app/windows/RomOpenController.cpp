@@ -86,7 +86,7 @@ void RomOpenController::BuildHooks() {
     if (f) f();
   };
   hooks_.saveWarningTicked = [&w] { return w.IsSaveWarningTicked(); };
-  hooks_.saveRoom = [&w] { return w.seams().mnuSaveRoom_Click(); };
+  hooks_.saveRoom = [&w] { return w.seams().SaveRoomAnswered(); };
   hooks_.saveMap = [&w] { return w.seams().SaveMap_Click(); };
   hooks_.showRoomListText = [&w](const std::string& t) { w.SetRoomListText(t); };
   hooks_.showRoomLevel = [this](bool on) {

@@ -94,7 +94,8 @@ bool SaveRoomFromWindow(shell::MainWindow& w) {
   return SaveRoomFromWindow(w, {}).Ok();
 }
 
-SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust) {
+SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void(SaveRoomForm&)>& adjust,
+                                  SaveAsker asker) {
   app::Program& program = w.program();
   SaveRoomHooks hooks;
   hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
@@ -116,9 +117,11 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   hooks.ReloadState = [&w] { ShowSavedRoomAgain(w); };
   SaveRoomForm form = FormFromWindow(w);
   if (adjust) adjust(form);
-  const SaveRoomResult r = SaveRoomCommand(program, form, hooks);
-  // The level editor shows the caption the save left.
+  const SaveRoomResult r = SaveRoomCommand(program, form, hooks, SaveAsker::Caller);
+  // The level editor shows the caption the save left, before the box that says it whole.
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  if (asker != SaveAsker::Caller && !r.BoxText.empty())
+    program.shell.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, program.shell.RomPath));
   // A grown or shrunk list adds or takes away markers: the canvas shows them as they now stand.
   if (w.toolWindows().Exists(shell::kLevelEditor))
     if (editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea) area->RoomLevel->update();
@@ -152,6 +155,13 @@ void WireSaveRoom(shell::MainWindow& w) {
     QObject::connect(&w, &QObject::destroyed, [before] { shell::ImageWriteBatch::SetJournalFolder(before); });
   }
   w.seams().mnuSaveRoom_Click = [&w] { return SaveRoomFromWindow(w); };
+  w.seams().SaveRoomAnswered = [&w] {
+    const SaveRoomResult r = SaveRoomFromWindow(w, {}, SaveAsker::Question);
+    // A save that went on but left work out stops the command too: that work is still unsaved, so that
+    // the question comes again.
+    if (r.Ok() && !r.Whole()) w.program().room.RoomChanged = true;
+    return r.Whole();
+  };
   w.seams().GetLevelDataSizeText = [&w](int16_t force) { return GetLevelDataSizeText(w.program(), force); };
 }
 

@@ -17,10 +17,11 @@ SaveRoomForm FormFromWindow(shell::MainWindow& window);
 // Save Room from the window. True only when the room was written and RoomChanged cleared.
 bool SaveRoomFromWindow(shell::MainWindow& window);
 // The same with the form changed before the save (Save Pointers puts the typed pointers in), telling
-// what was written.
-SaveRoomResult SaveRoomFromWindow(shell::MainWindow& window, const std::function<void(SaveRoomForm&)>& adjust);
+// what was written; `asker` gives the words of a refusal's box.
+SaveRoomResult SaveRoomFromWindow(shell::MainWindow& window, const std::function<void(SaveRoomForm&)>& adjust,
+                                  SaveAsker asker = SaveAsker::SaveRoom);
 
-// Assigns the seams mnuSaveRoom_Click and GetLevelDataSizeText. The keys Ctrl+S and Ctrl+Shift+S are
+// Assigns the seams mnuSaveRoom_Click, SaveRoomAnswered and GetLevelDataSizeText. The keys Ctrl+S and Ctrl+Shift+S are
 // the level editor's own (its canvas, its Mode 7 canvas and the window itself).
 void WireSaveRoom(shell::MainWindow& window);
 

@@ -94,6 +94,10 @@ bool ClipboardSection::SaveClip() {
   // The name is used as typed: no extension is added.
   if (!WriteClipboardFile(name.toStdString(), program_.clipboard.Clip)) {
     ReportCaption(kClipNotSavedText);
+    // The title names no file: the box says which one could not be written.
+    const std::string text = "The clip could not be saved: " + name.toStdString() + " could not be written.";
+    program_.shell.log.LogLine(text);
+    program_.shell.alerts.ShowNotice(" Clip Not Saved", text);
     return false;
   }
   return true;

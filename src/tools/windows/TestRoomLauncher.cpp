@@ -87,7 +87,7 @@ class SaveIntoCopy {
 
 }  // namespace
 
-bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
+room::SaveRoomResult SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
   room::SaveRoomForm form = room::FormFromWindow(w);
   // "No Change" would leave the room silent when the game starts in it.
   if (w.MusicControl1->currentIndex() == 0) form.MusicTrack = 0x05;
@@ -97,17 +97,32 @@ bool SaveRoomInto(shell::MainWindow& w, const std::filesystem::path& copy) {
   hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
     return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
   };
-  return room::SaveRoomCommand(program, form, hooks).Ok();
+  // Its box, if it needs one, is the launch's to show: one box for the whole launch.
+  return room::SaveRoomCommand(program, form, hooks, room::SaveAsker::Caller);
 }
 
 namespace {
 
-LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::string& problem) {
+// The title cannot hold the reason: it is said whole in a box too, with what the save into the copy
+// left out (`saveNote`), so that a launch shows one box.
+LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::string& problem,
+                    const std::string& saveNote = {}) {
   app::Program& program = w.program();
-  program.shell.log.LogLine("Test room not started: " + problem);
+  const std::string text = "Test room not started: " + problem;
+  program.shell.log.LogLine(text);
   room::SetLevelCaptionMessage(program, "       Test Room Not Started");
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
+  program.shell.alerts.ShowNotice(" Test Room Not Started", text + "." + (saveNote.empty() ? "" : "\n" + saveNote));
   return {outcome, problem};
+}
+
+// What the save into the copy refused or left out, for the launch's box; empty when it needs none.
+std::string SaveIntoCopyNote(const room::SaveRoomResult& saved, const std::filesystem::path& copy) {
+  const std::string why = room::SaveBoxText(saved, room::SaveAsker::Caller, copy);
+  if (why.empty()) return {};
+  return std::string(saved.Ok() || saved.HeaderWritten ? "The room was saved into the test copy in part: "
+                                                       : "The room was not saved into the test copy: ") +
+         why + " The test shows the room as the copy holds it.";
 }
 
 TestRoomState StateOf(shell::MainWindow& w) {
@@ -211,10 +226,13 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
   // The room's positions in the copy are those of the image as it was opened.
   shell::RememberCopyLayout(copy, s.RomPath);
 
-  if (!SaveRoomInto(w, copy))
+  const room::SaveRoomResult saved = SaveRoomInto(w, copy);
+  if (!saved.Ok())
     s.log.LogLine("Test room: the room was not saved into the copy; it starts as the image holds it");
+  const std::string saveNote = SaveIntoCopyNote(saved, copy);
 
-  if (!shell::WriteFileWhole(saveFile, *srm, true)) return Refuse(w, LaunchOutcome::Refused, saveFile.string() + " could not be written");
+  if (!shell::WriteFileWhole(saveFile, *srm, true))
+    return Refuse(w, LaunchOutcome::Refused, saveFile.string() + " could not be written", saveNote);
   {
     auto rom = shell::RomFile::Open(copy, s.RomBase, shell::RomFile::Mode::ReadWrite);
     bool ok = rom.has_value();
@@ -233,7 +251,7 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
       for (const RomPatch& p : TestRoomRomPatch(*block, *start, roomWord, *door)) ok = rom->Write(p.Pc, p.Bytes) && ok;
       ok = rom->Flush() && ok;
     }
-    if (!ok) return Refuse(w, LaunchOutcome::Refused, "the test copy " + copy.string() + " could not be patched");
+    if (!ok) return Refuse(w, LaunchOutcome::Refused, "the test copy " + copy.string() + " could not be patched", saveNote);
   }
 
   // The emulator's own save folder, when one is set; a failure there does not stop the test.
@@ -246,8 +264,10 @@ LaunchResult LaunchTestRoom(shell::MainWindow& w, const shell::DialogServices& d
 
   const QString emulator = platform::PathText(*s.Settings.EmulatorPath);
   if (!QProcess::startDetached(emulator, {platform::PathText(copy)}))
-    return Refuse(w, LaunchOutcome::EmulatorNotStarted, "the emulator " + *s.Settings.EmulatorPath + " could not be started");
+    return Refuse(w, LaunchOutcome::EmulatorNotStarted, "the emulator " + *s.Settings.EmulatorPath + " could not be started",
+                  saveNote);
   s.log.LogLine("Test room started in " + *s.Settings.EmulatorPath);
+  if (!saveNote.empty()) s.alerts.ShowNotice(" Test Room", saveNote);
   return {LaunchOutcome::Started, {}};
 }
 

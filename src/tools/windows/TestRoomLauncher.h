@@ -8,6 +8,7 @@
 // their unsaved state stay as they were.
 #include <string>
 
+#include "app/RoomSaver.h"
 #include "shell/windows/OpenSave.h"
 
 namespace shell {
@@ -35,8 +36,8 @@ LaunchResult LaunchTestRoom(shell::MainWindow& window, const shell::DialogServic
 // The room with its unsaved edits saved into the image copy `copy` as Save Room would write it, from a
 // copy of the room on screen: the program (RomPath, the room on screen, the caption) and every window
 // are as before afterwards, however the save ends; only the task log and the alerts' "Don't show this
-// again" keep what the save added. True when the whole save was written.
-bool SaveRoomInto(shell::MainWindow& window, const std::filesystem::path& copy);
+// again" keep what the save added. Shows no box: what it refused or left out is the launch's to say.
+room::SaveRoomResult SaveRoomInto(shell::MainWindow& window, const std::filesystem::path& copy);
 
 // Fills the main window's TestRoomLauncher (Ctrl+E) and the "SRM Settings" menu entry.
 void WireTestRoom(shell::MainWindow& window, const shell::DialogServices& dialogs);

@@ -13,6 +13,7 @@
 #include "app/windows/MainWindow.h"
 #include "editing/ClipboardFile.h"
 #include "editing/windows/ClipboardSection.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/ScriptedDialogs.h"
 #include "fixtures/TempDir.h"
 #include "tileset/windows/TileTable.h"
@@ -41,6 +42,7 @@ class ClipboardSectionTest : public ::testing::Test {
  protected:
   ClipboardSectionTest() {
     program.shell.ProgramFolder = dir.Path();
+    program.shell.alerts.Presenter = &alerts;
     program.tileset.Sheets.ColorSheet = CoordinateSheet();
     window = std::make_unique<shell::MainWindow>(program);
     section = new ClipboardSection(*window, services);  // owned by the window
@@ -72,6 +74,7 @@ class ClipboardSectionTest : public ::testing::Test {
 
   fixtures::TempDir dir;
   app::Program program;
+  fixtures::ScriptedAlerts alerts;
   ScriptedDialogs dialogs;
   QuietForms forms;
   shell::DialogServices services{dialogs, forms, QString(), nullptr};
@@ -183,6 +186,16 @@ TEST_F(ClipboardSectionTest, ACancelledDialogOrARefusedFileKeepsTheBrush) {
     Control<QCheckBox>("VFlip")->setChecked(false);
   }
   EXPECT_EQ(program.clipboard.Clip, before);
+
+  // A save that cannot write its file: the title and one box naming the file.
+  const std::string nowhere = (dir.Path() / "no such folder" / "brush.CLP").string();
+  dialogs.answers = {QString::fromStdString(nowhere)};
+  alerts.asked.clear();
+  EXPECT_FALSE(section->ClipCommand1_Click(0));
+  EXPECT_NE(program.toolWindows.LevelCaption.find("Clip Not Saved."), std::string::npos);
+  ASSERT_EQ(alerts.asked, std::vector<int32_t>{0});
+  EXPECT_EQ(alerts.captions.back(), " Clip Not Saved");
+  EXPECT_EQ(alerts.texts.back(), "The clip could not be saved: " + nowhere + " could not be written.");
 }
 
 TEST_F(ClipboardSectionTest, APickInTheTileTableBecomesTheBrushWithTheButtonsDefaults) {

@@ -61,6 +61,7 @@ struct Window {
       if (roomSaves) program.room.RoomChanged = false;
       return roomSaves;
     };
+    s.SaveRoomAnswered = s.mnuSaveRoom_Click;  // the questions' Yes
     s.OpenWindows = [this](int16_t i, int16_t f) {
       calls.push_back("OpenWindows " + std::to_string(i) + " " + std::to_string(f));
     };

@@ -343,7 +343,7 @@ TEST_F(TestRoomTest, AJournalOfAKilledSaveIntoTheCopyDoesNotStopTheNextLaunch) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       shell::ImageWriteBatch::CutAtForTests(point, shell::ImageWriteBatch::CutKind::Kill);
-      tools::SaveRoomInto(main(), Copy());
+      (void)tools::SaveRoomInto(main(), Copy());
       ::_exit(0);
     }
     int status = 0;
@@ -458,9 +458,49 @@ TEST_F(TestRoomTest, AShortTemplateOrAMissingBlockIsReportedAndNothingStarts) {
     QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(Logged("Test room not started")) << c.name;
     EXPECT_TRUE(Logged(c.message)) << c.name;
+    // The title holds only "Test Room Not Started": the reason is said whole in one box.
+    ASSERT_FALSE(p.alerts.captions.empty());
+    EXPECT_EQ(p.alerts.captions.back(), " Test Room Not Started");
+    EXPECT_NE(p.alerts.texts.back().find(c.message), std::string::npos) << p.alerts.texts.back();
     EXPECT_FALSE(fs::exists(Copy()));
     EXPECT_FALSE(fs::exists(record_));
   }
+}
+
+// The hall grown past its scroll table: the save into the copy leaves screens out, which the launch
+// says in its one box, whether it starts the emulator or is refused after the save.
+TEST_F(TestRoomTest, WhatTheSaveIntoTheCopyLeftOutIsSaidInTheLaunchsOneBox) {
+  auto boxes = [this](size_t from, const std::string& caption) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < p.alerts.asked.size(); ++i)
+      if (p.alerts.asked[i] == 0 && p.alerts.captions[i] == caption) out.push_back(p.alerts.texts[i]);
+    return out;
+  };
+  const std::string leftOut = "has room for 16 of the room's 20 screens";
+  Hover(40, 40);
+  main().findChild<QLineEdit*>("WidthText1")->setText("5");
+  main().findChild<QLineEdit*>("HeightText1")->setText("4");
+  size_t from = p.alerts.asked.size();
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+  auto said = boxes(from, " Test Room");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("The room was saved into the test copy in part: "), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find(leftOut), std::string::npos) << said[0];
+  EXPECT_EQ(p.alerts.asked.size(), from + 1) << "one box for the launch";
+
+  // An emulator that will not start: its refusal and what the save left out, in one box.
+  fs::remove(record_);
+  const fs::path notProgram = p.dir.Path() / "not-a-program.txt";
+  std::ofstream(notProgram) << "text";
+  program().shell.Settings.EmulatorPath = notProgram.string();
+  from = p.alerts.asked.size();
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  said = boxes(from, " Test Room Not Started");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("could not be started"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find(leftOut), std::string::npos) << said[0];
+  EXPECT_EQ(p.alerts.asked.size(), from + 1) << "one box for the launch";
 }
 
 // The dialog of "SRM Settings", acted on while it is open.
