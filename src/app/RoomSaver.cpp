@@ -1206,7 +1206,10 @@ std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::fil
   if (!text.ends_with('.')) text += '.';
   // The question's command stops after a save that is not whole; only No takes it on, without the work.
   if (asker == SaveAsker::Question) {
-    if (r.ImageUnwritable) text += " The image " + image.string() + " cannot be written.";
+    // A reason that names the image already need not name it again.
+    if (r.ImageUnwritable)
+      text += text.find(image.string()) != std::string::npos ? " The image cannot be written."
+                                                               : " The image " + image.string() + " cannot be written.";
     text += r.Ok() ? " To go on without what was not saved, answer No." : " To go on without saving, answer No.";
   }
   return text;

@@ -206,8 +206,7 @@ TEST(SaveRefusalBox, AQuestionsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn) 
         boxes[0].find("The ROM Could Not Be Written: the image " + f.romPath.string() + " is read-only"),
         std::string::npos)
         << boxes[0];
-    const std::string go =
-        "The image " + f.romPath.string() + " cannot be written. To go on without saving, answer No.";
+    const std::string go = " is read-only. The image cannot be written. To go on without saving, answer No.";
     EXPECT_EQ(boxes[0].find(go) != std::string::npos, question) << boxes[0];
   }
 }

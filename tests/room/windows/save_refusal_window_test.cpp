@@ -75,8 +75,7 @@ TEST(SaveRefusalWindow, OpenRomsYesOnAnImageThatCannotBeWrittenSaysThatNoGoesOn)
     EXPECT_NE(boxes[0].find("The ROM Could Not Be Written: the image " + p.image.string() + " is read-only"),
               std::string::npos)
         << boxes[0];
-    EXPECT_NE(boxes[0].find("The image " + p.image.string() +
-                            " cannot be written. To go on without saving, answer No."),
+    EXPECT_NE(boxes[0].find(" is read-only. The image cannot be written. To go on without saving, answer No."),
               std::string::npos)
         << boxes[0];
   }
