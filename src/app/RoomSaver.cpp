@@ -1121,18 +1121,25 @@ SaveRoomResult SaveRun::Finish() {
 
 namespace {
 
+// A refusal before the save reads anything: the level editor's title, the task log and the save's box.
+SaveRoomResult RefusedAtOnce(app::Program& program, SaveRoomOutcome outcome, const std::string& title,
+                             const char* boxCaption, const std::string& text, bool unwritable = false) {
+  program.shell.log.LogLine(text);
+  SetLevelCaptionMessage(program, std::string(kGap) + title);
+  SaveRoomResult r;
+  r.Outcome = outcome;
+  r.BoxCaption = boxCaption;
+  r.BoxText = text;
+  r.ImageUnwritable = unwritable;
+  return r;
+}
+
 SaveRoomResult SaveRoomSteps(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks) {
-  if (program.room.SaveRefusedUntilReopen) {
-    const std::string text = "Save Room refused: the room on screen could not be read again after the image "
-                             "was changed as a whole (a patch); open the image again first";
-    program.shell.log.LogLine(text);
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
-    SaveRoomResult r;
-    r.Outcome = SaveRoomOutcome::RefusedUntilReopen;
-    r.BoxCaption = " Save Cancelled";
-    r.BoxText = text;
-    return r;
-  }
+  if (program.room.SaveRefusedUntilReopen)
+    return RefusedAtOnce(program, SaveRoomOutcome::RefusedUntilReopen, "Save Cancelled - Reopen the ROM",
+                         " Save Cancelled",
+                         "Save Room refused: the room on screen could not be read again after the image was "
+                         "changed as a whole (a patch); open the image again first");
   if (program.shell.ScrollPlmMode) {
     if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     SaveRoomResult r;
@@ -1141,28 +1148,14 @@ SaveRoomResult SaveRoomSteps(app::Program& program, const SaveRoomForm& form, co
   }
   // Every position below counts from the header the image had when it was opened here: read through
   // another, the checks themselves would mislead. The batch asks again under the image's lock.
-  if (const std::string why = shell::ImageLayoutChanged(program.shell.RomPath); !why.empty()) {
-    const std::string text = "Save refused: " + why + shell::AfterLayoutRefusal();
-    program.shell.log.LogLine(text);
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Reopen the ROM");
-    SaveRoomResult r;
-    r.Outcome = SaveRoomOutcome::WriteFailed;
-    r.BoxCaption = " Save Failed";
-    r.BoxText = text;
-    r.ImageUnwritable = true;
-    return r;
-  }
+  if (const std::string why = shell::ImageLayoutChanged(program.shell.RomPath); !why.empty())
+    return RefusedAtOnce(program, SaveRoomOutcome::WriteFailed, "Save Cancelled - Reopen the ROM", " Save Failed",
+                         "Save refused: " + why + shell::AfterLayoutRefusal(), true);
   // The state record's level pointer is written as the records hold theirs; a room read through a
   // wrong pointer would write its blocks into another room's level data.
-  if (const auto why = StateRecordWriteRefusal(program.romInfo, program.room, program.shell, "Save Room")) {
-    program.shell.log.LogLine(*why);
-    SetLevelCaptionMessage(program, std::string(kGap) + "Save Cancelled - Level Pointers Disagree");
-    SaveRoomResult r;
-    r.Outcome = SaveRoomOutcome::LevelPointersDisagree;
-    r.BoxCaption = " Save Room";
-    r.BoxText = *why;
-    return r;
-  }
+  if (const auto why = StateRecordWriteRefusal(program.romInfo, program.room, program.shell, "Save Room"))
+    return RefusedAtOnce(program, SaveRoomOutcome::LevelPointersDisagree, "Save Cancelled - Level Pointers Disagree",
+                         " Save Room", *why);
   // Everything that can refuse the save is decided first; nothing is written until the writes.
   SaveRun run(program, form, hooks);
   if (auto stop = run.CheckDimensions()) return run.Stop(*stop);
@@ -1194,10 +1187,14 @@ SaveRoomResult SaveRoomSteps(app::Program& program, const SaveRoomForm& form, co
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks,
                                SaveAsker asker) {
   SaveRoomResult r = SaveRoomSteps(program, form, hooks);
+  ShowSaveBox(program.shell, r, asker);
+  return r;
+}
+
+void ShowSaveBox(shell::ShellState& s, const SaveRoomResult& r, SaveAsker asker) {
   // One box for the whole save, whatever step refused it or left work out.
   if (asker != SaveAsker::Caller && !r.BoxText.empty())
-    program.shell.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, program.shell.RomPath));
-  return r;
+    s.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, s.RomPath));
 }
 
 std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::filesystem::path& image) {

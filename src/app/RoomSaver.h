@@ -164,6 +164,9 @@ enum class SaveAsker {
 SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, const SaveRoomHooks& hooks,
                                SaveAsker asker = SaveAsker::SaveRoom);
 
+// Shows the save's box, when it has one, with the words of `asker` (none for the Caller).
+void ShowSaveBox(shell::ShellState& s, const SaveRoomResult& result, SaveAsker asker);
+
 // The text of a save's box as `asker` shows it; empty when the result has no box.
 std::string SaveBoxText(const SaveRoomResult& result, SaveAsker asker, const std::filesystem::path& image);
 

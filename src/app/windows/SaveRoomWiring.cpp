@@ -120,8 +120,7 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   const SaveRoomResult r = SaveRoomCommand(program, form, hooks, SaveAsker::Caller);
   // The level editor shows the caption the save left, before the box that says it whole.
   w.toolWindows().SetToolWindowTitle(shell::kLevelEditor, program.toolWindows.LevelCaption);
-  if (asker != SaveAsker::Caller && !r.BoxText.empty())
-    program.shell.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, program.shell.RomPath));
+  ShowSaveBox(program.shell, r, asker);
   // A grown or shrunk list adds or takes away markers: the canvas shows them as they now stand.
   if (w.toolWindows().Exists(shell::kLevelEditor))
     if (editing::RoomCanvasArea* area = w.toolWindows().LevelEditor().RoomArea) area->RoomLevel->update();

@@ -283,8 +283,8 @@ void FitMessageBoxPaths(QMessageBox& box, const QScreen& screen) {
   const QMargins m = box.layout()->contentsMargins();
   int beside = 0;  // the icon and the gap after it
   if (const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); icon && !icon->isHidden())
-    beside = icon->sizeHint().width() + box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
-  const int most = MessageBoxWidest(screen) - m.left() - m.right() - std::max(beside, 0);
+    beside = icon->sizeHint().width() + std::max(0, box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+  const int most = MessageBoxWidest(screen) - m.left() - m.right() - beside;
   for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
     auto* label = box.findChild<QLabel*>(QLatin1String(name));
     if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
