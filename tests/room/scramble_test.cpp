@@ -13,7 +13,9 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
+#include "room/RomOpenInfo.h"
 #include "room/ScrambleTable.h"
+#include "room/StateList.h"
 #include "room/StateWalk.h"
 #include "shell/RomFile.h"
 
@@ -150,15 +152,23 @@ struct PassFixture {
     return demo;
   }
   std::vector<uint8_t> Bytes() const { return fixtures::ReadFileBytes(image); }
+  room::StateList States() const { return room::LoadStateList(program.shell.Located.MdbStatePath); }
   // The stored pointer of every state record of a room, in list order.
   std::vector<uint32_t> Pointers(int32_t headerPc) const {
     const auto bytes = Bytes();
-    const auto walk = room::WalkStates(bytes, headerPc, program.room.MDBStates);
+    const auto walk = room::WalkStates(bytes, headerPc, States());
     std::vector<uint32_t> out;
     for (const auto& s : walk.States) {
       const auto p = static_cast<size_t>(s.StateDataPc);
       out.push_back(bytes[p] | uint32_t{bytes[p + 1]} << 8 | uint32_t{bytes[p + 2]} << 16);
     }
+    return out;
+  }
+  // The form the program keeps for each state record of a room, in list order.
+  std::vector<int32_t> Depths(int32_t headerPc) const {
+    std::vector<int32_t> out;
+    for (const auto& s : room::WalkStates(Bytes(), headerPc, States()).States)
+      out.push_back(program.romInfo.LevelForms.DepthOf(s.StateDataPc));
     return out;
   }
 };
@@ -173,7 +183,11 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
   EXPECT_TRUE(r.Ran);
   EXPECT_EQ(r.Rooms, demo.Rooms.size());
   EXPECT_EQ(r.RecordsConverted, 3u);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 1);
+  const auto depthsAre = [&](int32_t depth) {
+    for (const auto& room : demo.Rooms)
+      EXPECT_EQ(f.Depths(room.HeaderPc), std::vector<int32_t>(room.LevelDataPcs.size(), depth));
+  };
+  depthsAre(1);
   // Every record now holds the scrambled form of its plain pointer, and nothing else changed.
   const auto scrambled = f.Bytes();
   size_t changed = 0;
@@ -191,11 +205,11 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
 
   // Twice each way gives the image back too.
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 2);
+  depthsAre(2);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   EXPECT_EQ(f.Bytes(), before);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0);
+  depthsAre(0);
   EXPECT_TRUE(f.alerts.asked.empty());
 }
 
@@ -244,11 +258,15 @@ TEST(LevelPointerPass, SharedRecordsOnceAndBrokenRoomsNamedWhileThePassGoesOn) {
   const room::ScrambleTable& t = f.program.romInfo.LevelKeys;
   EXPECT_EQ(f.Pointers(builtA.HeaderPc), std::vector<uint32_t>{room::ScrambleLevelPointer(t, 0xC28000)});
   EXPECT_EQ(f.Pointers(builtD.HeaderPc), std::vector<uint32_t>{room::ScrambleLevelPointer(t, 0xC29000)});
-  // Room C's records are as they were.
+  // Room C's records are as they were, and kept so: only the records converted changed their form.
   const auto after = f.Bytes();
+  const room::LevelPointerForms& forms = f.program.romInfo.LevelForms;
   for (int32_t pc : builtC.StateDataPcs) {
     EXPECT_TRUE(std::equal(after.begin() + pc, after.begin() + pc + 26, before.begin() + pc));
+    EXPECT_EQ(forms.DepthOf(pc), 0);
   }
+  EXPECT_EQ(forms.LastPass.size(), 3u);
+  for (int32_t pc : forms.LastPass) EXPECT_EQ(forms.DepthOf(pc), 1);
   // The flag is clear: the log says how the pointers will be read and what bit 2 needs.
   EXPECT_TRUE(Logged(f.program.shell.log, "bit 2 of the byte at PC 0 is 0, so rooms read them as plain"));
   EXPECT_TRUE(Logged(f.program.shell.log, "from $00 to $04"));
@@ -294,7 +312,8 @@ TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(r.RecordsConverted, 0u);
   EXPECT_EQ(f.Bytes(), before);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0) << "a pass that converted nothing is not counted";
+  EXPECT_TRUE(f.program.romInfo.LevelForms.Depths.empty()) << "a pass that converted nothing changes no form";
+  EXPECT_TRUE(f.program.romInfo.LevelForms.LastPass.empty());
   EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: nothing was converted - the image " +
                                                   f.image.string() + " could not be written");
 
