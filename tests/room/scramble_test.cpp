@@ -13,6 +13,7 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
+#include "room/LevelPointerAgreement.h"
 #include "room/RomOpenInfo.h"
 #include "room/ScrambleTable.h"
 #include "room/StateList.h"
@@ -122,6 +123,37 @@ TEST(ScrambleTable, TheImagesTableFileOrTheBuiltInOne) {
   const room::LevelKeyTable t = room::ReadLevelKeyTable(program.shell);
   EXPECT_FALSE(t.FromFile);
   EXPECT_FALSE(t.LogLine.empty());
+}
+
+// Bit 2 is judged against the form most of the records the last converting pass converted hold now
+// (a tie goes to bit 2's form, else to the nearer one); before any pass, against the image's at the open.
+TEST(LevelPointerForms, TheFormMostOfTheLastPassesRecordsHoldIsTheOneBitTwoMustGive) {
+  struct Case {
+    const char* name;
+    int32_t atOpen;
+    std::vector<int32_t> lastPass;  // the depths of its records, at PCs 0, 1, 2...
+    uint8_t flags;
+    int32_t passesDepth;
+  };
+  const Case cases[] = {
+      {"no pass: the open's form", 1, {}, 0x00, 1},
+      {"one form", 0, {1, 1}, 0x04, 1},
+      {"most of them", 0, {1, 2, 1}, 0x00, 1},
+      {"a tie goes to bit 2's form", 0, {1, 0}, 0x00, 0},
+      {"the same tie, bit 2 set", 0, {1, 0}, 0x04, 1},
+      {"a tie neither is bit 2's: the nearer", 0, {2, 1}, 0x00, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::RomOpenInfo info;
+    info.LevelForms.AtOpen = c.atOpen;
+    for (size_t i = 0; i < c.lastPass.size(); ++i) {
+      info.LevelForms.Depths[static_cast<int32_t>(i)] = c.lastPass[i];
+      info.LevelForms.LastPass.push_back(static_cast<int32_t>(i));
+    }
+    EXPECT_EQ(room::PassesDepth(info.LevelForms, c.flags), c.passesDepth);
+    EXPECT_EQ(room::LevelPointersReadRight(info, c.flags), c.passesDepth == ((c.flags & 4) ? 1 : 0));
+  }
 }
 
 // A program on an image with its room list and state list found in its override folder.

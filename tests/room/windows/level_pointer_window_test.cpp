@@ -26,6 +26,7 @@
 #include "room/ScrambleTable.h"
 #include "room/StateList.h"
 #include "room/StateWalk.h"
+#include "tools/windows/TestRoomLauncher.h"
 
 namespace {
 
@@ -134,6 +135,14 @@ struct ScrambledDemo {
     emit list->activated(list->currentIndex());
   }
   room::LoadRoomOutcome Outcome() { return p.Main().RoomLoad().LastOutcome(); }
+  // The state list's item `item` (-1: the one shown) loaded again: the plain pointer it read.
+  uint32_t LoadStateAgain(int item = -1) {
+    QComboBox* list = p.Main().TestCodeList1;
+    if (item >= 0) list->setCurrentIndex(item);
+    p.Main().TestCodeList1_Click();
+    EXPECT_EQ(Outcome(), room::LoadRoomOutcome::Loaded);
+    return p.program.room.CurrentStateData.LevelDataPtr;
+  }
   // Message boxes after a pass, answered whenever one is up, title and text kept.
   void AnswerBoxes() {
     answer.setInterval(10);
@@ -492,6 +501,20 @@ TEST(LevelPointerWindows, ARoomAPassLeftOutReadsAndSavesByItsOwnRecordsForm) {
   EXPECT_FALSE(ws.LevelPointerMisread);
   t.Edit(5, 0x1234);
   const auto before = t.Bytes();
+  const int32_t hallRecord = t.recordPcs[kHallDefault];
+
+  // The test room's save into its copy takes the records' forms with the room: it writes the copy as
+  // Save Room writes the image, and the image's record keeps its form.
+  const auto copy = t.p.dir.Path() / "copy.sfc";
+  std::filesystem::copy_file(t.p.image, copy);
+  ASSERT_TRUE(tools::SaveRoomInto(m, copy).Ok());
+  const auto copied = fixtures::ReadFileBytes(copy);
+  EXPECT_TRUE(std::equal(copied.begin() + t.p.demo.LevelBlockPcs[2], copied.begin() + t.p.demo.LevelDataEndPc,
+                         before.begin() + t.p.demo.LevelBlockPcs[2]));
+  EXPECT_EQ(ScrambledDemo::Pointer(copied, hallRecord), room::ScrambleLevelPointer(table, t.plain[kHallDefault]));
+  EXPECT_EQ(t.p.program.romInfo.LevelForms.DepthOf(hallRecord), 0);
+  EXPECT_EQ(t.Bytes(), before);
+
   ASSERT_TRUE(t.Save());
   EXPECT_TRUE(t.Kept(before, t.p.demo.LevelBlockPcs[2], t.p.demo.LevelDataEndPc)) << "the store room's level data";
   EXPECT_NE(t.Bytes(), before);
@@ -499,14 +522,8 @@ TEST(LevelPointerWindows, ARoomAPassLeftOutReadsAndSavesByItsOwnRecordsForm) {
   EXPECT_EQ(t.Stored()[0], t.plain[0]) << "the event state's record was not written";
 
   // Both states read their own data: the event state's record still plain, the saved one scrambled.
-  m.TestCodeList1->setCurrentIndex(0);
-  m.TestCodeList1_Click();
-  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
-  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[0]);
-  m.TestCodeList1->setCurrentIndex(1);
-  m.TestCodeList1_Click();
-  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
-  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  EXPECT_EQ(t.LoadStateAgain(0), t.plain[0]);
+  EXPECT_EQ(t.LoadStateAgain(1), t.plain[kHallDefault]);
   EXPECT_EQ(ws.Layer1[5], 0x1234);
 }
 
@@ -543,9 +560,7 @@ TEST(LevelPointerWindows, ARoomEnteredAfterAPassReadsAndSavesByItsOwnRecordsForm
   EXPECT_TRUE(t.Kept(before, t.p.demo.LevelBlockPcs[0], t.p.demo.LevelBlockPcs[2])) << "the hall's level data";
   EXPECT_NE(t.Bytes(), before);
   EXPECT_EQ(t.Stored()[kStore], room::ScrambleLevelPointer(table, t.plain[kStore]));
-  m.TestCodeList1_Click();
-  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
-  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
+  EXPECT_EQ(t.LoadStateAgain(), t.plain[kStore]);
   EXPECT_EQ(ws.Layer1[5], 0x1234);
 }
 
@@ -599,8 +614,7 @@ TEST(LevelPointerWindows, APassLeavesTheRoomOnScreensStateListAsItsLoadReadIt) {
   EXPECT_EQ(std::count(t.p.alerts.asked.begin() + static_cast<ptrdiff_t>(asked), t.p.alerts.asked.end(), 6), 0);
   EXPECT_FALSE(ws.RoomChanged);
   t.WriteStateCodes(true);
-  m.TestCodeList1_Click();
-  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  t.LoadStateAgain();
   EXPECT_EQ(ws.Layer1[5], 0x1234);
 }
 
