@@ -1,7 +1,8 @@
 // Scrambled level pointers through the program as main() builds it: an image whose byte at PC 0 has
 // bit 2 set opens, loads and saves its rooms with its own table, and the debug section's two buttons
 // convert every state record while the room on screen keeps its unsaved edits. While bit 2 disagrees
-// with the records, or the room on screen was loaded so, every save of a state record is refused.
+// with the records, or the room on screen was loaded so, every save of a state record is refused; a
+// record a pass did not convert is read and saved by its own form.
 #include <gtest/gtest.h>
 
 #include <QAction>
