@@ -67,7 +67,7 @@ RomProbe ProbeRomImage(const std::filesystem::path& path) {
 RomOpenInfo ReadRomBanks(shell::RomFile& rom) {
   RomOpenInfo info;
   info.RomFeatureFlags = rom.ReadByte(kFeatureFlagsPc);
-  info.ScrambledAtOpen = (info.RomFeatureFlags & kScrambledPointersFlag) != 0;
+  info.LevelForms.AtOpen = (info.RomFeatureFlags & kScrambledPointersFlag) != 0 ? 1 : 0;
   info.PlmSetBank = rom.ReadByte(kPlmSetBankPc);
   info.ScrollPlmBank = rom.ReadByte(kScrollPlmBankPc);
   const uint8_t code = rom.ReadByte(kScrollBankCodePc);

@@ -11,6 +11,7 @@
 #include "room/RomOpenInfo.h"
 #include "room/RoomStateData.h"
 #include "room/ScrambleTable.h"
+#include "room/StateList.h"
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/DataLocator.h"
@@ -54,13 +55,17 @@ void NothingConverted(shell::ShellState& s, const std::string& command, const st
 LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass) {
   LevelPointerPassResult result;
   shell::ShellState& s = program.shell;
-  RoomWorkingSet& w = program.room;
+  const RoomWorkingSet& w = program.room;
   if (s.RomPath.empty()) return result;
   const bool scramble = pass == LevelPointerPass::Scramble;
   const std::string command = scramble ? "Encrypt Room Data" : "Decrypt Room Data";
 
+  // The pass's own copy of the state list, read again when its file changed: the room on screen keeps
+  // the list its save walks.
+  StateList states = w.MDBStates;
+  std::optional<StateListStamp> stamp = w.MDBStatesStamp;
   shell::LocateMdbStateFile(s);
-  const shell::FileReadStatus statesRead = ReloadStateList(s.Located.MdbStatePath, w.MDBStates, w.MDBStatesStamp);
+  const shell::FileReadStatus statesRead = ReloadStateList(s.Located.MdbStatePath, states, stamp);
   if (statesRead != shell::FileReadStatus::Ok && statesRead != shell::FileReadStatus::Missing) {
     s.log.LogLine(shell::FileReadLogLine("State list", s.Located.MdbStatePath, statesRead));
     s.log.LogLine(command + ": nothing was converted");
@@ -77,7 +82,8 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   result.Ran = true;
   const ScrambleTable& table = program.romInfo.LevelKeys;
 
-  std::set<int32_t> converted;
+  std::set<int32_t> seen;
+  std::vector<int32_t> converted;  // the records written back, in the order the pass took them
   for (const std::string& item : program.romInfo.RoomList) {
     const auto pc = shell::ParseHex(item);
     if (!pc || *pc > 0xFFFFFF) {
@@ -86,7 +92,7 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
     }
     const auto headerPc = static_cast<int32_t>(*pc);
     ++result.Rooms;
-    const StateWalkResult walk = WalkStates(*rom, headerPc, w.MDBStates);
+    const StateWalkResult walk = WalkStates(*rom, headerPc, states);
     if (!walk.Ok()) {
       result.FailedRooms.push_back(headerPc);
       s.log.LogLine(command + ": room " + shell::HexPad(static_cast<uint32_t>(headerPc), 5) + " not converted (" +
@@ -97,7 +103,7 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
     // Last to first, as the state list is walked by the command.
     for (auto it = walk.States.rbegin(); it != walk.States.rend(); ++it) {
       const int32_t recordPc = it->StateDataPc;
-      if (!converted.insert(recordPc).second) {
+      if (!seen.insert(recordPc).second) {
         ++result.SharedEntries;
         continue;
       }
@@ -110,7 +116,7 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
         ok = rom->Write(recordPc, record);
       }
       if (ok) {
-        ++result.RecordsConverted;
+        converted.push_back(recordPc);
       } else {
         ++result.RecordsRefused;
         s.log.LogLine(command + ": room " + shell::HexPad(static_cast<uint32_t>(headerPc), 5) +
@@ -123,12 +129,15 @@ LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerP
   rom.reset();
   if (!batch.Finish() || !flushed) {
     NothingConverted(s, command, shell::SaveRefusal(batch, s.RomPath));
-    result.RecordsConverted = 0;
     return result;
   }
 
-  // How the records hold their pointers now, whatever bit 2 says: saves follow it.
-  if (result.RecordsConverted > 0) program.romInfo.LevelPointerPasses += scramble ? 1 : -1;
+  // How the records hold their pointers now, whatever bit 2 says: exactly the records converted changed,
+  // and loads and saves judge each record by its own form.
+  result.RecordsConverted = converted.size();
+  LevelPointerForms& forms = program.romInfo.LevelForms;
+  for (int32_t pc : converted) forms.Depths[pc] = forms.DepthOf(pc) + (scramble ? 1 : -1);
+  if (!converted.empty()) forms.LastPass = std::move(converted);
 
   std::string line = command + ": " + std::to_string(result.RecordsConverted) + " state records of " +
                      std::to_string(result.Rooms) + " rooms " + (scramble ? "scrambled" : "unscrambled");

@@ -29,8 +29,10 @@ struct LevelPointerPassResult {
   size_t RecordsRefused = 0;         // records outside the image, or writes the file refused
 };
 
-// Counts a pass that converted records in LevelPointerPasses. The room on screen is neither read nor changed: its plain
-// pointers are the same after the pass, and whether it may be saved follows the records.
+// The records converted take their new form in the image's LevelPointerForms, and become the records the
+// passes converted; a record left out keeps its form. The room on screen and its state list are neither
+// read nor changed: its plain pointers are the same after the pass, and whether it may be saved follows
+// its record.
 LevelPointerPassResult ConvertLevelPointers(app::Program& program, LevelPointerPass pass);
 
 }  // namespace room

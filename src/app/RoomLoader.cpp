@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "render/TilesetLoader.h"
+#include "room/LevelPointerAgreement.h"
 #include "room/LittleEndian.h"
 #include "room/Populations.h"
 #include "room/RoomResize.h"
@@ -156,13 +157,11 @@ namespace {
 class RoomReading {
  public:
   RoomReading(shell::ShellState& s, const RomOpenInfo& info, ::room::RecordStarts& starts, const StateList& states,
-              const std::function<std::optional<uint32_t>(uint32_t)>& unscramble, int32_t headerPc,
-              const std::string& stateCode, uint16_t occurrence)
+              int32_t headerPc, const std::string& stateCode, uint16_t occurrence)
       : s_(s),
         info_(info),
         starts_(starts),
         states_(states),
-        unscramble_(unscramble),
         headerPc_(headerPc),
         stateCode_(stateCode),
         occurrence_(occurrence) {}
@@ -182,6 +181,7 @@ class RoomReading {
   RoomHeader Header;
   RoomStateData Data;
   uint8_t Flags = 0;
+  bool Misread = false;  // the level pointer was read by bit 2 though its record holds another form
   const WalkedState* State = nullptr;
   CheckedLevelData Level;
   std::string SizeNote;  // level data of another size than the room's (a resize through another state)
@@ -191,7 +191,6 @@ class RoomReading {
   const RomOpenInfo& info_;
   ::room::RecordStarts& starts_;
   const StateList& states_;
-  const std::function<std::optional<uint32_t>(uint32_t)>& unscramble_;
   const int32_t headerPc_;
   const std::string stateCode_;
   const uint16_t occurrence_;
@@ -229,14 +228,10 @@ std::optional<LoadRoomOutcome> RoomReading::ReadStateRecord(shell::RomFile& rom)
   statePc_ = State->StateDataPc;
   Data = RoomStateData::Read(rom.Read(statePc_, RoomStateData::kSize));
   Flags = rom.ReadByte(0);
-  if (Flags & 4) {
-    const auto plain = unscramble_ ? unscramble_(Data.LevelDataPtr) : std::optional<uint32_t>();
-    if (!plain) {
-      s_.log.LogLine("Room " + RoomText(headerPc_) + ": its level pointer is stored scrambled and cannot be read");
-      return LoadRoomOutcome::ScrambledPointer;
-    }
-    Data.LevelDataPtr = *plain & 0xFFFFFF;
-  }
+  // Judged by the record's own form against bit 2 now.
+  const LevelPointerReading how = HowToRead(info_, statePc_, Flags);
+  Data.LevelDataPtr = PlainLevelPointer(info_.LevelKeys, Data.LevelDataPtr, how.Depth);
+  Misread = how.Misread;
   return std::nullopt;
 }
 
@@ -321,8 +316,7 @@ class RoomLoad {
         hooks_(hooks),
         states_(program.room.MDBStates),
         statesStamp_(program.room.MDBStatesStamp),
-        read_(program.shell, program.romInfo, program.romInfo.RecordStarts, states_, hooks.UnscrambleLevelPointer,
-              headerPc, stateCode, occurrence),
+        read_(program.shell, program.romInfo, program.romInfo.RecordStarts, states_, headerPc, stateCode, occurrence),
         headerPc_(headerPc),
         stateCode_(stateCode) {}
 
@@ -410,7 +404,7 @@ void RoomLoad::CommitRecords() {
   w_.MDBStates = std::move(states_);
   w_.MDBStatesStamp = std::move(statesStamp_);
   p_.romInfo.RomFeatureFlags = read_.Flags;
-  w_.LevelPointerMisread = !LevelPointersReadRight(p_.romInfo, read_.Flags);
+  w_.LevelPointerMisread = read_.Misread;
   s_.RoomLoadFailed = false;
   w_.MDBComboBackColor = kListGreen;
   StateListView list;
@@ -527,7 +521,6 @@ int CreSetOfState(uint8_t romFeatureFlags, const RoomHeader& header, const RoomS
 
 RoomReader::RoomReader(app::Program& program)
     : s_(program.shell), info_(program.romInfo), states_(program.room.MDBStates), stamp_(program.room.MDBStatesStamp) {
-  unscramble_ = [this](uint32_t stored) { return std::optional<uint32_t>(UnscrambleLevelPointer(info_.LevelKeys, stored)); };
   if (s_.RomPath.empty()) {
     broken_ = LoadRoomOutcome::NoImage;
     return;
@@ -550,10 +543,17 @@ LoadRoomOutcome RoomReader::Read(int32_t headerPc, const std::string& stateCode,
   items_.clear();
   if (broken_) return *broken_;
   const std::string code = stateCode.empty() ? std::string("E5E6") : stateCode;
-  RoomReading read(s_, info_, info_.RecordStarts, states_, unscramble_, headerPc, code, occurrence);
+  RoomReading read(s_, info_, info_.RecordStarts, states_, headerPc, code, occurrence);
   std::optional<LoadRoomOutcome> stop = read.WalkStates(*rom_);
   items_ = read.Items;
   if (!stop) stop = read.ReadStateRecord(*rom_);
+  // A step never works on a state read through a wrong pointer: the room is left out, and named.
+  if (!stop && read.Misread) {
+    s_.log.LogLine("Room " + RoomText(headerPc) + " state " + code +
+                   ": its record holds its level pointer in another form than bit 2 at PC 0 says while bit 2 "
+                   "disagrees with the records the passes converted, so it would be read wrong; left out");
+    stop = LoadRoomOutcome::MisreadPointer;
+  }
   if (!stop && withLevelData) {
     read.ReadScrollTable(*rom_);
     stop = read.ReadLevelData(*rom_);

@@ -30,7 +30,7 @@ enum class LoadRoomOutcome {
   NoSuchState,       // the room has no entry with that code and occurrence (alert 5)
   Unreadable,        // the image could not be opened
   StateFileBad,      // mdb_state.txt is there but cannot be read (a folder, a FIFO, too large): logged
-  ScrambledPointer,  // the image stores scrambled level pointers and nothing here can read them
+  MisreadPointer,    // (a step's own read) bit 2 disagrees with how the record holds its level pointer
   BadLevelData,      // level data that does not decompress or does not fit the room (alert 5)
   Loaded,
 };
@@ -118,8 +118,6 @@ struct LoadRoomHooks {
   std::function<void()> LoadMap_Click;
   // The runner's pictures go to Left = -50.
   std::function<void()> StopRunner;
-  // The image stores scrambled level pointers (feature flag bit 2): the plain pointer, or nothing.
-  std::function<std::optional<uint32_t>(uint32_t)> UnscrambleLevelPointer;
 };
 
 // Loads the state `stateCode` (four upper-case hex digits; empty means the default state and becomes
@@ -163,7 +161,6 @@ class RoomReader {
   std::optional<StateListStamp> stamp_;
   std::optional<shell::RomFile> rom_;
   std::optional<LoadRoomOutcome> broken_;  // no image, or the state list or the image cannot be read
-  std::function<std::optional<uint32_t>(uint32_t)> unscramble_;
   std::vector<std::string> items_;
   uint8_t flags_ = 0;
 };

@@ -100,6 +100,7 @@ struct SavePlan {
   std::optional<PlannedWrite> HeaderWrite, EntryWrite, RecordWrite, ScrollWrite, LevelWrite;
   RoomHeader Header;
   RoomStateData Record;  // as kept in the working set: the plain level-data pointer
+  uint8_t RecordFlags = 0;  // the byte at PC 0 whose bit 2 gave the form the record is written in
   int32_t ScrollDataPc = 0;
   int16_t NoScrollTable = 0;
   bool LevelDataPlanned = false;
@@ -586,12 +587,13 @@ std::vector<std::string> SaveRun::OtherStatesOfAnotherSize() {
   std::vector<std::string> out;
   const size_t blocks = size_t(width_) * height_ * 256;
   const uint32_t written = form_.Pointers.LevelDataPtr & 0xFFFFFF;
-  const bool scrambled = (rom_->ReadByte(0) & kScrambledPointersFlag) != 0;
+  const uint8_t flags = rom_->ReadByte(0);
   for (const WalkedState& st : walk_.States) {
     if (st.Pc == state_->Pc) continue;
     const RoomStateData d = ReadRecord<RoomStateData>(*rom_, st.StateDataPc);
-    uint32_t pointer = d.LevelDataPtr & 0xFFFFFF;
-    if (scrambled) pointer = UnscrambleLevelPointer(p_.romInfo.LevelKeys, pointer) & 0xFFFFFF;
+    // Each record by its own form, as its load reads it.
+    const uint32_t pointer = PlainLevelPointer(p_.romInfo.LevelKeys, d.LevelDataPtr,
+                                               HowToRead(p_.romInfo, st.StateDataPc, flags).Depth);
     if (pointer == written) continue;  // the same data: it takes the new size with this state
     const int32_t pc = shell::PointerToPc(s_, static_cast<uint8_t>(pointer), static_cast<uint8_t>(pointer >> 8),
                                           static_cast<uint8_t>(pointer >> 16));
@@ -708,19 +710,11 @@ std::optional<SaveRoomOutcome> SaveRun::PlanStateRecord() {
                      ? static_cast<uint16_t>((p.SpecialPtr & 0xFFFC) + *form_.StateCRESetCombo1)
                      : p.SpecialPtr;
   r.Layer2Scroll = Layer2ScrollWord(form_, ws_.CurrentStateData.Layer2Scroll);
+  // In the form bit 2 gives, whatever form the record held: a record a pass left out comes in line.
   RoomStateData written = r;
-  if (featureFlags & 4) {
-    if (hooks_.ScrambleLevelPointer) {
-      written.LevelDataPtr = hooks_.ScrambleLevelPointer(r.LevelDataPtr) & 0xFFFFFF;
-    } else if (r.LevelDataPtr == ws_.CurrentStateData.LevelDataPtr) {
-      written.LevelDataPtr = stored.LevelDataPtr;  // unchanged: the image's scrambled form stays
-    } else {
-      // A new pointer this program cannot scramble would send the game to the wrong data.
-      s_.alerts.ShowMessage(6, shell::kAlertMaySuppress);
-      Refuse("Save Cancelled - The New Level Data Pointer Cannot Be Stored Scrambled");
-      return SaveRoomOutcome::CorruptedHeader;
-    }
-  }
+  if (featureFlags & kScrambledPointersFlag)
+    written.LevelDataPtr = ScrambleLevelPointer(p_.romInfo.LevelKeys, r.LevelDataPtr) & 0xFFFFFF;
+  plan_.RecordFlags = featureFlags;
   const auto bytes = written.Bytes();
   plan_.RecordWrite = PlannedWrite{state_->StateDataPc, std::vector<uint8_t>(bytes.begin(), bytes.end())};
   return std::nullopt;
@@ -995,6 +989,9 @@ void SaveRun::ReportPartlySaved(const shell::ImageWriteBatch& batch,
     const bool stays = std::any_of(batch.LeftWritten().begin(), batch.LeftWritten().end(),
                                    [&](size_t w) { return w >= from && w < to; });
     (stays ? left : unsaved).push_back(records[i].Name);
+    // A record left written holds its pointer in bit 2's form now.
+    if (stays && plan_.RecordWrite && records[i].Name == std::string("state record"))
+      StateRecordWritten(p_.romInfo, plan_.RecordWrite->Pc, plan_.RecordFlags);
   }
   std::string text = std::string(kPartlySaved) + " Left written: " + JoinNames(left) + ".";
   if (!unsaved.empty()) text += " Not written: " + JoinNames(unsaved) + ".";
@@ -1027,6 +1024,7 @@ void SaveRun::UpdateWorkingSet() {
   result_.LevelDataWritten = plan_.LevelDataPlanned;
   result_.HeaderWritten = true;
   result_.RecordWritten = plan_.RecordWrite.has_value();
+  if (plan_.RecordWrite) StateRecordWritten(p_.romInfo, plan_.RecordWrite->Pc, plan_.RecordFlags);
   if (plan_.LevelDataPlanned && s_.CheckLevelSize) p_.toolWindows.ForceSaveCountdown = 0;
 }
 

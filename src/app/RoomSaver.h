@@ -107,8 +107,6 @@ struct SaveRoomHooks {
   // The scroll editor's scroll-PLM mode saves only its changes.
   std::function<void()> SaveScrollPLMChanges;
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
-  // The scrambled form of a level-data pointer, for images whose feature byte asks for it.
-  std::function<uint32_t(uint32_t plainPointer)> ScrambleLevelPointer;
   // The state list shows the items walked after the save (TestCodeList1), the saved state selected.
   std::function<void(const std::vector<std::string>& items, int selected)> RebuildStateList;
   // The room and state on screen (NewMDBText1, NewStateText1) loaded again after a size change.

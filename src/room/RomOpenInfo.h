@@ -1,7 +1,9 @@
 #pragma once
 // What opening an image reads of it once: the feature flags, three bank bytes from the game's code and
-// the room list. Nothing here but the record starts changes until the next image is opened.
+// the room list. Nothing here but the record starts and the level-pointer forms changes until the next
+// image is opened.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,21 @@
 #include "room/ScrollTableExtent.h"
 
 namespace room {
+
+// How many times each state record's level pointer is scrambled, counting from plain (2 after two
+// Encrypt Room Data runs on a plain image, -1 after Decrypt Room Data on one), by the record's PC. At
+// the open every record holds the image's form, the one bit 2 gives then; a pass changes exactly the
+// records it converted, a save the record it wrote. Known only until the image is opened again: another
+// open takes every record by bit 2 again.
+struct LevelPointerForms {
+  int32_t AtOpen = 0;                 // bit 2 at the open: every record not named below
+  std::map<int32_t, int32_t> Depths;  // the records changed since the open
+  std::vector<int32_t> LastPass;      // the records the last pass that converted any converted
+  int32_t DepthOf(int32_t recordPc) const {
+    const auto it = Depths.find(recordPc);
+    return it == Depths.end() ? AtOpen : it->second;
+  }
+};
 
 struct RomOpenInfo {
   // Byte at PC 0. Bits 0-1: CRE-set mode (1 or 2 enable the CRE-set lists); bit 2: level-data pointers
@@ -27,21 +44,8 @@ struct RomOpenInfo {
   // Where the room list's records start, read at the first room load (the state list is needed) and
   // renewed for a room when a save changes it: the ends of the scroll tables.
   ::room::RecordStarts RecordStarts;
-  // Bit 2 at PC 0 when the image was opened, and Encrypt Room Data runs minus Decrypt Room Data runs
-  // since: together they say how the records hold their level pointers now.
-  bool ScrambledAtOpen = false;
-  int32_t LevelPointerPasses = 0;
+  // How each state record holds its level pointer now, whatever bit 2 says.
+  LevelPointerForms LevelForms;
 };
-
-// How many times the records' level pointers are scrambled, counting from the image as it was opened.
-constexpr int32_t RecordScrambleDepth(const RomOpenInfo& info) {
-  return (info.ScrambledAtOpen ? 1 : 0) + info.LevelPointerPasses;
-}
-
-// A level pointer reads right, and may be written, only while bit 2 of the byte at PC 0 says what the
-// records hold.
-constexpr bool LevelPointersReadRight(const RomOpenInfo& info, uint8_t flagsNow) {
-  return ((flagsNow & kScrambledPointersFlag) != 0 ? 1 : 0) == RecordScrambleDepth(info);
-}
 
 }  // namespace room

@@ -31,8 +31,9 @@ struct RoomWorkingSet {
   // Set when the room on screen could not be read again after a level-pointer conversion: its records
   // are older than the image's, so Save Room refuses until the image is opened again.
   bool SaveRefusedUntilReopen = false;
-  // Loaded while bit 2 at PC 0 disagreed with the records: its level pointer was misread, so no save
-  // of this load may write it.
+  // Loaded while bit 2 at PC 0 disagreed with the records the passes converted, and read as bit 2 says
+  // though its own record holds another form: its level pointer was misread, so no save of this load
+  // may write it.
   bool LevelPointerMisread = false;
 
   RoomHeader CurrentRoomHeader;

@@ -11,6 +11,8 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
+#include "room/LevelPointerAgreement.h"
+#include "room/RomOpenInfo.h"
 #include "room/RoomResize.h"
 #include "shell/Addresses.h"
 
@@ -553,23 +555,64 @@ TEST(RoomLoader, AFullLoadStopsTheRunner) {
   for (const auto& p : egg.PonyImage) EXPECT_EQ(p.Left, -50);
 }
 
-TEST(RoomLoader, ScrambledPointersNeedTheUnscrambler) {
-  LoaderFixture f;
-  FourStateRoom r;
-  r.rom.SetFeatureFlags(0x04);
-  f.Open(r.rom);
-  EXPECT_EQ(f.Load(r.built.HeaderPc), LoadRoomOutcome::ScrambledPointer);
-  EXPECT_EQ(f.alerts.asked, std::vector<int>{5});
-  f.program.shell.RoomLoadFailed = false;
-  // The unscrambler gives the plain pointer, which the working set keeps.
-  f.hooks.UnscrambleLevelPointer = [](uint32_t p) {
-    return std::optional<uint32_t>(p == 0xC2B000 ? 0xC28000 : p);
+// A record is read by the form it holds its level pointer in while bit 2 agrees with the records the
+// passes converted (a record a pass left out, or converted once more, reads its own data), and by bit 2
+// otherwise, misread when its form is another. The table's one step adds $F0 to the middle byte: the
+// default state's pointer $C2B000 scrambled once is the E652 state's $C2A000, twice the E629 state's
+// $C29000, so every misread lands on level data that loads.
+TEST(RoomLoader, ALevelPointerIsReadByItsRecordsOwnFormWhileBitTwoAgreesWithThePasses) {
+  constexpr int32_t kNoPass = 99;
+  struct Case {
+    const char* name;
+    int32_t atOpen, own, passes;  // the passes' records' form (kNoPass: no pass ran)
+    uint8_t flags;
+    bool misread;
   };
-  ASSERT_EQ(f.Load(r.built.HeaderPc), LoadRoomOutcome::Loaded);
-  EXPECT_EQ(f.program.room.CurrentStateData.LevelDataPtr, 0xC28000u);
-  EXPECT_EQ(f.program.room.RoomPointers.LevelDataPtr, 0xC28000u);
-  EXPECT_EQ(f.program.room.Layer1[0], 0x100);
-  EXPECT_EQ(f.program.romInfo.RomFeatureFlags, 0x04);
+  const Case cases[] = {
+      {"a scrambled image", 1, 1, kNoPass, 0x04, false},
+      {"left out of Encrypt, bit 2 set", 0, 0, 1, 0x04, false},
+      {"converted once more than the others", 0, 2, 1, 0x04, false},
+      {"left out of Decrypt, bit 2 clear", 1, 1, 0, 0x00, false},
+      {"unscrambled from plain, left out of the Encrypt after", 0, -1, 0, 0x00, false},
+      {"Encrypt, bit 2 not set yet", 0, 1, 1, 0x00, true},
+      {"left out of Encrypt, bit 2 not set yet", 0, 0, 1, 0x00, false},
+      {"a scrambled image with bit 2 cleared since the open", 1, 1, kNoPass, 0x00, true},
+  };
+  const room::ScrambleTable table = {0x00, 0xF0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoaderFixture f;
+    FourStateRoom r;
+    const int32_t record = r.built.StateDataPcs.back(), other = r.built.StateDataPcs.front();
+    // The record holds 0xC2B000 in its form.
+    const uint32_t stored = room::PlainLevelPointer(table, 0xC2B000, -c.own);
+    r.rom.WritePc(record, {static_cast<uint8_t>(stored), static_cast<uint8_t>(stored >> 8),
+                           static_cast<uint8_t>(stored >> 16)});
+    r.rom.SetFeatureFlags(c.flags);
+    f.Open(r.rom);
+    room::LevelPointerForms& forms = f.program.romInfo.LevelForms;
+    f.program.romInfo.LevelKeys = table;
+    forms.AtOpen = c.atOpen;
+    forms.Depths[record] = c.own;
+    if (c.passes != kNoPass) {
+      forms.Depths[other] = c.passes;
+      forms.LastPass = {other};
+    }
+    ASSERT_EQ(f.Load(r.built.HeaderPc), LoadRoomOutcome::Loaded);
+    ASSERT_FALSE(f.program.room.Layer1.empty());
+    EXPECT_EQ(f.program.room.LevelPointerMisread, c.misread);
+    EXPECT_EQ(f.program.room.CurrentStateData.LevelDataPtr, c.misread ? 0xC2A000u : 0xC2B000u);
+    EXPECT_EQ(f.program.room.Layer1[0], c.misread ? 0x300 : 0x400);
+    // A step's own reader leaves the misread state out, and says so.
+    room::RoomReader reader(f.program);
+    room::RoomWorkingSet into;
+    EXPECT_EQ(reader.Read(r.built.HeaderPc, "", 1, true, into),
+              c.misread ? LoadRoomOutcome::MisreadPointer : LoadRoomOutcome::Loaded);
+    const auto& lines = f.program.shell.log.Lines;
+    EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("left out") != std::string::npos; }),
+              c.misread);
+  }
 }
 
 TEST(RoomLoader, CreSetFollowsTheFeatureFlags) {

@@ -52,7 +52,7 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
        {.neighbourScrollTable = true},
        [](SavedRoomFixture& f, room::SaveRoomForm& form) {
          f.alerts.otherwise = shell::kAlertOK;  // the other state keeps its size: saved anyway
-         form.WidthText1 = "3";
+         form.WidthText1 = std::string("3");
        },
        "E5E6 Default 1",
        true,
@@ -140,18 +140,18 @@ TEST(SaveRefusalBox, RefusalsAnAlertOrTheUsersCancelExplainedShowNoBox) {
     const char* title;
   } cases[] = {
       {"width 0",
-       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "0"; },
+       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = std::string("0"); },
        {3},
        "Save Cancelled - Invalid Room Dimensions"},
       {"too many screens",
        [](SavedRoomFixture&, room::SaveRoomForm& form) {
-         form.WidthText1 = "8";
-         form.HeightText1 = "7";
+         form.WidthText1 = std::string("8");
+         form.HeightText1 = std::string("7");
        },
        {2},
        "Save Cancelled - Too Many Screens"},
       {"shrink declined",
-       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = "1"; },
+       [](SavedRoomFixture&, room::SaveRoomForm& form) { form.WidthText1 = std::string("1"); },
        {0},
        "Save Cancelled - The Room Would Lose"},
       {"level data larger than its space, Cancel",

@@ -13,7 +13,10 @@
 #include "fixtures/RomBuilder.h"
 #include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
+#include "room/LevelPointerAgreement.h"
+#include "room/RomOpenInfo.h"
 #include "room/ScrambleTable.h"
+#include "room/StateList.h"
 #include "room/StateWalk.h"
 #include "shell/RomFile.h"
 
@@ -122,6 +125,37 @@ TEST(ScrambleTable, TheImagesTableFileOrTheBuiltInOne) {
   EXPECT_FALSE(t.LogLine.empty());
 }
 
+// Bit 2 is judged against the form most of the records the last converting pass converted hold now
+// (a tie goes to bit 2's form, else to the nearer one); before any pass, against the image's at the open.
+TEST(LevelPointerForms, TheFormMostOfTheLastPassesRecordsHoldIsTheOneBitTwoMustGive) {
+  struct Case {
+    const char* name;
+    int32_t atOpen;
+    std::vector<int32_t> lastPass;  // the depths of its records, at PCs 0, 1, 2...
+    uint8_t flags;
+    int32_t passesDepth;
+  };
+  const Case cases[] = {
+      {"no pass: the open's form", 1, {}, 0x00, 1},
+      {"one form", 0, {1, 1}, 0x04, 1},
+      {"most of them", 0, {1, 2, 1}, 0x00, 1},
+      {"a tie goes to bit 2's form", 0, {1, 0}, 0x00, 0},
+      {"the same tie, bit 2 set", 0, {1, 0}, 0x04, 1},
+      {"a tie neither is bit 2's: the nearer", 0, {2, 1}, 0x00, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::RomOpenInfo info;
+    info.LevelForms.AtOpen = c.atOpen;
+    for (size_t i = 0; i < c.lastPass.size(); ++i) {
+      info.LevelForms.Depths[static_cast<int32_t>(i)] = c.lastPass[i];
+      info.LevelForms.LastPass.push_back(static_cast<int32_t>(i));
+    }
+    EXPECT_EQ(room::PassesDepth(info.LevelForms, c.flags), c.passesDepth);
+    EXPECT_EQ(room::LevelPointersReadRight(info, c.flags), c.passesDepth == ((c.flags & 4) ? 1 : 0));
+  }
+}
+
 // A program on an image with its room list and state list found in its override folder.
 struct PassFixture {
   fixtures::TempDir dir;
@@ -150,15 +184,23 @@ struct PassFixture {
     return demo;
   }
   std::vector<uint8_t> Bytes() const { return fixtures::ReadFileBytes(image); }
+  room::StateList States() const { return room::LoadStateList(program.shell.Located.MdbStatePath); }
   // The stored pointer of every state record of a room, in list order.
   std::vector<uint32_t> Pointers(int32_t headerPc) const {
     const auto bytes = Bytes();
-    const auto walk = room::WalkStates(bytes, headerPc, program.room.MDBStates);
+    const auto walk = room::WalkStates(bytes, headerPc, States());
     std::vector<uint32_t> out;
     for (const auto& s : walk.States) {
       const auto p = static_cast<size_t>(s.StateDataPc);
       out.push_back(bytes[p] | uint32_t{bytes[p + 1]} << 8 | uint32_t{bytes[p + 2]} << 16);
     }
+    return out;
+  }
+  // The form the program keeps for each state record of a room, in list order.
+  std::vector<int32_t> Depths(int32_t headerPc) const {
+    std::vector<int32_t> out;
+    for (const auto& s : room::WalkStates(Bytes(), headerPc, States()).States)
+      out.push_back(program.romInfo.LevelForms.DepthOf(s.StateDataPc));
     return out;
   }
 };
@@ -173,7 +215,11 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
   EXPECT_TRUE(r.Ran);
   EXPECT_EQ(r.Rooms, demo.Rooms.size());
   EXPECT_EQ(r.RecordsConverted, 3u);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 1);
+  const auto depthsAre = [&](int32_t depth) {
+    for (const auto& room : demo.Rooms)
+      EXPECT_EQ(f.Depths(room.HeaderPc), std::vector<int32_t>(room.LevelDataPcs.size(), depth));
+  };
+  depthsAre(1);
   // Every record now holds the scrambled form of its plain pointer, and nothing else changed.
   const auto scrambled = f.Bytes();
   size_t changed = 0;
@@ -191,11 +237,11 @@ TEST(LevelPointerPass, ScrambleThenUnscrambleGivesTheImageBackByteForByte) {
 
   // Twice each way gives the image back too.
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Scramble);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 2);
+  depthsAre(2);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   room::ConvertLevelPointers(f.program, room::LevelPointerPass::Unscramble);
   EXPECT_EQ(f.Bytes(), before);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0);
+  depthsAre(0);
   EXPECT_TRUE(f.alerts.asked.empty());
 }
 
@@ -244,11 +290,15 @@ TEST(LevelPointerPass, SharedRecordsOnceAndBrokenRoomsNamedWhileThePassGoesOn) {
   const room::ScrambleTable& t = f.program.romInfo.LevelKeys;
   EXPECT_EQ(f.Pointers(builtA.HeaderPc), std::vector<uint32_t>{room::ScrambleLevelPointer(t, 0xC28000)});
   EXPECT_EQ(f.Pointers(builtD.HeaderPc), std::vector<uint32_t>{room::ScrambleLevelPointer(t, 0xC29000)});
-  // Room C's records are as they were.
+  // Room C's records are as they were, and kept so: only the records converted changed their form.
   const auto after = f.Bytes();
+  const room::LevelPointerForms& forms = f.program.romInfo.LevelForms;
   for (int32_t pc : builtC.StateDataPcs) {
     EXPECT_TRUE(std::equal(after.begin() + pc, after.begin() + pc + 26, before.begin() + pc));
+    EXPECT_EQ(forms.DepthOf(pc), 0);
   }
+  EXPECT_EQ(forms.LastPass.size(), 3u);
+  for (int32_t pc : forms.LastPass) EXPECT_EQ(forms.DepthOf(pc), 1);
   // The flag is clear: the log says how the pointers will be read and what bit 2 needs.
   EXPECT_TRUE(Logged(f.program.shell.log, "bit 2 of the byte at PC 0 is 0, so rooms read them as plain"));
   EXPECT_TRUE(Logged(f.program.shell.log, "from $00 to $04"));
@@ -294,7 +344,8 @@ TEST(LevelPointerPass, APassThatFailsOrIsCutShortLeavesTheImageAsItWas) {
   shell::RomFile::FailNthWriteForTests(0);
   EXPECT_EQ(r.RecordsConverted, 0u);
   EXPECT_EQ(f.Bytes(), before);
-  EXPECT_EQ(f.program.romInfo.LevelPointerPasses, 0) << "a pass that converted nothing is not counted";
+  EXPECT_TRUE(f.program.romInfo.LevelForms.Depths.empty()) << "a pass that converted nothing changes no form";
+  EXPECT_TRUE(f.program.romInfo.LevelForms.LastPass.empty());
   EXPECT_EQ(f.program.shell.log.Lines.back(), "Encrypt Room Data: nothing was converted - the image " +
                                                   f.image.string() + " could not be written");
 

@@ -53,7 +53,7 @@ void EncryptLevels_Click(shell::MainWindow& w, int index) {
   if (s.RomPath.empty()) return;
   const bool scramble = index == 0;
   // The room on screen is not read: its plain pointers are the same after the pass, and whether it may
-  // be saved follows the records (LevelPointerPasses).
+  // be saved follows its record's form.
   w.seams().DisableForms("");
   const LevelPointerPassResult pass =
       ConvertLevelPointers(program, scramble ? LevelPointerPass::Scramble : LevelPointerPass::Unscramble);
@@ -67,10 +67,6 @@ void EncryptLevels_Click(shell::MainWindow& w, int index) {
 }
 
 void WireLevelPointers(shell::MainWindow& w, RomOpenController& opener) {
-  app::Program& program = w.program();
-  w.RoomLoad().Hooks().UnscrambleLevelPointer = [&program](uint32_t stored) {
-    return std::optional<uint32_t>(UnscrambleLevelPointer(program.romInfo.LevelKeys, stored));
-  };
   opener.LoadLevelKeyTable = [&w] { LoadLevelKeyTable(w); };
 
   QFrame* debug = w.ROMFrame[4];

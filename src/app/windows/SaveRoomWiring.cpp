@@ -18,7 +18,6 @@
 #include "app/windows/ToolWindowManager.h"
 #include "editing/windows/LevelEditor.h"
 #include "editing/windows/RoomCanvas.h"
-#include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/HeaderFields.h"
 #include "tables/windows/MapEditor1.h"
@@ -101,9 +100,6 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
   hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
-  hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
-    return ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
-  };
   hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items, int selected) {
     QComboBox* list = w.TestCodeList1;
     const int tag = program.mainForm.TestCodeList1Tag;

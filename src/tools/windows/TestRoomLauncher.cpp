@@ -12,7 +12,6 @@
 #include "app/windows/ToolWindowManager.h"
 #include "app/windows/ViewMenusWindows.h"
 #include "platform/PathText.h"
-#include "room/ScrambleTable.h"
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
@@ -61,7 +60,7 @@ class SaveIntoCopy {
     s.room = program.room;
     s.roomSave = program.roomSave;
     s.mainForm = program.mainForm;
-    s.romInfo = program.romInfo;
+    s.romInfo = program.romInfo;  // with the form each record holds its level pointer in
     s.toolWindows = program.toolWindows;
     s.objects = program.objects;
     s.levelView = program.levelView;
@@ -94,9 +93,6 @@ room::SaveRoomResult SaveRoomInto(shell::MainWindow& w, const std::filesystem::p
   SaveIntoCopy intoCopy(w.program(), copy);
   app::Program& program = intoCopy.Program();
   room::SaveRoomHooks hooks;
-  hooks.ScrambleLevelPointer = [&program](uint32_t plain) {
-    return room::ScrambleLevelPointer(program.romInfo.LevelKeys, plain);
-  };
   // Its box, if it needs one, is the launch's to show: one box for the whole launch.
   return room::SaveRoomCommand(program, form, hooks, room::SaveAsker::Caller);
 }

@@ -1,7 +1,8 @@
 // Scrambled level pointers through the program as main() builds it: an image whose byte at PC 0 has
 // bit 2 set opens, loads and saves its rooms with its own table, and the debug section's two buttons
 // convert every state record while the room on screen keeps its unsaved edits. While bit 2 disagrees
-// with the records, or the room on screen was loaded so, every save of a state record is refused.
+// with the records, or the room on screen was loaded so, every save of a state record is refused; a
+// record a pass did not convert is read and saved by its own form.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,16 +12,22 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/windows/RomOpenController.h"
 #include "app/windows/RoomLoadWindows.h"
+#include "app/windows/ToolWindowManager.h"
+#include "editing/windows/LevelEditor.h"
+#include "editing/windows/RoomCanvas.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
+#include "room/RomOpenInfo.h"
 #include "room/ScrambleTable.h"
 #include "room/StateList.h"
 #include "room/StateWalk.h"
+#include "tools/windows/TestRoomLauncher.h"
 
 namespace {
 
@@ -88,6 +95,18 @@ struct ScrambledDemo {
     m.RevealDebugSection();
     return m;
   }
+  // The state-list file with or without the hall's event code (without it, the hall does not walk).
+  void WriteStateCodes(bool withHallEvent) {
+    std::vector<fixtures::StateCodeLine> codes;
+    for (const auto& c : fixtures::GameStateCodes())
+      if (withHallEvent || c.Code != 0xE612) codes.push_back(c);
+    p.dir.Write("Files/Custom/demo/Data/mdb_state.txt", fixtures::MdbStateTxt(codes));
+  }
+  // Whether the image's bytes [from, to) are as `before` holds them.
+  bool Kept(const std::vector<uint8_t>& before, int32_t from, int32_t to) const {
+    const auto now = Bytes();
+    return std::equal(now.begin() + from, now.begin() + to, before.begin() + from);
+  }
   // The user's hex edit of bit 2 at PC 0.
   void SetFeatureBit(bool on) {
     auto bytes = Bytes();
@@ -117,6 +136,14 @@ struct ScrambledDemo {
     emit list->activated(list->currentIndex());
   }
   room::LoadRoomOutcome Outcome() { return p.Main().RoomLoad().LastOutcome(); }
+  // The state list's item `item` (-1: the one shown) loaded again: the plain pointer it read.
+  uint32_t LoadStateAgain(int item = -1) {
+    QComboBox* list = p.Main().TestCodeList1;
+    if (item >= 0) list->setCurrentIndex(item);
+    p.Main().TestCodeList1_Click();
+    EXPECT_EQ(Outcome(), room::LoadRoomOutcome::Loaded);
+    return p.program.room.CurrentStateData.LevelDataPtr;
+  }
   // Message boxes after a pass, answered whenever one is up, title and text kept.
   void AnswerBoxes() {
     answer.setInterval(10);
@@ -448,6 +475,148 @@ TEST(LevelPointerWindows, TheBoxAndTheRefusalNameThePassThatPutsTheRecordsRight)
   m.TestCodeList1_Click();
   ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
   EXPECT_EQ(t.p.program.room.Layer1[5], 0x1234);
+}
+
+// A room a pass left out keeps its records' form: with its code back in the state list and bit 2 set
+// as the pass's box asked, it reads its own level data, and its save writes its record in bit 2's
+// form. Before, it took its plain pointer as scrambled, which here is the store room's level data, and
+// Save Room wrote the hall's blocks there.
+TEST(LevelPointerWindows, ARoomAPassLeftOutReadsAndSavesByItsOwnRecordsForm) {
+  ScrambledDemo t;
+  const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kStore], t.plain[kHallDefault]);
+  shell::MainWindow& m = t.StartWith(table);
+  room::RoomWorkingSet& ws = t.p.program.room;
+  m.MDBCombo->setCurrentIndex(1);
+  ASSERT_EQ(ws.LoadedHeaderPc, t.p.demo.Rooms[1].HeaderPc);
+  t.AnswerBoxes();
+  t.WriteStateCodes(false);
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  EXPECT_EQ(t.Stored()[kStore], room::ScrambleLevelPointer(table, t.plain[kStore]));
+  EXPECT_EQ(t.Stored()[kHallDefault], t.plain[kHallDefault]) << "the hall was left out";
+  t.SetFeatureBit(true);
+  t.WriteStateCodes(true);
+
+  m.MDBCombo->setCurrentIndex(0);
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kHallDefault]);
+  EXPECT_FALSE(ws.LevelPointerMisread);
+  t.Edit(5, 0x1234);
+  const auto before = t.Bytes();
+  const int32_t hallRecord = t.recordPcs[kHallDefault];
+
+  // The test room's save into its copy takes the records' forms with the room: it writes the copy as
+  // Save Room writes the image, and the image's record keeps its form.
+  const auto copy = t.p.dir.Path() / "copy.sfc";
+  std::filesystem::copy_file(t.p.image, copy);
+  ASSERT_TRUE(tools::SaveRoomInto(m, copy).Ok());
+  const auto copied = fixtures::ReadFileBytes(copy);
+  EXPECT_TRUE(std::equal(copied.begin() + t.p.demo.LevelBlockPcs[2], copied.begin() + t.p.demo.LevelDataEndPc,
+                         before.begin() + t.p.demo.LevelBlockPcs[2]));
+  EXPECT_EQ(ScrambledDemo::Pointer(copied, hallRecord), room::ScrambleLevelPointer(table, t.plain[kHallDefault]));
+  EXPECT_EQ(t.p.program.romInfo.LevelForms.DepthOf(hallRecord), 0);
+  EXPECT_EQ(t.Bytes(), before);
+
+  ASSERT_TRUE(t.Save());
+  EXPECT_TRUE(t.Kept(before, t.p.demo.LevelBlockPcs[2], t.p.demo.LevelDataEndPc)) << "the store room's level data";
+  EXPECT_NE(t.Bytes(), before);
+  EXPECT_EQ(t.Stored()[kHallDefault], room::ScrambleLevelPointer(table, t.plain[kHallDefault]));
+  EXPECT_EQ(t.Stored()[0], t.plain[0]) << "the event state's record was not written";
+
+  // Both states read their own data: the event state's record still plain, the saved one scrambled.
+  EXPECT_EQ(t.LoadStateAgain(0), t.plain[0]);
+  EXPECT_EQ(t.LoadStateAgain(1), t.plain[kHallDefault]);
+  EXPECT_EQ(ws.Layer1[5], 0x1234);
+}
+
+// A room not in the room list when the pass ran keeps its records' form too. Before, entered through
+// a door after Encrypt and bit 2 set, it read the hall's level data and its save wrote there.
+TEST(LevelPointerWindows, ARoomEnteredAfterAPassReadsAndSavesByItsOwnRecordsForm) {
+  ScrambledDemo t;
+  const room::ScrambleTable table = ScrambledDemo::MisreadTable(t.plain[kHallDefault], t.plain[kStore]);
+  t.p.dir.Write("Files/Custom/demo/Data/mdb.txt", fixtures::MdbTxt({t.p.demo.Rooms[0].HeaderPc}));
+  shell::MainWindow& m = t.StartWith(table);
+  room::RoomWorkingSet& ws = t.p.program.room;
+  ASSERT_EQ(m.MDBCombo->count(), 1);
+  t.AnswerBoxes();
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  EXPECT_EQ(t.Stored()[kStore], t.plain[kStore]) << "not in the room list: not converted";
+  t.SetFeatureBit(true);
+
+  // Ctrl+Shift+E on a door of the hall enters the store room, which joins the room list.
+  editing::RoomCanvas* canvas = t.p.Main().toolWindows().LevelEditor().RoomArea->RoomLevel;
+  QTest::mouseMove(canvas, QPoint(43, 43));
+  QTest::mouseMove(canvas, QPoint(40, 40));
+  const auto block = static_cast<size_t>(t.p.program.canvas.CursorBlockIndex);
+  ws.Layer1[block] = 0x9000;
+  ws.Bts[block] = 0x00;
+  QTest::keyClick(canvas, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(ws.LoadedHeaderPc, t.p.demo.Rooms[1].HeaderPc);
+  EXPECT_EQ(m.MDBCombo->count(), 2);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
+  EXPECT_FALSE(ws.LevelPointerMisread);
+
+  t.Edit(5, 0x1234);
+  const auto before = t.Bytes();
+  ASSERT_TRUE(t.Save());
+  EXPECT_TRUE(t.Kept(before, t.p.demo.LevelBlockPcs[0], t.p.demo.LevelBlockPcs[2])) << "the hall's level data";
+  EXPECT_NE(t.Bytes(), before);
+  EXPECT_EQ(t.Stored()[kStore], room::ScrambleLevelPointer(table, t.plain[kStore]));
+  EXPECT_EQ(t.LoadStateAgain(), t.plain[kStore]);
+  EXPECT_EQ(ws.Layer1[5], 0x1234);
+}
+
+// A record converted once more than the others (its room left out of the first Encrypt only) holds a
+// form bit 2 cannot give: the room reads right, but its save is refused by a box that names it.
+TEST(LevelPointerWindows, ARecordScrambledOnceMoreThanTheOthersIsReadRightAndNotWritten) {
+  ScrambledDemo t;
+  shell::MainWindow& m = t.StartWith(kTable);
+  room::RoomWorkingSet& ws = t.p.program.room;
+  auto* encrypt = m.findChild<QPushButton*>("EncryptLevels(0)");
+  t.AnswerBoxes();
+  t.WriteStateCodes(false);
+  encrypt->click();
+  t.WriteStateCodes(true);
+  encrypt->click();
+  t.SetFeatureBit(true);
+  const auto twice = room::ScrambleLevelPointer(kTable, room::ScrambleLevelPointer(kTable, t.plain[kStore]));
+  ASSERT_EQ(t.Stored()[kStore], twice);
+
+  m.MDBCombo->setCurrentIndex(1);
+  ASSERT_EQ(t.Outcome(), room::LoadRoomOutcome::Loaded);
+  EXPECT_EQ(ws.CurrentStateData.LevelDataPtr, t.plain[kStore]);
+  t.Edit(5, 0x1234);
+  const auto before = t.Bytes();
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(t.Bytes(), before);
+  EXPECT_TRUE(ws.RoomChanged);
+  const auto notices = t.Notices(" Save Room");
+  ASSERT_EQ(notices.size(), 1u);
+  for (const std::string& part : {"room $" + t.p.RoomText(1) + " state E5E6", std::string("scrambled twice"),
+                                 std::string("known only until the image is opened again")})
+    EXPECT_NE(notices[0].find(part), std::string::npos) << part << " in " << notices[0];
+}
+
+// The passes read the state-list file into a list of their own: the room on screen keeps the one its
+// load read. Before, Encrypt and Decrypt read a file that had lost the hall's event code into the
+// hall's list, and the next Save Room missed its state (alert 6) and saved only its header.
+TEST(LevelPointerWindows, APassLeavesTheRoomOnScreensStateListAsItsLoadReadIt) {
+  ScrambledDemo t;
+  shell::MainWindow& m = t.StartWith(kTable);
+  room::RoomWorkingSet& ws = t.p.program.room;
+  ASSERT_EQ(ws.LoadedHeaderPc, t.p.demo.Rooms[0].HeaderPc);
+  t.Edit(5, 0x1234);
+  t.WriteStateCodes(false);
+  t.AnswerBoxes();
+  m.findChild<QPushButton*>("EncryptLevels(0)")->click();
+  m.findChild<QPushButton*>("EncryptLevels(1)")->click();
+  EXPECT_EQ(t.Stored(), t.plain);
+  const size_t asked = t.p.alerts.asked.size();
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(std::count(t.p.alerts.asked.begin() + static_cast<ptrdiff_t>(asked), t.p.alerts.asked.end(), 6), 0);
+  EXPECT_FALSE(ws.RoomChanged);
+  t.WriteStateCodes(true);
+  t.LoadStateAgain();
+  EXPECT_EQ(ws.Layer1[5], 0x1234);
 }
 
 }  // namespace
