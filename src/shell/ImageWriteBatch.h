@@ -5,7 +5,9 @@
 // outermost batch ends unfailed, it takes the image's lock (shell/ImageLock.h: another copy of the
 // program writing the image is waited for, a second at most; a tool of this one holding it is joined),
 // writes a journal of the save whole (shell/SaveJournal.h), syncs it and its folder, writes the
-// ranges, syncs the image, and only then removes the journal and syncs its folder. A save cut short
+// ranges, syncs the image, checks that the image's path still leads to the file it wrote (else the save
+// is not in the image there: it fails with that reason and its journal is removed), and only then
+// removes the journal and syncs its folder. A save cut short
 // leaves the journal, and the next open of the image puts the old bytes back (RollBackCutSave,
 // shell/SaveJournal.h).
 //
