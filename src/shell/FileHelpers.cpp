@@ -62,6 +62,12 @@ FileBytes ReadFileBounded(const fs::path& path, std::uintmax_t maxBytes, bool pr
       return r;
     }
     r.bytes.resize(static_cast<size_t>(in.gcount()));
+    // Read whole, the file must end where its size said: more bytes, or fewer, are another version.
+    if (!prefix && size <= maxBytes && r.bytes.size() != size) {
+      r.bytes.clear();
+      r.status = FileReadStatus::Changed;
+      return r;
+    }
   } catch (const std::exception&) {
     r.bytes.clear();
     r.status = FileReadStatus::Unreadable;
@@ -89,6 +95,8 @@ std::string FileReadProblem(FileReadStatus status, std::uintmax_t maxBytes) {
       return mb > 0 ? "is larger than " + std::to_string(mb) + " MB"
                     : "is larger than " + std::to_string(maxBytes) + " bytes";
     }
+    case FileReadStatus::Changed:
+      return "changed while it was read";
     case FileReadStatus::Unreadable:
       break;
   }

@@ -19,6 +19,7 @@ enum class FileReadStatus {
   NotRegular,  // a folder, a FIFO, a device: never opened (a FIFO would block, a device be changed)
   TooLarge,    // larger than the reader's limit; nothing of it is used
   Unreadable,  // the system refused to open or read it
+  Changed,     // it grew or shrank while it was read (another program writing it); nothing of it is used
 };
 
 // Limits for files the program reads whole. Real data files are a few KB to 100 KB; the limits leave

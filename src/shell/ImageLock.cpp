@@ -142,6 +142,11 @@ ImageLock::ImageLock(const std::filesystem::path& image, std::optional<platform:
   if (const int ms = pauseWhileHeldMs; ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+std::optional<platform::FileIdentity> ImageLock::File() const {
+  if (!held_) return std::nullopt;
+  return held_->file;
+}
+
 ImageLock::~ImageLock() {
   if (!held_ || --held_->holders > 0) return;
   ::close(held_->fd);  // closing the lock's only open lets the lock go

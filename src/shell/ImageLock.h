@@ -36,6 +36,8 @@ class ImageLock {
   // Why it is not held: another copy of the program writing the image, the image replaced by another
   // file, or gone. Written to follow "<command> refused: " or " - ".
   const std::string& Refusal() const { return refusal_; }
+  // The file held (nothing when not held): what a read under the lock must be of.
+  std::optional<platform::FileIdentity> File() const;
 
   // Test seams, for this process and those it forks: every lock the program takes of its own (not one
   // it joins) waits this long once it holds the lock, so that another copy meets it held ...

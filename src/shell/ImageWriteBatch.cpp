@@ -30,6 +30,7 @@ constexpr int kMaxCopyNameTries = 1000;
 // The program has one thread; each test thread keeps its own batches.
 thread_local std::vector<std::shared_ptr<ImageWriteBatch::Journal>> activeJournals;
 thread_local uint64_t journalSerials = 0;
+thread_local std::function<void()> afterImageSync;
 
 std::filesystem::path& JournalFolderSlot() {
   static std::filesystem::path folder;
@@ -133,6 +134,8 @@ void ImageWriteBatch::FailPutBackForTests(bool fail) {
 void ImageWriteBatch::CutAtForTests(int n, CutKind kind) {
   journal::SetCutForTests(n, kind == CutKind::Kill);
 }
+
+void ImageWriteBatch::AfterImageSyncForTests(std::function<void()> run) { afterImageSync = std::move(run); }
 
 std::filesystem::path ImageWriteBatch::SetJournalFolder(const std::filesystem::path& folder) {
   return std::exchange(JournalFolderSlot(), folder);
@@ -333,6 +336,17 @@ bool ImageWriteBatch::Commit(Journal& j) {
     ok = ::fsync(j.handles.front()) == 0;
   }
   if (ok) {
+    if (afterImageSync) std::exchange(afterImageSync, {})();
+    // Another program's rename over the path after the check put another file there: the save is down
+    // in the file it replaced, not in the image now at the path, and its journal is of that old file.
+    struct stat written {}, atPath {};
+    if (::fstat(j.handles.front(), &written) != 0 || ::stat(j.path.c_str(), &atPath) != 0 ||
+        written.st_dev != atPath.st_dev || written.st_ino != atPath.st_ino) {
+      journal::Remove(placed, folder);
+      refusal_ = std::string(kRefused) + "the image was replaced by another file while this save wrote it, so this "
+                 "save is not in the file now at " + j.path.string() + "; the edits stay unsaved.";
+      return false;
+    }
     // The removal is synced with its folder: a power cut that brought the journal back would make the
     // next open undo a save reported done.
     journal::CutPoint();

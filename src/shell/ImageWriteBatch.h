@@ -5,7 +5,9 @@
 // outermost batch ends unfailed, it takes the image's lock (shell/ImageLock.h: another copy of the
 // program writing the image is waited for, a second at most; a tool of this one holding it is joined),
 // writes a journal of the save whole (shell/SaveJournal.h), syncs it and its folder, writes the
-// ranges, syncs the image, and only then removes the journal and syncs its folder. A save cut short
+// ranges, syncs the image, checks that the image's path still leads to the file it wrote (else the save
+// is not in the image there: it fails with that reason and its journal is removed), and only then
+// removes the journal and syncs its folder. A save cut short
 // leaves the journal, and the next open of the image puts the old bytes back (RollBackCutSave,
 // shell/SaveJournal.h).
 //
@@ -57,7 +59,9 @@ class ImageWriteBatch {
   const std::vector<size_t>& LeftWritten() const { return leftWritten_; }
   bool PartlySaved() const { return !leftWritten_.empty(); }
   // After Finish: why the save was refused before anything was written (its journal could not be
-  // written, the image was replaced by another file since the save began); empty when it was not.
+  // written, the image was replaced by another file since the save began), or why it is not in the
+  // image though it was written (the image was replaced by another file while it wrote); empty when
+  // it was not.
   const std::string& Refusal() const { return refusal_; }
   // After a put-back that failed: a copy of the image as it was before the batch, written as a new
   // file in `folder` named <baseName>_BeforeSave_<date>_<time>.SFC. Empty when none could be written.
@@ -91,6 +95,9 @@ class ImageWriteBatch {
   // (Exit) or SIGKILL (Kill, which first puts down half of an image write's bytes).
   enum class CutKind { Exit, Kill };
   static void CutAtForTests(int n, CutKind kind);
+  // Test seam: run once on this thread right after a save's image sync, as another program's rename
+  // over the image landing during the save would.
+  static void AfterImageSyncForTests(std::function<void()> run);
 
   // What RomFile writes into: the kept writes of a save on one file, identified by the file itself,
   // so a link or another spelling of the path reaches the same batch.

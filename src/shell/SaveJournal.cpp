@@ -422,8 +422,9 @@ struct Stop {
     OtherFile,   // the image is a later file than the one the journal was written for: set aside
     OtherImage,  // it records no birth, and names another path or size: set aside
     OldPath,     // it cannot tell the image from a later file, and names another path: kept for that path
-    Untold,      // neither it nor the file tells a birth, and the image outside its ranges is not as the save
-                 // found it (or it records no checksum of that): set aside
+    Untold,      // the births cannot be compared (neither tells one, only one does, or they are of two
+                 // kinds), and the image outside its ranges is not as the save found it (or it records no
+                 // checksum of that): set aside
     Changed,     // the image was changed since, inside its ranges or in its size: set aside
     ReadOnly,    // the image cannot be written: kept, and the box says what blocks the undo
     Unsure,      // the image was replaced while it was looked at: kept, in the log
@@ -432,6 +433,29 @@ struct Stop {
   std::string why;
   int err = 0;
 };
+
+std::string BirthWords(const Birth& b) {
+  switch (b.kind) {
+    case Birth::Time:
+      return "a birth time";
+    case Birth::Generation:
+      return "an inode generation";
+    case Birth::None:
+      break;
+  }
+  return "no birth";
+}
+
+// Why the journal's birth of its image and the file's cannot be compared, as a box says it.
+std::string UncomparableBirths(const Birth& journal, const Birth& file) {
+  if (!journal.Known() && !file.Known()) return "this file system tells no birth of a file";
+  if (!journal.Known())
+    return "the journal records no birth of its image (it is of an older version, or the image's folder was on "
+           "another medium when that save began) and the file tells " + BirthWords(file);
+  return "the journal records " + BirthWords(journal) + " of its image and the file tells " +
+         (file.Known() ? BirthWords(file) : std::string("none")) +
+         " (the image's folder may be on another medium than when that save began)";
+}
 
 // What lies at a name, as a box says it.
 std::string WhatIs(mode_t mode) {
@@ -467,6 +491,7 @@ struct Undo {
   std::optional<Contents> parsed;
   bool byPath = false;  // it lies under the name of the image's path
   bool spent = false;   // every byte of every range holds its old value already
+  Birth fileBirth;      // the image's, as the match found it
   struct stat named {};  // what lies at the journal's name
   std::optional<ImageLock> lock;
 
@@ -567,10 +592,11 @@ struct Undo {
     if (!S_ISREG(img.st_mode)) return Stop{Stop::Missing, image.string() + " is " + WhatIs(img.st_mode)};
     const bool samePath = parsed->path == canonical.native();
     const bool sameFile = parsed->identity && parsed->device == uint64_t(img.st_dev) && parsed->inode == uint64_t(img.st_ino);
-    const Birth now = BirthAt(image);
+    const Birth now = fileBirth = BirthAt(image);
     const std::string sizes = " (" + std::to_string(img.st_size) + " bytes; that save's image held " +
                               std::to_string(parsed->size) + ")";
-    if (parsed->birth.Known() && now.kind == parsed->birth.kind) {
+    const bool comparable = parsed->birth.Known() && now.kind == parsed->birth.kind;
+    if (comparable) {
       if (now.value != parsed->birth.value || !(samePath || sameFile))
         return Stop{Stop::OtherFile, "it was written for " + parsed->path + ", and " + image.string() +
                                          " is another file, made after that save began"};
@@ -596,14 +622,16 @@ struct Undo {
     if (::fstat(rom.fd, &opened) != 0 || opened.st_dev != img.st_dev || opened.st_ino != img.st_ino ||
         uint64_t(opened.st_size) != parsed->size)
       return Stop{Stop::Unsure, "the image was replaced while it was looked at"};
-    // Path and size alone cannot tell the file from another copied to its path since: the bytes the save
-    // did not touch must be as it found them.
-    if (!parsed->birth.Known() && !BirthOf(rom.fd).Known()) {
-      if (!parsed->outside)
-        return Stop{Stop::Untold, "neither it nor the file tells a birth, and it records no checksum of the image"};
+    // Path and size alone cannot tell the file from another copied to its path since: where the births
+    // cannot be compared, the bytes the save did not touch must be as it found them.
+    if (!comparable) {
+      const std::string births = !parsed->birth.Known() && !now.Known()
+                                     ? std::string("neither it nor the file tells a birth")
+                                     : "it records " + BirthWords(parsed->birth) + " and the file tells " +
+                                           BirthWords(now);
+      if (!parsed->outside) return Stop{Stop::Untold, births + ", and it records no checksum of the image"};
       if (OutsideSum(rom.fd, parsed->size, parsed->ranges) != parsed->outside)
-        return Stop{Stop::Untold, "neither it nor the file tells a birth, and the image outside its ranges is not as "
-                                  "that save found it"};
+        return Stop{Stop::Untold, births + ", and the image outside its ranges is not as that save found it"};
     }
     return std::nullopt;
   }
@@ -786,7 +814,8 @@ std::string SetAsideSaying(const Undo& u, const Stop& stop) {
              "the image by writing a new file). " + u.WhatTheFileHolds() + " The journal is not applied to it, and " +
              u.image.string() + " is kept as it is.";
     case Stop::Untold:
-      return Cut(u.image) + ", but this file system tells no birth of a file, so its journal " + u.r.journal.string() +
+      return Cut(u.image) + ", but " + UncomparableBirths(u.parsed->birth, u.fileBirth) + ", so its journal " +
+             u.r.journal.string() +
              " cannot tell whether " + u.image.string() + " is the file that save wrote or another put at its path "
              "since: " + (u.parsed->outside ? "the image outside that save's bytes is not as that save found it"
                                            : "the journal is of an older version, which records nothing to tell by") +
@@ -808,6 +837,14 @@ CutSaveRollBack Stopped(Undo& u, const Stop& stop) {
     case Stop::Gone:
       return u.Log(Outcome::None, "Journal " + u.r.journal.string() + " not applied: " + stop.why);
     case Stop::InUse:
+      // Another copy stopped in the middle of a save (or still writing it): the image is opened as it is.
+      u.r.logLines.push_back(left);
+      return u.Say(Outcome::LeftAlone,
+                   "Another copy of the program holds the last save of " + u.image.string() + ": its journal " +
+                       u.r.journal.string() + " is locked by that copy, which may be stopped in the middle of the "
+                       "save. The image may hold part of that save and is opened as it is now. Once that copy has ended, "
+                       "an open of the image undoes that save from its journal.",
+                   " Last Save Still Held");
     case Stop::ImageBusy:
     case Stop::Unsure:
       return u.Log(Outcome::LeftAlone, left);

@@ -12,8 +12,9 @@
 // The open finds the journal of an image by the hash of its path, or else by its device and inode
 // among the journals in the folder (the image renamed, moved within its file system, or opened through
 // a hard link), reading only their headers. A journal is applied only to the file it was written for:
-// its birth must match, or, where it records none, the image must be at its path; where neither it nor the
-// file tells a birth, the image outside its ranges must also be as the save found it. One that can never
+// its birth must match, or, where it records none, the image must be at its path; where the births cannot
+// be compared (neither tells one, only one does, or they are of two kinds), the image outside its ranges
+// must also be as the save found it. One that can never
 // apply is set aside under a name that says so; one whose image is not found is kept under its name.
 #include <cstdint>
 #include <filesystem>

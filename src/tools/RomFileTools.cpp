@@ -1,8 +1,13 @@
 #include "tools/RomFileTools.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/PathText.h"
 #include "platform/WholeFile.h"
@@ -27,9 +32,24 @@ std::string Short(const fs::path& p) {
   return shell::ShortenText(platform::PathText(p), 50, 21, 25).toStdString();
 }
 
+thread_local std::function<void()> beforeLockedRead;
+
+std::string Replaced(const std::string& command) {
+  return "the image was replaced by another file since " + command + " began; nothing was written";
+}
+
+// Under the lock, just before a write: empty when the image's path still leads to the locked file;
+// otherwise why not. Another program's rename landing after the read would have this copy write a
+// result made from the file it replaced.
+std::string NoLongerLocked(const shell::ShellState& s, const shell::ImageLock& lock, const std::string& command) {
+  return platform::IdentityOf(s.RomPath) == lock.File() ? std::string() : Replaced(command);
+}
+
 // Replaces the open image whole. Empty when the bytes reached the very file the image's path leads
 // to; otherwise why not, to follow the command's refusal.
-std::string WriteImage(const shell::ShellState& s, std::span<const uint8_t> bytes) {
+std::string WriteImage(const shell::ShellState& s, const shell::ImageLock& lock, const std::string& command,
+                       std::span<const uint8_t> bytes) {
+  if (std::string why = NoLongerLocked(s, lock, command); !why.empty()) return why;
   platform::FileIdentity wrote;
   const platform::WholeFileStatus status = platform::WriteWholeFile(s.RomPath, bytes, false, &wrote);
   if (status != platform::WholeFileStatus::Ok) return Short(s.RomPath) + " " + platform::WholeFileProblem(status);
@@ -57,6 +77,37 @@ std::optional<Bytes> ReadWhole(const fs::path& p) {
   shell::FileBytes f = shell::ReadFileBounded(p, kMaxImageBytes);
   if (!f.ok()) return std::nullopt;
   return Bytes(f.bytes.begin(), f.bytes.end());
+}
+
+// The image read whole through an open of the very file the lock holds, then its size and header
+// checked against this copy's: empty when `out` holds it, otherwise why not, to follow " - ". A file
+// another program put at the path, or wrote into while it was read, is never taken for the image.
+std::string ReadLocked(const shell::ShellState& s, const shell::ImageLock& lock, const std::string& command,
+                       Bytes& out) {
+  if (beforeLockedRead) std::exchange(beforeLockedRead, {})();
+  const std::string unreadable = Short(s.RomPath) + " could not be read";
+  const std::string changed = "the image changed while " + command + " read it; nothing was written";
+  const int fd = ::open(s.RomPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return unreadable;
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) > kMaxImageBytes) {
+    why = unreadable;
+  } else if (platform::FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} != lock.File()) {
+    why = Replaced(command);
+  } else {
+    out.assign(size_t(st.st_size), 0);
+    uint8_t past = 0;
+    struct stat after {};
+    if (!shell::PReadWhole(fd, 0, out))
+      why = ::fstat(fd, &after) == 0 && after.st_size < st.st_size ? changed : unreadable;
+    else if (::pread(fd, &past, 1, st.st_size) != 0 || ::fstat(fd, &after) != 0 || after.st_size != st.st_size)
+      why = changed;
+  }
+  ::close(fd);
+  if (why.empty()) why = LayoutChanged(s);
+  if (!why.empty()) out.clear();
+  return why;
 }
 
 bool IsPowerOfTwo(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
@@ -185,37 +236,96 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
   return out;
 }
 
+void TakeOwnRewrite(shell::ShellState& s, int16_t romBase) {
+  s.RomBase = romBase;
+  shell::RememberImageLayout(s.RomPath);
+}
+
+namespace {
+
+// Whether the game's bytes of `before` (at RomBase `from`) lie in `after` at RomBase `to` rather than
+// where they were: the alignment under which more of them read the same.
+bool GameBytesMoved(std::span<const uint8_t> before, std::span<const uint8_t> after, int16_t from, int16_t to) {
+  auto same = [&](size_t shift) {
+    const size_t head = static_cast<size_t>(from - 1);
+    size_t n = 0;
+    for (size_t p = 0; head + p < before.size() && shift + p < after.size(); ++p)
+      n += before[head + p] == after[shift + p];
+    return n;
+  };
+  return same(static_cast<size_t>(to - 1)) > same(static_cast<size_t>(from - 1));
+}
+
+}  // namespace
+
+PatchedLayout TakePatchedImage(shell::ShellState& s, const fs::path& unpatched) {
+  PatchedLayout l{s.RomBase, s.RomBase};
+  const shell::FileBytes now = shell::ReadFileBounded(s.RomPath, kMaxImageBytes);
+  if (now.ok()) l.byLength = shell::RomBaseOfLength(static_cast<int64_t>(now.bytes.size()));
+  int16_t taken = l.before;
+  if (l.byLength != l.before) {
+    // Unknown where the bytes went: the open's way of counting is taken.
+    taken = l.byLength;
+    const shell::FileBytes was = shell::ReadFileBounded(unpatched, kMaxImageBytes);
+    if (was.ok()) {
+      auto bytes = [](const shell::FileBytes& f) {
+        return std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size());
+      };
+      if (!GameBytesMoved(bytes(was), bytes(now), l.before, l.byLength)) taken = l.before;
+    }
+  }
+  TakeOwnRewrite(s, taken);
+  return l;
+}
+
+std::string PatchHeaderChangeText(const shell::ShellState& s, const PatchedLayout& l) {
+  if (l.byLength == l.before) return {};
+  if (s.RomBase == l.before) {
+    const std::string counted = l.byLength == 1 ? std::string("no copier header")
+                                                : std::to_string(l.byLength - 1) + " bytes at its start as a copier header";
+    return "The patch changed the image's length without moving its game data: its positions stay as they were, "
+           "but opening the image again will count " + counted + ".";
+  }
+  if (l.before == 1 && s.RomBase == kCopierHeaderBytes + 1)
+    return "The patch gave the image a copier header: its positions now count it, as after Add Header.";
+  if (l.before == kCopierHeaderBytes + 1 && s.RomBase == 1)
+    return "The patch took the image's copier header away: its positions no longer count it, as after Remove "
+           "Header.";
+  return "The patch moved the image's game data to " + std::to_string(s.RomBase - 1) +
+         " bytes from the file's start: its positions now count from there, as opening the image does.";
+}
+
+std::function<void()>& BeforeLockedReadForTests() { return beforeLockedRead; }
+
 std::string AddHeader(shell::ShellState& s) {
   if (s.RomBase == kCopierHeaderBytes + 1) return "No Header added - ROM already has a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header added - " + why;
-  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Add Header began");
+  const std::string command = "Add Header";
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), command + " began");
   if (!lock.Held()) return "No Header added - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
-  if (const std::string why = LayoutChanged(s); !why.empty()) return "No Header added - " + why;
-  auto file = ReadWhole(s.RomPath);
-  if (!file) return "No Header added - " + Short(s.RomPath) + " could not be read";
+  Bytes file;
+  if (const std::string why = ReadLocked(s, lock, command, file); !why.empty()) return "No Header added - " + why;
   Bytes out(kCopierHeaderBytes, 0xFF);
-  out.insert(out.end(), file->begin(), file->end());
-  if (const std::string why = WriteImage(s, out); !why.empty()) return "No Header added - " + why;
-  s.RomBase = kCopierHeaderBytes + 1;
-  shell::RememberImageLayout(s.RomPath);  // this copy's own header: its positions now count it
+  out.insert(out.end(), file.begin(), file.end());
+  if (const std::string why = WriteImage(s, lock, command, out); !why.empty()) return "No Header added - " + why;
+  TakeOwnRewrite(s, kCopierHeaderBytes + 1);  // this copy's own header: its positions now count it
   return "Added Header to " + Short(s.RomPath);
 }
 
 std::string RemoveHeader(shell::ShellState& s) {
   if (s.RomBase == 1) return "No Header removed - ROM doesn't have a header";
   if (const std::string why = Unwritable(s); !why.empty()) return "No Header removed - " + why;
-  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Remove Header began");
+  const std::string command = "Remove Header";
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), command + " began");
   if (!lock.Held()) return "No Header removed - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
-  if (const std::string why = LayoutChanged(s); !why.empty()) return "No Header removed - " + why;
-  auto file = ReadWhole(s.RomPath);
-  if (!file) return "No Header removed - " + Short(s.RomPath) + " could not be read";
-  if (file->size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
-  const std::span<const uint8_t> rest(file->data() + kCopierHeaderBytes, file->size() - kCopierHeaderBytes);
-  if (const std::string why = WriteImage(s, rest); !why.empty()) return "No Header removed - " + why;
-  s.RomBase = 1;
-  shell::RememberImageLayout(s.RomPath);
+  Bytes file;
+  if (const std::string why = ReadLocked(s, lock, command, file); !why.empty()) return "No Header removed - " + why;
+  if (file.size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
+  const std::span<const uint8_t> rest(file.data() + kCopierHeaderBytes, file.size() - kCopierHeaderBytes);
+  if (const std::string why = WriteImage(s, lock, command, rest); !why.empty()) return "No Header removed - " + why;
+  TakeOwnRewrite(s, 1);
   return "Removed Header from " + Short(s.RomPath);
 }
 
@@ -223,17 +333,16 @@ std::string ResetChecksum(shell::ShellState& s) {
   const shell::ImageRewrite how = shell::ImageRewritable(s.RomPath);
   if (how == shell::ImageRewrite::No)
     return "CheckSum not reset - " + UnwritableImageText(s.RomPath, how, true);
+  const std::string command = "Reset Checksum";
   // Held through the write in place too, whose batch joins it.
-  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), "Reset Checksum began");
+  const shell::ImageLock lock(s.RomPath, platform::IdentityOf(s.RomPath), command + " began");
   if (!lock.Held()) return "CheckSum not reset - " + NotLocked(lock);
   shell::UndoCutSave(s, s.RomPath);  // under the lock, which the undo joins, before the image is read
-  if (const std::string why = LayoutChanged(s); !why.empty()) return "CheckSum not reset - " + why;
-  auto file = ReadWhole(s.RomPath);
-  if (!file) return "CheckSum not reset - " + Short(s.RomPath) + " could not be read";
+  Bytes f;
+  if (const std::string why = ReadLocked(s, lock, command, f); !why.empty()) return "CheckSum not reset - " + why;
   const size_t head = static_cast<size_t>(s.RomBase - 1);
-  if (file->size() < head + static_cast<size_t>(kBankBytes)) return "CheckSum not reset - the ROM is smaller than one bank";
-  const Bytes before = *file;
-  Bytes& f = *file;
+  if (f.size() < head + static_cast<size_t>(kBankBytes)) return "CheckSum not reset - the ROM is smaller than one bank";
+  const Bytes before = f;
   const std::span<const uint8_t> image(f.data() + head, f.size() - head);
   const uint16_t sum = RomChecksum(image);
   const uint16_t old = static_cast<uint16_t>(f[head + 0x7FDE] | (f[head + 0x7FDF] << 8));
@@ -245,12 +354,13 @@ std::string ResetChecksum(shell::ShellState& s) {
   }
   if (how == shell::ImageRewrite::InPlaceOnly) {
     // No new file can be made beside it, but the image keeps its size: its words are written in place.
-    std::string why;
-    if (!WriteChangedBytes(s.RomPath, before, f, &why)) return "CheckSum not reset - " + why;
-  } else if (const std::string why = WriteImage(s, f); !why.empty()) {
+    std::string why = NoLongerLocked(s, lock, command);
+    if (why.empty()) WriteChangedBytes(s.RomPath, before, f, &why);
+    if (!why.empty()) return "CheckSum not reset - " + why;
+  } else if (const std::string why = WriteImage(s, lock, command, f); !why.empty()) {
     return "CheckSum not reset - " + why;
   }
-  shell::RememberImageLayout(s.RomPath);  // a new file at the path, of the same size and header
+  TakeOwnRewrite(s, s.RomBase);  // a new file at the path, of the same size and header
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
@@ -276,10 +386,11 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   if (asked >= kMaxExpandBanks) return kRefused;
   if (asked == 128 && (!askConvert || !askConvert())) return kRefused;
   // Answered: the image is read again under its lock, as the question may have let another copy write it.
-  const shell::ImageLock lock(s.RomPath, began, "Expand ROM began");
+  const std::string command = "Expand ROM";
+  const shell::ImageLock lock(s.RomPath, began, command + " began");
   if (!lock.Held()) return "No banks added - " + NotLocked(lock);
-  if (const std::string why = LayoutChanged(s); !why.empty()) return "No banks added - " + why;
-  auto file = ReadWhole(s.RomPath);
+  std::optional<Bytes> file(std::in_place);
+  if (const std::string why = ReadLocked(s, lock, command, *file); !why.empty()) return "No banks added - " + why;
   const int64_t n = banks(file);
   if (!problem.empty()) return problem;
   if (n != asked) return "No banks added - the image changed its size since Expand ROM began; nothing was written";
@@ -288,8 +399,8 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   } else {
     file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);
   }
-  if (const std::string why = WriteImage(s, *file); !why.empty()) return "No banks added - " + why;
-  shell::RememberImageLayout(s.RomPath);
+  if (const std::string why = WriteImage(s, lock, command, *file); !why.empty()) return "No banks added - " + why;
+  TakeOwnRewrite(s, s.RomBase);
   return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
 }
 

@@ -52,6 +52,26 @@ std::string UnwritableImageText(const std::filesystem::path& image, shell::Image
 bool WriteChangedBytes(const std::filesystem::path& image, std::span<const uint8_t> before,
                        std::span<const uint8_t> after, std::string* why = nullptr);
 
+// After this copy's own rewrite of the image (a header command, Reset Checksum, Expand ROM, a patch),
+// still under the image's lock: the file now at the path is what this copy's positions are built on,
+// with `romBase` as its RomBase. Every place where RomBase changes after the open goes through here.
+void TakeOwnRewrite(shell::ShellState& s, int16_t romBase);
+// After this copy's own patch, `unpatched` being the image as it was before it: the file is taken as it
+// is now. Where its length gives another RomBase and the game's bytes moved with it (a patch that gave
+// the image a copier header or took one away), that RomBase is taken as Add Header or Remove Header
+// take theirs; where they stayed (a patch that wrote past the end), the positions stay as they were.
+struct PatchedLayout {
+  int16_t before = 1;    // RomBase before the patch
+  int16_t byLength = 1;  // what the patched file's length gives, as an open takes it
+};
+PatchedLayout TakePatchedImage(shell::ShellState& s, const std::filesystem::path& unpatched);
+// The sentence that tells the user of a patch's header change; empty when there was none.
+std::string PatchHeaderChangeText(const shell::ShellState& s, const PatchedLayout& layout);
+
+// Test seam: run once on this thread when a whole-image command holds the image's lock and is about to
+// read the image, as another program's rename landing then would.
+std::function<void()>& BeforeLockedReadForTests();
+
 // The commands on the image at s.RomPath. Each returns the task-log line. A read-only image is
 // refused before anything is asked or read; so is one in a folder that takes no new file, except by
 // Reset Checksum, which then writes its words in place.

@@ -57,6 +57,8 @@ TEST(ReadFileBounded, OnlyRegularFilesWithinTheLimit) {
   WriteFile(root / "empty.txt", "");
   fs::create_directory(root / "folder");
   ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+  // A file that holds more than its size said, as one another program wrote into while it was read.
+  fs::create_symlink("/proc/self/status", root / "grew");
   using S = shell::FileReadStatus;
   const struct {
     const char* name;
@@ -68,7 +70,7 @@ TEST(ReadFileBounded, OnlyRegularFilesWithinTheLimit) {
       {"ten.txt", 10, false, S::Ok, "0123456789"}, {"ten.txt", 9, false, S::TooLarge, ""},
       {"ten.txt", 4, true, S::Ok, "0123"},         {"empty.txt", 10, false, S::Ok, ""},
       {"folder", 10, false, S::NotRegular, ""},    {"pipe", 10, false, S::NotRegular, ""},
-      {"missing", 10, false, S::Missing, ""},
+      {"missing", 10, false, S::Missing, ""},      {"grew", 4096, false, S::Changed, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -202,6 +202,40 @@ TEST(ImageWriteBatch, ASaveWhoseImageMovedOrWasReplacedWritesNothing) {
   }
 }
 
+// Another program's rename over the image landing while a save writes (after its checks, before its
+// end): the save is not reported done, its journal (of the file no longer at the path) is gone, the file
+// now at the path is untouched and the next open undoes nothing in it; the next save goes into it.
+TEST(ImageWriteBatch, ASaveWhoseImageIsReplacedWhileItWritesIsNotReportedSaved) {
+  BatchImage img;
+  const std::filesystem::path replaced = img.dir / "replaced.sfc", other = img.dir / "other.sfc";
+  ASSERT_EQ(::link(img.path.c_str(), replaced.c_str()), 0);  // keeps the file the save wrote into
+  const std::vector<uint8_t> otherBytes(img.original.size(), 0x3C);
+  fixtures::WriteFileBytes(other, otherBytes);
+  shell::ImageWriteBatch::AfterImageSyncForTests([&] { std::filesystem::rename(other, img.path); });
+  bool saved = true;
+  {
+    shell::ImageWriteBatch batch(img.path);
+    ASSERT_TRUE(img.SaveThreeRecords());
+    saved = batch.Finish();
+    EXPECT_EQ(batch.Refusal(), "Save refused: the image was replaced by another file while this save wrote it, so "
+                               "this save is not in the file now at " + img.path.string() +
+                                   "; the edits stay unsaved.");
+    EXPECT_FALSE(batch.PartlySaved());
+  }
+  shell::ImageWriteBatch::AfterImageSyncForTests({});
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), otherBytes);
+  EXPECT_EQ(fixtures::ReadFileBytes(replaced)[0x2000], 0xCC);  // the save went into the file it replaced
+  EXPECT_FALSE(std::filesystem::exists(img.Journal()));
+  EXPECT_EQ(shell::RollBackCutSave(img.path, img.dir.TempFolder()).outcome, shell::CutSaveRollBack::Outcome::None);
+  {
+    shell::ImageWriteBatch batch(img.path);
+    ASSERT_TRUE(img.SaveThreeRecords());
+    EXPECT_TRUE(batch.Finish());
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x2000], 0xCC);
+}
+
 // A write refused before it touches the file (past the end, before the start, on an open for reading)
 // fails the save as a failed write does: the records written before it are put back.
 TEST(ImageWriteBatch, ARefusedWriteFailsTheBatch) {
@@ -371,8 +405,13 @@ TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
     EXPECT_NE(r.logLines[0].find(journal.string()), std::string::npos) << r.logLines[0];
     EXPECT_NE(r.logLines[0].find(c.reason), std::string::npos) << r.logLines[0];
     if (!c.setAside) {
+      // Another copy stopped in the middle of its save: the open says so in a box as well.
       EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::LeftAlone);
-      EXPECT_TRUE(r.message.empty());
+      EXPECT_EQ(r.title, " Last Save Still Held");
+      EXPECT_EQ(r.message, "Another copy of the program holds the last save of " + image.string() + ": its journal " +
+                               journal.string() + " is locked by that copy, which may be stopped in the middle of the "
+                               "save. The image may hold part of that save and is opened as it is now. Once that copy "
+                               "has ended, an open of the image undoes that save from its journal.");
       EXPECT_EQ(fixtures::ReadFileBytes(journal), journalBytes);
       continue;
     }
@@ -445,9 +484,15 @@ TEST(ImageWriteBatch, AnUndoOfAnImageChangedElsewhereSaysSo) {
   EXPECT_EQ(fixtures::ReadFileBytes(img.path), expected);
 }
 
-// A journal of the first format (no device, inode or checksum of the image) is still applied.
-TEST(ImageWriteBatch, AJournalOfTheFirstFormatIsStillApplied) {
+// A journal of the first format (no device, inode, birth or checksum of the image) is still read, but on a
+// file that tells a birth nothing can tell the image from another file put at its path since: it is set
+// aside with the reason, and the image kept as it is.
+TEST(ImageWriteBatch, AJournalOfTheFirstFormatIsReadAndNotAppliedToAFileThatTellsABirth) {
   BatchImage img;
+  const int fd = ::open(img.path.c_str(), O_RDONLY);
+  const bool told = shell::journal::BirthOf(fd).Known();
+  ::close(fd);
+  if (!told) GTEST_SKIP() << "the test folder's file system tells no birth of a file";
   std::vector<uint8_t> cut = img.original;
   std::fill(cut.begin() + 0x40, cut.begin() + 0x44, 0xEE);
   fixtures::WriteFileBytes(img.path, cut);
@@ -470,9 +515,12 @@ TEST(ImageWriteBatch, AJournalOfTheFirstFormatIsStillApplied) {
   put(h, 8);
   fixtures::WriteFileBytes(img.Journal(), j);
   const shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
-  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone);
-  EXPECT_EQ(r.message, Undone(img.path));
-  EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+  EXPECT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::SetAside);
+  EXPECT_NE(r.message.find("the journal records no birth of its image (it is of an older version"), std::string::npos)
+      << r.message;
+  EXPECT_NE(r.message.find("the journal is of an older version, which records nothing to tell by"), std::string::npos)
+      << r.message;
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path), cut);
 }
 
 // An undo whose journal cannot be removed (Files/temp takes no change) says so once; the opens after it

@@ -379,6 +379,97 @@ TEST(SaveJournal, WithoutBirthsTheBytesOutsideTheRangesTellTheFile) {
   }
 }
 
+// The image's folder on another medium than at the cut (a card remounted, a folder mounted over): the
+// birth is known on one side only (ramfs tells none, the disk does), so the bytes outside the journal's
+// ranges tell the file: the same file is undone, another version at its path is never written into.
+TEST(SaveJournal, ABirthKnownOnOneSideOnlyLetsTheBytesOutsideTheRangesTellTheFile) {
+  // Births of two kinds (an inode generation recorded, a birth time told now) cannot be compared either.
+  for (const bool otherVersion : {false, true}) {
+    SCOPED_TRACE(otherVersion ? "two kinds, another version" : "two kinds, the same file");
+    CutImage img;
+    img.CutSave();
+    Rewrite(img.Journal(), [](shell::journal::Contents& j) { j.birth = {shell::journal::Birth::Generation, 77}; });
+    if (otherVersion) {
+      img.cut[0x7000] ^= 0xFF;
+      fixtures::WriteFileBytes(img.path, img.cut);
+    }
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    if (otherVersion) {
+      EXPECT_EQ(r.outcome, Outcome::SetAside);
+      EXPECT_NE(r.message.find("the journal records an inode generation of its image and the file tells "),
+                std::string::npos) << r.message;
+    } else {
+      EXPECT_EQ(r.message, Undone(img.path));
+    }
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), otherVersion ? img.cut : img.original);
+  }
+  for (const bool savedOnRam : {false, true}) {
+    for (const bool otherVersion : {false, true}) {
+      SCOPED_TRACE(std::string(savedOnRam ? "saved on ramfs, opened on the disk" : "saved on the disk, opened on "
+                                                                                  "ramfs") +
+                   (otherVersion ? ", another version" : ", the same file"));
+      CutImage img;
+      const fs::path card = img.dir / "card";
+      fs::create_directories(card);
+      img.path = card / "image.sfc";
+      fixtures::WriteFileBytes(img.path, img.original);
+      struct Mount {
+        fs::path at;
+        bool on = false;
+        bool Up() { return on = ::mount("none", at.c_str(), "ramfs", 0, nullptr) == 0; }
+        void Down() {
+          if (on) ::umount2(at.c_str(), MNT_DETACH);
+          on = false;
+        }
+        ~Mount() { Down(); }
+      } ram{card};
+      const int disk = ::open(img.path.c_str(), O_RDONLY);
+      const shell::journal::Birth diskBirth = shell::journal::BirthOf(disk);
+      ::close(disk);
+      if (!diskBirth.Known()) GTEST_SKIP() << "the disk under the test folder tells no birth of a file";
+      if (savedOnRam) {
+        if (!ram.Up())
+          GTEST_SKIP() << "no file system without birth times can be mounted here (mount ramfs: "
+                       << std::strerror(errno) << ")";
+        fixtures::WriteFileBytes(img.path, img.original);
+      }
+      img.CutSave();
+      std::vector<uint8_t> found = img.cut;
+      if (otherVersion) found[0x7000] ^= 0xFF;  // the same size, changed outside the save's bytes
+      if (savedOnRam) {
+        ram.Down();
+      } else if (!ram.Up()) {
+        GTEST_SKIP() << "no file system without birth times can be mounted here (mount ramfs: " << std::strerror(errno)
+                     << ")";
+      }
+      fixtures::WriteFileBytes(img.path, found);
+      const fs::path journal = img.Journal();
+      const shell::CutSaveRollBack r = img.Open(img.path);
+      if (!otherVersion) {
+        EXPECT_EQ(r.message, Undone(img.path));
+        EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+        continue;
+      }
+      EXPECT_EQ(r.outcome, Outcome::SetAside);
+      const std::vector<fs::path> aside = Aside(img.Temp());
+      ASSERT_EQ(aside.size(), 1u);
+      const std::string diskWords = diskBirth.kind == shell::journal::Birth::Time ? "a birth time" : "an inode generation";
+      const std::string births =
+          savedOnRam ? "the journal records no birth of its image (it is of an older version, or the image's folder "
+                       "was on another medium when that save began) and the file tells " + diskWords
+                     : "the journal records " + diskWords + " of its image and the file tells none (the image's "
+                       "folder may be on another medium than when that save began)";
+      EXPECT_EQ(r.message, "The last save of " + img.path.string() + " was cut short, but " + births +
+                               ", so its journal " + journal.string() + " cannot tell whether " + img.path.string() +
+                               " is the file that save wrote or another put at its path since: the image outside "
+                               "that save's bytes is not as that save found it. The journal is not applied, and " +
+                               img.path.string() + " is kept as it is. The save's journal is set aside, never to be "
+                               "applied, as " + aside[0].string() + ".");
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), found);
+    }
+  }
+}
+
 // Something other than a journal at the journal's name (a folder, a FIFO, a link) and an empty journal:
 // each is set aside by the program itself, never following a link, with a box of its own words, and the
 // next save is accepted.

@@ -171,7 +171,7 @@ bool PatchCommands::AskAboutRoomEdits(bool& asked) {
   return true;
 }
 
-QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool asked) {
+QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout) {
   app::Program& program = w_.program();
   const std::optional<std::uintmax_t> changed = ChangedBytes(backup.File, program.shell.RomPath);
   QString text;
@@ -181,6 +181,10 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
     text = "It changed nothing in the image.";
   else
     text = "It changed " + ByteCount(*changed) + " of the image.";
+  if (const std::string header = PatchHeaderChangeText(program.shell, layout); !header.empty()) {
+    program.shell.log.LogLine(header);
+    text += " " + QString::fromStdString(header);
+  }
   const bool roomOnScreen = program.room.LoadedHeaderPc >= 0;
   // The room's records on screen are the image's from before the patch: a Save Room with nothing
   // touched would write them back over it.
@@ -299,13 +303,13 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
   // In place, the batch joins the lock.
   const bool ok = inPlace ? ApplyIpsInPlace(patch) : ApplyIps(patch);
   // This copy's own patch, or the image put back: the file at the path is what its positions are on now.
-  shell::RememberImageLayout(w_.program().shell.RomPath);
+  const PatchedLayout layout = TakePatchedImage(w_.program().shell, backup.File);
   lock.reset();
   if (ok && first)
     Applied(patch, PatchKind::Ips);
   else if (ok)
     w_.program().shell.log.LogLine(PatchedLogLine(patch));
-  const QString did = ReloadRoomAfterPatch(backup, asked);
+  const QString did = ReloadRoomAfterPatch(backup, asked, layout);
   ShowOutcome(title,
               ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + Text(patch) + ".\n\n" + did
                  : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
@@ -464,11 +468,11 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   // The lock is held from the backup through the run, which this program waits out whole, to any
   // putting back; the assembler and what it starts never get its open.
   const bool ok = RunAssembler(assembler, asmFile, backup, title, text);
-  shell::RememberImageLayout(rom);
+  const PatchedLayout layout = TakePatchedImage(w_.program().shell, backup.File);
   lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.
-  const QString did = ReloadRoomAfterPatch(backup, asked);
+  const QString did = ReloadRoomAfterPatch(backup, asked, layout);
   if (ok || asked) text += "\n\n" + did;
   ShowOutcome(title, text, !ok);
   return ok;

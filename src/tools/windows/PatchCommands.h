@@ -10,6 +10,7 @@
 #include "shell/ImageLock.h"
 #include "shell/windows/OpenSave.h"
 #include "tools/PatchBackup.h"
+#include "tools/RomFileTools.h"
 
 class QDialog;
 
@@ -61,8 +62,9 @@ class PatchCommands : public QObject {
   // question was cancelled: the patch is not applied. `asked`: the question was answered and went on.
   bool AskAboutRoomEdits(bool& asked);
   // After a patch: the room on screen is loaded again from the image when the patch changed it (or the
-  // user let go of the edit for it). Gives the sentences that say what the patch did.
-  QString ReloadRoomAfterPatch(const PatchBackup& backup, bool asked);
+  // user let go of the edit for it), at the RomBase taken from the patched file. Gives the sentences that
+  // say what the patch did, a copier header it gave or took away too.
+  QString ReloadRoomAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout);
   void ShowOutcome(const QString& command, const QString& text, bool failure);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Failed(const std::string& what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -351,6 +353,69 @@ TEST(DoorForm1, PreselectsTheDoorUnderTheCursor) {
   objects::DoorForm1 empty(program, 1, nullptr);
   ASSERT_EQ(empty.findChild<QListWidget*>("DoorList1")->count(), 1);
   EXPECT_EQ(empty.findChild<QListWidget*>("DoorList1")->item(0)->text(), "Door $00 - $0000");
+}
+
+// This copy's own IPS patch that gives the image a copier header (every byte 512 further on) is taken as
+// Add Header takes its own: the positions count the header from then on, the room on screen is loaded
+// again from its new place, and the door editor's save and Save Room land where the image holds them.
+TEST_F(DoorFormTest, AfterAPatchThatGivesTheImageAHeaderTheSavesLandWhereTheImageHoldsThem) {
+  const auto before = FileBytes(p.image);
+  std::vector<uint8_t> headered(512 + before.size(), 0xFF);
+  std::copy(before.begin(), before.end(), headered.begin() + 512);
+  std::vector<uint8_t> ips = {'P', 'A', 'T', 'C', 'H'};
+  for (size_t at = 0; at < headered.size(); at += 0xFFFF) {
+    ASSERT_NE(at, 0x454F46u);  // a record there would read as the patch's end
+    const size_t n = std::min<size_t>(0xFFFF, headered.size() - at);
+    ips.insert(ips.end(), {uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), uint8_t(n >> 8), uint8_t(n)});
+    ips.insert(ips.end(), headered.begin() + std::ptrdiff_t(at), headered.begin() + std::ptrdiff_t(at + n));
+  }
+  ips.insert(ips.end(), {'E', 'O', 'F'});
+  const std::filesystem::path patch = p.dir.Path() / "header.ips";
+  std::ofstream(patch, std::ios::binary).write(reinterpret_cast<const char*>(ips.data()), std::streamsize(ips.size()));
+  std::string outcome;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != "PatchOutcome") return;
+    outcome = box->text().toStdString();
+    box->accept();
+  });
+  closer.start();
+  p.dialogs->answers.push_back(QString::fromStdString(patch.string()));
+  main().mnuIPSPatcher[1]->trigger();
+  closer.stop();
+  ASSERT_EQ(FileBytes(p.image), headered) << outcome;
+  EXPECT_EQ(program().shell.RomBase, 513);
+  const std::string said = "The patch gave the image a copier header: its positions now count it, as after Add Header.";
+  EXPECT_NE(outcome.find(said + " The room on screen was loaded again from the image."), std::string::npos) << outcome;
+  EXPECT_NE(std::find(program().shell.log.Lines.begin(), program().shell.log.Lines.end(), said),
+            program().shell.log.Lines.end());
+
+  HoverBlock(kHallDoorColumn, kHallDoorRow);
+  const int64_t doorAt = 512 + program().room.DoorPc[0];
+  ASSERT_TRUE(WithDoorEditor([&](objects::DoorForm1& f) {
+    Type(f, 8, "B971");
+    Click(f, "cmdSaveDoors");
+  }));
+  const auto doorSaved = FileBytes(p.image);
+  ASSERT_EQ(doorSaved.size(), headered.size());
+  ASSERT_NE(doorSaved, headered);
+  for (size_t i = 0; i < doorSaved.size(); ++i) {
+    if (doorSaved[i] == headered[i]) continue;
+    EXPECT_GE(static_cast<int64_t>(i), doorAt) << i;
+    EXPECT_LT(static_cast<int64_t>(i), doorAt + 12) << i;
+  }
+
+  p.Paint();
+  const std::vector<uint16_t> painted = program().room.Layer1;
+  main().mnuSaveRoom->trigger();
+  EXPECT_FALSE(program().room.RoomChanged);
+  const auto roomSaved = FileBytes(p.image);
+  EXPECT_TRUE(std::equal(roomSaved.begin(), roomSaved.begin() + 512, headered.begin()));
+  main().MDBCombo_Click();  // read again from the image
+  EXPECT_EQ(program().room.Layer1, painted);
+  EXPECT_EQ(program().room.RoomDoors[0].DoorAsm, 0xB971);
 }
 
 }  // namespace

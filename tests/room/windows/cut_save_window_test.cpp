@@ -1,6 +1,8 @@
 // A Save Room killed part-way, then Open ROM of the image through the program as main() builds it: the
 // open undoes the save, says so in a message box and the task log, and the image is as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,44 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
   EXPECT_FALSE(std::filesystem::exists(journal));
   EXPECT_EQ(p.program.shell.RomPath, p.image);
+}
+
+// A save whose journal another copy of the program still holds (stopped in the middle of it): Open ROM
+// opens the image as it is and says so in a box; once that copy has ended, the next Open ROM undoes it.
+TEST(CutSaveWindow, OpenRomWhileAnotherCopyHoldsTheLastSaveSaysSoInABox) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
+  p.Paint();
+  std::filesystem::path journal;
+  KillASaveRoomPartWay(p, m, journal);
+  if (HasFatalFailure()) return;
+  const std::vector<uint8_t> mixed = fixtures::ReadFileBytes(p.image);
+  const int held = ::open(journal.c_str(), O_RDONLY);  // the other copy's lock on its journal
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  p.alerts.answers = {shell::kAlertNo};
+  p.dialogs->answers.push_back(QString::fromStdString(p.image.string()));
+  m.mnuOpen->trigger();
+  const std::string said = "Another copy of the program holds the last save of " + p.image.string() +
+                           ": its journal " + journal.string() + " is locked by that copy, which may be stopped in "
+                           "the middle of the save. The image may hold part of that save and is opened as it is now. "
+                           "Once that copy has ended, an open of the image undoes that save from its journal.";
+  const auto box = std::find(p.alerts.texts.begin(), p.alerts.texts.end(), said);
+  ASSERT_NE(box, p.alerts.texts.end());
+  EXPECT_EQ(p.alerts.captions[size_t(box - p.alerts.texts.begin())], " Last Save Still Held");
+  EXPECT_TRUE(Has(p.program.shell.log.Lines, "a save of the image is still writing it"));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), mixed);
+  EXPECT_TRUE(std::filesystem::exists(journal));
+  ASSERT_EQ(p.program.shell.RomPath, p.image);
+
+  ::close(held);  // that copy has ended
+  p.dialogs->answers.push_back(QString::fromStdString(p.image.string()));
+  m.mnuOpen->trigger();
+  EXPECT_TRUE(Has(p.alerts.texts, "The last save of " + p.image.string() + " was cut short and has been undone"));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
 // Save Room killed with half of its second write into the image down; the image is then changed by

@@ -17,6 +17,7 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/DataLocator.h"
+#include "shell/ImageWriteBatch.h"
 #include "tools/RomFileTools.h"
 
 namespace {
@@ -108,6 +109,33 @@ TEST(ImageLayoutWindow, SaveRoomAfterThisCopysOwnPatchThatGrowsTheImageIsAccepte
   EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
   EXPECT_NE(fixtures::ReadFileBytes(p.image), patched);
   EXPECT_FALSE(Has(p.alerts.texts, "another program changed"));
+}
+
+// Another program's rename over the image landing while Save Room writes (after its checks): the save
+// is not reported done and says why, the edits stay unsaved, the file now at the path is untouched and
+// no journal of the replaced file is left for an open to apply to it.
+TEST(ImageLayoutWindow, SaveRoomWhoseImageIsReplacedWhileItWritesKeepsTheEditsUnsaved) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  p.Paint();
+  std::vector<uint8_t> other = fixtures::ReadFileBytes(p.image);
+  other[0x100] ^= 0xFF;
+  const std::filesystem::path written = p.image.parent_path() / "other.sfc";
+  fixtures::WriteFileBytes(written, other);
+  shell::ImageWriteBatch::AfterImageSyncForTests([&] { std::filesystem::rename(written, p.image); });
+  m.mnuSaveRoom->trigger();
+  shell::ImageWriteBatch::AfterImageSyncForTests({});
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), other);
+  EXPECT_TRUE(p.program.room.RoomChanged);
+  EXPECT_TRUE(Has(p.alerts.texts, "the image was replaced by another file while this save wrote it, so this save is "
+                                  "not in the file now at " + p.image.string() + "; the edits stay unsaved"))
+      << (p.alerts.texts.empty() ? "no box" : p.alerts.texts.back());
+  EXPECT_FALSE(Has(p.program.shell.log.Lines, "Saved Room"));
+  EXPECT_FALSE(std::filesystem::exists(shell::JournalPathFor(p.image, p.dir.TempFolder())));
+
+  m.mnuSaveRoom->trigger();  // into the file now at the path
+  EXPECT_FALSE(p.program.room.RoomChanged) << (p.alerts.texts.empty() ? "" : p.alerts.texts.back());
 }
 
 }  // namespace

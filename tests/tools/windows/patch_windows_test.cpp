@@ -138,7 +138,12 @@ TEST_F(PatchTest, ACreatedPatchAppliedToTheUnchangedImageGivesTheChangedOneBackA
   main().mnuIPSPatcher[1]->trigger();
   EXPECT_EQ(p.dialogs->asked.back().title.toStdString(), "Choose IPS patch.");
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), changed);
-  EXPECT_EQ(program().shell.log.Lines.back(), tools::PatchedLogLine(ips));
+  EXPECT_TRUE(Logged(tools::PatchedLogLine(ips)));
+  // Three bytes past the end move no game data: the positions stay, and the box says what an open will do.
+  EXPECT_EQ(program().shell.RomBase, 1);
+  EXPECT_TRUE(LastOutcomeHas("The patch changed the image's length without moving its game data: its positions "
+                             "stay as they were, but opening the image again will count 3 bytes at its start as a "
+                             "copier header."));
   const std::vector<fs::path> backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].filename().string().rfind("demo_Backup_", 0), 0u) << backups[0];

@@ -28,6 +28,7 @@
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "fixtures/ReadOnlyFolder.h"
+#include "tools/RomFileTools.h"
 
 namespace {
 
@@ -262,7 +263,11 @@ TEST_F(RomToolsTest, AWholeImageCommandKeptFromTheImageByAnotherCopySaysWhy) {
   } alerts;
   p.program.shell.alerts.Presenter = &alerts;
   const std::string replaced = "the image was replaced by another file since ";
-  enum class By { Lock, RenameAsLocked, RenameWhileAsked };
+  // After the lock and before the read: another program's rename, or a write that grows the file in place.
+  auto growInPlace = [&] {
+    std::ofstream(p.image, std::ios::binary | std::ios::app).put('\x5A');
+  };
+  enum class By { Lock, RenameAsLocked, RenameWhileAsked, RenameBeforeRead, GrowBeforeRead };
   struct Case {
     const char* name;
     QAction* action;
@@ -276,6 +281,17 @@ TEST_F(RomToolsTest, AWholeImageCommandKeptFromTheImageByAnotherCopySaysWhy) {
        "No Header added - " + replaced + "Add Header began; nothing was written"},
       {"Expand ROM, replaced during its question", main().mnuExpandRom, By::RenameWhileAsked,
        "No banks added - " + replaced + "Expand ROM began; nothing was written"},
+      {"Add Header, replaced before its read", main().mnuAddRemoveHeader[0], By::RenameBeforeRead,
+       "No Header added - " + replaced + "Add Header began; nothing was written"},
+      {"Reset Checksum, replaced before its read", main().mnuCheckSum, By::RenameBeforeRead,
+       "CheckSum not reset - " + replaced + "Reset Checksum began; nothing was written"},
+      {"Expand ROM, replaced before its read", main().mnuExpandRom, By::RenameBeforeRead,
+       "No banks added - " + replaced + "Expand ROM began; nothing was written"},
+      {"Reset Checksum, grown before its read", main().mnuCheckSum, By::GrowBeforeRead,
+       "CheckSum not reset - another program changed the size or header of the image " + p.image.string() +
+           " since it was opened here (4194304 bytes with no header then, 4194305 bytes with a header now); nothing "
+           "was written. The unsaved edits stay on screen; opening the image again reads it as it is now and drops "
+           "them."},
   };
   fixtures::ScriptedMessageBoxes boxes;
   for (const Case& c : cases) {
@@ -292,14 +308,21 @@ TEST_F(RomToolsTest, AWholeImageCommandKeptFromTheImageByAnotherCopySaysWhy) {
         shell::ImageLock::ReplaceBeforeLockForTests(rewritten);
       }
       alerts.meanwhile = c.by == By::RenameWhileAsked ? std::function<void()>(rewriteElsewhere) : nullptr;
+      if (c.by == By::RenameBeforeRead) tools::BeforeLockedReadForTests() = rewriteElsewhere;
+      if (c.by == By::GrowBeforeRead) tools::BeforeLockedReadForTests() = growInPlace;
       c.action->trigger();
       shell::ImageLock::ReplaceBeforeLockForTests({});
+      EXPECT_FALSE(tools::BeforeLockedReadForTests()) << "the command read nothing under its lock";
+      tools::BeforeLockedReadForTests() = {};
     }
-    EXPECT_EQ(alerts.asked, c.by == By::RenameWhileAsked ? std::vector<int32_t>{10} : std::vector<int32_t>{});
+    const bool asks = c.action == main().mnuExpandRom && c.by != By::Lock && c.by != By::RenameAsLocked;
+    EXPECT_EQ(alerts.asked, asks ? std::vector<int32_t>{10} : std::vector<int32_t>{});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text.toStdString(), c.said);
     EXPECT_EQ(LastLog(), c.said);
-    EXPECT_EQ(fixtures::ReadFileBytes(p.image), c.by == By::Lock ? image : other);
+    Bytes grown = image;
+    grown.push_back(0x5A);
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), c.by == By::Lock ? image : c.by == By::GrowBeforeRead ? grown : other);
     EXPECT_FALSE(fs::exists(rewritten));
     EXPECT_EQ(p.program.shell.RomBase, 1);
   }
