@@ -193,7 +193,9 @@ QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std:
           if (k.right() < l || k.left() > r || k.bottom() < t) continue;
           b = std::min(b, k.top() <= t ? t - 1 : k.top() - 1 - kGap);
         }
-        if (b - t + 1 >= smallest.height()) frames.push_back(QRect(QPoint(l, t), QPoint(r, b)));
+        // A wider frame reaches no lower.
+        if (b - t + 1 < smallest.height()) break;
+        frames.push_back(QRect(QPoint(l, t), QPoint(r, b)));
       }
     }
   }
