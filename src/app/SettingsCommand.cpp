@@ -26,19 +26,18 @@ bool IsRoomText(std::string_view text) {
   return true;
 }
 
-// The level editor's size entry for a room of width x height screens: the preset of that size, else a
-// custom size, kept within the largest preset so the window fits an ordinary desktop.
+// The level editor's size entry for a room of width x height screens: the smallest preset that shows
+// it whole, else the largest. The size stays for every room after it, so a small first room does not
+// leave a view too small for the others.
 void SizeLevelEditorFor(SettingsData& d, int width, int height) {
   constexpr int kPresets[][2] = {{2, 1}, {3, 2}, {4, 3}};
   for (uint8_t i = 0; i < 3; ++i) {
-    if (kPresets[i][0] == width && kPresets[i][1] == height) {
+    if (width <= kPresets[i][0] && height <= kPresets[i][1]) {
       d.LevelSizeIndex = i;
       return;
     }
   }
-  d.LevelSizeIndex = kLevelSizeCustom;
-  d.CustomLevelWidth = static_cast<int16_t>(std::clamp(width, 1, 4));
-  d.CustomLevelHeight = static_cast<int16_t>(std::clamp(height, 1, 3));
+  d.LevelSizeIndex = 2;
 }
 
 // The room's size in screens from its header in the image; nothing when the image or the header

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -325,7 +329,9 @@ void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*
   if (!w) return;
   const QScreen* screen = main_.screen();
   const QRect available = screen ? screen->availableGeometry() : QRect();
-  const QSize frame = FrameSizeOf(*w);
+  // A window shrunk for an earlier place takes the size it wants again where there is room.
+  const QSize extras = FrameSizeOf(*w) - w->size();
+  const QSize frame = (WantedSize(*w) + extras).boundedTo(available.size()).expandedTo(w->size() + extras);
   const QRect mainFrame = main_.frameGeometry();
   std::vector<QRect> keepClear = {mainFrame};
   std::vector<QWidget*> shown;
@@ -344,14 +350,31 @@ void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*
   });
   std::vector<QRect> others;
   for (const QWidget* o : shown) others.push_back(o->frameGeometry());
-  // The main window's menus and tabs stay in view where the screen holds both windows side by side.
+  // What stays in view: the main window's menus, room list and tabs, and the buttons and menus of the
+  // tool windows shown.
   std::vector<QRect> avoid;
-  if (mainFrame.width() + frame.width() <= available.width()) {
-    const QWidget* tabs = main_.PageOption[0];
-    const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
-    avoid.push_back(QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom))));
+  const QWidget* tabs = main_.PageOption[0];
+  const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
+  avoid.push_back(QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom))));
+  std::vector<QRect> buttons;
+  for (const QWidget* o : shown) {
+    const QRect inside = o->geometry();
+    for (const QWidget* c : o->findChildren<QWidget*>()) {
+      if (!qobject_cast<const QAbstractButton*>(c) && !qobject_cast<const QMenuBar*>(c)) continue;
+      if (qobject_cast<const QCheckBox*>(c) || qobject_cast<const QRadioButton*>(c) || !c->isVisibleTo(o)) continue;
+      // A button scrolled out of its window's view is not in view. One whose middle stays in view can
+      // still be clicked and read.
+      const QRect at = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).intersected(inside);
+      const QRect middle = at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
+      if (!middle.isEmpty()) buttons.push_back(middle);
+    }
   }
-  MoveFrameTo(*w, PlaceInFreeSpace(frame, keepClear, others, available, avoid));
+  // Where no place holds it whole without covering the main window, it takes the free space beside it,
+  // its contents scrolled.
+  const QSize least = index == kLevelEditor ? frame : LeastScrolledSize(*w) + extras;
+  const QRect place = PlaceOrShrinkInFreeSpace(frame, least, keepClear, others, available, avoid, buttons);
+  if (index != kLevelEditor && place.size() - extras != w->size()) ShrinkToScroll(*w, place.size() - extras);
+  MoveFrameTo(*w, place.topLeft());
 }
 
 void ToolWindowManager::LevelEditorResized() {

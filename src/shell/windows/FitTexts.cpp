@@ -350,6 +350,54 @@ void FitWindow(QWidget& window) {
   }
 }
 
+namespace {
+
+// The widget holding the controls a window places by hand; nothing where a layout places them.
+QWidget* HandPlaced(QWidget& window) {
+  QWidget* holder = &window;
+  if (auto* main = qobject_cast<QMainWindow*>(&window)) holder = main->centralWidget();
+  return holder && !holder->layout() ? holder : nullptr;
+}
+
+bool Scrolled(const QWidget& window) {
+  return window.property(kScrolledProperty).toBool();
+}
+
+// The size a window with a layout had before ShrinkToScroll first made it smaller.
+constexpr const char* kUnshrunkProperty = "SizeBeforeShrink";
+
+}  // namespace
+
+QSize LeastScrolledSize(QWidget& window) {
+  const QSize least(kLeastScrolledSide, kLeastScrolledSide);
+  if (Scrolled(window)) return window.minimumSize();
+  if (HandPlaced(window)) return window.size().boundedTo(least);
+  if (window.minimumSize() == window.maximumSize()) return window.size();
+  return window.minimumSizeHint().expandedTo(window.minimumSize()).expandedTo(QSize(TitleNeed(window), 0))
+      .boundedTo(window.size());
+}
+
+QSize WantedSize(const QWidget& window) {
+  if (Scrolled(window)) return window.maximumSize();
+  const QVariant unshrunk = window.property(kUnshrunkProperty);
+  return unshrunk.isValid() ? unshrunk.toSize() : window.size();
+}
+
+void ShrinkToScroll(QWidget& window, const QSize& most) {
+  const QSize size = most.expandedTo(LeastScrolledSize(window));
+  if (Scrolled(window) || !HandPlaced(window)) {
+    if (window.minimumSize() == window.maximumSize()) return;
+    if (!Scrolled(window) && !window.property(kUnshrunkProperty).isValid())
+      window.setProperty(kUnshrunkProperty, window.size());
+    window.resize(size.boundedTo(WantedSize(window)));
+    return;
+  }
+  if (size.width() >= window.width() && size.height() >= window.height()) return;
+  ScrollWhenLarger(window, *HandPlaced(window), window.size(), size + FrameExtras(window));
+  // Sized for this place rather than for the screen.
+  window.resize(size.boundedTo(window.maximumSize()));
+}
+
 void FitEveryWindowOnShow(QObject& owner) {
   qApp->installEventFilter(new FitOnShow(&owner));
 }

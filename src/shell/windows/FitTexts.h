@@ -39,6 +39,16 @@ int TitleNeed(const QWidget& window);
 // keeps it.
 void FitWindow(QWidget& window);
 
+// The least inside `window` can be given by ShrinkToScroll: with controls placed by hand, a scrolled
+// one's least; with a layout that lets the window be resized, what the layout and the title need; else
+// its size.
+QSize LeastScrolledSize(QWidget& window);
+// The size a window shrunk by ShrinkToScroll wants; its size where it was not shrunk.
+QSize WantedSize(const QWidget& window);
+// Makes `window`'s inside no larger than `most` and no smaller than LeastScrolledSize: controls placed
+// by hand go into a scroll area (as for a window larger than the screen).
+void ShrinkToScroll(QWidget& window, const QSize& most);
+
 // From now on every window of the program is fitted each time it is shown (a window placed at a
 // given frame position should be fitted before it is placed: a resize while it is being shown may
 // let the window manager take that position for its inside), so no window needs its own

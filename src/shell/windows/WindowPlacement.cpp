@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace shell {
@@ -105,7 +106,8 @@ int Inside(int at, int length, int low, int high) {
 }  // namespace
 
 QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available, const std::vector<QRect>& avoid) {
+                        const QRect& available, const std::vector<QRect>& avoid,
+                        const std::vector<QRect>& inView) {
   // Places line up with the edges of what is there: beside, below, left of or above each window, and
   // the edges of the screen.
   std::vector<int> xs = {available.left(), available.right() - size.width() + 1};
@@ -124,33 +126,116 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
                                           : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
   std::vector<QRect> shown = keepClear;
   shown.insert(shown.end(), others.begin(), others.end());
+  // Free space first; where there is none, over the room rather than over the main window (whose
+  // controls stay under every tool window) or a button, then over as little of them as it can.
+  const std::vector<QRect> main(keepClear.begin(), keepClear.empty() ? keepClear.end() : keepClear.begin() + 1);
+  using Rank = std::tuple<int64_t, int64_t, int64_t, bool, int64_t, int64_t, int64_t, int64_t, int64_t>;
   QPoint best = available.topLeft();
-  int64_t bestAvoided = 0, bestUnder = 0, bestHidden = 0, bestClear = -1, bestOthers = 0, bestDistance = 0;
+  std::optional<Rank> bestRank;
   for (int x0 : xs) {
     for (int y0 : ys) {
       const QPoint p(Inside(x0, size.width(), available.left(), available.right()),
                      Inside(y0, size.height(), available.top(), available.bottom()));
       const QRect frame(p, size);
-      const int64_t avoided = Covered(frame, avoid);
-      const int64_t under = Contained(frame, shown);
-      const int64_t hidden = WhollyHidden(frame, shown);
       const int64_t clear = Covered(frame, keepClear);
-      const int64_t other = Covered(frame, others);
       const int64_t distance = std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
-      const auto rank = std::make_tuple(avoided, under, hidden, clear, other, distance);
-      if (bestClear >= 0 &&
-          rank >= std::make_tuple(bestAvoided, bestUnder, bestHidden, bestClear, bestOthers, bestDistance))
-        continue;
+      const Rank rank(Covered(frame, avoid), Contained(frame, shown), WhollyHidden(frame, shown), clear > 0,
+                      Covered(frame, main), Covered(frame, inView), clear, Covered(frame, others), distance);
+      if (bestRank && rank >= *bestRank) continue;
       best = p;
-      bestAvoided = avoided;
-      bestUnder = under;
-      bestHidden = hidden;
-      bestClear = clear;
-      bestOthers = other;
-      bestDistance = distance;
+      bestRank = rank;
     }
   }
   return best;
+}
+
+QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
+                               const std::vector<QRect>& others, const QRect& available,
+                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView) {
+  const QRect whole(PlaceInFreeSpace(size, keepClear, others, available, avoid, inView), size);
+  // What a smaller frame covers none of: the main window (its controls stay under every tool window)
+  // and what the caller keeps in view.
+  std::vector<QRect> blocked = avoid;
+  if (!keepClear.empty()) blocked.push_back(keepClear.front());
+  const QSize smallest = least.boundedTo(size);
+  // Made smaller only to keep clear of those, not of the tool windows' buttons: a click brings a window
+  // to the front, while the frame's own buttons would scroll out of view. Once smaller, it keeps clear of
+  // the buttons too.
+  if (Covered(whole, blocked) == 0 || smallest == size) return whole;
+  blocked.insert(blocked.end(), inView.begin(), inView.end());
+  // A smaller frame's edges line up with the windows' and the blocked places' edges.
+  std::vector<int> lefts = {available.left()}, tops = {available.top()}, rights = {available.right()};
+  auto edges = [&](const std::vector<QRect>& rects) {
+    for (const QRect& r : rects) {
+      lefts.insert(lefts.end(), {r.left(), r.right() + 1 + kGap});
+      tops.insert(tops.end(), {r.top(), r.bottom() + 1 + kGap});
+      rights.insert(rights.end(), {r.right(), r.left() - 1 - kGap});
+    }
+  };
+  edges(keepClear);
+  edges(others);
+  edges(blocked);
+  for (std::vector<int>* v : {&lefts, &tops, &rights}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  std::vector<QRect> frames;
+  for (int l : lefts) {
+    if (l < available.left() || l + smallest.width() - 1 > available.right()) continue;
+    for (int t : tops) {
+      if (t < available.top() || t + smallest.height() - 1 > available.bottom()) continue;
+      for (int r : rights) {
+        r = std::min({r, available.right(), l + size.width() - 1});
+        if (r - l + 1 < smallest.width()) continue;
+        // As low as it may reach between these sides.
+        int b = std::min(available.bottom(), t + size.height() - 1);
+        for (const QRect& k : blocked) {
+          if (k.right() < l || k.left() > r || k.bottom() < t) continue;
+          b = std::min(b, k.top() <= t ? t - 1 : k.top() - 1 - kGap);
+        }
+        // A wider frame reaches no lower.
+        if (b - t + 1 < smallest.height()) break;
+        frames.push_back(QRect(QPoint(l, t), QPoint(r, b)));
+      }
+    }
+  }
+  auto corners = [](const QRect& r) { return std::make_tuple(r.left(), r.top(), r.right(), r.bottom()); };
+  std::sort(frames.begin(), frames.end(), [&](const QRect& a, const QRect& b) { return corners(a) < corners(b); });
+  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+  if (frames.empty()) return whole;
+  std::vector<QRect> shown = keepClear;
+  shown.insert(shown.end(), others.begin(), others.end());
+  const std::vector<QRect> room(keepClear.empty() ? keepClear.end() : keepClear.begin() + 1, keepClear.end());
+  const QPoint beside = keepClear.empty() ? available.topLeft()
+                                          : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
+  // Nothing shown whole under it, no window wholly hidden, then as large as it can be, then over the
+  // room rather than over another tool window, then nearest the main window. The costly test of what
+  // stays in view is made only in the order of the others.
+  using Rank = std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t>;
+  std::vector<std::pair<Rank, QRect>> ranked;
+  ranked.reserve(frames.size());
+  for (const QRect& f : frames) {
+    const int64_t distance = std::abs(f.left() - beside.x()) + 2 * std::abs(f.top() - beside.y());
+    ranked.push_back({{Contained(f, shown), -int64_t{f.width()} * f.height(), Covered(f, others), Covered(f, room),
+                       distance},
+                      f});
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return std::make_tuple(a.first, a.second.left(), a.second.top()) <
+           std::make_tuple(b.first, b.second.left(), b.second.top());
+  });
+  const int64_t fewestUnder = std::get<0>(ranked.front().first);
+  std::optional<QRect> best;
+  int64_t bestHidden = 0;
+  for (const auto& [rank, f] : ranked) {
+    if (std::get<0>(rank) != fewestUnder) break;
+    const int64_t hidden = WhollyHidden(f, shown);
+    if (best && hidden >= bestHidden) continue;
+    best = f;
+    bestHidden = hidden;
+    if (hidden == 0) break;
+  }
+  return *best;
 }
 
 QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least) {

@@ -34,13 +34,23 @@ QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& availabl
 QSize FrameExtras(const QWidget& w);
 
 // The place for a frame of `size` inside `available` that covers none of `avoid` (the main window's
-// menus and tabs) where any place allows, none of `keepClear` (the main window and the level
-// editor's room) and, where the screen allows, none of `others` (tool windows already shown, bottom to
-// top, all above `keepClear`): beside them first, then anywhere in the free space left. Where nothing is
-// free, the place that covers no window whole, then leaves every window some part in view, where one
-// does, then covers the least of `keepClear`, then of `others`.
+// menus, room list and tabs) where any place allows, none of `keepClear` (the main window first, then
+// the level editor's room) and, where the screen allows, none of `others` (tool windows already shown,
+// bottom to top, all above `keepClear`): beside them first, then anywhere in the free space left. Where
+// nothing is free, the place that covers no window whole, then leaves every window some part in view,
+// where one does, then, where it must cover some of `keepClear`, the least of the main window, then of
+// `inView` (the tool windows' buttons), then of `keepClear`, then of `others`.
 QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available, const std::vector<QRect>& avoid = {});
+                        const QRect& available, const std::vector<QRect>& avoid = {},
+                        const std::vector<QRect>& inView = {});
+
+// As PlaceInFreeSpace, for a frame that may shrink down to `least` (its contents then scroll): where the
+// best place for the whole frame covers any of `avoid` or of the main window (`keepClear`'s first), the
+// largest frame between `least` and `size` that covers none of those nor of `inView`, where one fits;
+// else the whole frame at PlaceInFreeSpace's place.
+QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
+                               const std::vector<QRect>& others, const QRect& available,
+                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView);
 
 // The space the level editor's frame may take: with a place of its own, the whole available area (it
 // is moved onto the screen rather than made smaller); without one, the side of the main window with the

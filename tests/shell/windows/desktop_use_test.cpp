@@ -89,6 +89,47 @@ TEST(WindowPlaces, NoPlaceCoversWhatMustStayInViewWhereAnotherPlaceAllows) {
   EXPECT_FALSE(QRect(p, QSize(400, 300)).intersects(menus)) << p.x() << "," << p.y();
 }
 
+// A window wider than the space beside the main window scrolls there rather than covers the main
+// window; one that fits goes over the room rather than over a button, and keeps its size.
+TEST(WindowPlaces, AWindowShrinksOnlyToKeepTheMainWindowClearAndGoesOverTheRoomBeforeAButton) {
+  const QRect screen(0, 0, 1280, 720);
+  const QRect main(0, 0, 316, 720);
+  const QRect menus(0, 0, 316, 80);
+  const QRect level(324, 0, 785, 551);
+  // Below the room's right end, where a window would cover the least of the room.
+  const QRect tool(700, 560, 580, 160);
+  const QRect button(1150, 600, 80, 24);
+  const QSize least(200, 200);
+  struct Case {
+    const char* what;
+    QSize size;
+    QSize least;
+    std::vector<QRect> others;
+    std::vector<QRect> buttons;
+    QSize expected;
+  };
+  const std::vector<Case> cases = {
+      {"too wide beside the main window: as wide as the space", {1072, 570}, least, {}, {}, {956, 570}},
+      {"too wide and not to be made smaller: whole", {1072, 570}, {1072, 570}, {}, {}, {1072, 570}},
+      {"fits over the room: whole, clear of the button", {600, 400}, least, {tool}, {button}, {600, 400}},
+      {"no place clear of the buttons: whole all the same", {956, 720}, least, {tool}, {button}, {956, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect f = shell::PlaceOrShrinkInFreeSpace(c.size, c.least, {main, level}, c.others, screen, {menus},
+                                                    c.buttons);
+    EXPECT_EQ(f.size(), c.expected);
+    EXPECT_TRUE(screen.contains(f)) << f.x() << "," << f.y();
+    EXPECT_FALSE(f.intersects(menus));
+    if (c.least != c.size) {
+      EXPECT_FALSE(f.intersects(main)) << f.x() << "," << f.y();
+    }
+    if (f.size() != screen.size() - QSize(324, 0)) {
+      for (const QRect& b : c.buttons) EXPECT_FALSE(f.intersects(b)) << f.x() << "," << f.y();
+    }
+  }
+}
+
 TEST(WindowPlaces, TheLevelEditorsSpaceIsTheScreenAtItsPlaceOrBesideTheMainWindow) {
   const QRect screen(0, 0, 1280, 720);
   const QSize least(537, 303);

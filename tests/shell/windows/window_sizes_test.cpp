@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -90,6 +91,97 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
     for (size_t b = a + 1; b < opened.size(); ++b)
       EXPECT_FALSE(opened[b]->frameGeometry().contains(w->frameGeometry()))
           << name << " under " << opened[b]->objectName().toStdString();
+  }
+}
+
+// The middles of a window's buttons and its menu bar on the screen: what must stay in view for a click.
+std::vector<std::pair<std::string, QRect>> ButtonsOf(const QWidget& w) {
+  std::vector<std::pair<std::string, QRect>> found;
+  for (const QWidget* c : w.findChildren<QWidget*>()) {
+    if (!qobject_cast<const QPushButton*>(c) && !qobject_cast<const QMenuBar*>(c)) continue;
+    if (!c->isVisibleTo(&w)) continue;
+    const QRect at = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).intersected(w.geometry());
+    const QRect middle = at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
+    if (!middle.isEmpty()) found.push_back({c->objectName().toStdString(), middle});
+  }
+  return found;
+}
+
+// A first start on a screen too small for every tool window beside the main window and the room
+// (1280 x 720), tool windows 1 to 6 opened in turn: no window covers the main window, whose controls stay under
+// every tool window, least of all its menus, room list and tabs; a window too wide for the space beside
+// it scrolls there; one that has to go over the room covers none of the buttons shown there where a
+// place over the room allows, the task log none of the palette editor's.
+TEST(WindowPlaces, OnASmallScreenNoWindowCoversTheMainWindowOrButtonsItCanKeepClearOf) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  const QRect available = m.screen()->availableGeometry();
+  ASSERT_EQ(available.size(), QSize(1280, 720));
+  const QRect menus = MenusAndTabs(m);
+  ASSERT_TRUE(menus.contains(m.MDBCombo->mapToGlobal(QPoint(0, 0))));
+  std::vector<QWidget*> opened = {p.Tool(shell::kLevelEditor)};
+  for (int i = shell::kTileTable; i <= shell::kTaskLog; ++i) {
+    m.mnuWindows[i]->trigger();  // what Ctrl+F2 to Ctrl+F7 run
+    QWidget* w = p.Tool(i);
+    ASSERT_TRUE(w && w->isVisible()) << i;
+    const std::string name = w->objectName().toStdString();
+    const QRect f = w->frameGeometry();
+    EXPECT_TRUE(available.contains(f)) << name;
+    EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
+    EXPECT_FALSE(f.intersects(menus)) << name;
+    opened.push_back(w);
+  }
+  // The tileset editor is wider than the space beside the main window: it scrolls there.
+  QWidget* tileset = p.Tool(shell::kTilesetEditor);
+  EXPECT_NE(tileset->findChild<QScrollArea*>("TilesetEditorScroll"), nullptr);
+  EXPECT_LT(tileset->width(), tileset->maximumWidth());
+  for (const auto& [button, at] : ButtonsOf(*p.Tool(shell::kPaletteEditor)))
+    EXPECT_FALSE(p.Tool(shell::kTaskLog)->frameGeometry().intersects(at)) << button;
+  // Opened in this order, the tile table, the map editor, the FX editor and the tileset editor each
+  // find such a place.
+  for (size_t later = 1; later <= 4; ++later)
+    for (size_t earlier = 1; earlier < later; ++earlier)
+      for (const auto& [button, at] : ButtonsOf(*opened[earlier]))
+        EXPECT_FALSE(opened[later]->frameGeometry().intersects(at))
+            << opened[later]->objectName().toStdString() << " over " << opened[earlier]->objectName().toStdString()
+            << "'s " << button;
+}
+
+// Started on a small room or a large one, the level editor has the size of the entry the menu ticks,
+// one that shows the first room whole and no smaller than the smallest; a pick of another room, larger
+// or smaller, and of another state keep it.
+TEST(WindowSizes, TheLevelEditorKeepsItsEntrysSizeFromRoomToRoom) {
+  struct Case {
+    const char* what;
+    size_t first, next;
+    int entry;
+    QSize area;
+  };
+  for (const Case& c : {Case{"started on the 1 x 1 room", 1, 0, 0, {512, 256}},
+                        Case{"started on the 3 x 2 room", 0, 1, 1, {768, 512}}}) {
+    SCOPED_TRACE(c.what);
+    fixtures::DemoProgram p;
+    p.WriteFirstStartSettings(c.first);
+    shell::MainWindow& m = p.Start();
+    auto& level = static_cast<editing::LevelEditor&>(*p.Tool(shell::kLevelEditor));
+    ASSERT_TRUE(level.isVisible());
+    EXPECT_TRUE(m.mnuLevelSize[c.entry]->isChecked());
+    editing::RoomCanvasArea& area = *level.RoomArea;
+    const auto shows = [&] { return QSize(area.MapHScroll1->width(), area.MapVScroll1->height()); };
+    EXPECT_EQ(shows(), c.area);
+    const QSize size = level.size();
+    m.MDBCombo->setCurrentIndex(static_cast<int>(c.next));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.MDBCombo->currentText().toStdString() == p.RoomText(c.next); }));
+    EXPECT_EQ(level.size(), size);
+    EXPECT_EQ(shows(), c.area);
+    m.MDBCombo->setCurrentIndex(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.MDBCombo->currentText().toStdString() == p.RoomText(0); }));
+    ASSERT_GE(m.TestCodeList1->count(), 2);
+    m.TestCodeList1->setCurrentIndex(1);
+    EXPECT_EQ(level.size(), size);
+    EXPECT_EQ(shows(), c.area);
+    EXPECT_TRUE(m.mnuLevelSize[c.entry]->isChecked());
   }
 }
 
