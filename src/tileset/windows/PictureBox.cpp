@@ -9,11 +9,24 @@ PictureBox::PictureBox(const QString& name, int width, int height, QWidget* pare
   setObjectName(name);
   image_.fill(Qt::black);
   setFixedSize(width, height);
+  MarkOpaque();
 }
 
 void PictureBox::SetImage(const QImage& image) {
-  image_ = image.convertToFormat(QImage::Format_RGB32);
+  QImage next = image.convertToFormat(QImage::Format_RGB32);
+  if (next == image_) return;  // the same picture again: nothing to repaint
+  image_ = std::move(next);
+  MarkOpaque();
   update();
+}
+
+void PictureBox::MarkOpaque() {
+  setAttribute(Qt::WA_OpaquePaintEvent, image_.width() >= width() && image_.height() >= height());
+}
+
+void PictureBox::resizeEvent(QResizeEvent* e) {
+  MarkOpaque();
+  QWidget::resizeEvent(e);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
