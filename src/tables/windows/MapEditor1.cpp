@@ -353,7 +353,8 @@ void MapEditor1::PlaceRoomOnMap() {
 }
 
 void MapEditor1::RefreshCanvas() {
-  if (canvas_.Image() != MapPicture2->Image()) MapPicture2->SetImage(canvas_.Image().copy());
+  if (!tileset::PictureBox::SamePixels(canvas_.Image(), MapPicture2->Image()))
+    MapPicture2->SetImage(canvas_.Image().copy());
 }
 
 void MapEditor1::DrawAreaMap() {

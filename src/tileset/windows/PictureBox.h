@@ -16,6 +16,9 @@ class PictureBox : public QWidget {
   void SetImage(const QImage& image);
   // Repaints after a change made through Image().
   void Refresh() { update(); }
+  // The same size and pixels, compared byte by byte (QImage's own comparison goes pixel by pixel): what
+  // SetImage takes for the picture shown.
+  static bool SamePixels(const QImage& a, const QImage& b);
 
  protected:
   void paintEvent(QPaintEvent*) override;
