@@ -116,6 +116,18 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+bool IsReplaceable(const fs::path& file) {
+  if (file.empty() || !file.has_filename()) return false;
+  std::error_code ec;
+  const fs::path target = fs::is_symlink(fs::symlink_status(file, ec)) ? fs::canonical(file, ec) : file;
+  if (ec) return false;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 WholeFileStatus WriteWholeFileBy(const fs::path& file, const std::function<bool(const WholeFileSink&)>& fill,
                                  bool makeFolder, FileIdentity* written) {
   if (file.empty() || !file.has_filename()) return WholeFileStatus::NoPath;

@@ -50,6 +50,10 @@ WholeFileStatus WriteWholeFileBy(const std::filesystem::path& file,
                                  const std::function<bool(const WholeFileSink&)>& fill, bool makeFolder = false,
                                  FileIdentity* written = nullptr);
 
+// True when WriteWholeFile would not refuse `file` for its own or its folder's sake: it leads (links
+// followed) to a regular file with write permission, in a folder that takes new files.
+bool IsReplaceable(const std::filesystem::path& file);
+
 // Removes what a killed write of `file` left beside it: a regular file (never a link) under one of the
 // new-file names above that no running write holds locked. For an open of the file.
 void RemoveLeftoverWrite(const std::filesystem::path& file);

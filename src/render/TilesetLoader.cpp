@@ -7,6 +7,8 @@
 
 #include "render/SnesTile.h"
 #include "shell/Addresses.h"
+#include "shell/CompressionBridge.h"
+#include "shell/RomFile.h"
 #include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
 
@@ -78,13 +80,20 @@ std::array<uint8_t, TilesetEntry::kSize> TilesetEntry::Bytes() const {
 }
 
 TilesetRom::TilesetRom(const lunar::Session& session, int romBase)
-    : session_(session),
+    : session_(&session),
       romBase_(romBase),
       large_(shell::IsLargeRomLength(static_cast<int64_t>(session.Bytes().size()), romBase)) {}
 
+TilesetRom::TilesetRom(shell::RomFile& file)
+    : file_(&file), romBase_(file.RomBase()), large_(shell::IsLargeRomLength(file.Length(), file.RomBase())) {}
+
 void TilesetRom::Read(int64_t pc, std::span<uint8_t> out) const {
+  if (file_) {
+    file_->Read(pc, out);  // zeros where the file has no bytes
+    return;
+  }
   std::fill(out.begin(), out.end(), uint8_t{0});
-  const std::span<const uint8_t> bytes = session_.Bytes();
+  const std::span<const uint8_t> bytes = session_->Bytes();
   for (size_t i = 0; i < out.size(); ++i) {
     const int64_t at = romBase_ - 1 + pc + static_cast<int64_t>(i);
     if (at >= 0 && at < static_cast<int64_t>(bytes.size())) out[i] = bytes[static_cast<size_t>(at)];
@@ -112,11 +121,16 @@ int32_t TilesetRom::Pointer(std::span<const uint8_t, 3> p) const {
 }
 
 std::optional<std::vector<uint8_t>> TilesetRom::Decompress(int64_t pc) const {
+  if (file_) {
+    std::vector<uint8_t> bytes = shell::DecompressFromImage(*file_, pc);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+  }
   const int64_t offset = romBase_ - 1 + pc;
-  if (pc < 0 || offset < 0 || offset >= static_cast<int64_t>(session_.Bytes().size())) return std::nullopt;
+  if (pc < 0 || offset < 0 || offset >= static_cast<int64_t>(session_->Bytes().size())) return std::nullopt;
   std::vector<uint8_t> buffer(lunar::kMaxDecompressed);
   const uint32_t size =
-      session_.Decompress(buffer, static_cast<uint32_t>(offset), static_cast<uint32_t>(buffer.size()),
+      session_->Decompress(buffer, static_cast<uint32_t>(offset), static_cast<uint32_t>(buffer.size()),
                           lunar::kFormatGame, 0, nullptr);
   // More than 64 KB is not tileset data; a part of it would only mislead.
   if (size == 0 || size > buffer.size()) return std::nullopt;

@@ -13,6 +13,10 @@
 #include "platform/lunar/Lunar.h"
 #include "render/TilesetState.h"
 
+namespace shell {
+class RomFile;
+}
+
 namespace render {
 
 inline constexpr int kTilesetCount = 29;                    // tilesets $00-$1C
@@ -61,7 +65,10 @@ struct CrePartPcs {
 class TilesetRom {
  public:
   TilesetRom(const lunar::Session& session, int romBase);
-  bool IsOpen() const { return session_.IsOpen(); }
+  // The same through the file, of which only the bytes asked for are read: a stream as far as it
+  // runs. For a few parts, where reading the whole image would cost more than the parts.
+  explicit TilesetRom(shell::RomFile& file);
+  bool IsOpen() const { return file_ != nullptr || session_->IsOpen(); }
   bool IsLarge() const { return large_; }
   int RomBase() const { return romBase_; }
   uint8_t Byte(int64_t pc) const;
@@ -74,7 +81,8 @@ class TilesetRom {
   std::optional<std::vector<uint8_t>> Decompress(int64_t pc) const;
 
  private:
-  const lunar::Session& session_;
+  const lunar::Session* session_ = nullptr;
+  shell::RomFile* file_ = nullptr;
   int romBase_;
   bool large_;
 };

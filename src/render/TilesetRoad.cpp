@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 
 namespace render {
@@ -13,9 +14,12 @@ TilesetLoadResult StateGraphicSetCombo1_Click(TilesetState& tileset, const shell
 
   TilesetLoadResult result;
   const shell::ShellState& s = shell;
-  lunar::Session image;
-  if (!s.RomPath.empty() && image.Open(s.RomPath, 1)) {
-    const TilesetRom rom(image, s.RomBase);
+  // Only the tileset's parts are read, not the whole image; an image the library would not open is not
+  // read either.
+  std::optional<shell::RomFile> image =
+      s.RomPath.empty() ? std::nullopt : shell::RomFile::Open(s.RomPath, s.RomBase);
+  if (image && image->Length() <= static_cast<int64_t>(lunar::Session::kMaxOpenFileSize)) {
+    const TilesetRom rom(*image);
     // The CRE list matters only when the image has a CRE set table.
     const uint8_t flags = rom.Byte(0);
     if (CreSetModeOf(flags) == CreSetMode::CreSetTable && host.CreSetListIndex() < 0) {
@@ -32,7 +36,7 @@ TilesetLoadResult StateGraphicSetCombo1_Click(TilesetState& tileset, const shell
       request.TempFolder = shell::RuntimeFolderPath(s.ProgramFolder, shell::RuntimeFolder::Temp);
     }
     result = LoadTileset(tileset, rom, request, host.LoadHooks());
-    image.Close();
+    image.reset();
     if (result.Status == TilesetLoadStatus::Loaded) host.SyncTilesetWindows();
   }
 

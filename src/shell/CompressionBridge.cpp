@@ -1,5 +1,7 @@
 #include "shell/CompressionBridge.h"
 
+#include <algorithm>
+
 #include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
 
@@ -75,11 +77,20 @@ std::vector<uint8_t> DecompressFromImage(RomFile& rom, int64_t pc) {
   // of 64 KB (and its end byte) lies within this much of its start; one that runs further gives more
   // than 64 KB and is refused either way.
   constexpr int64_t kMaxStream = 4 * int64_t{kMaxDecompressedSize} + 1;
-  std::vector<uint8_t> stream(static_cast<size_t>(std::min<int64_t>(kMaxStream, rom.Length() - offset)));
-  if (!rom.ReadAt(offset, stream)) return {};
+  const int64_t limit = std::min<int64_t>(kMaxStream, rom.Length() - offset);
+  // Read in growing chunks, most streams being a few KB: the decoder stops at the end byte, so a stream
+  // that ends inside a chunk decodes as it would in the whole window.
+  std::vector<uint8_t> stream;
   std::vector<uint8_t> buffer(kDecompressBufferSize);
-  const lunar::DecompressResult r =
-      lunar::Decompress(stream, 0, std::span(buffer).first(static_cast<size_t>(kMaxDecompressedSize)));
+  const std::span<uint8_t> out = std::span(buffer).first(static_cast<size_t>(kMaxDecompressedSize));
+  lunar::DecompressResult r;
+  for (int64_t chunk = std::min<int64_t>(0x4000, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
+    const size_t had = stream.size();
+    stream.resize(static_cast<size_t>(chunk));
+    if (!rom.ReadAt(offset + static_cast<int64_t>(had), std::span(stream).subspan(had))) return {};
+    r = lunar::Decompress(stream, 0, out);
+    if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) break;
+  }
   if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) return {};
   buffer.resize(r.fullSize);
   return buffer;

@@ -103,10 +103,16 @@ void DrawMapTile(const AreaMapState& map, int index, int x, int y, int sheetX, i
   const bool hFlip = high & 0x40, vFlip = high & 0x80;
   const bool sheetOk = sheet.Width() >= sheetX + 8 && sheet.Height() >= sheetY + 8 && sheetX >= 0 && sheetY >= 0;
   for (int r = 0; r < 8; ++r) {
-    uint32_t* row = canvas.Row(y + r);
-    for (int c = 0; c < 8; ++c) {
-      const int sc = hFlip ? 7 - c : c, sr = vFlip ? 7 - r : r;
-      row[x + c] = sheetOk ? sheet.Row(sheetY + sr)[sheetX + sc] : 0;
+    uint32_t* row = canvas.Row(y + r) + x;
+    if (!sheetOk) {
+      std::fill_n(row, 8, 0u);
+      continue;
+    }
+    const uint32_t* from = sheet.Row(sheetY + (vFlip ? 7 - r : r)) + sheetX;
+    if (hFlip) {
+      std::reverse_copy(from, from + 8, row);
+    } else {
+      std::copy_n(from, 8, row);
     }
   }
   if (map.MapRevealFlags[index] != 0) return;

@@ -2,13 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
 #include "render/TilesetLoader.h"
 #include "shell/FileHelpers.h"
+#include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/ShellState.h"
 
 namespace tileset {
+
+namespace {
+
+// A room pick rewrites the sheets of the tileset on screen, mostly with the bytes they hold: a file that
+// holds them already, and that a write would replace, is left as it is.
+bool WriteTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  const shell::FileBytes held = shell::ReadFileBounded(path, bytes.size());
+  if (held.ok() && held.bytes.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.bytes.begin(),
+                                                                   [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }) &&
+      platform::IsReplaceable(path)) {
+    return true;
+  }
+  return shell::WriteFileWhole(path, bytes, true);
+}
+
+}  // namespace
 
 int SheetIndexToTile(int k, bool tileset1A) {
   if (k < 0 || k >= SheetTileCount(tileset1A)) return -1;
@@ -121,17 +139,18 @@ TempSheets WriteTempGraphicFiles(const shell::ShellState& s, int tilesetIndex, i
   TempSheets sheets;
   if (s.RomPath.empty() || tempFolder.empty() || tilesetIndex < 0 || tilesetIndex >= render::kTilesetCount)
     return sheets;
-  lunar::Session image;
-  if (!image.Open(s.RomPath, 1)) return sheets;
-  const render::TilesetRom rom(image, s.RomBase);
+  // Only the pointers and the two streams are read, not the whole image; an image the library would
+  // not open is not read either.
+  std::optional<shell::RomFile> image = shell::RomFile::Open(s.RomPath, s.RomBase);
+  if (!image || image->Length() > static_cast<int64_t>(lunar::Session::kMaxOpenFileSize)) return sheets;
+  const render::TilesetRom rom(*image);
   const auto pcs = render::ReadTilesetPointers(rom, tilesetIndex + 1);
   if (!pcs) return sheets;
   sheets.Cre = rom.Decompress(creGraphicsPc).value_or(std::vector<uint8_t>{});
   sheets.Ure = rom.Decompress(pcs->Graphics).value_or(std::vector<uint8_t>{});
-  image.Close();
+  image.reset();
   sheets.Attempted = true;
-  sheets.Written = shell::WriteFileWhole(tempFolder / kCreTempFile, std::span<const uint8_t>(sheets.Cre), true) &&
-                   shell::WriteFileWhole(tempFolder / kUreTempFile, std::span<const uint8_t>(sheets.Ure), true);
+  sheets.Written = WriteTempFile(tempFolder / kCreTempFile, sheets.Cre) && WriteTempFile(tempFolder / kUreTempFile, sheets.Ure);
   return sheets;
 }
 

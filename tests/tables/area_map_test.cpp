@@ -163,9 +163,17 @@ TEST(AreaMap, DrawingHiddenTilesFlipsAndColours) {
   map.AreaMapTiles[1] = 0x0001;  // hidden
   map.MapRevealFlags[1] = 0;
   map.MapRevealFlags[2] = 0;     // hidden empty tile
-  EXPECT_EQ(MapScreensCaption(map), "Map Screens  0002");
+  map.AreaMapTiles[3] = 0x8001;  // V flip
+  map.AreaMapTiles[4] = 0xC001;  // both
+  EXPECT_EQ(MapScreensCaption(map), "Map Screens  0004");
   render::PixelBuffer canvas;
   DrawAreaMap(map, sheets, true, canvas);
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      EXPECT_EQ(canvas.Row(7 - r)[24 + c], sheets[0].Row(r)[8 + c]) << r << "," << c;
+      EXPECT_EQ(canvas.Row(7 - r)[39 - c], sheets[0].Row(r)[8 + c]) << r << "," << c;
+    }
+  }
   EXPECT_EQ(canvas.Row(0)[7], 0xF80000u);  // mirrored
   EXPECT_EQ(canvas.Row(0)[0], 0x00F800u);
   EXPECT_EQ(canvas.Row(4)[12], 0xFF0000u);  // red mark on the hidden tile

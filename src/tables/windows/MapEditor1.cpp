@@ -258,12 +258,14 @@ bool MapEditor1::LoadMap_Click() {
     if (answer != shell::kAlertYes && answer != shell::kAlertNo) return false;
     map.MapModified = false;
   }
-  MapTypeCombo1_Click();
+  // The map is drawn once, from the sheets of its palette: the one it loads, or the one kept.
+  ShowMapPalette();
   PlaceRoomOnMap();
   // No selection or an unknown area reads nothing, and Save stays refused until a load of one of the
   // eight areas (alert 8 above has offered to save the edits first).
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
   if (!rom || !LoadAreaMap(*rom, main_.RegionCombo1->currentIndex(), map)) {
+    DrawAreaMap();
     map.MapLoaded = false;
     SaveMap->setEnabled(false);
     return false;
@@ -350,7 +352,10 @@ void MapEditor1::PlaceRoomOnMap() {
   Target3->show();
 }
 
-void MapEditor1::RefreshCanvas() { MapPicture2->SetImage(canvas_.Image().copy()); }
+void MapEditor1::RefreshCanvas() {
+  if (!tileset::PictureBox::SamePixels(canvas_.Image(), MapPicture2->Image()))
+    MapPicture2->SetImage(canvas_.Image().copy());
+}
 
 void MapEditor1::DrawAreaMap() {
   tables::DrawAreaMap(program_.areaMap, sheets_, RevealHiddenTilesCheck1->isChecked(), canvas_);
@@ -364,20 +369,26 @@ void MapEditor1::ShiftMap(int direction) {
 }
 
 void MapEditor1::MapTypeCombo1_Click() {
+  ShowMapPalette();
+  DrawAreaMap();
+}
+
+void MapEditor1::ShowMapPalette() {
   const int p = Palette();
   render::TileColorSources& colors = program_.tileset.TileColors;
   colors.MapColorLabel[0] = 0;
   for (int c = 1; c < 4; ++c) colors.MapColorLabel[c] = colors.MapPaletteLabel[4 * p + c];
   for (int c = 0; c < 4; ++c) {
-    MapColorLabel[c]->setStyleSheet(
-        QStringLiteral("background: #%1;").arg(colors.MapColorLabel[c] & 0xFFFFFF, 6, 16, QChar('0')));
+    const QString style =
+        QStringLiteral("background: #%1;").arg(colors.MapColorLabel[c] & 0xFFFFFF, 6, 16, QChar('0'));
+    // A style sheet set again is parsed and applied again, for the same colour.
+    if (MapColorLabel[c]->styleSheet() != style) MapColorLabel[c]->setStyleSheet(style);
   }
   if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase)) {
     DrawMapSheet(*rom, p, colors, sheets_[p]);
     MapMenu1[p]->SetImage(sheets_[p].Image().copy());
   }
   MapMenu1[p]->raise();
-  DrawAreaMap();
 }
 
 void MapEditor1::UpdateMapScreensCounter() {

@@ -84,6 +84,8 @@ class MapEditor1 : public shell::ToolWindow {
   void UpdateCaptions(int c, int r);
   void ShowPreview();
   void RefreshCanvas();
+  // The map palette's colours and sheet, as the map type list shows them; the map is not drawn.
+  void ShowMapPalette();
   bool BuildSheets();
   std::string SaveMapRefusal();  // empty when the map was written
   bool SaveMapShown(bool boxWhenCut);

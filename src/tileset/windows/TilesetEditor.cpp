@@ -306,7 +306,10 @@ void TilesetEditor::GraphicSetCombo1_Click() {
   if (index >= 0 && index < main_.StateGraphicSetCombo1->count()) {
     main_.StateGraphicSetCombo1->setCurrentIndex(index);
   }
+  // The quarters are drawn once, from the sheets as RefreshTileTablePalette rewrites them.
+  quartersLater_ = true;
   TileTableScroll1_Change();
+  quartersLater_ = false;
   RefreshTileTablePalette();
   ShowGFXPointers();
 }
@@ -341,7 +344,7 @@ void TilesetEditor::UpdatePalettePreview(bool setSliders) {
 }
 
 void TilesetEditor::UpdateLarge8x8(int q) {
-  if (q < 0 || q > 3) return;
+  if (q < 0 || q > 3 || quartersLater_) return;
   const QuarterFields& f = quarters_[static_cast<size_t>(q)];
   const auto& sheets = program_.tileset.Sheets;
   // Tiles are read from the temp sheets as last written (a graphics import shows there before the
@@ -367,12 +370,13 @@ void TilesetEditor::UpdateLarge8x8(int q) {
       for (int c = 0; c < 8; ++c)
         tile.setPixel(c, r, 0xFF000000u | sheets.DisplayPalette[static_cast<size_t>(f.Palette * 16 + pixels[static_cast<size_t>(8 * r + c)])]);
   }
-  QImage& image = TileTablePicture3[static_cast<size_t>(q)]->Image();
+  PictureBox& picture = *TileTablePicture3[static_cast<size_t>(q)];
+  QImage image(picture.Image().size(), picture.Image().format());
   image.fill(Qt::black);
   QPainter p(&image);
   if (!tile.isNull()) p.drawImage(QRect(0, 0, 48, 48), tile.mirrored(f.HFlip, f.VFlip));
   p.end();
-  TileTablePicture3[static_cast<size_t>(q)]->Refresh();
+  picture.SetImage(image);
   if (!refusal.empty()) render::ShowRipperRefusals(this, {refusal});
 }
 

@@ -199,6 +199,16 @@ class TilesetEditor : public shell::ToolWindow {
   int sheetsListener_ = 0;
 
   render::PixelBuffer sheetBuffer_;
+  // What sheetBuffer_ was drawn from, when it was drawn whole: the same again draws the same sheet.
+  struct SheetSource {
+    std::vector<uint8_t> Cre, Ure;
+    render::TilesetPalette Palette{};
+    int Row = 0;
+    bool Is1A = false;
+    bool operator==(const SheetSource&) const = default;
+  };
+  std::optional<SheetSource> sheetDrawnFrom_;
+  bool quartersLater_ = false;  // the quarters are drawn once the sheets are rewritten
   TempSheets temp_;
   bool tempUnwrittenTold_ = false;  // the notice for temp files that could not be written was shown
   int displayRow_ = 0;

@@ -184,19 +184,26 @@ void TilesetEditor::RefreshTileTablePalette() {
     temp_ = RefreshTempGraphics(s, index, program_.tileset.CreGraphicsPc);
   }
   // The sheet is read back from the temp files just written; without an image, or when they could not be
-  // written (they hold older graphics), it stays black.
+  // written (they hold older graphics), it stays black. The same graphics in the same colours (a pick of
+  // another room of the tileset) leave the sheet as it is drawn.
   std::vector<std::string> refusals;
-  if (TempSheetsCurrent(temp_)) {
+  std::optional<SheetSource> source;
+  if (TempSheetsCurrent(temp_)) source = SheetSource{temp_.Cre, temp_.Ure, program_.tileset.Sheets.DisplayPalette, displayRow_, is1A};
+  const bool redraw = !source || source != sheetDrawnFrom_;
+  if (redraw && source) {
     const int rows[] = {displayRow_};
     GraphicSheetDrawing drawn = DrawGraphicSheets(shell::RuntimeFolderPath(s, shell::RuntimeFolder::Temp),
                                                   program_.tileset.Sheets.DisplayPalette, rows, is1A);
     sheetBuffer_ = std::move(drawn.Sheets.front());
     refusals = std::move(drawn.Refusals);
-  } else {
+  } else if (redraw) {
     sheetBuffer_ = render::PixelBuffer(kSheetBufferWidth, kSheetBufferHeight);
   }
+  sheetDrawnFrom_ = refusals.empty() ? source : std::nullopt;
+  // A maximum that moves the value redraws the picture through the scroll bar's change.
+  const int shownRow = Menu8x8VScroll1->value();
   Menu8x8VScroll1->setMaximum(SheetScrollMax(is1A));
-  Menu8x8VScroll1_Change();
+  if (redraw && Menu8x8VScroll1->value() == shownRow) Menu8x8VScroll1_Change();
   render::ShowRipperRefusals(this, refusals);
   // Said once each time the files stop being written, not at every redraw while they cannot be.
   const bool unwritten = temp_.Attempted && !temp_.Written;
