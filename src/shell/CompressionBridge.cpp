@@ -2,6 +2,7 @@
 
 #include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
+#include "shell/KeptRead.h"
 
 namespace shell {
 
@@ -76,10 +77,15 @@ std::vector<uint8_t> DecompressFromImage(RomFile& rom, int64_t pc) {
   // than 64 KB and is refused either way.
   constexpr int64_t kMaxStream = 4 * int64_t{kMaxDecompressedSize} + 1;
   std::vector<uint8_t> stream(static_cast<size_t>(std::min<int64_t>(kMaxStream, rom.Length() - offset)));
-  if (!rom.ReadAt(offset, stream)) return {};
+  {
+    const PauseKeptReads pause;
+    if (!rom.ReadAt(offset, stream)) return {};
+  }
   std::vector<uint8_t> buffer(kDecompressBufferSize);
   const lunar::DecompressResult r =
       lunar::Decompress(stream, 0, std::span(buffer).first(static_cast<size_t>(kMaxDecompressedSize)));
+  // What a save compares is the stream as stored, not the bytes after it.
+  rom.KeepRead(offset, std::span(stream).first(std::min(r.endOffset, stream.size())));
   if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) return {};
   buffer.resize(r.fullSize);
   return buffer;

@@ -10,6 +10,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/ImageLayout.h"
+#include "shell/KeptRead.h"
 #include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
@@ -199,6 +200,7 @@ std::string AddHeader(shell::ShellState& s) {
   if (const std::string why = WriteImage(s, out); !why.empty()) return "No Header added - " + why;
   s.RomBase = kCopierHeaderBytes + 1;
   shell::RememberImageLayout(s.RomPath);  // this copy's own header: its positions now count it
+  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
   return "Added Header to " + Short(s.RomPath);
 }
 
@@ -216,6 +218,7 @@ std::string RemoveHeader(shell::ShellState& s) {
   if (const std::string why = WriteImage(s, rest); !why.empty()) return "No Header removed - " + why;
   s.RomBase = 1;
   shell::RememberImageLayout(s.RomPath);
+  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
   return "Removed Header from " + Short(s.RomPath);
 }
 
@@ -251,6 +254,7 @@ std::string ResetChecksum(shell::ShellState& s) {
     return "CheckSum not reset - " + why;
   }
   shell::RememberImageLayout(s.RomPath);  // a new file at the path, of the same size and header
+  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
@@ -290,6 +294,7 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   }
   if (const std::string why = WriteImage(s, *file); !why.empty()) return "No banks added - " + why;
   shell::RememberImageLayout(s.RomPath);
+  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
   return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
 }
 

@@ -17,6 +17,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
 #include "shell/ImageLayout.h"
+#include "shell/KeptRead.h"
 #include "shell/ImageWritable.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
@@ -300,6 +301,7 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
   const bool ok = inPlace ? ApplyIpsInPlace(patch) : ApplyIps(patch);
   // This copy's own patch, or the image put back: the file at the path is what its positions are on now.
   shell::RememberImageLayout(w_.program().shell.RomPath);
+  shell::RenewKeptReadsFromFile(w_.program().shell.RomPath, w_.program().shell.RomBase);
   lock.reset();
   if (ok && first)
     Applied(patch, PatchKind::Ips);
@@ -465,6 +467,7 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   // putting back; the assembler and what it starts never get its open.
   const bool ok = RunAssembler(assembler, asmFile, backup, title, text);
   shell::RememberImageLayout(rom);
+  shell::RenewKeptReadsFromFile(rom, w_.program().shell.RomBase);
   lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.
