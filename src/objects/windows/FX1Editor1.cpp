@@ -544,8 +544,8 @@ void FX1Editor1::SaveFX() {
     if (!batch.Finish() || !written) why = shell::SaveRefusal(batch, program_.shell.RomPath);
     return batch.ChangedElsewhere();
   };
-  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, fx.Kept, save))
-    return Refused("Save Cancelled - Changed By Another Program");
+  // Cancel: its notice has said that nothing was written; the edits stay in the editor.
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, fx.Kept, save)) return;
   if (!why.empty()) return Refused("Save Failed - ROM Not Written: " + Q(why));
 }
 

@@ -227,6 +227,34 @@ TEST(ChangedElsewhereWindow, TheDoorEditorAsksOverAnotherCopysSaveOfTheDoor) {
   EXPECT_EQ(t.DoorFlagsInImage(), 0x40);
 }
 
+// The FX editor keeps the list as it read it: another program's change of it since is asked about.
+TEST(ChangedElsewhereWindow, TheFxEditorAsksOverAnotherProgramsChangeOfTheList) {
+  TwoCopies t;
+  t.main().mnuWindows[shell::kFxEditor]->trigger();
+  QWidget* fx = t.p.Tool(shell::kFxEditor);
+  ASSERT_TRUE(fx && t.program().objects.fx.FX1Present);
+  const size_t at = size_t(0x18000 + t.program().objects.fx.ListPtr - 0x8000 + 4);  // in the first entry
+  const Bytes before = t.Image();
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    Bytes changed = before;
+    changed[at] ^= 0x10;
+    fixtures::WriteFileBytes(t.p.image, changed);
+    return true;
+  }));
+  const Bytes afterOther = t.Image();
+  auto* save = fx->findChild<QPushButton*>("CmdSaveLoadFX(0)");
+  ASSERT_NE(save, nullptr);
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 1);
+  EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
+  t.answers.changed = shell::kAlertOK;
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  EXPECT_EQ(t.Image()[at], before[at]) << "Overwrite did not write this copy's list";
+  save->click();  // this copy's own save since: asks nothing
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+}
+
 // This copy's own writes renew what the room on screen keeps, whichever window made them.
 struct OwnWrite {
   const char* name;
