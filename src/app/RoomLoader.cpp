@@ -20,6 +20,7 @@
 #include "shell/DataLocator.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -578,6 +579,10 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   if (program.shell.RomPath.empty()) return LoadRoomOutcome::NoImage;
   if (stateCode.empty()) stateCode = "E5E6";
 
+  // Every record this load reads, kept for the save that writes over them; a failed load keeps the
+  // room on screen's.
+  const shell::KeepReads keep(program.shell.RomPath, program.shell.RomBase,
+                              "room $" + RoomText(headerPc) + " state $" + stateCode);
   // Everything is read and checked first; the working set changes only once the room is known good.
   RoomLoad load(program, hooks, headerPc, stateCode, occurrence);
   if (auto stop = load.ReadStateList()) return *stop;
@@ -596,6 +601,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.ResetUndo();
   load.ShowStateControls();
   load.FinishFullLoad();
+  program.room.Kept = keep.Take();
   load.ShowSizeNote();
   return LoadRoomOutcome::Loaded;
 }

@@ -28,6 +28,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 
@@ -436,6 +437,7 @@ class SaveRun {
   std::optional<SaveRoomOutcome> CheckInsideImage();
   void TakePopulations();
   std::optional<SaveRoomOutcome> Write();
+  std::optional<SaveRoomOutcome> WriteOnce(shell::ImageWriteBatch& batch);
   struct WrittenRecord {
     const char* Name;
     size_t FirstWrite;  // the batch's count of writes when the record's began
@@ -921,8 +923,27 @@ void SaveRun::TakePopulations() {
 // that a save cut short before the level data leaves the room as it loaded, and the header's size never
 // stands over level data of another size that a failure left behind.
 std::optional<SaveRoomOutcome> SaveRun::Write() {
-  // Every record or none: after a failed write nothing more lands, and what did is put back.
-  shell::ImageWriteBatch batch(s_.RomPath);
+  for (;;) {
+    // Every record or none: after a failed write nothing more lands, and what did is put back.
+    shell::ImageWriteBatch batch(s_.RomPath);
+    // Only over the records as this copy read them: another program's save of the room is asked about.
+    batch.Expect(ws_.Kept);
+    if (const std::optional<SaveRoomOutcome> done = WriteOnce(batch)) {
+      if (*done != SaveRoomOutcome::ChangedElsewhere) return done;
+    } else {
+      return std::nullopt;
+    }
+    if (!shell::AskOverwriteChangedElsewhere(s_.alerts, s_.RomPath, batch.ChangedElsewhere())) {
+      Refuse("Save Cancelled - Changed By Another Program",
+             "Save Cancelled: another program saved this room since it was read here; nothing was written");
+      return SaveRoomOutcome::ChangedElsewhere;
+    }
+    // Overwrite: this copy's version over the other save.
+    ws_.Kept->RenewFromFile(s_.RomBase);
+  }
+}
+
+std::optional<SaveRoomOutcome> SaveRun::WriteOnce(shell::ImageWriteBatch& batch) {
   std::vector<WrittenRecord> records;
   bool ok = false;
   if (auto out = shell::RomFile::Open(s_.RomPath, s_.RomBase, shell::RomFile::Mode::ReadWrite)) {
@@ -950,6 +971,7 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
   ok = batch.Finish() && ok;
   save_.CurrentMdb = headerPc_;
   if (ok) return std::nullopt;
+  if (!batch.ChangedElsewhere().empty()) return SaveRoomOutcome::ChangedElsewhere;
   if (batch.PartlySaved()) {
     ReportPartlySaved(batch, records);
   } else {

@@ -128,6 +128,7 @@ enum class SaveRoomOutcome {
   RefusedUntilReopen,     // the room's records are stale after a whole-image change (a patch)
   LevelPointersDisagree,  // bit 2 at PC 0 disagrees with the records, or did at the load: nothing written
   ResizeDeclined,         // the question about a shrink or about the other states' sizes answered Cancel
+  ChangedElsewhere,       // another program saved the room since it was read here; Cancel: nothing written
 };
 
 struct SaveRoomResult {

@@ -9,6 +9,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -154,9 +155,15 @@ DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const 
   return DoorStore::Written;
 }
 
+std::string DoorLabel(const room::RoomWorkingSet& ws, int n) {
+  if (n < 0 || static_cast<size_t>(n) >= ws.DoorPc.size()) return "the door";
+  return "door $" + shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(ws.DoorPc[static_cast<size_t>(n)])), 6);
+}
+
 DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door,
-                    std::string* why) {
+                    std::string* why, const std::shared_ptr<const shell::KeptRead>& expect) {
   shell::ImageWriteBatch batch(s.RomPath);
+  batch.Expect(expect, DoorLabel(ws, n));
   auto failed = [&] {
     if (why) *why = shell::SaveRefusal(batch, s.RomPath);
     return DoorStore::Failed;
@@ -169,6 +176,7 @@ DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n,
   if (batch.Finish()) return r;
   // The record goes down as the batch ends: when it did not, the room's doors stay as in the image.
   ws.RoomDoors = doors;
+  if (!batch.ChangedElsewhere().empty()) return DoorStore::ChangedElsewhere;
   return failed();
 }
 

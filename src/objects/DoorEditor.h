@@ -3,6 +3,7 @@
 // (direction, bubble, screen and cap), and the write of one edited door back to its record in bank $83.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "room/RoomWorkingSet.h"
 
 namespace shell {
+class KeptRead;
 class RomFile;
 struct ShellState;
 }  // namespace shell
@@ -76,6 +78,7 @@ enum class DoorStore {
   Refused,     // no such door, or its record lies outside bank $83: nothing changed
   PastImage,   // its record lies past the end of the image: nothing changed
   Failed,      // the image could not be written: nothing changed in memory
+  ChangedElsewhere,  // another program saved the record since `expect` read it: nothing changed
 };
 
 // Stores `door` as door n of the loaded room and writes it to the one record it was read from
@@ -83,7 +86,10 @@ enum class DoorStore {
 // the room read from the same record take the new values too, so memory keeps matching the image.
 DoorStore StoreDoor(shell::RomFile& rom, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door);
 // The same on the image at RomPath; when Failed, `why` (if given) says what kept it from the image.
+// With `expect` (the room load's kept read, ws.Kept), only while the file holds the record as read.
 DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door,
-                    std::string* why = nullptr);
+                    std::string* why = nullptr, const std::shared_ptr<const shell::KeptRead>& expect = nullptr);
+// The door's name in the question about another program's save: "door $83XXXX".
+std::string DoorLabel(const room::RoomWorkingSet& ws, int n);
 
 }  // namespace objects

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,10 @@
 
 #include "shell/FileHelpers.h"
 #include "shell/RomFile.h"
+
+namespace shell {
+class KeptRead;
+}
 
 namespace objects {
 
@@ -69,6 +74,8 @@ struct Fx1State {
   // read, a closing $FFFF counted as its one word. A save that writes outside them asks first.
   uint16_t ListPtr = 0;
   size_t ListBytes = 0;
+  // The list as read from the image: its save writes over it only while the file still holds it.
+  std::shared_ptr<shell::KeptRead> Kept;
 
   int16_t CurrentFX1BaseY() const { return static_cast<int16_t>(CurrentFX1.LiquidBaseY); }
   void SetCurrentFX1BaseY(int16_t y) { CurrentFX1.LiquidBaseY = static_cast<uint16_t>(y); }

@@ -2,6 +2,7 @@
 // The room working set: the loaded room, filled and written back by the room subsystem.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "room/StateTypes.h"
 #include "room/UndoRing.h"
 
+namespace shell {
+class KeptRead;
+}
+
 namespace room {
 
 struct RoomWorkingSet {
@@ -35,6 +40,10 @@ struct RoomWorkingSet {
   // though its own record holds another form: its level pointer was misread, so no save of this load
   // may write it.
   bool LevelPointerMisread = false;
+  // What the load of the room on screen read of the image (header, state record, stored level data,
+  // scroll table, populations, door list): Save Room writes over them only while the file still holds
+  // it, or after the user's Overwrite (shell/KeptRead.h).
+  std::shared_ptr<shell::KeptRead> Kept;
 
   RoomHeader CurrentRoomHeader;
   RoomStateData CurrentStateData;  // after a load its LevelDataPtr is the plain (unscrambled) pointer

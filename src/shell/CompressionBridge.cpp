@@ -4,6 +4,7 @@
 
 #include "platform/WholeFile.h"
 #include "platform/lunar/Lunar.h"
+#include "shell/KeptRead.h"
 
 namespace shell {
 
@@ -84,13 +85,18 @@ std::vector<uint8_t> DecompressFromImage(RomFile& rom, int64_t pc) {
   std::vector<uint8_t> buffer(kDecompressBufferSize);
   const std::span<uint8_t> out = std::span(buffer).first(static_cast<size_t>(kMaxDecompressedSize));
   lunar::DecompressResult r;
-  for (int64_t chunk = std::min<int64_t>(0x4000, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
-    const size_t had = stream.size();
-    stream.resize(static_cast<size_t>(chunk));
-    if (!rom.ReadAt(offset + static_cast<int64_t>(had), std::span(stream).subspan(had))) return {};
-    r = lunar::Decompress(stream, 0, out);
-    if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) break;
+  {
+    const PauseKeptReads pause;
+    for (int64_t chunk = std::min<int64_t>(0x4000, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
+      const size_t had = stream.size();
+      stream.resize(static_cast<size_t>(chunk));
+      if (!rom.ReadAt(offset + static_cast<int64_t>(had), std::span(stream).subspan(had))) return {};
+      r = lunar::Decompress(stream, 0, out);
+      if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) break;
+    }
   }
+  // What a save compares is the stream as stored, not the bytes after it.
+  rom.KeepRead(offset, std::span(stream).first(std::min(r.endOffset, stream.size())));
   if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(kMaxDecompressedSize)) return {};
   buffer.resize(r.fullSize);
   return buffer;

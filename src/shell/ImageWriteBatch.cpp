@@ -17,6 +17,7 @@
 #include "shell/FileHelpers.h"
 #include "shell/ImageLayout.h"
 #include "shell/ImageLock.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace shell {
@@ -46,6 +47,26 @@ void OverlayOpened(const std::filesystem::path& path, std::span<uint8_t> bytes) 
 
 constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
+
+// The first record handed to the batch whose kept bytes under the batch's writes differ from the file.
+const std::string* ChangedSinceRead(const ImageWriteBatch::Journal& j) {
+  for (const auto& [kept, label] : j.expected) {
+    if (!kept->Of(j.device, j.inode, j.path)) continue;  // a record of another file: the test room's copy
+    for (const KeptRead::Range& r : kept->Ranges()) {
+      for (const ImageWriteBatch::Journal::Write& w : j.writes) {
+        const int64_t from = std::max(r.offset, w.offset);
+        const int64_t to = std::min(r.offset + int64_t(r.bytes.size()), w.offset + int64_t(w.after.size()));
+        if (from >= to) continue;
+        std::vector<uint8_t> now(static_cast<size_t>(to - from));
+        // A range the file no longer holds whole has changed too.
+        if (w.handle >= j.handles.size() || !PReadWhole(j.handles[w.handle], from, now) ||
+            !std::equal(now.begin(), now.end(), r.bytes.begin() + (from - r.offset)))
+          return &label;
+      }
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -203,6 +224,12 @@ void ImageWriteBatch::Fail() {
   failed_ = true;
 }
 
+void ImageWriteBatch::Expect(std::shared_ptr<const KeptRead> kept, std::string label) {
+  if (!journal_ || finished_ || !kept) return;
+  if (label.empty()) label = kept->Label();
+  journal_->expected.push_back({std::move(kept), std::move(label)});
+}
+
 size_t ImageWriteBatch::WriteCount() const {
   return journal_ ? journal_->writes.size() : 0;
 }
@@ -256,6 +283,13 @@ bool ImageWriteBatch::Commit(Journal& j) {
   // The save's positions hold only on the size and header the image had when it was opened here.
   if (const std::string why = ImageLayoutChanged(j.path); !why.empty()) {
     refusal_ = std::string(kRefused) + why + AfterLayoutRefusal();
+    return false;
+  }
+  // Only while the file holds what this copy read of the records it writes over: bytes it read and
+  // this save overwrites. What it did not read (a grown room's new space) cannot be told from another
+  // program's save and is not compared.
+  if (const std::string* changed = ChangedSinceRead(j)) {
+    changedElsewhere_ = *changed;
     return false;
   }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves
@@ -351,6 +385,8 @@ bool ImageWriteBatch::Commit(Journal& j) {
     // next open undo a save reported done.
     journal::CutPoint();
     journal::RemoveAfterSave(placed, folder);
+    // What every record read here keeps of these ranges is what this copy wrote, not another's save.
+    for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.after);
     return true;
   }
 

@@ -35,6 +35,8 @@
 
 namespace shell {
 
+class KeptRead;
+
 class ImageWriteBatch {
  public:
   explicit ImageWriteBatch(const std::filesystem::path& image);
@@ -83,6 +85,16 @@ class ImageWriteBatch {
   using RefusedNotice = std::function<void(const std::string&)>;
   static void SetRefusedNotice(RefusedNotice notice);
 
+  // The save writes over a record this copy read (shell/KeptRead.h): under the image's lock, before
+  // its first byte, the bytes of `kept` that the save overwrites are compared with the file. Where they
+  // differ nothing is written and ChangedElsewhere() names the record. A kept read of another image
+  // (the test room's copy) is not compared; nor is none. Joined batches hand theirs to the outermost
+  // one. `label` names the record in place of the kept read's own (a door of the room read at its load).
+  void Expect(std::shared_ptr<const KeptRead> kept, std::string label = {});
+  // After Finish: another program saved the record named here since this copy read it; nothing was
+  // written. Empty otherwise.
+  const std::string& ChangedElsewhere() const { return changedElsewhere_; }
+
   // The folder journals are written to (the program's Files/temp). With none set, every save that
   // would write is refused. Returns the folder set before.
   static std::filesystem::path SetJournalFolder(const std::filesystem::path& folder);
@@ -116,6 +128,11 @@ class ImageWriteBatch {
     std::vector<int> handles;  // duplicates of the writing opens' descriptors, closed with the journal
     bool failed = false;
     bool replaced = false;  // the path led to another file once the batch had begun
+    struct Expected {
+      std::shared_ptr<const KeptRead> kept;
+      std::string label;
+    };
+    std::vector<Expected> expected;  // compared before the first byte
 
     Journal() = default;
     Journal(const Journal&) = delete;
@@ -143,6 +160,7 @@ class ImageWriteBatch {
   bool failed_ = false;
   std::vector<size_t> leftWritten_;
   std::string refusal_;
+  std::string changedElsewhere_;
   mutable bool reported_ = false;
   mutable bool refusalShown_ = false;
 };

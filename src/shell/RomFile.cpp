@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 
 namespace shell {
 
@@ -109,6 +110,8 @@ bool RomFile::ReadAt(int64_t off, std::span<uint8_t> out) {
   const size_t got = std::fread(out.data() + (from - off), 1, n, file_.get());
   // A save reading back what it wrote sees the bytes its batch keeps for the image.
   if (const ImageWriteBatch::Journal* batch = ImageWriteBatch::ActiveFor(device_, inode_)) batch->Overlay(off, out);
+  // A record's read kept for its save (shell/KeptRead.h): only what came from the file.
+  if (got == n) NoteKeptRead(device_, inode_, from, out.subspan(size_t(from - off), n));
   return got == n && from == off && to == end;
 }
 
@@ -146,7 +149,13 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   ok = ok && std::fwrite(data.data(), 1, data.size(), f) == data.size();
   // Bytes of a failed write still in the stream's buffer would land at the close.
   if (!ok) __fpurge(f);
+  // This copy's own write is never taken for another program's by a save that read the record before.
+  if (ok) RenewKeptReads(device_, inode_, {}, off, data);
   return ok;
+}
+
+void RomFile::KeepRead(int64_t off, std::span<const uint8_t> bytes) const {
+  NoteKeptRead(device_, inode_, off, bytes);
 }
 
 bool RomFile::Read(int64_t pc, std::span<uint8_t> out) { return ReadAt(romBase_ - 1 + pc, out); }

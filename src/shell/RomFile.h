@@ -46,6 +46,10 @@ class RomFile {
   bool ReadAt(int64_t fileOffset, std::span<uint8_t> out);
   bool WriteAt(int64_t fileOffset, std::span<const uint8_t> data);
 
+  // Keeps bytes read at a file offset in every live KeepReads scope of this file (shell/KeptRead.h), for
+  // a reader that read them under PauseKeptReads with more around them.
+  void KeepRead(int64_t fileOffset, std::span<const uint8_t> bytes) const;
+
   // Flushes; a failed flush is reported so a writer never claims success falsely.
   bool Flush();
 

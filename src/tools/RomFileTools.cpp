@@ -17,6 +17,7 @@
 #include "shell/ImageLayout.h"
 #include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace tools {
@@ -239,6 +240,7 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
 void TakeOwnRewrite(shell::ShellState& s, int16_t romBase) {
   s.RomBase = romBase;
   shell::RememberImageLayout(s.RomPath);
+  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "shell/DataLocator.h"
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
+#include "shell/KeptRead.h"
 #include "shell/windows/StatusCaption.h"
 
 namespace objects {
@@ -213,7 +214,14 @@ void DoorForm1::cmdSaveDoors_Click() {
     return;
   }
   std::string why;
-  const DoorStore store = StoreDoor(program_.shell, program_.room, n, *door, &why);
+  // Over the record as the room's load read it; another program's save of it is asked about first.
+  DoorStore store = DoorStore::Failed;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    store = StoreDoor(program_.shell, program_.room, n, *door, &why, expect);
+    return store == DoorStore::ChangedElsewhere ? DoorLabel(program_.room, n) : std::string();
+  };
+  // Cancel: the edit stays in the dialog, unsaved.
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, program_.room.Kept, save)) return;
   switch (store) {
     case DoorStore::Written:
     case DoorStore::MemoryOnly:
@@ -234,6 +242,7 @@ void DoorForm1::cmdSaveDoors_Click() {
              "; nothing was written");
       return;
     }
+    case DoorStore::ChangedElsewhere:  // answered above
     case DoorStore::Failed:
       // The edit stays in the dialog, so the user can try again or close it.
       refuse("Door editor: " + why + "; the door was not saved");

@@ -17,6 +17,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/windows/StatusCaption.h"
 
 namespace objects {
@@ -272,7 +273,10 @@ void FX1Editor1::LoadFX1Types() {
 void FX1Editor1::ReloadFX1Data(uint16_t fxPtr, uint32_t entryDoorPc) {
   auto& fx = program_.objects.fx;
   if (auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase)) {
+    const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                                "the FX list at $83:" + shell::HexPad(fxPtr, 4));
     objects::ReloadFX1Data(fx, *rom, fxPtr, entryDoorPc);
+    fx.Kept = keep.Take();
   } else {
     Fx1Types types = std::move(fx.Types);
     fx = Fx1State{};
@@ -529,12 +533,20 @@ void FX1Editor1::SaveFX() {
     ask.setDefaultButton(QMessageBox::Cancel);
     if (ask.exec() != QMessageBox::Ok) return Refused("Save Cancelled");
   }
-  shell::ImageWriteBatch batch(program_.shell.RomPath);
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteFxList(fx, *rom, plan) || !batch.Finish()) {
+  std::string why;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    why.clear();
+    shell::ImageWriteBatch batch(program_.shell.RomPath);
+    batch.Expect(expect);
+    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    const bool written = rom && WriteFxList(fx, *rom, plan);
     rom.reset();
-    return Refused("Save Failed - ROM Not Written: " + Q(shell::SaveRefusal(batch, program_.shell.RomPath)));
-  }
+    if (!batch.Finish() || !written) why = shell::SaveRefusal(batch, program_.shell.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  // Cancel: its notice has said that nothing was written; the edits stay in the editor.
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, fx.Kept, save)) return;
+  if (!why.empty()) return Refused("Save Failed - ROM Not Written: " + Q(why));
 }
 
 }  // namespace objects

@@ -142,8 +142,12 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWith
   EXPECT_FALSE(std::filesystem::exists(journal));
   ASSERT_EQ(p.program.shell.RomPath, p.image);
 
+  // The room on screen was read before the killed save and the other program's edit changed its
+  // records: the save asks first, and Overwrite writes it.
   p.Paint();
+  p.alerts.answers = {shell::kAlertOK};
   m.mnuSaveRoom->trigger();
+  EXPECT_TRUE(Has(p.alerts.texts, "Another program saved room $" + p.RoomText(0) + " state $E5E6 of the image "));
   EXPECT_FALSE(p.program.room.RoomChanged);
   EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
   EXPECT_FALSE(std::filesystem::exists(journal));

@@ -1,0 +1,133 @@
+#include "shell/KeptRead.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/Alerts.h"
+#include "shell/RomFile.h"
+
+namespace shell {
+
+namespace {
+
+// The program has one thread; each test thread keeps its own, as the write batches do.
+thread_local std::vector<std::weak_ptr<KeptRead>> liveKeptReads;
+thread_local std::vector<KeptRead*> keepingScopes;
+thread_local int pauses = 0;
+
+template <class F>
+void ForEachLive(const F& f) {
+  std::erase_if(liveKeptReads, [](const std::weak_ptr<KeptRead>& k) { return k.expired(); });
+  // A copy: renewing never registers, but a caller's callback must not see the list move under it.
+  const std::vector<std::weak_ptr<KeptRead>> live = liveKeptReads;
+  for (const auto& weak : live)
+    if (const auto kept = weak.lock()) f(*kept);
+}
+
+}  // namespace
+
+KeptRead::KeptRead(std::filesystem::path image, int romBase, std::string label)
+    : image_(std::move(image)), romBase_(romBase), label_(std::move(label)) {
+  struct stat st {};
+  if (::stat(image_.c_str(), &st) == 0) {
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
+  }
+}
+
+bool KeptRead::Of(uint64_t device, uint64_t inode, const std::filesystem::path& path) const {
+  return (inode_ != 0 && device == device_ && inode == inode_) || (!path.empty() && path == image_);
+}
+
+void KeptRead::Note(int64_t offset, std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (!ranges_.empty()) {
+    Range& last = ranges_.back();
+    if (last.offset + int64_t(last.bytes.size()) == offset) {
+      last.bytes.insert(last.bytes.end(), bytes.begin(), bytes.end());
+      return;
+    }
+  }
+  ranges_.push_back({offset, {bytes.begin(), bytes.end()}});
+}
+
+void KeptRead::Renew(int64_t offset, std::span<const uint8_t> bytes) {
+  const int64_t end = offset + int64_t(bytes.size());
+  for (Range& r : ranges_) {
+    const int64_t from = std::max(offset, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
+    if (from < to)
+      std::copy(bytes.begin() + (from - offset), bytes.begin() + (to - offset), r.bytes.begin() + (from - r.offset));
+  }
+}
+
+bool KeptRead::RenewFromFile(int romBase) {
+  const int64_t shift = int64_t{romBase} - romBase_;
+  romBase_ = romBase;
+  for (Range& r : ranges_) r.offset += shift;
+  // The file now at the path is the one kept from here on (a patch writes a new file in its place).
+  struct stat st {};
+  if (::stat(image_.c_str(), &st) == 0) {
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
+  }
+  auto rom = RomFile::Open(image_, romBase_);
+  if (!rom) return false;
+  const PauseKeptReads pause;
+  bool ok = true;
+  for (Range& r : ranges_) ok = rom->ReadAt(r.offset, r.bytes) && ok;
+  return ok;
+}
+
+KeepReads::KeepReads(const std::filesystem::path& image, int romBase, std::string label)
+    : kept_(std::make_shared<KeptRead>(image, romBase, std::move(label))) {
+  liveKeptReads.push_back(kept_);
+  keepingScopes.push_back(kept_.get());
+}
+
+KeepReads::~KeepReads() { std::erase(keepingScopes, kept_.get()); }
+
+PauseKeptReads::PauseKeptReads() { ++pauses; }
+PauseKeptReads::~PauseKeptReads() { --pauses; }
+
+void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<const uint8_t> bytes) {
+  if (pauses > 0) return;
+  for (KeptRead* kept : keepingScopes)
+    if (kept->Of(device, inode, {})) kept->Note(offset, bytes);
+}
+
+void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path& path, int64_t offset,
+                    std::span<const uint8_t> bytes) {
+  ForEachLive([&](KeptRead& kept) {
+    if (kept.Of(device, inode, path)) kept.Renew(offset, bytes);
+  });
+}
+
+void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase) {
+  ForEachLive([&](KeptRead& kept) {
+    if (kept.Of(0, 0, image)) kept.RenewFromFile(romBase);
+  });
+}
+
+bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label) {
+  const std::string text = "Another program saved " + label + " of the image " + image.string() +
+                           " since it was read here: saving now writes over that save.";
+  if (alerts.ShowQuestion(" Changed Elsewhere", text,
+                          "OK overwrites it with this copy's version; Cancel keeps your edits unsaved.") == kAlertOK)
+    return true;
+  alerts.ShowNotice(" Not Saved", "Nothing was written: your edits of " + label +
+                                      " stay unsaved. Opening it again shows the other program's save.");
+  return false;
+}
+
+bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
+                      const KeptSave& save) {
+  const std::string changed = save(kept);
+  if (changed.empty()) return true;
+  if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
+  save(nullptr);
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,117 @@
+#pragma once
+// What this copy read of one record of the image, kept so that a save over the record can tell whether
+// another program saved it since (as an editor asks before it writes over a file changed on disk).
+//
+// At the read, a scope keeps every read made through a RomFile of that image while it is alive:
+//
+//   shell::KeepReads keep(s.RomPath, s.RomBase, "door $" + shell::HexPad(pc, 5));
+//   ... the record's reads, through as many RomFile opens as they like ...
+//   kept_ = keep.Take();
+//
+// At the save, the kept read is handed to the batch, which compares it under the image's lock:
+//
+//   shell::ImageWriteBatch batch(s.RomPath);
+//   batch.Expect(kept_);
+//   ... the writes ...
+//   ok = batch.Finish() && ok;
+//   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite save again without
+//       the kept read; SaveOverKeptRead below does both ...
+//
+// Only bytes this copy read and the save overwrites are compared. Every write of this copy into the
+// image (a batch's commit, a write outside one) renews every live kept read it overlaps with the bytes
+// it wrote, whichever window made it; a whole-image command of this copy (a patch, a rewrite of the
+// whole file) calls RenewKeptReadsFromFile after it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+class KeptRead {
+ public:
+  KeptRead(std::filesystem::path image, int romBase, std::string label);
+
+  // What the read was of, for the question: "room $79337 state $E5E6", "door $8XXXX".
+  const std::string& Label() const { return label_; }
+  const std::filesystem::path& Image() const { return image_; }
+  int RomBase() const { return romBase_; }
+
+  struct Range {
+    int64_t offset = 0;  // file offset, at RomBase()
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Range>& Ranges() const { return ranges_; }
+
+  // True when the kept read is of the file (device, inode) or of `path`.
+  bool Of(uint64_t device, uint64_t inode, const std::filesystem::path& path) const;
+  // Adds bytes read at a file offset (a read adjoining the last one extends it).
+  void Note(int64_t offset, std::span<const uint8_t> bytes);
+  // Lays bytes this copy wrote at a file offset over what is kept there.
+  void Renew(int64_t offset, std::span<const uint8_t> bytes);
+  // Reads every kept range again from the file, at the same PCs under `romBase` (a header this copy
+  // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
+  bool RenewFromFile(int romBase);
+
+ private:
+  std::filesystem::path image_;
+  uint64_t device_ = 0, inode_ = 0;
+  int romBase_ = 1;
+  std::string label_;
+  std::vector<Range> ranges_;
+};
+
+// Keeps every RomFile read of `image` made on this thread while it is alive (nested scopes each keep
+// them). The kept read lives on, renewed by this copy's writes, for as long as someone holds it.
+class KeepReads {
+ public:
+  KeepReads(const std::filesystem::path& image, int romBase, std::string label);
+  ~KeepReads();
+  KeepReads(const KeepReads&) = delete;
+  KeepReads& operator=(const KeepReads&) = delete;
+  // The kept read so far; reads after this are still kept in it while the scope is alive.
+  std::shared_ptr<KeptRead> Take() const { return kept_; }
+
+ private:
+  std::shared_ptr<KeptRead> kept_;
+};
+
+// While alive, reads are not kept: a reader that keeps only part of what it read (the level data's
+// stream at its stored length, not the 256 KB read around it) keeps that itself with NoteKeptRead.
+class PauseKeptReads {
+ public:
+  PauseKeptReads();
+  ~PauseKeptReads();
+  PauseKeptReads(const PauseKeptReads&) = delete;
+  PauseKeptReads& operator=(const PauseKeptReads&) = delete;
+};
+
+// Called by RomFile: a read of the file (device, inode) at a file offset, kept in every live scope of it.
+void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<const uint8_t> bytes);
+// Called by every write of this copy into the file (device, inode) at `path`: every live kept read of it
+// takes the bytes written.
+void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path& path, int64_t offset,
+                    std::span<const uint8_t> bytes);
+// After a whole-image command of this copy (a patch, Reset Checksum, Expand ROM, Add or Remove Header,
+// Import .BIN): every live kept read of `image` is read again from the file, at its PCs under `romBase`.
+void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase);
+
+// The question of a save refused because another program saved its record since it was read here:
+// true for Overwrite (the caller renews the kept read from the file and saves again), false for Cancel
+// (the user is told that opening the record again shows the other save; the edits stay unsaved).
+struct Alerts;
+bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label);
+
+// An editor's save over a record it kept, with the question: `save(expect)` begins its batch, hands
+// `expect` to it (batch.Expect(expect, label)) and returns the ended batch's ChangedElsewhere(). When
+// that names the record the user is asked; Overwrite runs `save` once more with no kept read, so this
+// copy's version is written over the other save. False only for Cancel (nothing written); otherwise
+// the save's own result says how it went.
+using KeptSave = std::function<std::string(const std::shared_ptr<const KeptRead>& expect)>;
+bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
+                      const KeptSave& save);
+
+}  // namespace shell

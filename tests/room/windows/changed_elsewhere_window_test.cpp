@@ -1,0 +1,309 @@
+// Two copies of the program on one image, through the windows as main() builds them: the other copy is
+// a forked process started from this one's state (its room on screen, its kept reads). A save of this
+// copy over a record the other one saved since it was read here asks first: Cancel writes nothing and
+// keeps the edits, Overwrite writes this copy's version. A save of other records, and every save after
+// this copy's own writes, asks nothing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+#include "../../editing/windows/level_editor_fixture.h"
+#include "app/RoomLoader.h"
+#include "fixtures/DataFiles.h"
+#include "fixtures/ScriptedMessageBoxes.h"
+#include "objects/DoorEditor.h"
+#include "objects/windows/DoorForm1.h"
+#include "shell/Addresses.h"
+#include "shell/HexText.h"
+#include "room/Populations.h"
+#include "shell/Alerts.h"
+#include "shell/RomFile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr const char* kChanged = " Changed Elsewhere";
+
+// Answers the question about another program's save with `overwrite`, every other question OK.
+struct Answers : shell::AlertPresenter {
+  int changed = shell::kAlertCancel;
+  std::vector<std::string> captions, texts;
+  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+    dontShowAgain = false;
+    captions.push_back(spec.caption);
+    texts.push_back(spec.firstText);
+    return spec.caption == kChanged ? changed : shell::kAlertOK;
+  }
+  int Asked(const std::string& caption) const { return int(std::count(captions.begin(), captions.end(), caption)); }
+};
+
+// The program as main() builds it on the demo image, with a skree in the hall for Skrees Up.
+struct TwoCopies {
+  fixtures::DemoProgram p;
+  Answers answers;
+  TwoCopies() {
+    fixtures::DemoVariant variant;
+    variant.HallSkree = true;
+    p.demo = fixtures::BuildDemoImage(variant);
+    EXPECT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
+    p.WriteFirstStartSettings();
+    p.Start();
+    program().shell.alerts.Presenter = &answers;
+  }
+  app::Program& program() { return p.program; }
+  shell::MainWindow& main() { return p.Main(); }
+  editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
+  editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
+
+  // The other copy, from this one's state as it is now: `act` there, then it ends. True when `act` said so.
+  static bool OtherCopy(const std::function<bool()>& act) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(act() ? 0 : 1);
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  bool SaveRoom() {
+    main().mnuSaveRoom->trigger();
+    return !program().room.RoomChanged;
+  }
+  Bytes Image() const { return fixtures::ReadFileBytes(p.image); }
+
+  // The room on screen as the image now holds it: its blocks, header and lists, read afresh.
+  void ExpectImageHoldsTheRoomOnScreen() {
+    const room::RoomWorkingSet& ws = program().room;
+    room::RoomReader reader(program());
+    room::RoomWorkingSet read;
+    ASSERT_EQ(reader.Read(ws.LoadedHeaderPc, ws.LoadedStateCode, ws.LoadedOccurrence, true, read),
+              room::LoadRoomOutcome::Loaded);
+    EXPECT_EQ(read.CurrentRoomHeader.Width, ws.CurrentRoomHeader.Width);
+    EXPECT_TRUE(read.Layer1 == ws.Layer1) << "the blocks on screen are not the image's";
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);
+    ASSERT_TRUE(rom);
+    EXPECT_EQ(room::ReadEnemyList(*rom, read.EnemyLabel).size(), ws.EnemyPopulation.size());
+    EXPECT_EQ(room::ReadPlmList(*rom, read.PLMLabel).size(), ws.PlmPopulation.size());
+  }
+
+  int32_t HoverBlock(int column, int row) {
+    const int t = program().levelView.LevelTileSize;
+    const QPoint at = editing_test::ShowCanvasPoint(editor(), t, QPointF(column * t + t / 2.0, row * t + t / 2.0));
+    QTest::mouseMove(canvas(), at + QPoint(3, 3));
+    QTest::mouseMove(canvas(), at);
+    return program().canvas.CursorBlockIndex;
+  }
+  // The hall's door through the door editor (Ctrl+D on it): its flags typed, then Save; `act` runs with
+  // the dialog still open after the save.
+  bool SaveDoorInEditor(const QString& flags, const std::function<void(objects::DoorForm1&)>& act = {}) {
+    HoverBlock(47, 24);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<objects::DoorForm1*>(QApplication::activeModalWidget());
+      if (!form) return;
+      opened = true;
+      auto* box = form->findChild<QLineEdit*>("DoorProp1(1)");
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, flags);
+      form->findChild<QPushButton*>("cmdSaveDoors")->click();
+      if (act) act(*form);
+      if (form->isVisible()) form->close();
+    });
+    QTest::keyClick(canvas(), Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    return opened;
+  }
+  uint8_t DoorFlagsInImage() {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);
+    return rom ? rom->ReadByte(program().room.DoorPc[0] + 2) : 0;
+  }
+};
+
+// The other copy's save of the room on screen here.
+struct OtherSave {
+  const char* name;
+  std::function<bool(TwoCopies&)> save;
+};
+const OtherSave kOtherSaves[] = {
+    {"a block", [](TwoCopies& t) {
+       t.p.Paint(0x0155);
+       return t.SaveRoom();
+     }},
+    {"grown by a screen", [](TwoCopies& t) {
+       t.main().WidthText1->setText(QString::number(t.program().room.CurrentRoomHeader.Width + 1, 16));
+       return t.SaveRoom();
+     }},
+    {"two more enemies and PLMs", [](TwoCopies& t) {
+       for (QScrollBar* bar : t.main().EnemyPLMScroll1) bar->setValue(bar->value() + 2);
+       return t.SaveRoom();
+     }},
+};
+
+TEST(ChangedElsewhereWindow, SaveRoomOverAnotherCopysSaveAsksCancelWritesNothingOverwriteWritesThisRoom) {
+  for (const OtherSave& other : kOtherSaves) {
+    SCOPED_TRACE(other.name);
+    TwoCopies t;
+    const Bytes before = t.Image();
+    ASSERT_TRUE(TwoCopies::OtherCopy([&] { return other.save(t); }));
+    const Bytes afterOther = t.Image();
+    ASSERT_NE(afterOther, before);
+
+    t.p.Paint(0x0177);
+    EXPECT_FALSE(t.SaveRoom());
+    ASSERT_EQ(t.answers.Asked(kChanged), 1);
+    EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
+    EXPECT_TRUE(t.program().room.RoomChanged);
+    const auto asked = std::find(t.answers.captions.begin(), t.answers.captions.end(), kChanged);
+    EXPECT_EQ(t.answers.texts[size_t(asked - t.answers.captions.begin())],
+              "Another program saved room $" + t.p.RoomText(0) + " state $E5E6 of the image " + t.p.image.string() +
+                  " since it was read here: saving now writes over that save.");
+
+    t.answers.changed = shell::kAlertOK;
+    EXPECT_TRUE(t.SaveRoom());
+    EXPECT_EQ(t.answers.Asked(kChanged), 2);
+    t.ExpectImageHoldsTheRoomOnScreen();
+    // Overwritten, the room is this copy's again: the next save asks nothing.
+    t.p.Paint(0x0178);
+    EXPECT_TRUE(t.SaveRoom());
+    EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  }
+}
+
+TEST(ChangedElsewhereWindow, AnotherCopysSaveOfAnotherRoomAsksNothing) {
+  TwoCopies t;
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    t.main().MDBCombo->setCurrentIndex(1);
+    if (t.program().room.LoadedHeaderPc != t.p.demo.Rooms[1].HeaderPc) return false;
+    t.p.Paint(0x0155);
+    return t.SaveRoom();
+  }));
+  t.p.Paint(0x0177);
+  EXPECT_TRUE(t.SaveRoom());
+  EXPECT_EQ(t.answers.Asked(kChanged), 0);
+  t.ExpectImageHoldsTheRoomOnScreen();
+  EXPECT_TRUE(t.SaveDoorInEditor("40"));
+  EXPECT_EQ(t.answers.Asked(kChanged), 0);
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x40);
+}
+
+// The door editor keeps the door as the room's load read it: the other copy's save of that door is
+// asked about; Cancel keeps the edit in the dialog, Overwrite writes it.
+TEST(ChangedElsewhereWindow, TheDoorEditorAsksOverAnotherCopysSaveOfTheDoor) {
+  TwoCopies t;
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    room::DoorRecord door = t.program().room.RoomDoors[0];
+    door.Flags = 0x20;
+    return objects::StoreDoor(t.program().shell, t.program().room, 0, door, nullptr, t.program().room.Kept) ==
+           objects::DoorStore::Written;
+  }));
+  const Bytes afterOther = t.Image();
+  ASSERT_EQ(t.DoorFlagsInImage(), 0x20);
+  const std::string door =
+      "door $" + shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(t.program().room.DoorPc[0])), 6);
+  bool stayed = false;
+  ASSERT_TRUE(t.SaveDoorInEditor("40", [&](objects::DoorForm1& f) { stayed = f.isVisible(); }));
+  EXPECT_EQ(t.answers.Asked(kChanged), 1);
+  EXPECT_TRUE(stayed) << "Cancel closed the dialog";
+  ASSERT_FALSE(t.answers.texts.empty());
+  EXPECT_NE(t.answers.texts.back().find("your edits of " + door + " stay unsaved"), std::string::npos)
+      << t.answers.texts.back();
+  EXPECT_EQ(t.Image(), afterOther);
+  EXPECT_NE(std::find(t.answers.captions.begin(), t.answers.captions.end(), " Not Saved"), t.answers.captions.end());
+
+  t.answers.changed = shell::kAlertOK;
+  ASSERT_TRUE(t.SaveDoorInEditor("40"));
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x40);
+}
+
+// The FX editor keeps the list as it read it: another program's change of it since is asked about.
+TEST(ChangedElsewhereWindow, TheFxEditorAsksOverAnotherProgramsChangeOfTheList) {
+  TwoCopies t;
+  t.main().mnuWindows[shell::kFxEditor]->trigger();
+  QWidget* fx = t.p.Tool(shell::kFxEditor);
+  ASSERT_TRUE(fx && t.program().objects.fx.FX1Present);
+  const size_t at = size_t(0x18000 + t.program().objects.fx.ListPtr - 0x8000 + 4);  // in the first entry
+  const Bytes before = t.Image();
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    Bytes changed = before;
+    changed[at] ^= 0x10;
+    fixtures::WriteFileBytes(t.p.image, changed);
+    return true;
+  }));
+  const Bytes afterOther = t.Image();
+  auto* save = fx->findChild<QPushButton*>("CmdSaveLoadFX(0)");
+  ASSERT_NE(save, nullptr);
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 1);
+  EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
+  t.answers.changed = shell::kAlertOK;
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  EXPECT_EQ(t.Image()[at], before[at]) << "Overwrite did not write this copy's list";
+  save->click();  // this copy's own save since: asks nothing
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+}
+
+// This copy's own writes renew what the room on screen keeps, whichever window made them.
+struct OwnWrite {
+  const char* name;
+  std::function<void(TwoCopies&)> run;
+};
+void Click(TwoCopies& t, const char* name) {
+  auto* b = t.main().findChild<QPushButton*>(name);
+  ASSERT_NE(b, nullptr) << name;
+  b->click();
+}
+const OwnWrite kOwnWrites[] = {
+    {"Encrypt then Decrypt Room Data", [](TwoCopies& t) {
+       Click(t, "EncryptLevels(0)");
+       Click(t, "EncryptLevels(1)");
+     }},
+    {"Skrees Up 2px", [](TwoCopies& t) {
+       const Bytes before = t.Image();
+       Click(t, "DebugCommand(2)");
+       EXPECT_NE(t.Image(), before) << "no skree moved";
+     }},
+    {"a resize", [](TwoCopies& t) {
+       t.main().WidthText1->setText(QString::number(t.program().room.CurrentRoomHeader.Width + 1, 16));
+       EXPECT_TRUE(t.SaveRoom());
+     }},
+    {"Save Pointers", [](TwoCopies& t) { Click(t, "CmdSavePointersCheck"); }},
+    {"a door save", [](TwoCopies& t) { EXPECT_TRUE(t.SaveDoorInEditor("60")); }},
+};
+
+TEST(ChangedElsewhereWindow, AfterThisCopysOwnWritesSaveRoomAndTheDoorSaveAskNothing) {
+  for (const OwnWrite& own : kOwnWrites) {
+    SCOPED_TRACE(own.name);
+    TwoCopies t;
+    fixtures::ScriptedMessageBoxes boxes;  // the passes' own outcome boxes
+    own.run(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    Bytes last = t.Image();
+    // Two saves of each: the first's own writes are not taken for another program's by the second.
+    for (uint16_t tile : {0x0177, 0x0178}) {
+      t.p.Paint(tile);
+      EXPECT_TRUE(t.SaveRoom());
+      EXPECT_NE(t.Image(), last);
+      last = t.Image();
+    }
+    for (const QString flags : {"40", "50"}) {
+      EXPECT_TRUE(t.SaveDoorInEditor(flags));
+      EXPECT_EQ(t.DoorFlagsInImage(), flags.toUInt(nullptr, 16));
+    }
+    EXPECT_EQ(t.answers.Asked(kChanged), 0);
+  }
+}
+
+}  // namespace

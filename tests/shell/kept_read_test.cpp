@@ -1,0 +1,142 @@
+// A save writes over a record only while the file holds what this copy read of it: the bytes read and
+// overwritten are compared under the lock before the first byte; this copy's own writes renew what is
+// kept; what was not read, or was read of another file, is not compared.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "fixtures/DataFiles.h"
+#include "fixtures/TempDir.h"
+#include "platform/lunar/Lunar.h"
+#include "shell/CompressionBridge.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
+#include "shell/RomFile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Image {
+  fixtures::TempDir dir;
+  std::filesystem::path path = dir / "image.sfc";
+  Image() {
+    Bytes b(0x8000);
+    std::iota(b.begin(), b.end(), uint8_t{3});
+    fixtures::WriteFileBytes(path, b);
+  }
+  // What this copy reads of [pc, pc + n), kept under `label`.
+  std::shared_ptr<shell::KeptRead> Read(int64_t pc, size_t n, int romBase = 1) const {
+    shell::KeepReads keep(path, romBase, "record $" + std::to_string(pc));
+    auto rom = shell::RomFile::Open(path, romBase);
+    EXPECT_TRUE(rom);
+    rom->Read(pc, n);
+    return keep.Take();
+  }
+  // Another program's write: straight into the file.
+  void Elsewhere(int64_t offset, Bytes bytes) const {
+    Bytes b = fixtures::ReadFileBytes(path);
+    std::copy(bytes.begin(), bytes.end(), b.begin() + offset);
+    fixtures::WriteFileBytes(path, b);
+  }
+  // A save of `bytes` at `pc` that relies on `kept`: true when it was written; `changed` names the record
+  // when it was refused as saved elsewhere.
+  bool Save(const std::shared_ptr<shell::KeptRead>& kept, int64_t pc, const Bytes& bytes, std::string* changed = nullptr,
+            const std::filesystem::path& file = {}) const {
+    const std::filesystem::path target = file.empty() ? path : file;
+    shell::ImageWriteBatch batch(target);
+    batch.Expect(kept);
+    auto rom = shell::RomFile::Open(target, kept ? kept->RomBase() : 1, shell::RomFile::Mode::ReadWrite);
+    bool ok = rom && rom->Write(pc, bytes);
+    rom.reset();
+    ok = batch.Finish() && ok;
+    if (changed) *changed = batch.ChangedElsewhere();
+    return ok;
+  }
+};
+
+TEST(KeptRead, ASaveOverBytesAnotherProgramChangedSinceTheReadWritesNothingAndNamesTheRecord) {
+  const struct {
+    const char* name;
+    int64_t changedAt;  // file offset another program wrote at
+    int64_t savedAt;    // pc the save writes 4 bytes at
+    bool refused;
+  } cases[] = {
+      {"changed inside what the save overwrites", 0x102, 0x100, true},
+      {"changed where the save overwrites the read's last byte", 0x10F, 0x10F, true},
+      {"changed inside the read, outside what the save writes", 0x108, 0x100, false},
+      {"the save overwrites where nothing was read (a grown record's new space)", 0x112, 0x110, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img;
+    const auto kept = img.Read(0x100, 0x10);
+    img.Elsewhere(c.changedAt, {0xEE});
+    const Bytes before = fixtures::ReadFileBytes(img.path);
+    std::string changed;
+    EXPECT_EQ(img.Save(kept, c.savedAt, {1, 2, 3, 4}, &changed), !c.refused);
+    EXPECT_EQ(changed, c.refused ? "record $256" : "");
+    if (c.refused) EXPECT_EQ(fixtures::ReadFileBytes(img.path), before);
+    else EXPECT_NE(fixtures::ReadFileBytes(img.path), before);
+  }
+}
+
+// This copy's own writes, through a batch (any batch, not the one relying on the read) or outside one,
+// renew what every live kept read holds of them; a whole-image command reads it again at its PCs.
+TEST(KeptRead, ThisCopysOwnWritesNeverLookLikeAnotherProgramsSave) {
+  Image img;
+  const auto kept = img.Read(0x100, 0x10);
+  ASSERT_TRUE(img.Save(nullptr, 0x104, {9, 9}));  // another editor's save of this copy
+  {
+    auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom && rom->Write(0x10A, Bytes{7}) && rom->Flush());  // a write outside a batch
+  }
+  EXPECT_TRUE(img.Save(kept, 0x100, Bytes(0x10, 0x55)));
+
+  // A header this copy added: the file moves by 512 bytes, the record stays at its PC.
+  Bytes headered(0x200, 0);
+  const Bytes plain = fixtures::ReadFileBytes(img.path);
+  headered.insert(headered.end(), plain.begin(), plain.end());
+  fixtures::WriteFileBytes(img.path, headered);
+  shell::RenewKeptReadsFromFile(img.path, 513);
+  EXPECT_EQ(kept->RomBase(), 513);
+  EXPECT_TRUE(img.Save(kept, 0x100, Bytes(0x10, 0x66)));
+  EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x200 + 0x100], 0x66);
+}
+
+// The test room's copy holds another program's save: a save into the copy does not compare the
+// image's kept read with it, nor renew it.
+TEST(KeptRead, ASaveIntoAnotherFileNeitherComparesNorRenewsTheImagesRead) {
+  Image img;
+  const auto kept = img.Read(0x100, 0x10);
+  const std::filesystem::path copy = img.dir / "copy.sfc";
+  img.Elsewhere(0x100, {0xEE});
+  std::filesystem::copy_file(img.path, copy);
+  EXPECT_TRUE(img.Save(kept, 0x100, {1, 2}, nullptr, copy));
+  std::string changed;
+  EXPECT_FALSE(img.Save(kept, 0x100, {1, 2}, &changed));
+  EXPECT_EQ(changed, "record $256");
+}
+
+// The level data is kept as stored, at its compressed length: another program's change of the bytes
+// just after the stream is not this record's.
+TEST(KeptRead, TheLevelDataIsKeptAtItsStoredLength) {
+  Image img;
+  const Bytes stream = lunar::Compress(Bytes(40, 0x11));
+  img.Elsewhere(0x1000, stream);
+  std::shared_ptr<shell::KeptRead> kept;
+  {
+    shell::KeepReads keep(img.path, 1, "level data");
+    auto rom = shell::RomFile::Open(img.path, 1);
+    ASSERT_EQ(shell::DecompressFromImage(*rom, 0x1000).size(), 40u);
+    kept = keep.Take();
+  }
+  ASSERT_EQ(kept->Ranges().size(), 1u);
+  EXPECT_EQ(kept->Ranges()[0].bytes, stream);
+  img.Elsewhere(0x1000 + int64_t(stream.size()), {0xEE});
+  EXPECT_TRUE(img.Save(kept, 0x1000, Bytes(0x40, 0x22)));
+  img.Elsewhere(0x1000, {0xEE});
+  EXPECT_FALSE(img.Save(kept, 0x1000, Bytes(0x40, 0x22)));
+}
+
+}  // namespace
