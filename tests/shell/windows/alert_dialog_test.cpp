@@ -191,7 +191,9 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
     const int pathWidth = label->fontMetrics().horizontalAdvance(QString::fromStdString(c.path + "."));
     EXPECT_LE(f.width(), screen);
     EXPECT_GE(f.width(), 2805 / 15);
-    if (c.path.size() > 30) EXPECT_GT(f.width(), 2805 / 15);
+    if (c.path.size() > 30) {
+      EXPECT_GT(f.width(), 2805 / 15);
+    }
     if (c.fits) {
       EXPECT_GE(label->width(), pathWidth);
       EXPECT_FALSE(label->text().contains(QChar(0x200B))) << "the path is not broken";

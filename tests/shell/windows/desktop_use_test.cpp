@@ -283,7 +283,7 @@ TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
   QObject owner;
   shell::FitEveryWindowOnShow(owner);
   QWidget parent;
-  for (const QString path : {QString("/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc"),
+  for (const QString& path : {QString("/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc"),
                              QString("/tmp/look81/demo.sfc")}) {
     SCOPED_TRACE(path.toStdString());
     const QString text = "Save refused: the image " + path +
