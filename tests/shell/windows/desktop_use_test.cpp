@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -278,7 +279,8 @@ TEST(TextsFit, AMessageBoxThatWrapsItsTextKeepsItsButtonsInside) {
 }
 
 // A message box naming a path of many short folders (a place to break after every "/" and "-") is as
-// wide as the path and draws it on one line, wherever the text's wrap puts it.
+// wide as the path and draws it on one line, wherever the text's wrap puts it; a copy of its text has the
+// path as it is.
 TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
   QObject owner;
   shell::FitEveryWindowOnShow(owner);
@@ -300,6 +302,14 @@ TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
         whole = whole && fixtures::DrawsWhole(*label, path, w);
       wide = label->width() >= label->fontMetrics().horizontalAdvance(path);
       EXPECT_EQ(fixtures::Plain(box.text()), text);
+      // The text selected and copied with Ctrl+C has the path as it is, without the marks that keep it
+      // on one line.
+      QGuiApplication::clipboard()->clear();
+      label->setFocus();
+      label->setSelection(0, static_cast<int>(label->text().size()));
+      QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+      const QString copied = QGuiApplication::clipboard()->text();
+      EXPECT_EQ(copied, text);
     };
     QMessageBox box(QMessageBox::Warning, " Save Failed", text, QMessageBox::Ok, &parent);
     box.exec();
