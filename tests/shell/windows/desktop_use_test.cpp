@@ -141,6 +141,28 @@ TEST(WindowPlaces, FirstStartOpensEveryToolWindowWhereTheRoomStaysVisible) {
     for (size_t b = a + 1; b < shown.size(); ++b) EXPECT_NE(shown[a].topLeft(), shown[b].topLeft()) << a << " " << b;
 }
 
+// A start whose last image was renamed away leaves the main window alone; Open ROM of the renamed file
+// then shows the level editor with the room, as a start on that image does.
+TEST(WindowPlaces, OpenRomAfterAStartWhoseImageIsGoneShowsTheLevelEditor) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  const std::filesystem::path renamed = p.image.parent_path() / "demo_renamed.sfc";  // the demo's data folder
+  std::filesystem::rename(p.image, renamed);
+  shell::MainWindow& m = p.Start();
+  ASSERT_TRUE(p.program.shell.RomPath.empty());
+  EXPECT_FALSE(p.Tool(shell::kLevelEditor) && p.Tool(shell::kLevelEditor)->isVisible());
+
+  p.dialogs->answers.push_back(QString::fromStdString(renamed.string()));
+  m.mnuOpen->trigger();
+  ASSERT_EQ(p.program.shell.RomPath, renamed);
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->isVisible());
+  EXPECT_TRUE(m.mnuWindows[shell::kLevelEditor]->isChecked());
+  EXPECT_TRUE(level->findChild<QWidget*>("RoomLevel")->isVisible());
+  EXPECT_FALSE(p.program.room.Layer1.empty());
+}
+
 // Brings `w` to the front with the keyboard, as a click on its title bar does.
 bool Activate(QWidget* w) {
   w->raise();
