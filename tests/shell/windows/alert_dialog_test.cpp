@@ -22,6 +22,15 @@ QPushButton* Button(MsgboxForm& f, const char* name) {
   return f.findChild<QPushButton*>(name);
 }
 
+// The spec of the last alert shown, answered at once.
+struct Capture : shell::AlertPresenter {
+  shell::AlertSpec spec;
+  int Present(const shell::AlertSpec& s, bool&) override {
+    spec = s;
+    return 0;
+  }
+};
+
 bool Shown(MsgboxForm& f, const char* name) {
   QWidget* w = f.findChild<QWidget*>(name);
   return w && w->isVisibleTo(&f);
@@ -164,13 +173,7 @@ TEST(MsgboxForm, ALongPathInANoticeIsShownWhole) {
 // A notice of the program's own is as wide as its longest path (within the screen), so a path stands on
 // one line; one longer than the screen breaks only after a "/". Numbered alerts keep their width.
 TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
-  struct Capture : shell::AlertPresenter {
-    shell::AlertSpec spec;
-    int Present(const shell::AlertSpec& s, bool&) override {
-      spec = s;
-      return 0;
-    }
-  } capture;
+  Capture capture;
   shell::Alerts alerts;
   alerts.Presenter = &capture;
   const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
@@ -219,13 +222,7 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
 // wrap at half the dialog's width; a short notice keeps the design's width. Ctrl+C copies the caption,
 // the text as it reads (a path without the marks that keep it on one line) and the button.
 TEST(MsgboxForm, ANoticeTakesAReadingWidthItsTitleAndCopiesItsTextAsItReads) {
-  struct Capture : shell::AlertPresenter {
-    shell::AlertSpec spec;
-    int Present(const shell::AlertSpec& s, bool&) override {
-      spec = s;
-      return 0;
-    }
-  } capture;
+  Capture capture;
   shell::Alerts alerts;
   alerts.Presenter = &capture;
   const std::string paragraph =
