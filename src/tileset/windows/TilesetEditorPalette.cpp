@@ -179,7 +179,7 @@ void TilesetEditor::PaletteSave1_Click() {
       SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why);
   if (outcome == PaletteSaveOutcome::TooLarge) caption = TilesetStatus("Palette Not Saved: it does not compress");
   if (outcome == PaletteSaveOutcome::WriteFailed)
-    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why));
+    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why), true);
   SetStatus(caption);
   if (outcome != PaletteSaveOutcome::Written) return;
   std::copy_n(t.Sheets.EditPalette.begin(), kEditColors, t.Sheets.DisplayPalette.begin());
