@@ -293,10 +293,11 @@ bool MapEditor1::SaveMapShown(bool boxWhenCut) {
   const std::string refusal = SaveMapRefusal();
   lastRefusal_ = QString::fromStdString(refusal);
   // A refused save says why in the caption until the next save or load, and whole in the task log; a
-  // title bar too narrow for it gets a message box too, unless the caller shows one of its own.
+  // title bar too narrow for it gets a message box too, unless the caller shows one of its own or the
+  // Cancel of the question about another program's save has said it.
   if (refusal.empty()) {
     setWindowTitle(kMapCaption);
-  } else if (boxWhenCut) {
+  } else if (boxWhenCut && !cancelled_) {
     shell::ShowRefusalCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
   } else {
     shell::ShowStatusCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
