@@ -4,9 +4,6 @@
 // ask: Cancel writes nothing, Overwrite writes this copy's record. Its save of another record of the
 // same kind, and this copy's own saves one after another, ask nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,8 +17,8 @@
 
 #include "fixtures/DataFiles.h"
 #include "fixtures/DemoProgram.h"
+#include "fixtures/OtherCopy.h"
 #include "fixtures/TableImages.h"
-#include "shell/Alerts.h"
 #include "shell/HexText.h"
 #include "tables/AreaMap.h"
 #include "tables/windows/MapEditor1.h"
@@ -32,25 +29,12 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr const char* kChanged = " Changed Elsewhere";
-
-// Answers the question about another program's save with `changed`, every other question OK.
-struct Answers : shell::AlertPresenter {
-  int changed = shell::kAlertCancel;
-  std::vector<std::string> captions, texts;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    dontShowAgain = false;
-    captions.push_back(spec.caption);
-    texts.push_back(spec.firstText);
-    return spec.caption == kChanged ? changed : shell::kAlertOK;
-  }
-  int Asked() const { return int(std::count(captions.begin(), captions.end(), kChanged)); }
-};
+constexpr const char* kChanged = fixtures::kChangedElsewhere;
 
 // The demo image with the save station lists, three message boxes and two area maps of empty tiles.
 struct TwoCopies {
   fixtures::DemoProgram p;
-  Answers answers;
+  fixtures::ChangedElsewhereAnswers answers;
   fixtures::BuiltMessages messages;
   QWidget* editor = nullptr;  // the editor the row opened
 
@@ -76,14 +60,6 @@ struct TwoCopies {
   Bytes Image() const { return fixtures::ReadFileBytes(p.image); }
   int ByteAt(int64_t pc) const { return Image()[static_cast<size_t>(pc)]; }
 
-  // The other copy, from this one's state as it is now: `act` there, then it ends.
-  static bool OtherCopy(const std::function<bool()>& act) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) ::_exit(act() ? 0 : 1);
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
   // Runs `steps` while the modal dialog `open` shows is up.
   template <class T>
   void OnModal(QAction* open, const std::function<void()>& steps) {
@@ -192,7 +168,7 @@ TEST(KeptTableReadsWindow, EachEditorsSaveOverAnotherCopysSaveAsksAndASaveOfAnot
     TwoCopies t;
     e.open(t, [&] {
       e.show(t, false);
-      ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+      ASSERT_TRUE(fixtures::OtherCopy([&] {
         e.Save(t, false, 5);
         return e.inImage(t, false) == 5;
       }));
@@ -200,7 +176,7 @@ TEST(KeptTableReadsWindow, EachEditorsSaveOverAnotherCopysSaveAsksAndASaveOfAnot
 
       // This copy's save of the same record: the question; Cancel writes nothing.
       e.Save(t, false, 9);
-      ASSERT_EQ(t.answers.Asked(), 1);
+      ASSERT_EQ(t.answers.Asked(kChanged), 1);
       EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
       const auto asked = std::find(t.answers.captions.begin(), t.answers.captions.end(), kChanged);
       const std::string& text = t.answers.texts[size_t(asked - t.answers.captions.begin())];
@@ -211,19 +187,19 @@ TEST(KeptTableReadsWindow, EachEditorsSaveOverAnotherCopysSaveAsksAndASaveOfAnot
       // Overwrite writes this copy's record; its next save is its own again and asks nothing.
       t.answers.changed = shell::kAlertOK;
       e.Save(t, false, 9);
-      EXPECT_EQ(t.answers.Asked(), 2);
+      EXPECT_EQ(t.answers.Asked(kChanged), 2);
       EXPECT_EQ(e.inImage(t, false), 9);
       e.Save(t, false, 10);
-      EXPECT_EQ(t.answers.Asked(), 2);
+      EXPECT_EQ(t.answers.Asked(kChanged), 2);
       EXPECT_EQ(e.inImage(t, false), 10);
 
       // The other copy's save of another record: this copy's save goes on without a question.
-      ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+      ASSERT_TRUE(fixtures::OtherCopy([&] {
         e.Save(t, true, 6);
         return e.inImage(t, true) == 6;
       }));
       e.Save(t, false, 11);
-      EXPECT_EQ(t.answers.Asked(), 2);
+      EXPECT_EQ(t.answers.Asked(kChanged), 2);
       EXPECT_EQ(e.inImage(t, false), 11);
       EXPECT_EQ(e.inImage(t, true), 6);
     });
@@ -237,24 +213,24 @@ TEST(KeptTableReadsWindow, TheMapsSaveJudgesTheRoomsPlaceAsTheRoomReadAndTheMapA
   const KeptEditor& map = kEditors[1];
   TwoCopies t;
   map.open(t, [&] {
-    ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    ASSERT_TRUE(fixtures::OtherCopy([&] {
       map.Save(t, false, 5);
       return map.inImage(t, false) == 5;
     }));
     t.W<QPushButton>("LoadMap")->click();
     EXPECT_EQ(t.p.program.areaMap.AreaMapTiles[0] & 0xFF, 5);
     map.Save(t, false, 8);
-    EXPECT_EQ(t.answers.Asked(), 0);
+    EXPECT_EQ(t.answers.Asked(kChanged), 0);
     EXPECT_EQ(map.inImage(t, false), 8);
 
-    ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    ASSERT_TRUE(fixtures::OtherCopy([&] {
       t.main().XText1->setText(QString::number(t.p.program.room.CurrentRoomHeader.MapX + 1, 16));
       t.main().mnuSaveRoom->trigger();
       return !t.p.program.room.RoomChanged;
     }));
     const Bytes moved = t.Image();
     map.Save(t, false, 7);
-    ASSERT_EQ(t.answers.Asked(), 1);
+    ASSERT_EQ(t.answers.Asked(kChanged), 1);
     EXPECT_NE(t.answers.texts.back().find("room $" + t.p.RoomText(0)), std::string::npos) << t.answers.texts.back();
     EXPECT_EQ(t.Image(), moved);
   });
@@ -268,13 +244,13 @@ TEST(KeptTableReadsWindow, APaletteReadAgainAfterItsFirstColourKeepsThatColoursR
   palette.open(t, [&] {
     palette.show(t, false);
     t.W<QScrollBar>("PaletteSize")->setValue(8);
-    ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    ASSERT_TRUE(fixtures::OtherCopy([&] {
       palette.edit(t, 5);
       return palette.inImage(t, false) == 5;
     }));
     const Bytes afterOther = t.Image();
     palette.edit(t, 9);
-    EXPECT_EQ(t.answers.Asked(), 1);
+    EXPECT_EQ(t.answers.Asked(kChanged), 1);
     EXPECT_EQ(t.Image(), afterOther);
   });
 }
