@@ -27,6 +27,7 @@
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/KeptRead.h"
+#include "tables/KeptPart.h"
 #include "tables/PaletteFile.h"
 
 namespace objects {
@@ -791,7 +792,7 @@ void SpeciesForm::Save() {
   // The entry changes only once the set and the room's byte are written. The byte is the room's: it is
   // written over only while the file holds it as the room's load read it.
   QString problem;
-  if (!SaveOverReads("Graphics set", {keptGfxSet_, program_.room.Kept}, [&](const std::vector<Kept>& expect) {
+  if (!SaveOverReads("Graphics set", {keptGfxSet_, ClearByteAsRead()}, [&](const std::vector<Kept>& expect) {
         std::string changed;
         problem = SaveEnemyGfxSet(expect, changed);
         return changed;
@@ -1020,6 +1021,16 @@ bool SpeciesForm::ConfirmGfxSetGrowth() {
   ask.setInformativeText("Save anyway?");
   ask.setDefaultButton(QMessageBox::Cancel);
   return ask.exec() == QMessageBox::Ok;
+}
+
+SpeciesForm::Kept SpeciesForm::ClearByteAsRead() const {
+  const std::shared_ptr<shell::KeptRead>& room = program_.room.Kept;
+  const std::optional<int32_t> pc = room::EnemiesToClearPc(program_.room);
+  if (!room || !pc) return nullptr;
+  // Only the byte: the room's load also kept what the windows it refreshed read.
+  auto byte = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
+  tables::KeepPart(*room, room->RomBase() - 1 + int64_t{*pc}, 1, *byte);
+  return byte;
 }
 
 QString SpeciesForm::SaveEnemyGfxSet(const std::vector<Kept>& expect, std::string& changed) {

@@ -104,6 +104,8 @@ class SpeciesForm : public QDialog {
   QString GfxSetProblem() const;
   // A set longer than the one stored at its pointer would overwrite the bank-$B4 data after it: asks.
   bool ConfirmGfxSetGrowth();
+  // The room's enemies-to-clear byte as the room's load read it; none without a load or a byte.
+  Kept ClearByteAsRead() const;
   // `changed`: the record another program saved since it was read here, when that kept the set unwritten.
   QString SaveEnemyGfxSet(const std::vector<Kept>& expect, std::string& changed);
 

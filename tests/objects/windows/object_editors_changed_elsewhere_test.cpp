@@ -4,8 +4,6 @@
 // edit on screen, Overwrite writes this copy's record, and the next save of this copy asks nothing. The
 // other copy's save of another record asks nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -15,35 +13,20 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "editing/windows/level_editor_fixture.h"
 #include "enemy_window_widgets.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/OtherCopy.h"
 #include "objects/enemy_species_fixture.h"
-#include "shell/Alerts.h"
 
 namespace {
 
 using namespace enemy_test;
 using Bytes = std::vector<uint8_t>;
-constexpr const char* kChanged = " Changed Elsewhere";
-
-// Answers the question about another program's save with `changed`, every other alert OK.
-struct Answers : shell::AlertPresenter {
-  int changed = shell::kAlertCancel;
-  std::vector<std::string> captions;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    dontShowAgain = false;
-    captions.push_back(spec.caption);
-    return spec.caption == kChanged ? changed : shell::kAlertOK;
-  }
-  int Asked(const std::string& caption) const {
-    return int(std::count(captions.begin(), captions.end(), caption));
-  }
-};
+using fixtures::kChangedElsewhere;
 
 void Press(QWidget& w, const char* name) {
   if (auto* b = Find<QPushButton>(w, name)) b->click();
@@ -112,6 +95,15 @@ const Row kRows[] = {
      "cmdSaveEnemy",
      {"0004", "0005", "0006"},
      1},
+    // The room's byte, saved with the set: over it as the room's load read it.
+    {"enemies-to-clear byte (Save)",
+     false,
+     [](QWidget&) {},
+     [](QWidget& d, const QString& v) { Box(d, "EnemyClear1")->setText(v); },
+     [](QWidget& d) { return Box(d, "EnemyClear1")->text(); },
+     "cmdSaveEnemy",
+     {"05", "06", "07"},
+     1},
     {"PLM expansion argument",
      true,
      [](QWidget& d) { Box(d, "PLMType")->setText("EEDB"); },
@@ -119,7 +111,7 @@ const Row kRows[] = {
      [](QWidget& d) { return Box(d, "PLMExpValue")->text(); },
      "SavePLMData(2)",
      {"000B", "000C", "000D"},
-     6},
+     7},
     {"PLM door argument",
      true,
      [](QWidget& d) { Box(d, "PLMType")->setText("C842"); },
@@ -127,13 +119,13 @@ const Row kRows[] = {
      [](QWidget& d) { return Box(d, "PLMDoorHits")->text(); },
      "SavePLMData(0)",
      {"05", "06", "07"},
-     5},
+     6},
 };
 
 // The program as main() builds it on the demo image with species planted, for one row.
 struct TwoCopies {
   fixtures::DemoProgram p;
-  Answers answers;
+  fixtures::ChangedElsewhereAnswers answers;
   TwoCopies() {
     PlantSpecies(p.demo.Rom, false);
     EXPECT_TRUE(p.demo.Rom.Save(p.image));
@@ -156,18 +148,13 @@ struct TwoCopies {
     row.type(d, value);
     Press(d, row.save);
   }
-  // The other copy, forked from this one as it is now: `act` there, then it ends. True when the image
-  // changed there.
+  // The other copy (fixtures::OtherCopy): `act` there; true when the image changed there.
   bool OtherCopy(const std::function<void()>& act) {
     const Bytes before = Image();
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
+    return fixtures::OtherCopy([&] {
       act();
-      ::_exit(Image() != before ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      return Image() != before;
+    });
   }
   QString ShownInANewWindow(const Row& row) {
     QString shown;
@@ -180,14 +167,14 @@ TEST(ObjectEditorsChangedElsewhere, SaveOverAnotherCopysSaveAsksCancelWritesNoth
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     TwoCopies t;
-    Answers& answers = t.answers;
+    fixtures::ChangedElsewhereAnswers& answers = t.answers;
     bool thirdSaved = false;
     t.Open(row, [&](QWidget& d) {
       ASSERT_TRUE(t.OtherCopy([&] { t.Save(row, d, row.values[0]); }));
       const Bytes afterOther = t.Image();
 
       t.Save(row, d, row.values[1]);
-      ASSERT_EQ(answers.Asked(kChanged), 1);
+      ASSERT_EQ(answers.Asked(kChangedElsewhere), 1);
       EXPECT_EQ(answers.Asked(" Not Saved"), 1);
       EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
       ASSERT_TRUE(d.isVisible());
@@ -195,7 +182,7 @@ TEST(ObjectEditorsChangedElsewhere, SaveOverAnotherCopysSaveAsksCancelWritesNoth
 
       answers.changed = shell::kAlertOK;
       Press(d, row.save);
-      EXPECT_EQ(answers.Asked(kChanged), 2);
+      EXPECT_EQ(answers.Asked(kChangedElsewhere), 2);
       EXPECT_NE(t.Image(), afterOther) << "Overwrite wrote nothing";
       // Overwritten, the record is this copy's again: its next save asks nothing.
       if (d.isVisible()) {
@@ -204,7 +191,7 @@ TEST(ObjectEditorsChangedElsewhere, SaveOverAnotherCopysSaveAsksCancelWritesNoth
       }
     });
     if (!thirdSaved) t.Open(row, [&](QWidget& d) { t.Save(row, d, row.values[2]); });
-    EXPECT_EQ(answers.Asked(kChanged), 2);
+    EXPECT_EQ(answers.Asked(kChangedElsewhere), 2);
     EXPECT_EQ(t.ShownInANewWindow(row), row.values[2]);
   }
 }
@@ -228,7 +215,7 @@ TEST(ObjectEditorsChangedElsewhere, AnotherCopysSaveOfAnotherRecordAsksNothing) 
         last = row.values[2];
       }
     });
-    EXPECT_EQ(t.answers.Asked(kChanged), 0);
+    EXPECT_EQ(t.answers.Asked(kChangedElsewhere), 0);
     EXPECT_EQ(t.ShownInANewWindow(row), last);
     EXPECT_EQ(t.ShownInANewWindow(other), other.values[0]);
   }
