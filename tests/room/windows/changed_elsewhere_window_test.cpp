@@ -4,8 +4,6 @@
 // keeps the edits, Overwrite writes this copy's version. A save of other records, and every save after
 // this copy's own writes, asks nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +20,7 @@
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/RoomLoader.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
@@ -68,13 +67,7 @@ struct TwoCopies {
   editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
 
   // The other copy, from this one's state as it is now: `act` there, then it ends. True when `act` said so.
-  static bool OtherCopy(const std::function<bool()>& act) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) ::_exit(act() ? 0 : 1);
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
+  static bool OtherCopy(const std::function<bool()>& act) { return fixtures::OtherCopy(act); }
   bool SaveRoom() {
     main().mnuSaveRoom->trigger();
     return !program().room.RoomChanged;
