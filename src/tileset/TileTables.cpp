@@ -188,11 +188,11 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
     why = batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
     return batch.ChangedElsewhere();
   };
-  const bool overwritten = shell::SaveOverKeptRead(s.alerts, s.RomPath, kept, save);
-  if (overwritten && why.empty()) return r;
-  // Neither table went down: each written one says so in its own part of the caption.
-  const TableSaveOutcome outcome = overwritten ? TableSaveOutcome::WriteFailed : TableSaveOutcome::ChangedElsewhere;
-  if (!overwritten) why = "another program saved the tables since they were read here";
+  const bool wentAhead = shell::SaveOverKeptRead(s.alerts, s.RomPath, kept, save);
+  if (wentAhead && why.empty()) return r;
+  // Neither table went down (a failed write, or Cancel at the question): each says so in its part.
+  const TableSaveOutcome outcome = wentAhead ? TableSaveOutcome::WriteFailed : TableSaveOutcome::ChangedElsewhere;
+  if (!wentAhead) why = "another program saved the tables since they were read here";
   const size_t split = std::min(creReportEnd, caption.size());
   std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
   if (r.Cre == TableSaveOutcome::Written) r.Cre = NotSaved(creReport, 0, kCreTilesetTable, outcome, why);
