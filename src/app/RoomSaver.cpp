@@ -756,9 +756,10 @@ void SaveRun::PlanScrollTable() {
                           " Screens - Point Room Scrolls At A Table With Room For Them";
     plan_.ScrollLogLine =
         RoomAndState() + ": the scroll table at " + table + " has room for " + std::to_string(tableBytes) +
-        " of the room's " + std::to_string(screens) + " screens; the other " +
-        std::to_string(screens - tableBytes) +
-        " were not written. Point Room Scrolls (pointer panel) at a table with room for them.";
+        " of the room's " + std::to_string(screens) + " screens; " +
+        (screens - tableBytes == 1 ? std::string("the other one was")
+                                   : "the other " + std::to_string(screens - tableBytes) + " were") +
+        " not written. Point Room Scrolls (pointer panel) at a table with room for them.";
     plan_.Untold.push_back(plan_.ScrollLogLine);
   }
 }
@@ -1161,9 +1162,15 @@ SaveRoomResult SaveRoomSteps(app::Program& program, const SaveRoomForm& form, co
                          "Save Room refused: the room on screen could not be read again after the image was "
                          "changed as a whole (a patch); open the image again first");
   if (program.shell.ScrollPlmMode) {
-    if (hooks.SaveScrollPLMChanges) hooks.SaveScrollPLMChanges();
     SaveRoomResult r;
     r.Outcome = SaveRoomOutcome::ScrollPlmOnly;
+    // What the mode leaves out, for a command that goes on only after a whole save; a refused list
+    // has said so in its own box.
+    if (!hooks.SaveScrollPLMChanges || hooks.SaveScrollPLMChanges()) {
+      r.BoxCaption = " Save Room";
+      r.BoxText = "Only the scroll PLM's change list is saved while the scroll-PLM mode is on: the room's other "
+                  "changes are not saved. To save them, leave the mode (pick another zoom) and save the room";
+    }
     return r;
   }
   // Every position below counts from the header the image had when it was opened here: read through
@@ -1213,12 +1220,14 @@ SaveRoomResult SaveRoomCommand(app::Program& program, const SaveRoomForm& form, 
 
 void ShowSaveBox(shell::ShellState& s, const SaveRoomResult& r, SaveAsker asker) {
   // One box for the whole save, whatever step refused it or left work out.
-  if (asker != SaveAsker::Caller && !r.BoxText.empty())
-    s.alerts.ShowNotice(r.BoxCaption, SaveBoxText(r, asker, s.RomPath));
+  if (asker == SaveAsker::Caller) return;
+  if (const std::string text = SaveBoxText(r, asker, s.RomPath); !text.empty()) s.alerts.ShowNotice(r.BoxCaption, text);
 }
 
 std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::filesystem::path& image) {
   if (r.BoxText.empty()) return {};
+  // Save Room in the scroll-PLM mode saves the change list, as the mode is for: nothing to tell.
+  if (r.Outcome == SaveRoomOutcome::ScrollPlmOnly && asker == SaveAsker::SaveRoom) return {};
   std::string text = r.BoxText;
   if (!text.ends_with('.')) text += '.';
   // The question's command stops after a save that is not whole; only No takes it on, without the work.
@@ -1227,7 +1236,9 @@ std::string SaveBoxText(const SaveRoomResult& r, SaveAsker asker, const std::fil
     if (r.ImageUnwritable)
       text += text.find(image.string()) != std::string::npos ? " The image cannot be written."
                                                                : " The image " + image.string() + " cannot be written.";
-    text += r.Ok() ? " To go on without what was not saved, answer No." : " To go on without saving, answer No.";
+    text += r.Outcome == SaveRoomOutcome::ScrollPlmOnly ? " To go on without them, answer No."
+            : r.Ok()                                     ? " To go on without what was not saved, answer No."
+                                                         : " To go on without saving, answer No.";
   }
   return text;
 }

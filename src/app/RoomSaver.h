@@ -104,8 +104,9 @@ std::vector<MarkerUpdate> ResizePlmPopulation(std::vector<PLMPopulationEntry>& p
 
 // The calls Save Room makes into code built elsewhere. An empty one is skipped.
 struct SaveRoomHooks {
-  // The scroll editor's scroll-PLM mode saves only its changes.
-  std::function<void()> SaveScrollPLMChanges;
+  // The scroll editor's scroll-PLM mode saves only its changes; false when that save told its own
+  // refusal.
+  std::function<bool()> SaveScrollPLMChanges;
   std::function<void(int16_t sizeArg)> UpdateRoomSizeCaption;
   // The state list shows the items walked after the save (TestCodeList1), the saved state selected.
   std::function<void(const std::vector<std::string>& items, int selected)> RebuildStateList;

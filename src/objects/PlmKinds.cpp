@@ -51,12 +51,6 @@ std::string_view PLMKindTag(PLMKind kind) {
   return tags[static_cast<size_t>(kind)];
 }
 
-std::string_view PLMKindCaption(PLMKind kind) {
-  static constexpr std::array<std::string_view, 6> captions{"Standard PLM", "Upgrade PLM", "Expansion PLM",
-                                                            "Door PLM",     "Scroll PLM",  "Save Station PLM"};
-  return captions[static_cast<size_t>(kind)];
-}
-
 int PLMArgumentBytes(PLMKind kind) {
   switch (kind) {
     case PLMKind::Upgrade:

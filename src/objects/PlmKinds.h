@@ -15,8 +15,6 @@ enum class PLMKind : uint8_t { Standard = 0, Upgrade = 1, Expansion = 2, Door = 
 
 // "Stnd", "Upgd", "Exps", "Door", "Scrl", "Save".
 std::string_view PLMKindTag(PLMKind kind);
-// The kind's frame caption ("Standard PLM", ..., "Save Station PLM").
-std::string_view PLMKindCaption(PLMKind kind);
 // Bytes of the argument after the instruction word: 2 upgrade and expansion, 1 door, 0 otherwise.
 int PLMArgumentBytes(PLMKind kind);
 

@@ -33,16 +33,6 @@ void PixelBuffer::CleanUp() {
   height_ = 0;
 }
 
-bool PixelBuffer::CreatefromPicture(const QImage& picThis) {
-  if (picThis.isNull()) {
-    CleanUp();
-    return false;
-  }
-  if (!Create(picThis.width(), picThis.height())) return false;
-  LoadPictureBlt(picThis);
-  return true;
-}
-
 void PixelBuffer::LoadPictureBlt(const QImage& source, int lSrcLeft, int lSrcTop, int lSrcWidth, int lSrcHeight) {
   if (IsEmpty() || source.isNull()) return;
   const QImage src = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32

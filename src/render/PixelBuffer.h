@@ -32,9 +32,6 @@ class PixelBuffer {
   bool Create(int width, int height);
   // Releases the pixels; the surface is empty (0 x 0) afterwards.
   void CleanUp();
-  // Create at the picture's size, then the picture copied in (LoadPictureBlt). False (and an empty
-  // surface) for a null or too large picture.
-  bool CreatefromPicture(const QImage& picThis);
   // Copies the source rectangle of the picture into this surface at (0, 0); a negative width or height
   // means the surface's own. Clipped to both; the colours are kept as 0x00RRGGBB.
   void LoadPictureBlt(const QImage& source, int lSrcLeft = 0, int lSrcTop = 0, int lSrcWidth = -1,

@@ -244,10 +244,6 @@ void DrawFigure(PixelBuffer& surface, const SlopeFigure& figure, int32_t originX
   }
 }
 
-void DrawSlopeFigure(PixelBuffer& surface, int32_t x, int32_t y, int z, uint8_t bts) {
-  DrawFigure(surface, SlopeFigureOf(x, y, z, bts));
-}
-
 void DrawSlopeIcon(PixelBuffer& slopes1, int32_t x, int32_t y, uint8_t bts) {
   DrawFigure(slopes1, SlopeIconFigureOf(x, y, bts));
 }

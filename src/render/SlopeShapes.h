@@ -44,8 +44,6 @@ SlopeFigure SlopeIconFigureOf(int32_t x, int32_t y, uint8_t bts);
 // Draws a figure onto a surface whose pixel (0, 0) is the figure's point (originX, originY); clipped.
 void DrawFigure(PixelBuffer& surface, const SlopeFigure& figure, int32_t originX = 0, int32_t originY = 0);
 
-// The level view's figure of bts in the z x z square at (x, y) of the surface.
-void DrawSlopeFigure(PixelBuffer& surface, int32_t x, int32_t y, int z, uint8_t bts);
 // The picker's 16-pixel figure of bts in the 16 x 16 cell at (x, y) of the picker picture.
 void DrawSlopeIcon(PixelBuffer& slopes1, int32_t x, int32_t y, uint8_t bts);
 

@@ -1,6 +1,5 @@
 #include "render/TileDrawers.h"
 
-#include <fstream>
 
 #include "render/SnesColor.h"
 
@@ -61,30 +60,6 @@ Mode7Palette BuildMode7Palette(int64_t palettePc, std::span<const uint32_t> disp
 void PaintMode7Tile(PixelBuffer& dest, int x, int y, const TilePixels& px, const Mode7Palette& palette) {
   // The surface takes sheet colours, so the palette's colours go in as they are.
   for (int i = 0; i < 64; ++i) dest.SetPixel(x + (i & 7), y + i / 8, palette[px[i] & 0x7F]);
-}
-
-bool Draw8bppTile(int64_t offset, PixelBuffer& dest, int x, int y, const std::filesystem::path& file,
-                  int64_t palettePc, std::span<const uint32_t> displayPalette,
-                  const shell::ShellState& shell) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
-  std::array<uint8_t, 64> bytes{};
-  if (offset >= 0) {
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(offset);
-    if (in) in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-  }
-
-  Mode7Palette palette;
-  if (palettePc == 0) {
-    palette = BuildMode7Palette(0, displayPalette, nullptr);
-  } else {
-    auto rom = shell::RomFile::Open(shell.RomPath, shell.RomBase);
-    if (!rom) return false;
-    palette = BuildMode7Palette(palettePc, displayPalette, &*rom);
-  }
-  PaintMode7Tile(dest, x, y, DecodeMode7Tile(bytes), palette);
-  return true;
 }
 
 }  // namespace render

@@ -1,10 +1,9 @@
 #pragma once
 // Painting single 8x8 tiles into a surface: 4bpp and 2bpp tiles from the image in the colours of
-// a colour source, and Mode 7 tiles from a file in a 128-colour palette. The map, enemy, message,
+// a colour source, and Mode 7 tiles in a 128-colour palette. The map, enemy, message,
 // tile-table and Mode 7 editors use these; room drawing goes through the tile sheets instead.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 
 #include "render/PixelBuffer.h"
@@ -38,11 +37,5 @@ using Mode7Palette = std::array<uint32_t, 128>;
 Mode7Palette BuildMode7Palette(int64_t palettePc, std::span<const uint32_t> displayPalette,
                                shell::RomFile* rom);
 void PaintMode7Tile(PixelBuffer& dest, int x, int y, const TilePixels& px, const Mode7Palette& palette);
-
-// The Mode 7 tile at 0-based byte offset of the file (a short file reads as zeros). False, with
-// nothing painted, when the file is missing or the palette's image cannot be opened.
-bool Draw8bppTile(int64_t offset, PixelBuffer& dest, int x, int y, const std::filesystem::path& file,
-                  int64_t palettePc, std::span<const uint32_t> displayPalette,
-                  const shell::ShellState& shell);
 
 }  // namespace render

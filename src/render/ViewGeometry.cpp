@@ -105,15 +105,4 @@ std::optional<TableTileLayout> SetTableTileSize(LevelView& view, int index, int 
   return t;
 }
 
-PixelBuffer TableTilePicture(const PixelBuffer& colorSheet, int size) {
-  PixelBuffer picture;
-  const int scale = std::max(1, size / 16);
-  if (colorSheet.IsEmpty() || !picture.Create(colorSheet.Width() * scale, colorSheet.Height() * scale)) {
-    return picture;
-  }
-  StretchBlt(picture, 0, 0, picture.Width(), picture.Height(), colorSheet, 0, 0, colorSheet.Width(),
-             colorSheet.Height());
-  return picture;
-}
-
 }  // namespace render

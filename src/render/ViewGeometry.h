@@ -148,7 +148,5 @@ struct TableTileLayout {
 // TableTileSize.
 std::optional<TableTileLayout> SetTableTileSize(LevelView& view, int index, int areaIndex,
                                                 bool mode7FrameVisible);
-// MenuPicture1: the colour sheet stretched to size / 16 (1x or 2x).
-PixelBuffer TableTilePicture(const PixelBuffer& colorSheet, int size);
 
 }  // namespace render

@@ -27,7 +27,6 @@ struct LevelData {
   bool Write(std::span<uint8_t> out) const;
   std::vector<uint8_t> Bytes() const;  // empty when N is too large
 
-  size_t BlockCount() const { return Layer1.size(); }
   bool HasLayer2() const { return Layer2.size() > 1; }
 
   bool operator==(const LevelData&) const = default;

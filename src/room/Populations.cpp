@@ -59,14 +59,6 @@ std::string PopulationLabelText(int32_t pc) {
   return buf;
 }
 
-std::string DoorLabelText(int16_t romBase, int32_t pc) {
-  return std::to_string(int64_t{romBase} + pc);
-}
-
-std::string CountLabelText(int count) {
-  return shell::HexPad(static_cast<int16_t>(count), 2);
-}
-
 void SetPopulationLabels(RoomWorkingSet& ws, bool largeRom, uint8_t plmSetBank) {
   ws.EnemyLabel = LabelPc(ws.CurrentStateData.EnemyPopulationPtr, ws.EnemyPopulationBank, largeRom);
   ws.PLMLabel = LabelPc(ws.CurrentStateData.PlmSetPtr, plmSetBank, largeRom);

@@ -32,12 +32,9 @@ constexpr bool EndsPlmList(uint16_t plm) {
   return plm == 0x0000 || plm == 0xFFFF;
 }
 
-// The level editor's texts of the labels: a population PC in upper-case hex without leading zeros,
-// "000000" for 0; the door list at `pc` as its file position (romBase + pc) in decimal.
+// The level editor's text of a population label: its PC in upper-case hex without leading zeros,
+// "000000" for 0.
 std::string PopulationLabelText(int32_t pc);
-std::string DoorLabelText(int16_t romBase, int32_t pc);
-// The two hex digits of a count label EnemyPLMLabel(0) or (1).
-std::string CountLabelText(int count);
 
 // EnemyLabel and PLMLabel from CurrentStateData: the PCs of EnemyPopulationPtr in bank
 // EnemyPopulationBank and of PlmSetPtr in `plmSetBank`, 0 for a pointer of 0.

@@ -89,7 +89,7 @@ struct RoomWorkingSet {
 
   // Where the loaded lists lie, as the level editor's hidden labels hold them: EnemyLabel and PLMLabel
   // the PC of the populations (0, shown "000000", when the state's pointer is 0), DoorLabel the PC of
-  // the door list, shown as its file position (DoorLabelText) with the RomBase of the moment.
+  // the door list.
   int32_t EnemyLabel = 0;
   int32_t PLMLabel = 0;
   int32_t DoorLabel = 0;

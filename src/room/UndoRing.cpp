@@ -121,10 +121,4 @@ uint16_t UndoRing::Layer2Word(size_t s, size_t block) const {
   return GetWord(slot, kLayer2Offset + 2 * block);
 }
 
-uint8_t UndoRing::BtsByte(size_t s, size_t block) const {
-  const auto slot = Slot(s);
-  if (slot.empty() || block >= kMaxBlocks) return 0;
-  return slot[kBtsOffset + block];
-}
-
 }  // namespace room

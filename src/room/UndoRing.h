@@ -53,16 +53,10 @@ class UndoRing {
   void RestoreInto(std::vector<uint16_t>& layer1, std::vector<uint8_t>& bts,
                    std::vector<uint16_t>& layer2) const;
 
-  // The oldest step whose slot still holds it.
-  int32_t OldestStep() const { return oldest_; }
-
   // Slot s (0-31); empty until the ring is first used.
   std::span<const uint8_t> Slot(size_t s) const;
   uint16_t Layer1Word(size_t s, size_t block) const;
   uint16_t Layer2Word(size_t s, size_t block) const;
-  uint8_t BtsByte(size_t s, size_t block) const;
-  size_t SlotBlocks(size_t s) const { return s < kSlots ? blocks_[s] : 0; }
-  bool SlotHasLayer2(size_t s) const { return s < kSlots && hasLayer2_[s]; }
 
  private:
   static size_t SlotOf(int32_t step) { return static_cast<size_t>(step) % kSlots; }

@@ -78,14 +78,6 @@ std::optional<int32_t> AddressTextToPc(ShellState& s, std::string_view text) {
   return AddressTextToPc(text, IsLargeRom(s), &s);
 }
 
-std::optional<int32_t> SnesToPcText(std::string_view text) {
-  if (text.size() != 6) return std::nullopt;
-  auto v = ParseHex(text);
-  if (!v) return std::nullopt;
-  const int32_t bank = static_cast<int32_t>(*v >> 16), address = static_cast<int32_t>(*v & 0xFFFF);
-  return bank > 0x80 ? (bank - 0x80) * 0x8000 + address - 0x8000 : address - 0x8000;
-}
-
 std::optional<uint32_t> PcToSnesText(std::string_view text) {
   if (text.size() != 6) return std::nullopt;
   auto v = ParseHex(text);

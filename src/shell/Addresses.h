@@ -30,8 +30,7 @@ constexpr uint32_t PcToSnes(uint32_t pc) { return (0x800000u + (pc / 0x8000u) * 
 std::optional<int32_t> AddressTextToPc(ShellState& s, std::string_view text);
 std::optional<int32_t> AddressTextToPc(std::string_view text, bool largeRom, ShellState* scratch = nullptr);
 
-// The main window's converter boxes: BBHHLL (LoROM only) to PC, and PPPPPP to SNES.
-std::optional<int32_t> SnesToPcText(std::string_view text);
+// The main window's converter box PPPPPP to SNES (LoROM only).
 std::optional<uint32_t> PcToSnesText(std::string_view text);
 
 // Parses fixed-width hex text as typed in the boxes; nullopt for anything that is not hex digits.

@@ -48,28 +48,6 @@ std::string FilterHexText(std::string_view text, bool decimalOnly) {
   return out;
 }
 
-namespace {
-
-std::optional<int32_t> ToKind(int64_t v, int kind) {
-  if (kind == kShift16) return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v)));
-  if (kind == kShift32) return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<int32_t> ShiftLeft(int32_t value, int n, int kind) {
-  if (n < 0) return std::nullopt;
-  const uint64_t bits = n >= 64 ? 0 : static_cast<uint64_t>(static_cast<int64_t>(value)) << n;
-  return ToKind(static_cast<int64_t>(bits), kind);
-}
-
-std::optional<int32_t> ShiftRight(int32_t value, int n, int kind) {
-  if (n < 0) return std::nullopt;
-  const int64_t v = n >= 62 ? 0 : static_cast<int64_t>(value) / (int64_t{1} << n);
-  return ToKind(v, kind);
-}
-
 QString ShortenText(const QString& text, int max, int head, int tail) {
   if (text.size() <= max) return text;
   head = std::clamp<int>(head, 0, static_cast<int>(text.size()));

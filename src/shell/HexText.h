@@ -38,19 +38,6 @@ int KeyPressCode(int qtKey, const QString& text);
 // Pasted text run through the same filter, character by character.
 std::string FilterHexText(std::string_view text, bool decimalOnly);
 
-// The bits of a 16-bit value as 0..65535.
-constexpr int32_t UnsignedWord(int16_t v) {
-  return static_cast<uint16_t>(v);
-}
-
-// Shift kinds: 1 gives a 16-bit result (the low 16 bits), 2 a 32-bit result; any other kind no value.
-inline constexpr int kShift16 = 1;
-inline constexpr int kShift32 = 2;
-// value x 2^n (low bits kept); no value for another kind or a negative n.
-std::optional<int32_t> ShiftLeft(int32_t value, int n, int kind);
-// value / 2^n, truncated toward zero; no value for another kind or a negative n.
-std::optional<int32_t> ShiftRight(int32_t value, int n, int kind);
-
 // The text itself, or its first `head` characters, "... " and its last `tail` characters when it is
 // longer than `max` characters. The callers' triples (50,21,25), (34,13,17), (43,17,22) give exactly max.
 QString ShortenText(const QString& text, int max, int head, int tail);

@@ -178,12 +178,6 @@ uint16_t RomFile::ReadWord(int64_t pc) {
   return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
-uint32_t RomFile::ReadLong24(int64_t pc) {
-  uint8_t b[3];
-  Read(pc, b);
-  return static_cast<uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16));
-}
-
 bool RomFile::Write(int64_t pc, std::span<const uint8_t> data) { return WriteAt(romBase_ - 1 + pc, data); }
 
 bool RomFile::WriteByte(int64_t pc, uint8_t v) {

@@ -35,7 +35,6 @@ class RomFile {
   std::vector<uint8_t> Read(int64_t pc, size_t count);
   uint8_t ReadByte(int64_t pc);
   uint16_t ReadWord(int64_t pc);    // little-endian
-  uint32_t ReadLong24(int64_t pc);  // little-endian, three bytes
   // Refused (false, nothing written) when the file is read-only or the range is not inside the file;
   // inside a write batch, a refused write fails the batch as a failed one does.
   bool Write(int64_t pc, std::span<const uint8_t> data);

@@ -480,6 +480,13 @@ std::string MoveAway(const std::filesystem::path& folder) {
   return Writable(folder) ? "move it away" : "make " + folder.string() + " writable and move it away";
 }
 
+// A file offset as the rest of the program writes one: "$" and at least six hex digits.
+std::string Offset(int64_t at) {
+  char text[24];
+  std::snprintf(text, sizeof text, "$%06llX", static_cast<unsigned long long>(at));
+  return text;
+}
+
 // One open's (or save's) look at the journal of its image: each step moves on, or says why it stops.
 struct Undo {
   const std::filesystem::path& image;
@@ -721,8 +728,8 @@ struct Undo {
     std::string where;
     for (size_t i = 0; i < merged.size() && i < kNamed; ++i) {
       if (i > 0) where += i + 1 == std::min(merged.size(), kNamed) && merged.size() <= kNamed ? " and " : ", ";
-      where += std::to_string(merged[i].first);
-      if (merged[i].second > merged[i].first) where += "-" + std::to_string(merged[i].second);
+      where += Offset(merged[i].first);
+      if (merged[i].second > merged[i].first) where += "-" + Offset(merged[i].second);
     }
     if (merged.size() > kNamed) where += " and " + std::to_string(merged.size() - kNamed) + " places more";
     return "It may hold part of that save: where that save wrote, its bytes at file offset" +

@@ -66,14 +66,6 @@ std::optional<TileDefault> TileDefaultOf(const TileDefaultsBytes& bytes, int but
   return TileDefault{bytes[half + t], bytes[half + kTileDefaultsBlocks + t]};
 }
 
-std::optional<TileDefault> ReadTileDefault(const std::filesystem::path& file, int button, int block) {
-  if (button != 1 && button != 2) return std::nullopt;
-  if (block < 0 || block >= kTileDefaultsBlocks) return std::nullopt;
-  const std::optional<TileDefaultsBytes> bytes = LoadTileDefaults(file);
-  if (!bytes) return std::nullopt;
-  return TileDefaultOf(*bytes, button, block);
-}
-
 std::optional<TileDefaultPair> ReadTileDefaultPair(const std::filesystem::path& file, int block) {
   if (block < 0 || block >= kTileDefaultsBlocks) return std::nullopt;
   const std::optional<TileDefaultsBytes> bytes = LoadTileDefaults(file);

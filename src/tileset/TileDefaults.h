@@ -39,9 +39,6 @@ std::optional<TileDefaultsBytes> LoadTileDefaults(const std::filesystem::path& f
 // another button or a block outside 0-1023.
 std::optional<TileDefault> TileDefaultOf(const TileDefaultsBytes& bytes, int button, int block);
 
-// The defaults of block `block` (0-1023) for mouse button 1 (left) or 2 (right), the file completed. Nothing for another button, a block outside 0-1023 or a file that cannot be read.
-std::optional<TileDefault> ReadTileDefault(const std::filesystem::path& file, int button, int block);
-
 // Both halves of one block (index 0 left button, 1 right button), the file completed.
 using TileDefaultPair = std::array<TileDefault, 2>;
 std::optional<TileDefaultPair> ReadTileDefaultPair(const std::filesystem::path& file, int block);

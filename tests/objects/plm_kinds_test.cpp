@@ -226,7 +226,7 @@ TEST(PlmKinds, FramesKeepTheBoxesOfKindsNotFound) {
   objects::ShowPLMKind(frames, *file, 0xEE20);
   EXPECT_EQ(frames.PLMKindTag, "Stnd");
   EXPECT_EQ(frames.PLMUpgFlag, "1000");
-  EXPECT_EQ(objects::PLMKindCaption(frames.VisibleFrame()), "Standard PLM");
+  EXPECT_EQ(frames.VisibleFrame(), PLMKind::Standard);
 }
 
 TEST(PlmKinds, ArgumentBoxText) {

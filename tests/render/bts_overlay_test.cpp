@@ -178,7 +178,7 @@ TEST(BtsOverlay, SlopeShowsItsFigureOnly) {
     // Exactly the figure's pixels on top of the block.
     PixelBuffer want(3 * z, 3 * z);
     want.Fill(kBlockColour);
-    render::DrawSlopeFigure(want, z, z, z, 0x25);
+    render::DrawFigure(want, render::SlopeFigureOf(z, z, z, 0x25));
     for (int y = 0; y < 3 * z; ++y) {
       for (int x = 0; x < 3 * z; ++x) ASSERT_EQ(pic.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
     }

@@ -123,18 +123,14 @@ TEST(PixelBuffer, HeaderFieldsAndSize) {
   EXPECT_EQ(PixelBuffer().DIBSize(), 44);
 }
 
-TEST(PixelBuffer, CreatedFromAPictureAndCopiedFromOne) {
+TEST(PixelBuffer, CopiedFromAPicture) {
   QImage picture(3, 2, QImage::Format_ARGB32);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) picture.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>((y << 12) | x));
-  PixelBuffer b;
-  ASSERT_TRUE(b.CreatefromPicture(picture));
-  EXPECT_EQ(b.Width(), 3);
-  EXPECT_EQ(b.Height(), 2);
+  PixelBuffer b(3, 2);
+  b.LoadPictureBlt(picture);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(b.Pixel(x, y), static_cast<uint32_t>((y << 12) | x));  // no alpha kept
-  EXPECT_FALSE(b.CreatefromPicture(QImage()));
-  EXPECT_TRUE(b.IsEmpty());
 
   // A source corner and a width; a negative height is the surface's own; the rest stays.
   PixelBuffer c(4, 4);

@@ -138,15 +138,4 @@ TEST(Geometry, TableTileLayout) {
   EXPECT_EQ(view.TableTileSize, 16);
 }
 
-TEST(Geometry, TableTilePictureDoublesTheSheet) {
-  render::PixelBuffer sheet(512, 512);
-  sheet.SetPixel(3, 5, 0xABCDEF);
-  const render::PixelBuffer big = render::TableTilePicture(sheet, 32);
-  ASSERT_EQ(big.Width(), 1024);
-  EXPECT_EQ(big.Pixel(6, 10), 0xABCDEFu);
-  EXPECT_EQ(big.Pixel(7, 11), 0xABCDEFu);
-  EXPECT_EQ(big.Pixel(8, 10), 0u);
-  EXPECT_EQ(render::TableTilePicture(sheet, 16).Pixel(3, 5), 0xABCDEFu);
-}
-
 }  // namespace

@@ -225,7 +225,7 @@ struct Drawn {
     if (icon) {
       render::DrawSlopeIcon(surface, m, m, static_cast<uint8_t>(bts));
     } else {
-      render::DrawSlopeFigure(surface, m, m, zoom, static_cast<uint8_t>(bts));
+      render::DrawFigure(surface, render::SlopeFigureOf(m, m, zoom, static_cast<uint8_t>(bts)));
     }
   }
   uint32_t At(int i, int j) const { return surface.Pixel(m + i, m + j); }

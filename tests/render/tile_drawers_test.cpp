@@ -130,7 +130,7 @@ TEST_F(TileDrawers, ClippedAtTheEdgesAndReadingPastTheImage) {
   EXPECT_EQ(b.Pixel(0, 0), 0x777777u);
 }
 
-TEST_F(TileDrawers, Mode7FromFileInDisplayOrRomPalette) {
+TEST_F(TileDrawers, Mode7InDisplayOrRomPalette) {
   // Palette at PC $100 of the image: colour i = SNES i (red i & 31, green i >> 5).
   std::vector<uint8_t> pal(256);
   for (int i = 0; i < 128; ++i) {
@@ -138,29 +138,23 @@ TEST_F(TileDrawers, Mode7FromFileInDisplayOrRomPalette) {
     pal[2 * i + 1] = static_cast<uint8_t>(i >> 8);
   }
   WriteRom(512, 0x100, pal);
-  const std::filesystem::path gfx = dir.path().toStdString() + "/mode7.gfx";
-  {
-    std::vector<uint8_t> bytes(64 + 40, 0);  // tile 1 is cut short after 40 bytes
-    bytes[64 + 0] = 0x85;
-    bytes[64 + 9] = 0x7F;
-    std::ofstream(gfx, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
+  std::array<uint8_t, 64> tile{};
+  tile[0] = 0x85;
+  tile[9] = 0x7F;
   std::vector<uint32_t> display(40);  // shorter than 128: the rest is black
   for (int i = 0; i < 40; ++i) display[i] = 0x010101u * (i + 1);
 
   PixelBuffer b(8, 8);
-  ASSERT_TRUE(Draw8bppTile(64, b, 0, 0, gfx, 0, display, shell));
+  PaintMode7Tile(b, 0, 0, DecodeMode7Tile(tile), BuildMode7Palette(0, display, nullptr));
   EXPECT_EQ(b.Pixel(0, 0), display[5]);  // $85 is colour 5
   EXPECT_EQ(b.Pixel(1, 1), 0u);          // colour 127 lies past the short palette
-  EXPECT_EQ(b.Pixel(7, 7), display[0]);  // past the file's end: byte 0
+  EXPECT_EQ(b.Pixel(7, 7), display[0]);
 
-  ASSERT_TRUE(Draw8bppTile(64, b, 0, 0, gfx, 0x100, display, shell));
+  auto rom = shell::RomFile::Open(shell.RomPath, shell.RomBase);
+  ASSERT_TRUE(rom);
+  PaintMode7Tile(b, 0, 0, DecodeMode7Tile(tile), BuildMode7Palette(0x100, display, &*rom));
   EXPECT_EQ(b.Pixel(0, 0), SheetRgb(5 * 8, 0, 0));
   EXPECT_EQ(b.Pixel(1, 1), SheetRgb(31 * 8, 3 * 8, 0));  // $7F: red 31, green 3
-
-  b.Fill(0x123456);
-  EXPECT_FALSE(Draw8bppTile(0, b, 0, 0, dir.path().toStdString() + "/none.gfx", 0, display, shell));
-  EXPECT_EQ(b.Pixel(0, 0), 0x123456u);
 }
 
 }  // namespace

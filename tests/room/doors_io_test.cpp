@@ -76,8 +76,6 @@ TEST(Doors, ReadAndWrittenBackByteExact) {
     ASSERT_TRUE(room::LoadRoomHeaderAndDoors(s, ws, headerPc));
     EXPECT_EQ(ws.CurrentRoomHeader.DoorListPtr, 0xA000);
     EXPECT_EQ(ws.DoorLabel, 0x7A000);
-    EXPECT_EQ(room::DoorLabelText(static_cast<int16_t>(rom.RomBase()), ws.DoorLabel),
-              std::to_string(rom.RomBase() + 0x7A000));
     ASSERT_EQ(ws.RoomDoors.size(), 3u);
     EXPECT_EQ(ws.RoomDoorCount, 3);
     EXPECT_EQ(ws.RoomDoors[0], Door(1));

@@ -114,7 +114,6 @@ TEST(EnemyPopulation, ThirtyTwoWithoutEndMark) {
   EXPECT_EQ(img.ws.EnemyPLMScroll1[0], 32);
   EXPECT_EQ(img.ws.EnemiesToClearPos, kEnemiesPc + 514);
   EXPECT_EQ(img.ws.EnemiesToClear, 7);
-  EXPECT_EQ(room::CountLabelText(img.ws.EnemyPLMScroll1[0]), "20");
 }
 
 TEST(EnemyPopulation, StopsAtTheEndOfItsBank) {
@@ -322,8 +321,6 @@ TEST(Populations, LabelsFromTheStateData) {
   room::SetPopulationLabels(ws, false, 0x8F);
   EXPECT_EQ(ws.EnemyLabel, 0);
   EXPECT_EQ(room::PopulationLabelText(ws.PLMLabel), "000000");
-  EXPECT_EQ(room::DoorLabelText(513, 0x7A000), "500225");
-  EXPECT_EQ(room::DoorLabelText(1, 0x7A000), "499713");
 
   // From the program: the PLM bank read when the image was opened.
   app::Program program;

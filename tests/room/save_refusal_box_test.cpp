@@ -58,7 +58,7 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
        true,
        "Scroll Table Has Room For 2 Of 3 Screens",
        " Not All Saved",
-       "has room for 2 of the room's 3 screens; the other 1 were not written. Point Room Scrolls"},
+       "has room for 2 of the room's 3 screens; the other one was not written. Point Room Scrolls"},
       {"condition of another entry length",
        {},
        [](SavedRoomFixture&, room::SaveRoomForm& form) { form.RoomStatesCombo = 0xE640; },

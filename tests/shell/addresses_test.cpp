@@ -42,9 +42,7 @@ TEST(AddressTextToPc, TypedAddressRules) {
     EXPECT_FALSE(shell::AddressTextToPc(bad, false)) << bad;
 }
 
-TEST(ConverterText, SnesAndPc) {
-  EXPECT_EQ(shell::SnesToPcText("B98000"), 0x1C8000);
-  EXPECT_EQ(shell::SnesToPcText("818000"), 0x008000);
+TEST(ConverterText, PcToSnes) {
   EXPECT_EQ(shell::PcToSnesText("007FFF"), 0x80FFFFu);
   EXPECT_EQ(shell::PcToSnesText("008000"), 0x818000u);
   EXPECT_EQ(shell::PcToSnesText("3FFFFF"), 0xFFFFFFu);

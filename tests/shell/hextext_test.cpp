@@ -43,23 +43,6 @@ TEST(HexKeyFilter, PlainAndDecimalBoxes) {
   EXPECT_EQ(shell::FilterHexText("12ab", true), "12");
 }
 
-TEST(IntegerHelpers, UnsignedWordAndShifts) {
-  EXPECT_EQ(shell::UnsignedWord(-1), 65535);
-  EXPECT_EQ(shell::UnsignedWord(int16_t(-32768)), 32768);
-  EXPECT_EQ(shell::UnsignedWord(0x1234), 0x1234);
-
-  EXPECT_EQ(shell::ShiftLeft(3, 4, shell::kShift32), 48);
-  EXPECT_EQ(shell::ShiftLeft(0x1234, 8, shell::kShift16), int16_t(0x3400));  // low 16 bits kept
-  EXPECT_EQ(shell::ShiftLeft(0x4000, 1, shell::kShift16), int16_t(-32768));
-  EXPECT_EQ(shell::ShiftLeft(1, 40, shell::kShift32), 0);
-  EXPECT_EQ(shell::ShiftRight(-7, 1, shell::kShift32), -3);  // toward zero, not -4
-  EXPECT_EQ(shell::ShiftRight(0x12345, 4, shell::kShift16), 0x1234);
-  EXPECT_EQ(shell::ShiftRight(-1, 40, shell::kShift32), 0);
-  EXPECT_FALSE(shell::ShiftLeft(1, 1, 3));
-  EXPECT_FALSE(shell::ShiftRight(1, 1, 0));
-  EXPECT_FALSE(shell::ShiftRight(1, -1, shell::kShift32));
-}
-
 TEST(ShortenText, CallerTriplesGiveExactlyMax) {
   const QString sixty = QStringLiteral("/home/user/roms/hacks/a-rather-long-folder-name/game_v02.sfc");
   ASSERT_EQ(sixty.size(), 60);

@@ -211,7 +211,7 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
                                   ? "None of that save is in it: where that save wrote, it holds the bytes from "
                                     "before that save."
                                   : "It may hold part of that save: where that save wrote, its bytes at file offsets "
-                                    "256-285 are not those from before that save.") +
+                                    "$000100-$00011D are not those from before that save.") +
                              " The journal is not applied to it, and " +
                              opened.string() +
                              " is kept as it is. The save's journal is set aside, never to be applied, as " +

@@ -13,6 +13,13 @@
 namespace tileset {
 namespace {
 
+// Block `block`'s defaults for `button` as the tile table's brush reads them: the file loaded once.
+std::optional<TileDefault> DefaultOf(const std::filesystem::path& file, int button, int block) {
+  const std::optional<TileDefaultsBytes> bytes = LoadTileDefaults(file);
+  if (!bytes) return std::nullopt;
+  return TileDefaultOf(*bytes, button, block);
+}
+
 class TempDir {
  public:
   TempDir() {
@@ -39,7 +46,7 @@ TEST(TileDefaults, FileName) {
 TEST(TileDefaults, AMissingFileReadsAsAirEverywhereAndIsNotMade) {
   TempDir dir;
   const auto file = dir / "0A.val";
-  const auto d = ReadTileDefault(file, 2, 1023);
+  const auto d = DefaultOf(file, 2, 1023);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->blockType, 0);
   EXPECT_EQ(d->bts, 0);
@@ -87,7 +94,7 @@ TEST(TileDefaults, SavingABlockRoundTripsAndWritesOnlyItsFourBytes) {
   expected[3105] = 0xFF;
   EXPECT_EQ(fixtures::ReadFileBytes(file), expected);
   EXPECT_EQ(ReadTileDefaultPair(file, 33), pair);
-  EXPECT_EQ(ReadTileDefault(file, 2, 33), (TileDefault{0x1F, 0xFF}));
+  EXPECT_EQ(DefaultOf(file, 2, 33), (TileDefault{0x1F, 0xFF}));
 
   // Saving completes a short file: its left half is repeated before the block's bytes go in.
   const auto shortFile = dir / "0B.val";
@@ -132,24 +139,23 @@ TEST(TileDefaults, ReadsTheButtonsHalf) {
   bytes[2048 + 33] = 8;     // right type
   bytes[3072 + 33] = 0x07;
   fixtures::WriteFileBytes(file, bytes);
-  auto left = ReadTileDefault(file, 1, 33);
-  auto right = ReadTileDefault(file, 2, 33);
+  auto left = DefaultOf(file, 1, 33);
+  auto right = DefaultOf(file, 2, 33);
   ASSERT_TRUE(left && right);
   EXPECT_EQ(left->blockType, 9);
   EXPECT_EQ(left->bts, 0x41);
   EXPECT_EQ(right->blockType, 8);
   EXPECT_EQ(right->bts, 0x07);
   EXPECT_EQ(fixtures::ReadFileBytes(file), bytes);             // a whole file is left as it was
-  EXPECT_FALSE(ReadTileDefault(file, 4, 33));  // the middle button picks nothing
-  EXPECT_FALSE(ReadTileDefault(file, 1, 1024));
-  EXPECT_FALSE(ReadTileDefault(file, 1, -1));
+  EXPECT_FALSE(DefaultOf(file, 4, 33));  // the middle button picks nothing
+  EXPECT_FALSE(DefaultOf(file, 1, 1024));
+  EXPECT_FALSE(DefaultOf(file, 1, -1));
 }
 
 TEST(TileDefaults, AFolderInPlaceOfTheFileIsRefused) {
   TempDir dir;
   std::filesystem::create_directories(dir / "03.val");
   EXPECT_FALSE(LoadTileDefaults(dir / "03.val"));
-  EXPECT_FALSE(ReadTileDefault(dir / "03.val", 1, 0));
   EXPECT_FALSE(SaveTileDefaultPair(dir / "03.val", 0, TileDefaultPair{}));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "03.val"));
 }

@@ -10,6 +10,7 @@
 #include "app/windows/MainWindow.h"
 #include "app/windows/PointerPanelWindows.h"
 #include "app/windows/RoomList.h"
+#include "app/windows/SettingsApply.h"
 #include "app/windows/ToolWindowManager.h"
 #include "objects/windows/FX1Editor1.h"
 #include "room/PointerPanel.h"
@@ -150,7 +151,16 @@ OpenOutcome RomOpenController::mnuOpen_Click() {
   const int nul = name.indexOf(QChar(0));
   if (nul >= 0) name.truncate(nul);
   if (name.isEmpty()) return OpenOutcome::NothingChosen;
-  return OpenRom(window_.program(), name.toStdString(), hooks_);
+  const OpenOutcome outcome = OpenRom(window_.program(), name.toStdString(), hooks_);
+  // The first image of a start that reopened none (the last image gone): its tool windows come up as a
+  // start on it brings them, the level editor with its room among them.
+  if (outcome == OpenOutcome::Opened && !window_.program().shell.ReopenedLastRom && !windowsRestored_) {
+    windowsRestored_ = true;
+    shell::RestoreToolWindows(window_, window_.program().shell.Settings);
+    for (int16_t i = 0; i <= shell::kPaletteEditor; ++i)
+      if (window_.mnuWindows[static_cast<size_t>(i)]->isChecked()) window_.seams().OpenWindows(i, -1);
+  }
+  return outcome;
 }
 
 bool RomOpenController::mnuOpenLast_Click() {

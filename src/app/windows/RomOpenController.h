@@ -49,6 +49,7 @@ class RomOpenController {
   std::unique_ptr<shell::TopLevelFormsSeam> forms_;
   std::unique_ptr<shell::DialogServices> services_;
   RomOpenHooks hooks_;
+  bool windowsRestored_ = false;  // the tool windows of the settings, by an Open ROM after an empty start
 };
 
 }  // namespace room

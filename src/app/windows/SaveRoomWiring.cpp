@@ -97,7 +97,7 @@ SaveRoomResult SaveRoomFromWindow(shell::MainWindow& w, const std::function<void
                                   SaveAsker asker) {
   app::Program& program = w.program();
   SaveRoomHooks hooks;
-  hooks.SaveScrollPLMChanges = [&w] { app::SaveScrollPlmChangesFromWindow(w); };
+  hooks.SaveScrollPLMChanges = [&w] { return app::SaveScrollPlmChangesFromWindow(w); };
   hooks.UpdateRoomSizeCaption = [&w](int16_t sizeArg) { w.seams().UpdateRoomSizeCaption(sizeArg); };
   hooks.PlaceRoomOnMap = [&w] { w.MapEditor1().PlaceRoomOnMap(); };
   hooks.RebuildStateList = [&w, &program](const std::vector<std::string>& items, int selected) {

@@ -76,8 +76,8 @@ void WireScrollEditor(shell::MainWindow& w) {
   };
 }
 
-void SaveScrollPlmChangesFromWindow(shell::MainWindow& w) {
-  SaveScrollPLMChanges(w.program());
+bool SaveScrollPlmChangesFromWindow(shell::MainWindow& w) {
+  return SaveScrollPLMChanges(w.program()) == ScrollPlmSaveOutcome::Saved;
 }
 
 }  // namespace app

@@ -8,7 +8,7 @@ class MainWindow;
 namespace app {
 
 void WireScrollEditor(shell::MainWindow& window);
-// Save Room while the scroll-PLM mode is on: only the change list is written.
-void SaveScrollPlmChangesFromWindow(shell::MainWindow& window);
+// Save Room while the scroll-PLM mode is on: only the change list is written. False when it was not.
+bool SaveScrollPlmChangesFromWindow(shell::MainWindow& window);
 
 }  // namespace app

@@ -112,6 +112,10 @@ void ApplySettings(MainWindow& w, const SettingsData& d) {
     return;
   }
 
+  RestoreToolWindows(w, d);
+}
+
+void RestoreToolWindows(MainWindow& w, const SettingsData& d) {
   // 15. Windows-menu ticks; the task log is never reopened. Main opens the ticked windows.
   for (int i = 0; i <= kPaletteEditor; ++i) w.mnuWindows[i]->setChecked(d.WindowOpen[i]);
 

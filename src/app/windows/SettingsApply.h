@@ -24,6 +24,10 @@ void LoadSettings(MainWindow& window);
 // the last image was reopened: the last room, the Windows-menu ticks and the tool windows' places.
 void ApplySettings(MainWindow& window, const SettingsData& data);
 
+// The last steps of a start that reopened its image: the Windows-menu ticks and the tool windows'
+// places (the windows created hidden); the ticked ones are then opened by the caller.
+void RestoreToolWindows(MainWindow& window, const SettingsData& data);
+
 // The values of the menus and windows as they stand, over the values last read for what no window
 // holds yet. A tool window never created keeps the place last read.
 SettingsData CollectSettings(MainWindow& window);

@@ -298,12 +298,6 @@ void FX1Editor1::ReloadFX1Data() {
   ReloadFX1Data(ptr, door);
 }
 
-void FX1Editor1::ShowFX1() {
-  ShowDoorRows();
-  RefreshFX1();
-  UpdateDoorButtons();
-}
-
 void FX1Editor1::ShowDoorRows() {
   const auto& fx = program_.objects.fx;
   FillCombo(FXDoorCombo, fx.DoorRows);

@@ -35,8 +35,6 @@ class FX1Editor1 : public shell::ToolWindow {
   void ReloadFX1Data();
   // Shows CurrentFX1 and places the level editor's liquid bars.
   void RefreshFX1();
-  // Shows the FX list and the entry the program holds (a room given back after a pass), reading nothing.
-  void ShowFX1();
 
   // What the level editor tells the FX editor about its canvas, for the liquid bars.
   struct LevelView {

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -20,6 +23,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 // What a window manager may add around the dialog.
 constexpr int kWindowFrame = 16;
+// The characters of a notice's line when its text takes more than one line of the design.
+constexpr int kReadingChars = 64;
 
 int Px(int twips) {
   return twips / kTwipsPerPixel;
@@ -103,13 +108,22 @@ MsgboxForm::MsgboxForm(const AlertSpec& spec, bool alwaysOnTop, QWidget* parent)
   Place(cmdYesNoCancelFrame_, l.cmdYesNoCancelFrame);
   int dialogWidth = Px(l.dialogWidth);
   if (spec.fitPaths) {
-    // Wide enough for its longest path on one line, as far as the screen allows; the buttons stay
-    // centred. Numbered alerts keep their sizes.
+    // Wide enough for its longest path on one line, as far as the screen allows, and for its title; a
+    // text longer than a line of the design gets lines of a reading width, as every notice with a path
+    // has. The buttons stay centred. Numbered alerts keep their sizes.
     const int labelWidth = DescLabel_[0]->width();
+    const int besideLabel = dialogWidth - labelWidth;
     int most = labelWidth + 4000;
     if (QScreen* screen = QGuiApplication::primaryScreen())
-      most = screen->availableGeometry().width() - kWindowFrame - (dialogWidth - labelWidth);
-    const int wanted = WidestPath({DescLabel_[0]->text(), DescLabel_[1]->text()}, DescLabel_[0]->fontMetrics()) + 2;
+      most = screen->availableGeometry().width() - kWindowFrame - besideLabel;
+    const QFontMetrics& metrics = DescLabel_[0]->fontMetrics();
+    int longestLine = 0;
+    for (const QLabel* label : {DescLabel_[0], DescLabel_[1]})
+      for (const QString& line : label->text().split(u'\n'))
+        longestLine = std::max(longestLine, metrics.horizontalAdvance(line));
+    const int wanted = std::max({WidestPath({DescLabel_[0]->text(), DescLabel_[1]->text()}, metrics) + 2,
+                                 std::min(longestLine + 2, kReadingChars * metrics.averageCharWidth()),
+                                 TitleNeed(*this) - besideLabel});
     const int grow = std::max(0, std::min(wanted, most) - labelWidth);
     for (QLabel* label : {DescLabel_[0], DescLabel_[1]}) label->resize(label->width() + grow, label->height());
     for (QWidget* w : {static_cast<QWidget*>(cmdOKOnly_), cmdOKCancelFrame_, cmdYesNoCancelFrame_})
@@ -184,6 +198,20 @@ void MsgboxForm::Finish(int answer) {
   answer_ = answer;
   dontShowAgain_ = IgnoreCheck_->isVisibleTo(this) && IgnoreCheck_->isChecked();
   done(QDialog::Accepted);
+}
+
+void MsgboxForm::keyPressEvent(QKeyEvent* event) {
+  if (!event->matches(QKeySequence::Copy)) return QDialog::keyPressEvent(event);
+  const QString line = QStringLiteral("---------------------------\n");
+  QString text = line + windowTitle() + "\n" + line;
+  for (QLabel* label : {DescLabel_[0], DescLabel_[2], DescLabel_[1]})
+    if (label->isVisibleTo(this) && !label->text().isEmpty()) text += WithoutBreakMarks(label->text()) + "\n";
+  text += line;
+  QStringList buttons;
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->isVisibleTo(this)) buttons << b->text();
+  text += buttons.join(QStringLiteral("   ")) + "\n" + line;
+  QGuiApplication::clipboard()->setText(text);
 }
 
 // The close box and Escape answer Cancel and remember nothing.

@@ -28,6 +28,9 @@ class MsgboxForm : public QDialog {
 
  protected:
   void reject() override;
+  // Ctrl+C copies the caption, the texts (without the marks that keep a path on one line) and the
+  // buttons, as a system message box does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void cmdOKOnly_Click();

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -103,6 +105,12 @@ QString BreakableWords(const QString& text, const QFontMetrics& metrics, int wid
   }
   flush();
   return out;
+}
+
+QString WithoutBreakMarks(QString text) {
+  text.remove(QChar(0x200B));
+  text.remove(QChar(0x2060));
+  return text;
 }
 
 // The widest word of the texts that holds a "/", in pixels: a path.
@@ -288,9 +296,7 @@ void FitMessageBoxPaths(QMessageBox& box, const QScreen& screen) {
   for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
     auto* label = box.findChild<QLabel*>(QLatin1String(name));
     if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
-    QString plain = label->text();
-    plain.remove(QChar(0x200B));
-    plain.remove(QChar(0x2060));
+    const QString plain = WithoutBreakMarks(label->text());
     const int widest = WidestPath({plain}, label->fontMetrics());
     if (widest == 0) continue;
     const int width = std::max(1, std::min(widest + 2, most));
@@ -400,6 +406,21 @@ void ShrinkToScroll(QWidget& window, const QSize& most) {
 
 void FitEveryWindowOnShow(QObject& owner) {
   qApp->installEventFilter(new FitOnShow(&owner));
+  // A label's text copied (Ctrl+C, its menu, a selection) carries the marks it holds: the copy loses
+  // them, so that a path pasted into a terminal or a file dialog is the path. Only a copy of a label
+  // of the program's is changed.
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    QObject::connect(clipboard, &QClipboard::changed, &owner, [clipboard](QClipboard::Mode mode) {
+      const QString text = clipboard->text(mode);
+      if (!text.contains(QChar(0x200B)) && !text.contains(QChar(0x2060))) return;
+      const QList<QWidget*> widgets = QApplication::allWidgets();
+      const bool ours = std::any_of(widgets.begin(), widgets.end(), [&text](const QWidget* w) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return label && label->text().contains(text);
+      });
+      if (ours) clipboard->setText(WithoutBreakMarks(text), mode);
+    });
+  }
 }
 
 }  // namespace shell

@@ -18,6 +18,9 @@ namespace shell {
 // still too wide, after any character. The marks are drawn as nothing.
 QString BreakableWords(const QString& text, const QFontMetrics& metrics, int width, bool pathsOnly);
 
+// `text` without the marks BreakableWords puts in: what a copy of a box's text gives.
+QString WithoutBreakMarks(QString text);
+
 // The widest word of `texts` that holds a "/" (a path), in pixels; 0 without one.
 int WidestPath(const QStringList& texts, const QFontMetrics& metrics);
 

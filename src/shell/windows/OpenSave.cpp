@@ -159,14 +159,6 @@ QString OpenSave::Filter() const {
 void OpenSave::SetFilter(const QString& text) {
   filter_ = FilterToStored(text);
 }
-QStringList OpenSave::QtNameFilters() const {
-  return FilterToQt(Filter());
-}
-bool OpenSave::ProgramOnly() const {
-  bool programs = false;
-  FilterToQt(Filter(), &programs);
-  return programs;
-}
 
 namespace {
 // False for an answer holding U+FFFD where neither the file nor, for a save, its folder is there under

@@ -129,11 +129,6 @@ class OpenSave {
   // the user was told why and every property kept its value.
   bool Refused() const { return refused_; }
 
-  // The Qt name filters for the current Filter, both letter cases listed. A filter naming only
-  // Windows programs (*.exe) offers all files, since programs here carry no extension.
-  QStringList QtNameFilters() const;
-  bool ProgramOnly() const;
-
  private:
   bool ShowFileDialog(DialogKind kind);
   std::optional<DialogReply> RunAround(const DialogRequest& request);

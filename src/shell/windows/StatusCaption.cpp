@@ -58,6 +58,11 @@ void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title
   if (!TitleFits(window, title)) Box(&window, name, RefusalSentences(name, title));
 }
 
+void ShowRefusalTitleAndBox(QWidget& window, const QString& name, const QString& title) {
+  window.setWindowTitle(title);
+  Box(&window, name, RefusalSentences(name, title));
+}
+
 void ShowRefusalBox(QWidget* parent, const QString& title, const std::string& text, TaskLog& log) {
   log.LogLine(text);
   Box(parent, title, QString::fromStdString(text));

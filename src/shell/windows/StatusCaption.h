@@ -27,6 +27,9 @@ QString ShowRefusalCaption(QWidget& window, const QString& name, const QString& 
 // The box shows the title's parts (they stand apart by gaps of three spaces or more) without the name,
 // each its own sentence on its own line: two refusals in one title are two sentences.
 void ShowRefusalTitle(QWidget& window, const QString& name, const QString& title);
+// The same with the box whatever the bar holds: a save refused for a reason the user must act on (the
+// image cannot be written) is told in one box, as every other save of the image tells it.
+void ShowRefusalTitleAndBox(QWidget& window, const QString& name, const QString& title);
 
 // A refusal the window has no title for: whole into the task log and into a warning message box titled
 // `title` (object name "RefusalBox").

@@ -626,7 +626,7 @@ void PaletteEditor::SetStatus(const std::string& text) {
 }
 
 void PaletteEditor::Refuse(const std::string& text) {
-  shell::ShowRefusalTitle(*this, QString::fromUtf8(kTitle).trimmed(),
+  shell::ShowRefusalTitleAndBox(*this, QString::fromUtf8(kTitle).trimmed(),
                           QString::fromUtf8(kTitle) + kStatusGap + QString::fromStdString(text));
 }
 

@@ -181,8 +181,8 @@ class TilesetEditor : public shell::ToolWindow {
   std::filesystem::path PickFile(const QString& title, const QString& filter);
   void SetStatus(const std::string& caption);
   // A save the image did not take: the caption (which the heartbeat logs whole), and a box too when
-  // the title bar cannot hold it.
-  void ShowRefusal(const std::string& caption);
+  // the title bar cannot hold it (always, with `alwaysBox`).
+  void ShowRefusal(const std::string& caption, bool alwaysBox = false);
   // The plain title names the tables whose edits a save left out of the image.
   void MarkUnsavedTables(bool cre, bool sce);
   // The colour the scroll bars show.

@@ -160,9 +160,10 @@ void TilesetEditor::SetStatus(const std::string& caption) {
   program_.toolWindows.TilesetCaptionAge = 0;
 }
 
-void TilesetEditor::ShowRefusal(const std::string& caption) {
+void TilesetEditor::ShowRefusal(const std::string& caption, bool alwaysBox) {
   SetStatus(caption);
-  shell::ShowRefusalTitle(*this, QStringLiteral("Tileset Editor"), QString::fromStdString(caption));
+  (alwaysBox ? shell::ShowRefusalTitleAndBox : shell::ShowRefusalTitle)(*this, QStringLiteral("Tileset Editor"),
+                                                                          QString::fromStdString(caption));
 }
 
 std::filesystem::path TilesetEditor::PickFile(const QString& title, const QString& filter) {

@@ -181,7 +181,7 @@ void TilesetEditor::PaletteSave1_Click() {
   if (outcome == PaletteSaveOutcome::ChangedElsewhere)
     caption = TilesetStatus("Palette Not Saved: another program saved it since it was read here");
   if (outcome == PaletteSaveOutcome::WriteFailed)
-    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why));
+    return ShowRefusal(TilesetStatus("Palette Not Saved: " + why), true);
   SetStatus(caption);
   if (outcome != PaletteSaveOutcome::Written) return;
   std::copy_n(t.Sheets.EditPalette.begin(), kEditColors, t.Sheets.DisplayPalette.begin());

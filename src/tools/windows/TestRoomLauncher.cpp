@@ -114,6 +114,9 @@ LaunchResult Refuse(shell::MainWindow& w, LaunchOutcome outcome, const std::stri
 
 // What the save into the copy refused or left out, for the launch's box; empty when it needs none.
 std::string SaveIntoCopyNote(const room::SaveRoomResult& saved, const std::filesystem::path& copy) {
+  if (saved.Outcome == room::SaveRoomOutcome::ScrollPlmOnly)
+    return "The room was not saved into the test copy: the room's changes are not saved while the scroll-PLM mode "
+           "is on. The copy holds the room as the image has it.";
   const std::string why = room::SaveBoxText(saved, room::SaveAsker::Caller, copy);
   if (why.empty()) return {};
   return std::string(saved.Ok() || saved.HeaderWritten ? "The room was saved into the test copy in part: "

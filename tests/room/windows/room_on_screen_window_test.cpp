@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "app/RoomLoader.h"
+#include "app/ScrollPlmEdit.h"
 #include "app/StateSelection.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RoomOnScreenWiring.h"
@@ -186,3 +187,69 @@ TEST(RoomOnScreen, AStatePickAfterASaveThatChangedTheStatesCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hall's first PLM, in both states, a scroll PLM whose change list lies at $8F:9700.
+void PlaceScrollPlm(OnScreen& t) {
+  std::vector<uint8_t> image = fixtures::ReadFileBytes(t.p.image);
+  const std::vector<uint8_t> list = {0x04, 0x02, 0x01, 0x00, 0x80};
+  std::copy(list.begin(), list.end(), image.begin() + 0x79700);
+  for (size_t pc : {size_t{0x79600}, size_t{0x79640}}) {
+    image[pc] = 0x03;
+    image[pc + 1] = 0xB7;
+    image[pc + 4] = 0x00;
+    image[pc + 5] = 0x97;
+  }
+  fixtures::WriteFileBytes(t.p.image, image);
+}
+
+}  // namespace
+
+// Every question's Yes in the scroll-PLM mode with a room edit unsaved: the save writes the change
+// list only, so one box says that the room's other changes are not saved and that No goes on; the
+// command stops with the room and its edit on screen. Asked again and answered No, it goes on.
+TEST(RoomOnScreen, EveryYesInTheScrollPlmModeSaysWhatIsNotSavedAndNoGoesOn) {
+  for (const Flow& flow : kFlows) {
+    SCOPED_TRACE(flow.name);
+    OnScreen t({}, PlaceScrollPlm);
+    const int32_t hall = t.p.demo.Rooms[0].HeaderPc;
+    t.Paint();
+    ASSERT_TRUE(app::BeginScrollPlmEdit(t.program(), 0));
+    t.m->toolWindows().LevelEditor().RoomArea->SetLevelTileSize(5, true);
+    ASSERT_TRUE(t.program().shell.ScrollPlmMode);
+    t.p.alerts.answers = {shell::kAlertYes};
+    t.p.alerts.otherwise = shell::kAlertOK;
+    size_t from = t.p.alerts.asked.size();
+    flow.act(t);
+    ASSERT_GT(t.p.alerts.asked.size(), from);
+    EXPECT_EQ(t.p.alerts.asked[from], 9);
+    ASSERT_EQ(t.p.alerts.asked.size(), from + 2) << "alert 9 and the one box";
+    EXPECT_EQ(t.p.alerts.captions[from + 1], " Save Room");
+    const std::string& box = t.p.alerts.texts[from + 1];
+    EXPECT_NE(box.find("Only the scroll PLM's change list is saved while the scroll-PLM mode is on: the room's "
+                       "other changes are not saved."),
+              std::string::npos)
+        << box;
+    EXPECT_TRUE(box.ends_with(" To go on without them, answer No.")) << box;
+    EXPECT_NE(t.m->toolWindows().LevelEditor().windowTitle().toStdString().find("Scroll Changes Saved"),
+              std::string::npos);
+    EXPECT_EQ(t.p.quits, 0);
+    EXPECT_EQ(t.ws().LoadedHeaderPc, hall);
+    EXPECT_TRUE(t.ws().RoomChanged) << "the edit is still unsaved";
+    EXPECT_TRUE(t.program().shell.ScrollPlmMode);
+
+    from = t.p.alerts.asked.size();
+    t.p.alerts.answers = {shell::kAlertNo};
+    flow.act(t);
+    ASSERT_GT(t.p.alerts.asked.size(), from);
+    EXPECT_EQ(t.p.alerts.asked[from], 9);
+    if (flow.closes) {
+      EXPECT_EQ(t.p.quits, 1) << "No ends the program";
+      continue;
+    }
+    EXPECT_FALSE(t.ws().RoomChanged) << "No went on without the edit";
+    EXPECT_FALSE(t.program().shell.ScrollPlmMode);
+    t.ExpectOneRoomAndState();
+  }
+}

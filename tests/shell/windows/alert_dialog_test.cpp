@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "fixtures/TextsFit.h"
 #include "shell/windows/AlertDialog.h"
+#include "shell/windows/FitTexts.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ using shell::MsgboxForm;
 QPushButton* Button(MsgboxForm& f, const char* name) {
   return f.findChild<QPushButton*>(name);
 }
+
+// The spec of the last alert shown, answered at once.
+struct Capture : shell::AlertPresenter {
+  shell::AlertSpec spec;
+  int Present(const shell::AlertSpec& s, bool&) override {
+    spec = s;
+    return 0;
+  }
+};
 
 bool Shown(MsgboxForm& f, const char* name) {
   QWidget* w = f.findChild<QWidget*>(name);
@@ -162,13 +173,7 @@ TEST(MsgboxForm, ALongPathInANoticeIsShownWhole) {
 // A notice of the program's own is as wide as its longest path (within the screen), so a path stands on
 // one line; one longer than the screen breaks only after a "/". Numbered alerts keep their width.
 TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
-  struct Capture : shell::AlertPresenter {
-    shell::AlertSpec spec;
-    int Present(const shell::AlertSpec& s, bool&) override {
-      spec = s;
-      return 0;
-    }
-  } capture;
+  Capture capture;
   shell::Alerts alerts;
   alerts.Presenter = &capture;
   const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
@@ -191,7 +196,9 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
     const int pathWidth = label->fontMetrics().horizontalAdvance(QString::fromStdString(c.path + "."));
     EXPECT_LE(f.width(), screen);
     EXPECT_GE(f.width(), 2805 / 15);
-    if (c.path.size() > 30) EXPECT_GT(f.width(), 2805 / 15);
+    if (c.path.size() > 30) {
+      EXPECT_GT(f.width(), 2805 / 15);
+    }
     if (c.fits) {
       EXPECT_GE(label->width(), pathWidth);
       EXPECT_FALSE(label->text().contains(QChar(0x200B))) << "the path is not broken";
@@ -208,6 +215,52 @@ TEST(MsgboxForm, ANoticeIsAsWideAsItsLongestPathWithinTheScreen) {
   }
   MsgboxForm numbered(shell::MakeAlertSpec(7, false));
   EXPECT_EQ(numbered.width(), 2805 / 15);
+}
+
+// A notice's width beside its design's: a paragraph without a path takes lines of a reading width, as a
+// notice naming a path does; a long title widens the text with the dialog, so that the text does not
+// wrap at half the dialog's width; a short notice keeps the design's width. Ctrl+C copies the caption,
+// the text as it reads (a path without the marks that keep it on one line) and the button.
+TEST(MsgboxForm, ANoticeTakesAReadingWidthItsTitleAndCopiesItsTextAsItReads) {
+  Capture capture;
+  shell::Alerts alerts;
+  alerts.Presenter = &capture;
+  const std::string paragraph =
+      "Save Room refused: bit 2 of the byte at PC 0 says the level pointers are scrambled, but the state records "
+      "of the rooms read as plain pointers, so a save would write this room's level data over another room's. "
+      "Nothing was written.";
+  const std::string path = "/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc";
+  const struct {
+    const char* caption;
+    std::string text;
+  } cases[] = {{" Save Room", paragraph},
+               {" Level Data Of Another Size", "Room 791F8: the level data holds 300 of the room's 320 blocks."},
+               {" Saved", "Saved."},
+               {" Save Failed", "The image " + path + " is read-only."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    alerts.ShowNotice(c.caption, c.text);
+    MsgboxForm f(capture.spec);
+    auto* label = f.findChild<QLabel*>("DescLabel(0)");
+    const QFontMetrics metrics = label->fontMetrics();
+    const int whole = metrics.horizontalAdvance(QString::fromStdString(c.text));
+    if (c.text == paragraph) {
+      EXPECT_GE(label->width(), std::min(whole, 60 * metrics.averageCharWidth()));
+    } else if (c.text.size() < 10) {
+      EXPECT_EQ(f.width(), 2805 / 15);
+    } else {
+      EXPECT_GE(label->width() + 2 * label->x(), shell::TitleNeed(f)) << "the text as wide as the title";
+    }
+    EXPECT_LE(f.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(c.text))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(c.caption)));
+    EXPECT_TRUE(copied.contains("OK"));
+    EXPECT_FALSE(copied.contains(QChar(0x200B)) || copied.contains(QChar(0x2060))) << "no invisible marks";
+  }
 }
 
 TEST(MsgboxForm, CloseBoxAnswersCancelAndRemembersNothing) {

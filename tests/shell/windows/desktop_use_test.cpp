@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -181,6 +182,28 @@ TEST(WindowPlaces, FirstStartOpensEveryToolWindowWhereTheRoomStaysVisible) {
     for (size_t b = a + 1; b < shown.size(); ++b) EXPECT_NE(shown[a].topLeft(), shown[b].topLeft()) << a << " " << b;
 }
 
+// A start whose last image was renamed away leaves the main window alone; Open ROM of the renamed file
+// then shows the level editor with the room, as a start on that image does.
+TEST(WindowPlaces, OpenRomAfterAStartWhoseImageIsGoneShowsTheLevelEditor) {
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  const std::filesystem::path renamed = p.image.parent_path() / "demo_renamed.sfc";  // the demo's data folder
+  std::filesystem::rename(p.image, renamed);
+  shell::MainWindow& m = p.Start();
+  ASSERT_TRUE(p.program.shell.RomPath.empty());
+  EXPECT_FALSE(p.Tool(shell::kLevelEditor) && p.Tool(shell::kLevelEditor)->isVisible());
+
+  p.dialogs->answers.push_back(QString::fromStdString(renamed.string()));
+  m.mnuOpen->trigger();
+  ASSERT_EQ(p.program.shell.RomPath, renamed);
+  QWidget* level = p.Tool(shell::kLevelEditor);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->isVisible());
+  EXPECT_TRUE(m.mnuWindows[shell::kLevelEditor]->isChecked());
+  EXPECT_TRUE(level->findChild<QWidget*>("RoomLevel")->isVisible());
+  EXPECT_FALSE(p.program.room.Layer1.empty());
+}
+
 // Brings `w` to the front with the keyboard, as a click on its title bar does.
 bool Activate(QWidget* w) {
   w->raise();
@@ -319,12 +342,13 @@ TEST(TextsFit, AMessageBoxThatWrapsItsTextKeepsItsButtonsInside) {
 }
 
 // A message box naming a path of many short folders (a place to break after every "/" and "-") is as
-// wide as the path and draws it on one line, wherever the text's wrap puts it.
+// wide as the path and draws it on one line, wherever the text's wrap puts it; a copy of its text has the
+// path as it is.
 TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
   QObject owner;
   shell::FitEveryWindowOnShow(owner);
   QWidget parent;
-  for (const QString path : {QString("/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc"),
+  for (const QString& path : {QString("/tmp/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/gui-user/t/u/v/w/x/y/z/demo.sfc"),
                              QString("/tmp/look81/demo.sfc")}) {
     SCOPED_TRACE(path.toStdString());
     const QString text = "Save refused: the image " + path +
@@ -341,6 +365,14 @@ TEST(TextsFit, AMessageBoxDrawsAPathOnOneLine) {
         whole = whole && fixtures::DrawsWhole(*label, path, w);
       wide = label->width() >= label->fontMetrics().horizontalAdvance(path);
       EXPECT_EQ(fixtures::Plain(box.text()), text);
+      // The text selected and copied with Ctrl+C has the path as it is, without the marks that keep it
+      // on one line.
+      QGuiApplication::clipboard()->clear();
+      label->setFocus();
+      label->setSelection(0, static_cast<int>(label->text().size()));
+      QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+      const QString copied = QGuiApplication::clipboard()->text();
+      EXPECT_EQ(copied, text);
     };
     QMessageBox box(QMessageBox::Warning, " Save Failed", text, QMessageBox::Ok, &parent);
     box.exec();

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 
 #include "fixtures/DemoProgram.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 #include "shell/DragSource.h"
 #include "tables/Palette.h"
 #include "tables/windows/PaletteEditor.h"
@@ -273,6 +275,26 @@ TEST_F(PaletteEditorTest, ThePreviewAndTheAnimationFollowTheSelectedLine) {
 }
 
 }  // namespace
+
+// Save ROM into a read-only image: one box says why whole, however much the title bar holds, and
+// nothing is written; the edit stays.
+TEST_F(PaletteEditorTest, SaveRomIntoAReadOnlyImageSaysWhyInOneBox) {
+  Combo(2)->setCurrentIndex(1);
+  ClickCell(3);
+  SetSliders(31, 0, 16);
+  const uint32_t edited = pe->Colors()[3];
+  const std::string before = ReadAll(p.image);
+  fixtures::ReadOnlyFile locked(p.image);
+  fixtures::ScriptedMessageBoxes boxes;
+  Button("SavePalette")->click();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].title, "Palette Editor");
+  EXPECT_EQ(boxes.shown[0].text,
+            "Palette not saved: the image " + QString::fromStdString(p.image.string()) + " is read-only.");
+  EXPECT_NE(Title().find("Palette not saved: the image"), std::string::npos) << Title();
+  EXPECT_EQ(ReadAll(p.image), before);
+  EXPECT_EQ(pe->Colors()[3], edited);
+}
 
 TEST_F(PaletteEditorTest, AFifoOrAReadOnlyFileAtTheExportNameIsLeftAsItIs) {
   namespace fs = std::filesystem;

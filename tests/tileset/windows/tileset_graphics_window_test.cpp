@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/windows/MainWindow.h"
+#include "fixtures/ReadOnlyFile.h"
+#include "fixtures/ScriptedMessageBoxes.h"
 #include "tileset_editor_fixture.h"
 #include "render/SnesTile.h"
 #include "shell/CompressionBridge.h"
@@ -186,6 +188,26 @@ TEST_F(TilesetGraphicsWindowTest, PaletteEditSavedAndRereadWithTheSheetsRedrawn)
   EXPECT_EQ(t.Sheets.EditPalette[used], 0x103858u);
   EXPECT_EQ(t.Sheets.DisplayPalette[used], 0x103858u);
   EXPECT_NE(Child<QWidget>("GraphicSheetPicture")->grab().toImage(), sheetBefore);
+}
+
+// Save Palette into a read-only image: one box says why whole, however much the title bar holds, and
+// nothing is written; the edit stays for another try.
+TEST_F(TilesetGraphicsWindowTest, SavePaletteIntoAReadOnlyImageSaysWhyInOneBox) {
+  const auto& t = program().tileset;
+  const auto image = fixtures::ReadFileBytes(p.image);
+  PressAt(Child<QWidget>("Palette1"), QPoint(12 * 5 + 3, 3));
+  Child<QLineEdit>("PaletteHex")->setText("123456");
+  const uint32_t edited = t.Sheets.EditPalette[5];
+  fixtures::ReadOnlyFile locked(p.image);
+  fixtures::ScriptedMessageBoxes boxes;
+  Child<QPushButton>("PaletteSave1")->click();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].title, "Tileset Editor");
+  EXPECT_EQ(boxes.shown[0].text, "Palette Not Saved: the image " + QString::fromStdString(p.image.string()) +
+                                     " is read-only.");
+  EXPECT_NE(Title().find("Palette Not Saved: the image"), std::string::npos) << Title();
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_EQ(t.Sheets.EditPalette[5], edited);
 }
 
 TEST_F(TilesetGraphicsWindowTest, PaletteFilesAndDragsChangeOnlyThePaletteBeingEdited) {

@@ -112,7 +112,7 @@ TEST(RomToolsHeader, AHeaderChangeKeepsTheRoomOnScreenTheRoomItWas) {
     const uint16_t doors = ws.CurrentRoomHeader.DoorListPtr;
     const int32_t doorList = shell::PointerToPc(program.shell, static_cast<uint8_t>(doors),
                                                 static_cast<uint8_t>(doors >> 8), 0x8F);
-    EXPECT_EQ(room::DoorLabelText(base, ws.DoorLabel), std::to_string(base + doorList));
+    EXPECT_EQ(ws.DoorLabel, doorList) << "the door list read at its place in the image as it now is";
 
     d.alerts.otherwise = shell::kAlertOK;
     m.findChild<QAction*>("mnuLevelToBitmap(1)")->trigger();

@@ -503,6 +503,25 @@ TEST_F(TestRoomTest, WhatTheSaveIntoTheCopyLeftOutIsSaidInTheLaunchsOneBox) {
   EXPECT_EQ(p.alerts.asked.size(), from + 1) << "one box for the launch";
 }
 
+// A launch in the scroll-PLM mode: the save into the copy writes nothing of the room there, which the
+// launch's one box says: the copy holds the room as the image has it.
+TEST_F(TestRoomTest, ALaunchInTheScrollPlmModeSaysTheCopyHoldsTheRoomAsTheImageHasIt) {
+  program().room.Layer1[static_cast<size_t>(Hover(40, 40)) + 1] = 0x8123;
+  program().room.RoomChanged = true;
+  editor().RoomArea->SetLevelTileSize(5, true);
+  ASSERT_TRUE(program().shell.ScrollPlmMode);
+  Hover(40, 40);
+  const size_t from = p.alerts.asked.size();
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(EmulatorArgs().size(), 1u);
+  ASSERT_EQ(p.alerts.asked.size(), from + 1) << "one box for the launch";
+  EXPECT_EQ(p.alerts.captions[from], " Test Room");
+  EXPECT_EQ(p.alerts.texts[from],
+            "The room was not saved into the test copy: the room's changes are not saved while the scroll-PLM "
+            "mode is on. The copy holds the room as the image has it.");
+  EXPECT_TRUE(program().room.RoomChanged);
+}
+
 // The dialog of "SRM Settings", acted on while it is open.
 class TestRoomSettingsDialogTest : public TestRoomTest {
  protected:
