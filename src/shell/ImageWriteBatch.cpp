@@ -387,6 +387,10 @@ bool ImageWriteBatch::Commit(Journal& j) {
     journal::RemoveAfterSave(placed, folder);
     // What every record read here keeps of these ranges is what this copy wrote, not another's save.
     for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.after);
+    // The records this save relied on are now what it wrote, at their new places too.
+    for (const auto& [kept, label] : j.expected)
+      if (kept->Of(j.device, j.inode, j.path))
+        for (const Journal::Write& w : j.writes) CoverKeptRead(*kept, w.offset, w.after);
     return true;
   }
 
