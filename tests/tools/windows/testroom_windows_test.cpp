@@ -362,6 +362,41 @@ TEST_F(TestRoomTest, AJournalOfAKilledSaveIntoTheCopyDoesNotStopTheNextLaunch) {
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
 }
 
+// Another copy of the program (a forked process, from this one's state) saves the room on screen; then
+// this copy's Ctrl+E with an edit of its own asks nothing: the save into the copy writes the copy, never
+// the image, so it neither compares the room's kept read with the image nor renews it. The image keeps
+// the other save, and this copy's own Save Room still asks about it.
+TEST_F(TestRoomTest, AfterAnotherCopysSaveOfTheRoomTheLaunchAsksNothingAndLeavesTheImage) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    p.Paint(0x0155);
+    main().mnuSaveRoom->trigger();
+    ::_exit(program().room.RoomChanged ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's save did not go in";
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+
+  p.Paint(0x0177);
+  Hover(40, 40);
+  p.alerts.texts.clear();
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
+  EXPECT_TRUE(p.alerts.texts.empty()) << p.alerts.texts.front();
+  EXPECT_FALSE(Logged("was not saved into the copy"));
+  ExpectRoomInCopy(Copy(), image, static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back()));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(program().room.RoomChanged);
+
+  // Cancel to the question: nothing written, the edit kept.
+  main().mnuSaveRoom->trigger();
+  EXPECT_EQ(std::count(p.alerts.captions.begin(), p.alerts.captions.end(), " Changed Elsewhere"), 1);
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(program().room.RoomChanged);
+}
+
 // A Save RAM path of 3 characters or fewer is no emulator's folder: even one that exists and takes
 // files ("/" for root, "." the working folder) gets no save file.
 TEST_F(TestRoomTest, AShortSaveRamPathGetsNoSaveFile) {
