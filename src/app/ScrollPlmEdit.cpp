@@ -7,6 +7,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace app {
@@ -69,6 +70,10 @@ std::optional<std::vector<uint8_t>> ReadScrollPlmMarks(Program& program, int plm
 bool BeginScrollPlmEdit(Program& program, int plmIndex) {
   const std::optional<ListPlace> place = PlaceOf(program, plmIndex, true);
   if (!place) return false;
+  const shell::ShellState& s = program.shell;
+  const shell::KeepReads keep(s.RomPath, s.RomBase,
+                              "the scroll PLM change list at $" + shell::HexPad(place->Bank, 2) + ":" +
+                                  shell::HexPad(static_cast<uint16_t>(place->Lo | (place->Hi << 8)), 4));
   std::optional<room::ScrollPlmList> list = ReadList(program, *place);
   if (!list) return false;
   editing::ScrollPlmEdit edit;
@@ -79,6 +84,7 @@ bool BeginScrollPlmEdit(Program& program, int plmIndex) {
   edit.Pc = place->Pc;
   edit.StoredBytes = list->StoredBytes;
   edit.Kept = std::move(list->Kept);
+  edit.ListRead = keep.Take();
   edit.HeaderPc = program.room.LoadedHeaderPc;
   edit.StateCode = program.room.LoadedStateCode;
   edit.Occurrence = program.room.LoadedOccurrence;
@@ -110,13 +116,23 @@ ScrollPlmSaveOutcome SaveScrollPLMChanges(Program& program) {
     return ScrollPlmSaveOutcome::TooLong;
   }
   shell::ShellState& s = program.shell;
-  // A batch of the save's own, so that a refusal is told below with its reason, not in the batch's box.
-  shell::ImageWriteBatch batch(s.RomPath);
-  const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}});
-  if (!batch.Finish() || !written) {
+  std::string why;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    // A batch of the save's own, so that a refusal is told below with its reason, not in the batch's box.
+    shell::ImageWriteBatch batch(s.RomPath);
+    batch.Expect(expect);
+    const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{edit->Pc, bytes}});
+    why = batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(s.alerts, s.RomPath, edit->ListRead, save)) {
+    // The question's Cancel has said it in a box; the marks stay unsaved.
+    Caption(program, "Scroll Changes Not Saved    Changed By Another Program");
+    return ScrollPlmSaveOutcome::ChangedElsewhere;
+  }
+  if (!why.empty()) {
     // Why, once: the caption, the task log and one box, as the title bar cannot hold a path whole.
-    const std::string text =
-        "Scroll Changes Not Saved    The Image Could Not Be Written: " + shell::SaveRefusal(batch, s.RomPath);
+    const std::string text = "Scroll Changes Not Saved    The Image Could Not Be Written: " + why;
     Caption(program, text);
     program.shell.log.LogLine(text);
     program.shell.alerts.ShowNotice(" Scroll Changes Not Saved", text);

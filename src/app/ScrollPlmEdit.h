@@ -25,6 +25,7 @@ enum class ScrollPlmSaveOutcome {
   NoList,       // the mode was entered without a list being read
   TooLong,      // the new list needs more bytes than the stored one took: nothing written
   WriteFailed,  // the image could not be opened or written
+  ChangedElsewhere,  // another program saved the list since it was read, and the user kept that save
 };
 
 // Save Room in the scroll-PLM mode: the marks written in place over the stored list, then the level

@@ -4,12 +4,17 @@
 // scroll PLM's list while the mouse rests on its marker.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "room/RoomWorkingSet.h"
+
+namespace shell {
+class KeptRead;
+}
 
 namespace editing {
 
@@ -20,6 +25,9 @@ struct ScrollPlmEdit {
   int64_t Pc = 0;
   size_t StoredBytes = 0;  // a rewritten list may not be longer
   std::vector<std::pair<uint8_t, uint8_t>> Kept;  // stored pairs the marks cannot show
+  // The list as read, its stored bytes (shell/KeptRead.h): the save writes over it only while the file
+  // still holds it, or when the user overwrites another program's save.
+  std::shared_ptr<shell::KeptRead> ListRead;
   // The room state it was read for: in another one the marks belong to no list.
   int32_t HeaderPc = -1;
   std::string StateCode;

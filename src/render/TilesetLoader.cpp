@@ -11,6 +11,8 @@
 #include "shell/RomFile.h"
 #include "platform/WholeFile.h"
 #include "shell/FileHelpers.h"
+#include "shell/HexText.h"
+#include "shell/KeptRead.h"
 
 namespace render {
 
@@ -305,11 +307,29 @@ TilesetLoadResult LoadTileset(TilesetState& tileset, const TilesetRom& rom, cons
     }
     return std::move(*bytes);
   };
+  // Each save of the editor writes over a part only while the file holds its stream as read here
+  // (read through the file: a session's reads are not kept).
+  const std::string of = " of tileset $" + shell::HexPad(static_cast<uint32_t>(request.TilesetIndex), 2);
+  std::optional<shell::KeepReads> keep;
+  auto keepFrom = [&](const std::string& what) {
+    keep.reset();
+    if (!request.Image.empty()) keep.emplace(request.Image, rom.RomBase(), what);
+  };
+  auto kept = [&] { return keep ? keep->Take() : std::shared_ptr<shell::KeptRead>(); };
+  keepFrom("the tile tables" + of);
   std::vector<uint8_t> creTable = load(cre.TileTable, kPartCreTable);
   std::vector<uint8_t> sceTable = load(parts->TileTable, kPartSceTable);
+  tileset.TablesRead = kept();
+  keepFrom("the palette" + of);
   const std::vector<uint8_t> palette = load(parts->Palette, kPartPalette);
+  tileset.PaletteRead = kept();
+  keepFrom("the SCE graphics" + of);
   const std::vector<uint8_t> sceGraphics = load(parts->Graphics, kPartSceGraphics);
+  tileset.SceGraphicsRead = kept();
+  keepFrom("the CRE graphics" + of);
   const std::vector<uint8_t> creGraphics = load(cre.Graphics, kPartCreGraphics);
+  tileset.CreGraphicsRead = kept();
+  keep.reset();
 
   TilesetSheets& sheets = tileset.Sheets;
   sheets.TilesetTileTable = JoinTileTables(creTable, sceTable);

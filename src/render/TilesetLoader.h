@@ -159,6 +159,9 @@ struct TilesetLoadRequest {
   bool ShiftHeld = false;
   // Files/temp: ttable.bin, var.bin, mode7tilemap.bin and mode7graphic.gfx go there (none when empty).
   std::filesystem::path TempFolder{};
+  // The image read through the file: what the load read of each part is kept for the editor's saves
+  // (none when empty, as for a pass's own tileset).
+  std::filesystem::path Image{};
 };
 
 // What a load asks of the windows. Every entry may be empty.

@@ -32,6 +32,7 @@ TilesetLoadResult StateGraphicSetCombo1_Click(TilesetState& tileset, const shell
     request.CreSetIndex = std::max(host.CreSetListIndex(), 0);
     request.Area6 = host.IsArea6();
     request.ShiftHeld = host.IsShiftHeld();
+    request.Image = s.RomPath;
     if (!s.ProgramFolder.empty() && shell::MakeRuntimeFolder(s.ProgramFolder, shell::RuntimeFolder::Temp)) {
       request.TempFolder = shell::RuntimeFolderPath(s.ProgramFolder, shell::RuntimeFolder::Temp);
     }

@@ -2,10 +2,15 @@
 // The current tileset, owned by the rendering subsystem.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "render/SnesColor.h"
 #include "render/TileColorSources.h"
 #include "render/TilesetSheets.h"
+
+namespace shell {
+class KeptRead;
+}
 
 namespace render {
 
@@ -24,6 +29,9 @@ struct TilesetState {
   int32_t SceTablePc = 0;
   int32_t SceGraphicsPc = 0;
   int32_t TilesetPalettePc = 0;
+  // What the load read of the parts the tileset editor writes back (shell/KeptRead.h): each compressed
+  // stream as stored, the two tile tables together. None for a load that keeps nothing.
+  std::shared_ptr<shell::KeptRead> TablesRead, PaletteRead, CreGraphicsRead, SceGraphicsRead;
 
   // True while a tileset load runs (keeps the list road from re-entering itself).
   bool TilesetBusy = false;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "room/BankEnd.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace room {
@@ -48,8 +49,16 @@ std::optional<ScrollPlmList> ReadScrollPlmListAt(shell::RomFile& rom, int64_t pc
                                                  size_t screens) {
   if (pc < 0 || pc >= dataLength) return std::nullopt;
   const int64_t end = std::min<int64_t>({BankEndPc(pc), dataLength, pc + int64_t{kMaxScrollPlmListBytes}});
-  const std::vector<uint8_t> bytes = rom.Read(pc, static_cast<size_t>(end - pc));
-  return ReadScrollPlmChanges(bytes, screens);
+  std::vector<uint8_t> bytes;
+  {
+    // A record's read keeps the list as stored, not the bytes read past it.
+    const shell::PauseKeptReads pause;
+    bytes = rom.Read(pc, static_cast<size_t>(end - pc));
+  }
+  ScrollPlmList list = ReadScrollPlmChanges(bytes, screens);
+  rom.KeepRead(int64_t{rom.RomBase()} - 1 + pc,
+               std::span<const uint8_t>(bytes).first(std::min(list.StoredBytes, bytes.size())));
+  return list;
 }
 
 std::vector<uint8_t> EncodeScrollPlmChanges(std::span<const uint8_t> marks,

@@ -2,6 +2,7 @@
 // The area map as the map editor holds it, and where its room frame stands.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,10 @@
 #include "render/PixelBuffer.h"
 #include "render/TileColorSources.h"
 #include "shell/RomFile.h"
+
+namespace shell {
+class KeptRead;
+}
 
 namespace tables {
 
@@ -28,6 +33,9 @@ struct AreaMapState {
   // Where the map in memory was read from; saving writes there. -1 while none is loaded.
   int32_t AreaMapPc = -1;
   int32_t AreaStationBitsPc = -1;
+  // What the load read of the map and its station bits: Save Map writes over them only while the file
+  // still holds it, or after the user's Overwrite (shell/KeptRead.h).
+  std::shared_ptr<shell::KeptRead> Kept;
   // The "Full Map" box (0 or 1), kept by the settings file.
   uint8_t FullMapSetting = 0;
 };

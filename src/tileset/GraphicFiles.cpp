@@ -8,6 +8,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/ShellState.h"
@@ -26,11 +27,22 @@ std::string Hex2(int v) {
   return shell::HexPad(static_cast<uint32_t>(std::clamp(v, 0, 0xFF)), 2);
 }
 
-// Empty when written; else what kept the bytes from the image.
-std::string WriteCompressed(shell::ShellState& s, int64_t pc, std::span<const uint8_t> bytes) {
-  shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
-  const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}});
-  return batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
+// Empty when written; else what kept the bytes from the image. With `kept`, written only while the file
+// holds what was read there, or when the user says to overwrite another program's save; `cancelled`
+// tells the Cancel.
+std::string WriteCompressed(shell::ShellState& s, int64_t pc, std::span<const uint8_t> bytes,
+                            const std::shared_ptr<const shell::KeptRead>& kept = nullptr, bool* cancelled = nullptr) {
+  std::string why;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
+    batch.Expect(expect);
+    const bool written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, bytes}});
+    why = batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  const bool saved = shell::SaveOverKeptRead(s.alerts, s.RomPath, kept, save);
+  if (cancelled) *cancelled = !saved;
+  return saved ? why : "another program saved it since it was read here";
 }
 
 }  // namespace
@@ -76,7 +88,8 @@ bool ExportCompressedBlock(const shell::ShellState& s, int64_t pc, const std::fi
 }
 
 ImportOutcome ImportTilesetGraphics(shell::ShellState& s, shell::ToolWindowState& windows,
-                                    std::span<const uint8_t> file, int32_t pc, bool cre, std::string& caption) {
+                                    std::span<const uint8_t> file, int32_t pc, bool cre, std::string& caption,
+                                    const std::shared_ptr<const shell::KeptRead>& kept) {
   if (cre ? file.size() != kCreGraphicsFileSize : file.empty()) {
     caption = cre ? kInvalidCreSheet : kInvalidSceSheet;
     return ImportOutcome::Invalid;
@@ -93,11 +106,12 @@ ImportOutcome ImportTilesetGraphics(shell::ShellState& s, shell::ToolWindowState
   }
   const uint8_t kind = cre ? kCreTilesetGraphics : kSceTilesetGraphics;
   if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return ImportOutcome::Refused;
-  if (const std::string why =
-          WriteCompressed(s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)));
+  bool cancelled = false;
+  if (const std::string why = WriteCompressed(
+          s, pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size)), kept, &cancelled);
       !why.empty()) {
     caption = TilesetStatus("Graphics Not Saved: " + why);
-    return ImportOutcome::WriteFailed;
+    return cancelled ? ImportOutcome::ChangedElsewhere : ImportOutcome::WriteFailed;
   }
   return ImportOutcome::Written;
 }

@@ -5,12 +5,14 @@
 // it replaces has before anything is written.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace shell {
+class KeptRead;
 struct ShellState;
 struct ToolWindowState;
 }  // namespace shell
@@ -51,13 +53,17 @@ enum class ImportOutcome {
   Refused,       // the space check (or the old block's size) said no
   WriteFailed,
   Unreadable,
+  ChangedElsewhere,  // another program saved the part since it was read here, and the user kept that
 };
 
 // "Import CRE Graphics" (kind 2, exactly $3000 bytes) and "Import SCE Graphics" (kind 3, 1 to 65536
 // bytes): compressed, passed to the space check, written at `pc` when it allows. `caption` is the
-// tileset editor's title, changed in place.
+// tileset editor's title, changed in place. With `kept` (what the tileset's load read of the part), the
+// file goes over the part only while the image holds it as read, or when the user says to overwrite
+// another program's save (shell/KeptRead.h).
 ImportOutcome ImportTilesetGraphics(shell::ShellState& s, shell::ToolWindowState& windows,
-                                    std::span<const uint8_t> file, int32_t pc, bool cre, std::string& caption);
+                                    std::span<const uint8_t> file, int32_t pc, bool cre, std::string& caption,
+                                    const std::shared_ptr<const shell::KeptRead>& kept = nullptr);
 
 // Tile-table files: a CRE table must be exactly 2048 bytes; an SCE table may be of any size but 2048.
 bool IsCreTileTableFile(size_t size);

@@ -9,6 +9,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 
 namespace tileset {
 
@@ -25,13 +26,18 @@ CompressedData ReadCompressed(shell::RomFile& rom, int32_t pc) {
   std::vector<uint8_t> stream;
   lunar::DecompressResult r;
   uint8_t sizeOnly[1];
-  for (int64_t chunk = std::min<int64_t>(4096, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
-    stream.resize(static_cast<size_t>(chunk));
-    if (!rom.ReadAt(offset, stream)) return d;
-    r = lunar::Decompress(stream, 0, sizeOnly);
-    if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) break;
+  {
+    // A record's read keeps the stream as stored, not the chunk around it.
+    const shell::PauseKeptReads pause;
+    for (int64_t chunk = std::min<int64_t>(4096, limit);; chunk = std::min<int64_t>(2 * chunk, limit)) {
+      stream.resize(static_cast<size_t>(chunk));
+      if (!rom.ReadAt(offset, stream)) return d;
+      r = lunar::Decompress(stream, 0, sizeOnly);
+      if (r.ok || chunk == limit || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) break;
+    }
   }
   if (!r.ok || r.fullSize == 0 || r.fullSize > static_cast<size_t>(shell::kMaxDecompressedSize)) return d;
+  if (r.endOffset <= stream.size()) rom.KeepRead(offset, std::span<const uint8_t>(stream).first(r.endOffset));
   std::vector<uint8_t> out(r.fullSize);
   r = lunar::Decompress(stream, 0, out);
   out.resize(r.fullSize);

@@ -2,6 +2,7 @@
 
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "tileset/GraphicSheet.h"
 
 #include <algorithm>
@@ -139,43 +140,64 @@ TableSaveOutcome NotSaved(std::string& caption, size_t before, uint8_t kind, Tab
   return outcome;
 }
 
-TableSaveOutcome SaveOne(shell::ShellState& s, shell::ToolWindowState& windows, const std::vector<uint8_t>& table,
+// Compressed and passed by the space check: the bytes to write, or the outcome that keeps it unwritten.
+struct PreparedTable {
+  TableSaveOutcome Outcome = TableSaveOutcome::NoTable;
+  std::vector<uint8_t> Compressed;
+};
+
+PreparedTable PrepareOne(shell::ShellState& s, shell::ToolWindowState& windows, const std::vector<uint8_t>& table,
                          int32_t pc, uint8_t kind, std::string& caption) {
-  if (table.empty()) return TableSaveOutcome::NoTable;
+  PreparedTable r;
+  if (table.empty()) return r;
   const size_t before = caption.size();
-  std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
-  const int32_t size = shell::CompressData(table, compressed);
+  r.Compressed.resize(shell::kDecompressBufferSize);
+  const int32_t size = shell::CompressData(table, r.Compressed);
   // Past the compressor's limit nothing valid exists to write; the check is not even asked.
-  if (size <= 0)
-    return NotSaved(caption, before, kind, TableSaveOutcome::TooLarge, "it does not compress into one block");
-  if (!CheckTilesetSpace(s, windows, size, pc, kind, caption).Write) return TableSaveOutcome::Refused;
-  if (!shell::WriteImageRanges(s.RomPath, s.RomBase,
-                               {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}}))
-    return NotSaved(caption, before, kind, TableSaveOutcome::WriteFailed, shell::SaveRefusal(s.RomPath));
-  return TableSaveOutcome::Written;
+  if (size <= 0) {
+    r.Outcome = NotSaved(caption, before, kind, TableSaveOutcome::TooLarge, "it does not compress into one block");
+    return r;
+  }
+  r.Compressed.resize(static_cast<size_t>(size));
+  r.Outcome = CheckTilesetSpace(s, windows, size, pc, kind, caption).Write ? TableSaveOutcome::Written
+                                                                          : TableSaveOutcome::Refused;
+  return r;
 }
 
 }  // namespace
 
 TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState& windows,
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
-                                    std::string& caption) {
+                                    std::string& caption, const std::shared_ptr<const shell::KeptRead>& kept) {
   TileTablesSaveResult r;
-  shell::ImageWriteBatch batch(s.RomPath);  // a failed write puts the other table back too
-  r.Cre = SaveOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
+  const PreparedTable cre = PrepareOne(s, windows, sheets.CreTileTable, creTablePc, kCreTilesetTable, caption);
   const size_t creReportEnd = caption.size();
-  r.Sce = SaveOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
-  if (!batch.Finish()) {
-    // The tables go down as the batch ends: a failure there leaves neither written, each says so.
-    const size_t split = std::min(creReportEnd, caption.size());
-    std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
-    const std::string why = shell::SaveRefusal(batch, s.RomPath);
-    if (r.Cre == TableSaveOutcome::Written)
-      r.Cre = NotSaved(creReport, 0, kCreTilesetTable, TableSaveOutcome::WriteFailed, why);
-    if (r.Sce == TableSaveOutcome::Written)
-      r.Sce = NotSaved(sceReport, 0, kSceTilesetTable, TableSaveOutcome::WriteFailed, why);
-    caption = creReport + sceReport;
-  }
+  const PreparedTable sce = PrepareOne(s, windows, sheets.SceTileTable, sceTablePc, kSceTilesetTable, caption);
+  r.Cre = cre.Outcome;
+  r.Sce = sce.Outcome;
+  if (r.Cre != TableSaveOutcome::Written && r.Sce != TableSaveOutcome::Written) return r;
+  // The checks are asked once; only the writes go again when the user overwrites another program's save.
+  std::string why;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(s.RomPath);  // a failed write puts the other table back too
+    batch.Expect(expect);
+    bool written = true;
+    for (const auto& [table, pc] : {std::pair{&cre, creTablePc}, std::pair{&sce, sceTablePc}})
+      if (table->Outcome == TableSaveOutcome::Written)
+        written = shell::WriteImageRanges(s.RomPath, s.RomBase, {{pc, table->Compressed}}) && written;
+    why = batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  const bool wentAhead = shell::SaveOverKeptRead(s.alerts, s.RomPath, kept, save);
+  if (wentAhead && why.empty()) return r;
+  // Neither table went down (a failed write, or Cancel at the question): each says so in its part.
+  const TableSaveOutcome outcome = wentAhead ? TableSaveOutcome::WriteFailed : TableSaveOutcome::ChangedElsewhere;
+  if (!wentAhead) why = "another program saved the tables since they were read here";
+  const size_t split = std::min(creReportEnd, caption.size());
+  std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
+  if (r.Cre == TableSaveOutcome::Written) r.Cre = NotSaved(creReport, 0, kCreTilesetTable, outcome, why);
+  if (r.Sce == TableSaveOutcome::Written) r.Sce = NotSaved(sceReport, 0, kSceTilesetTable, outcome, why);
+  caption = creReport + sceReport;
   return r;
 }
 

@@ -4,6 +4,7 @@
 // tables back into the image.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "render/TilesetSheets.h"
 
 namespace shell {
+class KeptRead;
 struct ShellState;
 struct ToolWindowState;
 }  // namespace shell
@@ -66,9 +68,9 @@ struct DropOptions {
 // parts of the sheet. Returns true when a quarter changed; other kinds change nothing.
 bool ApplyDrop(OpenTile& tile, int q, uint8_t kind, int16_t index, const DropOptions& options);
 
-// What saving the two tables did, for each: written, refused by the space check or too large for the
-// compressor.
-enum class TableSaveOutcome { Written, Refused, TooLarge, WriteFailed, NoTable };
+// What saving the two tables did, for each: written, refused by the space check, too large for the
+// compressor, not written, none to write, or held back at the question about another program's save.
+enum class TableSaveOutcome { Written, Refused, TooLarge, WriteFailed, NoTable, ChangedElsewhere };
 struct TileTablesSaveResult {
   TableSaveOutcome Cre = TableSaveOutcome::NoTable;
   TableSaveOutcome Sce = TableSaveOutcome::NoTable;
@@ -78,14 +80,18 @@ struct TileTablesSaveResult {
 // the caption) and writes it in place at its PC. Each table goes on its own: one refused or too large
 // writes nothing of itself and leaves the other's write alone. An empty table is not written. A table
 // that the compressor cannot take or the image does not take shows "Not Saved" and why in its part of
-// the caption, never a size report.
+// the caption, never a size report. With `kept` (what the tileset's load read of the tables), the
+// writes go down only while the file holds the tables as read; else the user is asked (shell/KeptRead.h)
+// and Cancel writes neither.
 TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState& windows,
                                     const render::TilesetSheets& sheets, int32_t creTablePc, int32_t sceTablePc,
-                                    std::string& caption);
+                                    std::string& caption, const std::shared_ptr<const shell::KeptRead>& kept = nullptr);
 
-// A table the save did not write (refused, too large, or the write failed): its edit is not in the image.
+// A table the save did not write (refused, too large, the write failed or held back): its edit is not in
+// the image.
 constexpr bool IsDeclined(TableSaveOutcome o) {
-  return o == TableSaveOutcome::Refused || o == TableSaveOutcome::TooLarge || o == TableSaveOutcome::WriteFailed;
+  return o == TableSaveOutcome::Refused || o == TableSaveOutcome::TooLarge || o == TableSaveOutcome::WriteFailed ||
+         o == TableSaveOutcome::ChangedElsewhere;
 }
 
 // After the reload from the image, puts the tables a save left unwritten back as they were edited (a

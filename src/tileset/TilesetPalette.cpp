@@ -7,6 +7,7 @@
 #include "shell/CompressionBridge.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 #include "tables/PaletteFile.h"
@@ -87,17 +88,25 @@ std::vector<uint8_t> SnesPaletteBytes(std::span<const uint32_t> colors) {
 
 PaletteSaveOutcome SaveTilesetPalette(shell::ShellState& s, shell::ToolWindowState& windows,
                                       std::span<const uint32_t> colors, int32_t pc, std::string& caption,
-                                      std::string* why) {
+                                      std::string* why, const std::shared_ptr<const shell::KeptRead>& kept) {
   const std::vector<uint8_t> raw = SnesPaletteBytes(colors);
   std::vector<uint8_t> compressed(shell::kDecompressBufferSize);
   const int32_t size = shell::CompressData(raw, compressed);
   if (size <= 0) return PaletteSaveOutcome::TooLarge;
   if (!CheckTilesetSpace(s, windows, size, pc, kTilesetPalette, caption).Write) return PaletteSaveOutcome::Refused;
-  shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
-  const bool written = shell::WriteImageRanges(
-      s.RomPath, s.RomBase, {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}});
-  if (!batch.Finish() || !written) {
-    if (why) *why = shell::SaveRefusal(batch, s.RomPath);
+  std::string refusal;
+  // The check is asked once; only the write goes again when the user overwrites another program's save.
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(s.RomPath);  // ended here, so that its refusal is this save's to tell
+    batch.Expect(expect);
+    const bool written = shell::WriteImageRanges(
+        s.RomPath, s.RomBase, {{pc, std::span<const uint8_t>(compressed.data(), static_cast<size_t>(size))}});
+    refusal = batch.Finish() && written ? std::string() : shell::SaveRefusal(batch, s.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(s.alerts, s.RomPath, kept, save)) return PaletteSaveOutcome::ChangedElsewhere;
+  if (!refusal.empty()) {
+    if (why) *why = refusal;
     return PaletteSaveOutcome::WriteFailed;
   }
   return PaletteSaveOutcome::Written;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 namespace shell {
+class KeptRead;
 struct ShellState;
 struct ToolWindowState;
 }  // namespace shell
@@ -51,12 +53,15 @@ bool ApplyPaletteDrop(PaletteDropState& state, PaletteTarget target, int cell, u
 // The 128 colours as 256 bytes of SNES colours, colour i little-endian at 2i.
 std::vector<uint8_t> SnesPaletteBytes(std::span<const uint32_t> colors);
 
-enum class PaletteSaveOutcome { Written, Refused, TooLarge, WriteFailed };
+enum class PaletteSaveOutcome { Written, Refused, TooLarge, WriteFailed, ChangedElsewhere };
 // "Save Palette": compressed, passed to the space check (kind 4) and written at `pc` when it allows.
-// When WriteFailed, `why` (if given) says what kept it from the image.
+// When WriteFailed, `why` (if given) says what kept it from the image. With `kept` (what the tileset's
+// load read of the palette), written only while the file holds it as read; else the user is asked
+// (shell/KeptRead.h), and Cancel (ChangedElsewhere) writes nothing.
 PaletteSaveOutcome SaveTilesetPalette(shell::ShellState& s, shell::ToolWindowState& windows,
                                       std::span<const uint32_t> colors, int32_t pc, std::string& caption,
-                                      std::string* why = nullptr);
+                                      std::string* why = nullptr,
+                                      const std::shared_ptr<const shell::KeptRead>& kept = nullptr);
 
 // The export's bytes: the header of the menu's type, the 128 colours as red, green, blue bytes as they
 // are, then 128 triples of zeros.

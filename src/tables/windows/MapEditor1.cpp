@@ -18,7 +18,9 @@
 #include "shell/Addresses.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "tables/AreaMap.h"
+#include "tables/KeptPart.h"
 
 #include "app/windows/MainWindow.h"
 #include "shell/windows/StatusCaption.h"
@@ -264,12 +266,15 @@ bool MapEditor1::LoadMap_Click() {
   // No selection or an unknown area reads nothing, and Save stays refused until a load of one of the
   // eight areas (alert 8 above has offered to save the edits first).
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
+  const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                              "the area map of " + main_.RegionCombo1->currentText().toStdString());
   if (!rom || !LoadAreaMap(*rom, main_.RegionCombo1->currentIndex(), map)) {
     DrawAreaMap();
     map.MapLoaded = false;
     SaveMap->setEnabled(false);
     return false;
   }
+  map.Kept = keep.Take();
   SaveMap->setEnabled(true);
   setWindowTitle(kMapCaption);  // a refusal of an earlier save no longer stands
   DrawAreaMap();
@@ -288,10 +293,11 @@ bool MapEditor1::SaveMapShown(bool boxWhenCut) {
   const std::string refusal = SaveMapRefusal();
   lastRefusal_ = QString::fromStdString(refusal);
   // A refused save says why in the caption until the next save or load, and whole in the task log; a
-  // title bar too narrow for it gets a message box too, unless the caller shows one of its own.
+  // title bar too narrow for it gets a message box too, unless the caller shows one of its own or the
+  // Cancel of the question about another program's save has said it.
   if (refusal.empty()) {
     setWindowTitle(kMapCaption);
-  } else if (boxWhenCut) {
+  } else if (boxWhenCut && !cancelled_) {
     shell::ShowRefusalCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
   } else {
     shell::ShowStatusCaption(*this, kMapCaption, "Map Not Saved: " + lastRefusal_, program_.shell.log);
@@ -299,26 +305,53 @@ bool MapEditor1::SaveMapShown(bool boxWhenCut) {
   return refusal.empty();
 }
 
+std::shared_ptr<const shell::KeptRead> MapEditor1::RoomPlaceAsRead() const {
+  const std::shared_ptr<shell::KeptRead>& room = program_.room.Kept;
+  if (!room || program_.room.LoadedHeaderPc < 0) return nullptr;
+  // Only the word the map's save writes: the room's load also kept what the windows it refreshed read.
+  auto place = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
+  KeepPart(*room, room->RomBase() - 1 + int64_t{program_.room.LoadedHeaderPc} + 2, 2, *place);
+  return place;
+}
+
 std::string MapEditor1::SaveMapRefusal() {
   AreaMapState& map = program_.areaMap;
+  cancelled_ = false;
   // A map read from an image opened before the current one is never written into it.
   if (!map.MapLoaded || !map.MapPalettesLoaded) return "no area map of this image is loaded";
   const auto word = MapPositionWord(main_.XText1->text().toStdString(), main_.YText1->text().toStdString());
   if (!word) return "the room's map X and Y boxes do not hold hex numbers";
   const bool modified = map.MapModified;
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return shell::SaveRefusal(batch, program_.shell.RomPath);
-  // The room whose header was loaded, not whatever text the room list shows.
-  const MapSaveResult saved = SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word);
-  rom.reset();
-  // The writes go down as the batch ends: only then is the map saved.
-  const bool written = batch.Finish();
+  MapSaveResult saved = MapSaveResult::WriteFailed;
+  bool written = false;
+  std::string why;
+  // Over the map as its load read it and the room's place as the room's load read it; another
+  // program's save of either is asked about first.
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(program_.shell.RomPath);  // the map, its station bits and the room's place
+    if (expect) {
+      batch.Expect(expect);
+      batch.Expect(RoomPlaceAsRead());
+    }
+    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    // The room whose header was loaded, not whatever text the room list shows.
+    saved = rom ? SaveAreaMap(*rom, map, program_.room.LoadedHeaderPc, *word) : MapSaveResult::WriteFailed;
+    rom.reset();
+    // The writes go down as the batch ends: only then is the map saved.
+    written = batch.Finish();
+    if (!written || saved == MapSaveResult::WriteFailed) why = shell::SaveRefusal(batch, program_.shell.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, map.Kept, save)) {
+    map.MapModified = modified;
+    cancelled_ = true;
+    return "another program saved it since it was read here";
+  }
   switch (saved) {
     case MapSaveResult::Saved:
       if (written) return {};
       map.MapModified = modified;  // put back: the edits are still unsaved
-      return shell::SaveRefusal(batch, program_.shell.RomPath);
+      return why;
     case MapSaveResult::NotLoaded:
       return "no area map of this image is loaded";
     case MapSaveResult::NoRoom:
@@ -328,11 +361,13 @@ std::string MapEditor1::SaveMapRefusal() {
     case MapSaveResult::WriteFailed:
       break;
   }
-  return shell::SaveRefusal(batch, program_.shell.RomPath);
+  return why;
 }
 
 bool MapEditor1::SaveMapAnswered() {
   if (SaveMapShown(false)) return true;
+  // The Cancel of the question about another program's save has said that nothing was saved.
+  if (cancelled_) return false;
   // Yes of an unsaved-changes question: the user learns why nothing was saved, and that No discards.
   QMessageBox box(QMessageBox::Warning, " Map Not Saved",
                   "The map changes were not saved: " + lastRefusal_ +

@@ -1,6 +1,7 @@
 #pragma once
 // The area map editor window.
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QString>
@@ -18,6 +19,7 @@ class QPushButton;
 class QScrollBar;
 
 namespace shell {
+class KeptRead;
 class MainWindow;
 }
 
@@ -88,6 +90,8 @@ class MapEditor1 : public shell::ToolWindow {
   void ShowMapPalette();
   bool BuildSheets();
   std::string SaveMapRefusal();  // empty when the map was written
+  // What the room's load read of its place on the map (the header's map position word).
+  std::shared_ptr<const shell::KeptRead> RoomPlaceAsRead() const;
   bool SaveMapShown(bool boxWhenCut);
   void MapTileFlip_Click(int k);
   void ApplyPalette();
@@ -103,6 +107,7 @@ class MapEditor1 : public shell::ToolWindow {
   int selectedSheetX_ = 0, selectedSheetY_ = 0;
   bool settingBoxes_ = false;
   QString lastRefusal_;  // why the last Save Map wrote nothing
+  bool cancelled_ = false;  // the last Save Map was cancelled at the question about another program's save
 
   app::Program& program_;
   shell::MainWindow& main_;

@@ -15,6 +15,7 @@
 #include "app/windows/ViewMenusWindows.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/ImageWritable.h"
 #include "shell/windows/StatusCaption.h"
 #include "tileset/windows/PictureBox.h"
@@ -143,9 +144,12 @@ void MessageEditor1::LoadMessage() {
   if (!rom || n < 0) {
     ShowStatus("The image could not be read");
   } else {
+    const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                                "message box $" + shell::HexPad(n, 2));
     MessageLoad load = LoadMessageBox(*rom, n);
     if (load.Box) {
       box_ = std::move(load.Box);
+      kept_ = keep.Take();
       setWindowTitle(kCaption);
       if (!box_->KnownType())
         ShowStatus("Unknown box type $" + shell::HexPadText(box_->Type, 4) + ": no border line, only the tile map is saved");
@@ -168,14 +172,25 @@ void MessageEditor1::Redraw(bool clear) {
 
 void MessageEditor1::SaveMsg_Click() {
   if (!box_) return;
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // the border and the tile map, or neither
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  const bool borderChanged = rom && BorderLineChanged(*rom, *box_);
-  std::optional<std::string> refused = rom ? SaveMessageBox(*rom, *box_) : std::nullopt;
-  rom.reset();
-  // The box's own reasons stand; a write that did not land says what kept it from the image.
-  if (!batch.Finish() && (!refused || *refused == kMessageBoxNotWritten))
-    refused = shell::SaveRefusal(batch, program_.shell.RomPath);
+  bool borderChanged = false;
+  std::optional<std::string> refused;
+  // Over the box as this window read it; another program's save of it is asked about first.
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(program_.shell.RomPath);  // the border and the tile map, or neither
+    batch.Expect(expect);
+    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    borderChanged = rom && BorderLineChanged(*rom, *box_);
+    refused = rom ? SaveMessageBox(*rom, *box_) : std::nullopt;
+    rom.reset();
+    // The box's own reasons stand; a write that did not land says what kept it from the image.
+    if (!batch.Finish() && (!refused || *refused == kMessageBoxNotWritten))
+      refused = shell::SaveRefusal(batch, program_.shell.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
+    ShowStatus("Not Saved: another program saved it since it was read here");
+    return;
+  }
   if (refused) {
     // The title bar may cut a long caption in the middle: a box says it whole then.
     shell::ShowRefusalCaption(*this, kCaption, "Not Saved: " + QString::fromStdString(*refused), program_.shell.log);

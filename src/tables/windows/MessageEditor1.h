@@ -5,6 +5,7 @@
 // "Load Msg" drops unsaved edits.
 #include <QDialog>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "app/Program.h"
@@ -21,6 +22,7 @@ namespace tileset {
 class PictureBox;
 }
 namespace shell {
+class KeptRead;
 class MainWindow;
 }
 
@@ -67,6 +69,8 @@ class MessageEditor1 : public QDialog {
 
   app::Program& program_;
   std::optional<MessageBox> box_;
+  // What box_ was read from, for "Save Msg" to write over only while the file holds it.
+  std::shared_ptr<shell::KeptRead> kept_;
   MessageSheets sheets_;
   QStackedLayout* sheetStack_ = nullptr;
   render::PixelBuffer picture_;

@@ -24,9 +24,11 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/StatusCaption.h"
+#include "tables/KeptPart.h"
 #include "tables/PaletteFile.h"
 
 namespace tables {
@@ -497,8 +499,15 @@ void PaletteEditor::ReadColors(int from, int to) {
   if (program_.shell.RomPath.empty() || from > to) return;
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
   if (!rom) return;
+  // What "Save ROM" writes over is kept as read here. Colours before `from` are not read again, so
+  // they keep what was read of them before.
+  const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                              "the palette at $" + shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(geo_.base)), 6));
+  if (kept_ && kept_->Image() == program_.shell.RomPath)
+    for (int i = 0; i < from; ++i) KeepPart(*kept_, rom->RomBase() - 1 + geo_.ColorAddress(i), 2, *keep.Take());
   // Colours outside the image are never read: they show as black, and "Save ROM" refuses them.
   ReadPaletteColors(*rom, geo_, colors_, from, to);
+  kept_ = keep.Take();
   if (!PaletteInsideImage(geo_, PcEnd(*rom))) SetStatus("The palette reaches past the end of the image");
 }
 
@@ -632,13 +641,24 @@ void PaletteEditor::Refuse(const std::string& text) {
 
 void PaletteEditor::SavePaletteClick() {
   if (program_.shell.RomPath.empty()) return;
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // every line of the palette, or none
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) return Refuse("Palette not saved: " + shell::SaveRefusal(batch, program_.shell.RomPath));
   const int32_t chargeRelease = kSamusPaletteTable[kChargeReleaseCondition].pc[Suit()];
-  PaletteSaveResult saved = SavePaletteColors(*rom, geo_, colors_, chargeRelease);
-  rom.reset();
-  if (!batch.Finish()) saved = PaletteSaveResult::WriteFailed;
+  PaletteSaveResult saved = PaletteSaveResult::WriteFailed;
+  std::string why;
+  // Over the colours as this window read them; another program's save of them is asked about first.
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(program_.shell.RomPath);  // every line of the palette, or none
+    batch.Expect(expect);
+    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    saved = rom ? SavePaletteColors(*rom, geo_, colors_, chargeRelease) : PaletteSaveResult::WriteFailed;
+    rom.reset();
+    if (!batch.Finish()) saved = PaletteSaveResult::WriteFailed;
+    if (saved == PaletteSaveResult::WriteFailed) why = shell::SaveRefusal(batch, program_.shell.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
+    SetStatus("Palette not saved: another program saved it since it was read here");
+    return;
+  }
   switch (saved) {
     case PaletteSaveResult::Saved:
     case PaletteSaveResult::ChargeReleaseGuard:
@@ -647,7 +667,7 @@ void PaletteEditor::SavePaletteClick() {
       SetStatus("Palette not saved: it reaches past the end of the image");
       break;
     case PaletteSaveResult::WriteFailed:
-      Refuse("Palette not saved: " + shell::SaveRefusal(batch, program_.shell.RomPath));
+      Refuse("Palette not saved: " + why);
       break;
   }
   DrawPalettePreview();

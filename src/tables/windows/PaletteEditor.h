@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+namespace shell {
+class KeptRead;
+}
 
 namespace tables {
 
@@ -169,6 +173,8 @@ class PaletteEditor : public shell::ToolWindow {
   LineColors lineClipboard_{};
   LineColors templateColors_{};
   int animateTickCount_ = 0;
+  // What the shown colours were read from, for "Save ROM" to write over only while the file holds it.
+  std::shared_ptr<shell::KeptRead> kept_;
 };
 
 }  // namespace tables

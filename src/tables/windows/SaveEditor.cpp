@@ -17,6 +17,7 @@
 #include "shell/Alerts.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/windows/HexKeys.h"
 #include "tables/SaveStation.h"
 
@@ -139,6 +140,9 @@ void SaveEditor::SaveIndex_Click() {
     ShowStatus("The image could not be read");
     return;
   }
+  const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                              "save station $" + shell::HexPad(station, 2) + " of " +
+                                  SaveArea->currentText().toStdString());
   const std::optional<int32_t> list = SaveStationListPc(*rom, SaveArea->currentIndex());
   const std::optional<SaveStationRecord> record = list ? ReadSaveStation(*rom, *list, station) : std::nullopt;
   if (!record) {
@@ -146,6 +150,7 @@ void SaveEditor::SaveIndex_Click() {
     return;
   }
   stationListPc_ = list;
+  kept_ = keep.Take();
   for (size_t i = 0; i < SaveRoomData.size(); ++i) SaveRoomData[i]->setText(shell::HexPadText(record->Words[i], 4));
   setWindowTitle(kCaption);
 }
@@ -158,15 +163,26 @@ void SaveEditor::Save_Click() {
   }
   SaveStationRecord record;
   for (size_t i = 0; i < SaveRoomData.size(); ++i) record.Words[i] = BoxWord(SaveRoomData[i]->text());
-  shell::ImageWriteBatch batch(program_.shell.RomPath);
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
-    rom.reset();
+  std::string why;
+  // Over the record as this window read it; another program's save of it is asked about first.
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    why.clear();
+    shell::ImageWriteBatch batch(program_.shell.RomPath);
+    batch.Expect(expect);
+    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
+      rom.reset();
+      why = shell::SaveRefusal(batch, program_.shell.RomPath);
+    }
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
+    ShowStatus("Not Saved: another program saved it since it was read here");
+    return;
+  }
+  if (!why.empty()) {
     // The title bar may cut a long caption in the middle: a box says it whole then.
-    shell::ShowRefusalCaption(
-        *this, kCaption,
-        "Not Saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
-        program_.shell.log);
+    shell::ShowRefusalCaption(*this, kCaption, "Not Saved: " + QString::fromStdString(why), program_.shell.log);
     return;
   }
   setWindowTitle(kCaption);

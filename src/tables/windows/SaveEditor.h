@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "app/Program.h"
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace shell {
+class KeptRead;
 class MainWindow;
 }
 
@@ -44,6 +46,7 @@ class SaveEditor : public QDialog {
 
   app::Program& program_;
   std::optional<int32_t> stationListPc_;  // the list of the record read last; none: nothing to save into
+  std::shared_ptr<shell::KeptRead> kept_;  // what was read of it, for Save to write over only while the file holds it
 };
 
 // Fills the main menu's and the PLM editor's entry to this editor.

@@ -20,6 +20,7 @@
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/RuntimeFolders.h"
 #include "shell/windows/NoDefaultButtons.h"
@@ -134,10 +135,20 @@ void Mode7Editor::Mode7Type_Click(int index) {
   tilemap_.clear();
   std::vector<uint8_t> graphics;
   const shell::ShellState& sh = program_.shell;
+  tilemapRead_.reset();
+  graphicsRead_.reset();
   if (!sh.RomPath.empty()) {
     if (std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase)) {
-      graphics = ReadCompressed(*rom, s.GraphicsPc).Bytes;
+      // Each save writes over its part only while the file holds it as read here.
+      const std::string of = std::string(" of the Mode 7 scene \"") + s.Name + "\"";
+      {
+        const shell::KeepReads keep(sh.RomPath, sh.RomBase, "the graphics" + of);
+        graphics = ReadCompressed(*rom, s.GraphicsPc).Bytes;
+        graphicsRead_ = keep.Take();
+      }
+      const shell::KeepReads keep(sh.RomPath, sh.RomBase, "the tilemap" + of);
       tilemap_ = ReadCompressed(*rom, s.TilemapPc).Bytes;
+      tilemapRead_ = keep.Take();
     }
   }
   // Mode7GFX.gfx holds the graphics of the scene last loaded from the image.
@@ -240,22 +251,49 @@ void Mode7Editor::SaveMode7_Click() {
     ShowStatus(QStringLiteral("Tilemap Not Saved: no tilemap was read"));
     return;
   }
-  shell::ImageWriteBatch batch(sh.RomPath);
-  std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) {
-    Refuse(QStringLiteral("Tilemap Not Saved: ") +
-           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
-    return;
+  WritePart(kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_, kMode7SceneTilemap, tilemapRead_,
+            QStringLiteral("Tilemap"), QStringLiteral("Saved"));
+}
+
+bool Mode7Editor::WritePart(int32_t pc, std::span<const uint8_t> raw, uint8_t partKind,
+                            const std::shared_ptr<const shell::KeptRead>& kept, const QString& what,
+                            const QString& done) {
+  shell::ShellState& sh = program_.shell;
+  SceneWrite w;
+  std::string refusal;
+  bool opened = false;
+  std::optional<bool> anyway;  // alert 4 is asked once, also when the write goes again over another save
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(sh.RomPath);
+    batch.Expect(expect);
+    std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
+    opened = rom.has_value();
+    if (opened) {
+      w = WriteSceneData(*rom, pc, raw, [&](const SceneWrite&) {
+        if (!anyway) anyway = SaveAnyway(partKind);
+        return *anyway;
+      });
+    }
+    rom.reset();
+    if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
+    refusal = shell::SaveRefusal(batch, sh.RomPath);
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(sh.alerts, sh.RomPath, kept, save)) {
+    // The question's Cancel has said it in a box.
+    ShowStatus(QStringLiteral("%1 Not %2: another program saved it since it was read here").arg(what, done));
+    return false;
   }
-  SceneWrite w = WriteSceneData(*rom, kMode7Scenes[static_cast<size_t>(scene_)].TilemapPc, tilemap_,
-                                [this](const SceneWrite&) { return SaveAnyway(kMode7SceneTilemap); });
-  rom.reset();
-  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
-  ShowOutcome(w, QStringLiteral("Tilemap"), QStringLiteral("Saved"), batch);
+  if (!opened) {
+    Refuse(QStringLiteral("%1 Not %2: ").arg(what, done) + QString::fromStdString(refusal));
+    return false;
+  }
+  ShowOutcome(w, what, done, refusal);
+  return w.Status == SceneWriteStatus::Written;
 }
 
 void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QString& done,
-                              shell::ImageWriteBatch& batch) {
+                              const std::string& refusal) {
   const QString sizes = QStringLiteral("compressed size $%1, space $%2").arg(Hex(w.NewSize), Hex(w.Space));
   switch (w.Status) {
     case SceneWriteStatus::Written:
@@ -270,9 +308,7 @@ void Mode7Editor::ShowOutcome(const SceneWrite& w, const QString& what, const QS
       Refuse(QStringLiteral("%1 Not %2: it does not compress into one block").arg(what, done));
       break;
     default:
-      Refuse(QStringLiteral("%1 Not %2: %3 (%4)")
-                 .arg(what, done, QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)),
-                      sizes));
+      Refuse(QStringLiteral("%1 Not %2: %3 (%4)").arg(what, done, QString::fromStdString(refusal), sizes));
       break;
   }
 }
@@ -310,19 +346,9 @@ void Mode7Editor::ImportExportMode7_Click(int index) {
   // Only a whole set of 256 tiles is taken.
   if (!file.ok() || file.bytes.size() != static_cast<size_t>(kSceneGraphicsBytes)) return;
   const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
-  shell::ImageWriteBatch batch(sh.RomPath);
-  std::optional<shell::RomFile> rom = shell::RomFile::Open(sh.RomPath, sh.RomBase, shell::RomFile::Mode::ReadWrite);
-  if (!rom) {
-    Refuse(QStringLiteral("GFX Not Imported: ") +
-           QString::fromStdString(shell::SaveRefusal(batch, sh.RomPath)));
+  if (!WritePart(s.GraphicsPc, bytes, kMode7SceneGraphics, graphicsRead_, QStringLiteral("GFX"),
+                 QStringLiteral("Imported")))
     return;
-  }
-  SceneWrite w = WriteSceneData(*rom, s.GraphicsPc, bytes,
-                                [this](const SceneWrite&) { return SaveAnyway(kMode7SceneGraphics); });
-  rom.reset();
-  if (!batch.Finish()) w.Status = SceneWriteStatus::WriteFailed;
-  ShowOutcome(w, QStringLiteral("GFX"), QStringLiteral("Imported"), batch);
-  if (w.Status != SceneWriteStatus::Written) return;
   // The sheet shows the imported tiles; the tilemap keeps its drawing until the scene is chosen again.
   LoadMode7Graphics(bytes);
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -22,7 +24,7 @@ class QListWidget;
 class QPushButton;
 
 namespace shell {
-class ImageWriteBatch;
+class KeptRead;
 class MainWindow;
 }
 
@@ -72,16 +74,22 @@ class Mode7Editor : public QDialog {
   void Refuse(const QString& message);
   // Alert 4 for a scene part (kMode7SceneTilemap or kMode7SceneGraphics) larger than its space: true on OK.
   bool SaveAnyway(uint8_t partKind);
+  // Writes `raw` over the scene's part at `pc` (alert 4 asked once when it outgrows its space), only
+  // while the file holds what `kept` read there or when the user overwrites another program's save,
+  // and shows what came of it. True when written.
+  bool WritePart(int32_t pc, std::span<const uint8_t> raw, uint8_t partKind,
+                 const std::shared_ptr<const shell::KeptRead>& kept, const QString& what, const QString& done);
   // What a save ("Saved") or an import ("Imported") of `what` came to, in the title (and a box for a
-  // failure). A write that failed says what kept it from the image, from `batch` (ended) or the image itself.
-  void ShowOutcome(const SceneWrite& w, const QString& what, const QString& done,
-                   shell::ImageWriteBatch& batch);
+  // failure). A write that failed says what kept it from the image (`refusal`).
+  void ShowOutcome(const SceneWrite& w, const QString& what, const QString& done, const std::string& refusal);
 
   app::Program& program_;
   const shell::DialogServices& dialogs_;
   int scene_ = -1;
   bool rowJustChosen_ = false;  // the list's row changed in the event being handled
   std::vector<uint8_t> tilemap_;
+  // What the scene's load read of its tilemap and graphics, as stored (shell/KeptRead.h).
+  std::shared_ptr<shell::KeptRead> tilemapRead_, graphicsRead_;
   int selectedTile_ = 0;
   render::PixelBuffer sheet_;  // Mode7GFX's tiles
 };

@@ -469,7 +469,8 @@ void TilesetEditor::TileTableSave1_Click() {
   tileset.TilesetBusy = false;
   std::string caption = windowTitle().toStdString();
   const TileTablesSaveResult saved = SaveTileTables(program_.shell, program_.toolWindows, tileset.Sheets,
-                                                    tileset.CreTablePc, tileset.SceTablePc, caption);
+                                                    tileset.CreTablePc, tileset.SceTablePc, caption,
+                                                    tileset.TablesRead);
   if (saved.Cre == TableSaveOutcome::WriteFailed || saved.Sce == TableSaveOutcome::WriteFailed) {
     ShowRefusal(caption);
   } else {
@@ -478,11 +479,14 @@ void TilesetEditor::TileTableSave1_Click() {
   std::optional<std::vector<uint8_t>> keepCre, keepSce;
   if (IsDeclined(saved.Cre)) keepCre = tileset.Sheets.CreTileTable;
   if (IsDeclined(saved.Sce)) keepSce = tileset.Sheets.SceTileTable;
+  const std::shared_ptr<shell::KeptRead> tablesRead = tileset.TablesRead;
   // Every view shows what the image now holds...
   main_.TilesetRoad().StateGraphicSetCombo1_Click();
   // ...but a table left unwritten keeps its edit, in every view too, for another try: the reload would
-  // have dropped it without a word.
+  // have dropped it without a word. The edit keeps what it was made over, so that the next save still
+  // asks about another program's save of the tables.
   if (keepCre || keepSce) {
+    tileset.TablesRead = tablesRead;
     RestoreTileTables(tileset.Sheets, keepCre, keepSce);
     GraphicsMenuPreview->SetImage(tileset.Sheets.ColorSheet.Image().copy());
     main_.TilesetRoad().DrawRoomLevel();

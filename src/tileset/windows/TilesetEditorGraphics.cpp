@@ -287,9 +287,9 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     caption = TilesetStatus("Graphics Not Imported: " + path.string() + " " + shell::FileReadProblem(file.status));
   } else {
     const std::vector<uint8_t> bytes = Bytes(file.bytes);
-    if (ImportTilesetGraphics(program_.shell, program_.toolWindows, bytes,
-                              cre ? program_.tileset.CreGraphicsPc : program_.tileset.SceGraphicsPc, cre,
-                              caption) == ImportOutcome::WriteFailed) {
+    const render::TilesetState& t = program_.tileset;
+    if (ImportTilesetGraphics(program_.shell, program_.toolWindows, bytes, cre ? t.CreGraphicsPc : t.SceGraphicsPc,
+                              cre, caption, cre ? t.CreGraphicsRead : t.SceGraphicsRead) == ImportOutcome::WriteFailed) {
       ShowRefusal(caption);
       return RefreshTileTablePalette();
     }

@@ -176,8 +176,10 @@ void TilesetEditor::PaletteSave1_Click() {
   const std::span<const uint32_t> colors(t.Sheets.EditPalette.data(), kEditColors);
   std::string why;
   const PaletteSaveOutcome outcome =
-      SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why);
+      SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why, t.PaletteRead);
   if (outcome == PaletteSaveOutcome::TooLarge) caption = TilesetStatus("Palette Not Saved: it does not compress");
+  if (outcome == PaletteSaveOutcome::ChangedElsewhere)
+    caption = TilesetStatus("Palette Not Saved: another program saved it since it was read here");
   if (outcome == PaletteSaveOutcome::WriteFailed)
     return ShowRefusal(TilesetStatus("Palette Not Saved: " + why), true);
   SetStatus(caption);

@@ -4,8 +4,6 @@
 // keeps the edits, Overwrite writes this copy's version. A save of other records, and every save after
 // this copy's own writes, asks nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +20,7 @@
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/RoomLoader.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
@@ -34,20 +33,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr const char* kChanged = " Changed Elsewhere";
+constexpr const char* kChanged = fixtures::kChangedElsewhere;
 
-// Answers the question about another program's save with `overwrite`, every other question OK.
-struct Answers : shell::AlertPresenter {
-  int changed = shell::kAlertCancel;
-  std::vector<std::string> captions, texts;
-  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
-    dontShowAgain = false;
-    captions.push_back(spec.caption);
-    texts.push_back(spec.firstText);
-    return spec.caption == kChanged ? changed : shell::kAlertOK;
-  }
-  int Asked(const std::string& caption) const { return int(std::count(captions.begin(), captions.end(), caption)); }
-};
+using Answers = fixtures::ChangedElsewhereAnswers;
 
 // The program as main() builds it on the demo image, with a skree in the hall for Skrees Up.
 struct TwoCopies {
@@ -67,14 +55,7 @@ struct TwoCopies {
   editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
   editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
 
-  // The other copy, from this one's state as it is now: `act` there, then it ends. True when `act` said so.
-  static bool OtherCopy(const std::function<bool()>& act) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) ::_exit(act() ? 0 : 1);
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
+  static bool OtherCopy(const std::function<bool()>& act) { return fixtures::OtherCopy(act); }
   bool SaveRoom() {
     main().mnuSaveRoom->trigger();
     return !program().room.RoomChanged;
