@@ -778,7 +778,7 @@ struct Undo {
       for (size_t i = 0; i < n; ++i) {
         if (i > 0) text += i + 1 == n && whole ? " and " : ", ";
         text += Offset(of[i].first);
-        if (of[i].last > of[i].first) text += "-" + Offset(of[i].last);
+        if (of[i].last > of[i].first) text.append(1, '-').append(Offset(of[i].last));
       }
       named += n;
       return text;

@@ -26,9 +26,15 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
 
-// Save Room, killed with half of its second write into the image down (after its journal was put in
-// place, synced, and the level data written). The journal it leaves behind.
-void KillASaveRoomPartWay(fixtures::DemoProgram& p, shell::MainWindow& m, std::filesystem::path& journal) {
+// The program started on the demo image, a block painted, and Save Room killed with half of its second
+// write into the image down (after its journal was put in place, synced, and the level data written):
+// the image before the save, and the journal the save leaves behind.
+void StartAndKillASaveRoomPartWay(fixtures::DemoProgram& p, std::vector<uint8_t>& before,
+                                  std::filesystem::path& journal) {
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  before = fixtures::ReadFileBytes(p.image);
+  p.Paint();
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -45,14 +51,11 @@ void KillASaveRoomPartWay(fixtures::DemoProgram& p, shell::MainWindow& m, std::f
 
 TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  p.Paint();
-
+  std::vector<uint8_t> before;
   std::filesystem::path journal;
-  KillASaveRoomPartWay(p, m, journal);
+  StartAndKillASaveRoomPartWay(p, before, journal);
   if (HasFatalFailure()) return;
+  shell::MainWindow& m = p.Main();
   ASSERT_NE(fixtures::ReadFileBytes(p.image), before) << "the killed save left a mixed image";
 
   // Open ROM of the same image; No to keeping the painted room.
@@ -73,13 +76,11 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
 // opens the image as it is and says so in a box; once that copy has ended, the next Open ROM undoes it.
 TEST(CutSaveWindow, OpenRomWhileAnotherCopyHoldsTheLastSaveSaysSoInABox) {
   fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  p.Paint();
+  std::vector<uint8_t> before;
   std::filesystem::path journal;
-  KillASaveRoomPartWay(p, m, journal);
+  StartAndKillASaveRoomPartWay(p, before, journal);
   if (HasFatalFailure()) return;
+  shell::MainWindow& m = p.Main();
   const std::vector<uint8_t> mixed = fixtures::ReadFileBytes(p.image);
   const int held = ::open(journal.c_str(), O_RDONLY);  // the other copy's lock on its journal
   ASSERT_GE(held, 0);
@@ -115,13 +116,11 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnotherProgramsSaveSetsTheJournalAsid
   for (const bool newFile : {false, true}) {
     SCOPED_TRACE(newFile ? "a new file put over it holding part of that save" : "an edit inside it");
     fixtures::DemoProgram p;
-    p.WriteFirstStartSettings();
-    shell::MainWindow& m = p.Start();
-    const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-    p.Paint();
+    std::vector<uint8_t> before;
     std::filesystem::path journal;
-    KillASaveRoomPartWay(p, m, journal);
+    StartAndKillASaveRoomPartWay(p, before, journal);
     if (HasFatalFailure()) return;
+    shell::MainWindow& m = p.Main();
     const std::vector<uint8_t> mixed = fixtures::ReadFileBytes(p.image);
     size_t at = 0;
     while (at < mixed.size() && mixed[at] == before[at]) ++at;
