@@ -68,6 +68,32 @@ const std::string* ChangedSinceRead(const ImageWriteBatch::Journal& j) {
   return nullptr;
 }
 
+// What each range of the journal is of, for the box of a file that may hold part of the save: the
+// record whose read it overlaps; where the save names one record only, every range is that record's
+// (a grown room's new space was never read).
+void LabelRanges(const ImageWriteBatch::Journal& j, journal::Contents& c) {
+  for (const ImageWriteBatch::Journal::Expected& e : j.expected)
+    if (!e.label.empty() && std::find(c.labels.begin(), c.labels.end(), e.label) == c.labels.end())
+      c.labels.push_back(e.label);
+  for (journal::Range& range : c.ranges) {
+    if (c.labels.size() == 1) {
+      range.label = 0;
+      continue;
+    }
+    const int64_t end = range.offset + int64_t(range.after.size());
+    const auto overlaps = [&](const KeptRead::Range& r) {
+      return r.offset < end && range.offset < r.offset + int64_t(r.bytes.size());
+    };
+    for (const auto& [kept, label] : j.expected) {
+      if (label.empty() || !kept->Of(j.device, j.inode, j.path)) continue;
+      if (std::any_of(kept->Ranges().begin(), kept->Ranges().end(), overlaps)) {
+        range.label = int32_t(std::find(c.labels.begin(), c.labels.end(), label) - c.labels.begin());
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool PWriteWhole(int fd, int64_t off, std::span<const uint8_t> bytes) {
@@ -338,6 +364,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   contents.size = uint64_t(image.st_size);
   contents.identity = true;
   for (const Journal::Write& w : j.writes) contents.ranges.push_back({w.offset, w.before, w.after});
+  LabelRanges(j, contents);
   // The bytes outside the ranges are the same before and after the save.
   contents.outside = journal::OutsideSum(j.handles.front(), contents.size, contents.ranges);
   if (!contents.outside) return false;
@@ -387,6 +414,10 @@ bool ImageWriteBatch::Commit(Journal& j) {
     journal::RemoveAfterSave(placed, folder);
     // What every record read here keeps of these ranges is what this copy wrote, not another's save.
     for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.after);
+    // The records this save relied on are now what it wrote, at their new places too.
+    for (const auto& [kept, label] : j.expected)
+      if (kept->Of(j.device, j.inode, j.path))
+        for (const Journal::Write& w : j.writes) CoverKeptRead(*kept, w.offset, w.after);
     return true;
   }
 

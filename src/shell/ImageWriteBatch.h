@@ -89,7 +89,9 @@ class ImageWriteBatch {
   // its first byte, the bytes of `kept` that the save overwrites are compared with the file. Where they
   // differ nothing is written and ChangedElsewhere() names the record. A kept read of another image
   // (the test room's copy) is not compared; nor is none. Joined batches hand theirs to the outermost
-  // one. `label` names the record in place of the kept read's own (a door of the room read at its load).
+  // one. `label` names the record in place of the kept read's own (a door of the room read at its load);
+  // the save's journal names with it the ranges the record's read covers (all of them when it is the
+  // only one), so that a box about a cut save can say what a file may hold of it.
   void Expect(std::shared_ptr<const KeptRead> kept, std::string label = {});
   // After Finish: another program saved the record named here since this copy read it; nothing was
   // written. Empty otherwise.

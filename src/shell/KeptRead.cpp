@@ -62,6 +62,26 @@ void KeptRead::Renew(int64_t offset, std::span<const uint8_t> bytes) {
   }
 }
 
+void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
+  Renew(offset, bytes);
+  // The stretches of [offset, end) no kept range holds, in order.
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  std::sort(held.begin(), held.end());
+  int64_t at = offset;
+  const int64_t end = offset + int64_t(bytes.size());
+  auto keep = [&](int64_t from, int64_t to) {
+    if (from < to) ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
+  };
+  for (const auto& [from, to] : held) {
+    if (to <= at) continue;
+    if (from >= end) break;
+    keep(at, std::min(from, end));
+    at = std::max(at, to);
+  }
+  keep(at, end);
+}
+
 bool KeptRead::RenewFromFile(int romBase) {
   const int64_t shift = int64_t{romBase} - romBase_;
   romBase_ = romBase;
@@ -107,6 +127,12 @@ void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path
 void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase) {
   ForEachLive([&](KeptRead& kept) {
     if (kept.Of(0, 0, image)) kept.RenewFromFile(romBase);
+  });
+}
+
+void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes) {
+  ForEachLive([&](KeptRead& live) {
+    if (&live == &kept) live.Cover(offset, bytes);
   });
 }
 

@@ -52,6 +52,9 @@ class KeptRead {
   void Note(int64_t offset, std::span<const uint8_t> bytes);
   // Lays bytes this copy wrote at a file offset over what is kept there.
   void Renew(int64_t offset, std::span<const uint8_t> bytes);
+  // As Renew, and the bytes where nothing was read are kept too: a save's record at its new places
+  // (level data or lists moved) is what this copy wrote there, to be compared at the next save.
+  void Cover(int64_t offset, std::span<const uint8_t> bytes);
   // Reads every kept range again from the file, at the same PCs under `romBase` (a header this copy
   // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
   bool RenewFromFile(int romBase);
@@ -98,6 +101,8 @@ void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path
 // After a whole-image command of this copy (a patch, Reset Checksum, Expand ROM, Add or Remove Header,
 // Import .BIN): every live kept read of `image` is read again from the file, at its PCs under `romBase`.
 void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase);
+// After a save that relied on `kept`: the live kept read takes every range the save wrote (Cover).
+void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes);
 
 // The question of a save refused because another program saved its record since it was read here:
 // true for Overwrite (the caller renews the kept read from the file and saves again), false for Cancel

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -28,7 +29,8 @@ namespace journal {
 namespace {
 
 constexpr uint8_t kMagic[8] = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersionWithoutLabels = 3;
 constexpr uint32_t kVersionWithoutBirth = 2;
 constexpr uint32_t kVersionWithoutIdentity = 1;
 constexpr const char* kSuffix = ".vanto-journal";
@@ -41,6 +43,10 @@ constexpr size_t kOutsideChunk = 1 << 20;
 constexpr uint64_t kMaxJournalBytes = 512ull * 1024 * 1024;
 // Nor a path this long: a header naming a longer one is not a journal's.
 constexpr uint64_t kMaxPathBytes = 64 * 1024;
+// A save names a handful of records; a journal naming more, or longer names, is damaged.
+constexpr uint64_t kMaxLabels = 4096;
+constexpr uint64_t kMaxLabelBytes = 1024;
+constexpr uint32_t kNoLabel = 0xFFFFFFFFu;
 // Magic, version and the path's length, then the fixed fields after the path: device, inode, birth
 // (kind and value), size.
 constexpr size_t kHeadBytes = sizeof kMagic + 4 + 4;
@@ -189,10 +195,19 @@ std::vector<uint8_t> Encode(const Contents& c) {
   Put(bytes, c.birth.value, 8);
   Put(bytes, c.size, 8);
   Put(bytes, c.outside.value_or(0), 8);
+  // Never more than Parse takes: a journal it refused would be set aside, and its save never undone.
+  const size_t labels = std::min<size_t>(c.labels.size(), kMaxLabels);
+  Put(bytes, labels, 4);
+  for (size_t i = 0; i < labels; ++i) {
+    const std::string_view label = std::string_view(c.labels[i]).substr(0, kMaxLabelBytes);
+    Put(bytes, label.size(), 4);
+    bytes.insert(bytes.end(), label.begin(), label.end());
+  }
   Put(bytes, c.ranges.size(), 4);
   for (const Range& r : c.ranges) {
     Put(bytes, uint64_t(r.offset), 8);
     Put(bytes, r.after.size(), 4);
+    Put(bytes, r.label >= 0 && size_t(r.label) < labels ? uint32_t(r.label) : kNoLabel, 4);
     bytes.insert(bytes.end(), r.before.begin(), r.before.end());
     bytes.insert(bytes.end(), r.after.begin(), r.after.end());
   }
@@ -208,7 +223,9 @@ std::optional<Contents> ParseHead(Reader& r, uint32_t& version) {
   r.at = sizeof kMagic;
   Contents c;
   version = uint32_t(r.Get(4));
-  if (version != kVersion && version != kVersionWithoutBirth && version != kVersionWithoutIdentity) return std::nullopt;
+  if (version != kVersion && version != kVersionWithoutLabels && version != kVersionWithoutBirth &&
+      version != kVersionWithoutIdentity)
+    return std::nullopt;
   const uint64_t pathBytes = r.Get(4);
   if (pathBytes > kMaxPathBytes) return std::nullopt;
   const auto path = r.Take(pathBytes);
@@ -218,7 +235,7 @@ std::optional<Contents> ParseHead(Reader& r, uint32_t& version) {
     c.device = r.Get(8);
     c.inode = r.Get(8);
   }
-  if (version >= kVersion) {
+  if (version >= kVersionWithoutLabels) {
     const uint64_t kind = r.Get(1);
     c.birth.value = r.Get(8);
     if (kind > Birth::Generation) return std::nullopt;
@@ -242,13 +259,26 @@ std::optional<Contents> Parse(std::span<const uint8_t> bytes) {
   std::optional<Contents> c = ParseHead(r, version);
   if (!c) return std::nullopt;
   if (version >= kVersionWithoutBirth) c->outside = r.Get(8);
+  if (version >= kVersion) {
+    const uint64_t labels = r.Get(4);
+    if (labels > kMaxLabels) return std::nullopt;
+    for (uint64_t i = 0; r.ok && i < labels; ++i) {
+      const uint64_t length = r.Get(4);
+      if (length > kMaxLabelBytes) return std::nullopt;
+      const auto label = r.Take(length);
+      c->labels.emplace_back(label.begin(), label.end());
+    }
+  }
   const uint64_t count = r.Get(4);
   for (uint64_t i = 0; r.ok && i < count; ++i) {
     Range range;
     const uint64_t off = r.Get(8), len = r.Get(4);
+    const uint64_t label = version >= kVersion ? r.Get(4) : kNoLabel;
     range.before = r.Take(len);
     range.after = r.Take(len);
     if (!r.ok || off > c->size || len > c->size - off) return std::nullopt;
+    if (label != kNoLabel && label >= c->labels.size()) return std::nullopt;
+    range.label = label == kNoLabel ? -1 : int32_t(label);
     range.offset = int64_t(off);
     c->ranges.push_back(range);
   }
@@ -659,7 +689,7 @@ struct Undo {
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] != range.before[i] && now[i] != range.after[i])
           return Stop{Stop::Changed, "the image was changed since (its bytes at file offset " +
-                                         std::to_string(range.offset + int64_t(i)) +
+                                         Offset(range.offset + int64_t(i)) +
                                          " are neither the save's old nor its new ones)"};
       }
       spent = spent && std::equal(now.begin(), now.end(), range.before.begin());
@@ -698,10 +728,15 @@ struct Undo {
   }
 
   // For a file the journal was not written for (another program saved the image by writing a new file):
-  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes.
+  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes,
+  // under the record each range was of where the journal names one.
   std::string WhatTheFileHolds() const {
     Fd file{::open(image.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    std::vector<std::pair<int64_t, int64_t>> runs;  // [first, last] offsets not holding their old bytes
+    struct Run {
+      int64_t first, last;
+      int32_t label;
+    };
+    std::vector<Run> runs;  // offsets not holding their old bytes
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
       if (file.fd < 0 || !PReadWhole(file.fd, range.offset, now))
@@ -709,32 +744,58 @@ struct Undo {
       for (size_t i = 0; i < now.size(); ++i) {
         if (now[i] == range.before[i]) continue;
         const int64_t at = range.offset + int64_t(i);
-        if (!runs.empty() && at >= runs.back().first && at <= runs.back().second + 1)
-          runs.back().second = std::max(runs.back().second, at);
+        if (!runs.empty() && runs.back().label == range.label && at >= runs.back().first && at <= runs.back().last + 1)
+          runs.back().last = std::max(runs.back().last, at);
         else
-          runs.emplace_back(at, at);
+          runs.push_back({at, at, range.label});
       }
     }
     if (runs.empty()) return "None of that save is in it: where that save wrote, it holds the bytes from before that save.";
-    std::sort(runs.begin(), runs.end());
-    std::vector<std::pair<int64_t, int64_t>> merged;
-    for (const auto& run : runs) {
-      if (!merged.empty() && run.first <= merged.back().second + 1)
-        merged.back().second = std::max(merged.back().second, run.second);
-      else
-        merged.push_back(run);
+    std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) { return x.first < y.first; });
+    // Adjoining runs of one record are one; the records in the order of their first offset.
+    std::vector<int32_t> order;
+    std::vector<std::vector<Run>> merged;
+    for (const Run& run : runs) {
+      const auto at = std::find(order.begin(), order.end(), run.label);
+      const size_t k = size_t(at - order.begin());
+      if (at == order.end()) {
+        order.push_back(run.label);
+        merged.emplace_back();
+      }
+      std::vector<Run>& of = merged[k];
+      if (!of.empty() && run.first <= of.back().last + 1) of.back().last = std::max(of.back().last, run.last);
+      else of.push_back(run);
     }
     constexpr size_t kNamed = 8;
-    std::string where;
-    for (size_t i = 0; i < merged.size() && i < kNamed; ++i) {
-      if (i > 0) where += i + 1 == std::min(merged.size(), kNamed) && merged.size() <= kNamed ? " and " : ", ";
-      where += Offset(merged[i].first);
-      if (merged[i].second > merged[i].first) where += "-" + Offset(merged[i].second);
+    size_t total = 0;
+    for (const auto& of : merged) total += of.size();
+    size_t named = 0;
+    // "file offsets $A-$B, $C and $D", as many as are still to be named.
+    const auto where = [&](const std::vector<Run>& of) {
+      const size_t n = std::min(of.size(), kNamed - named);
+      const bool whole = n == of.size();
+      std::string text = of.size() > 1 || of[0].last > of[0].first ? "file offsets " : "file offset ";
+      for (size_t i = 0; i < n; ++i) {
+        if (i > 0) text += i + 1 == n && whole ? " and " : ", ";
+        text += Offset(of[i].first);
+        if (of[i].last > of[i].first) text.append(1, '-').append(Offset(of[i].last));
+      }
+      named += n;
+      return text;
+    };
+    const std::string more = total > kNamed ? " and " + std::to_string(total - kNamed) + " places more" : "";
+    if (order.size() == 1 && order[0] < 0)
+      return "It may hold part of that save: where that save wrote, its bytes at " + where(merged[0]) + more +
+             " are not those from before that save.";
+    std::string text = "It may hold part of that save: where that save wrote, its bytes are not those from before that "
+                       "save.";
+    for (size_t k = 0; k < order.size() && named < kNamed; ++k) {
+      std::string record = order[k] < 0 || parsed->labels[size_t(order[k])].empty() ? std::string("other writes of that save")
+                                                                                  : parsed->labels[size_t(order[k])];
+      if (k == 0) record[0] = char(std::toupper(static_cast<unsigned char>(record[0])));
+      text += (k == 0 ? " " : "; ") + record + ": " + where(merged[k]);
     }
-    if (merged.size() > kNamed) where += " and " + std::to_string(merged.size() - kNamed) + " places more";
-    return "It may hold part of that save: where that save wrote, its bytes at file offset" +
-           std::string(merged.size() > 1 || merged[0].second > merged[0].first ? "s " : " ") + where +
-           " are not those from before that save.";
+    return text + more + ".";
   }
 
   // The image outside the ranges is as the save found it (a version 1 journal cannot tell).

@@ -5,9 +5,10 @@
 //
 // The file: magic, version, the image's canonical path, its device and inode, what tells the file from
 // a later file given the same inode (its birth time, else its generation, where the file system gives
-// one), its size, a checksum of the image outside the ranges, the ranges (offset, length, old bytes, new
-// bytes), and an FNV-1a 64 checksum of everything before it. Numbers little-endian. Versions 1 (no
-// device, inode or checksum of the image) and 2 (no birth) are still read.
+// one), its size, a checksum of the image outside the ranges, what the save's ranges were of (its
+// records' names), the ranges (offset, length, the name's index, old bytes, new bytes), and an FNV-1a 64
+// checksum of everything before it. Numbers little-endian. Versions 1 (no device, inode or checksum of
+// the image), 2 (no birth) and 3 (no names) are still read.
 //
 // The open finds the journal of an image by the hash of its path, or else by its device and inode
 // among the journals in the folder (the image renamed, moved within its file system, or opened through
@@ -56,6 +57,7 @@ namespace journal {
 struct Range {
   int64_t offset = 0;
   std::span<const uint8_t> before, after;  // of equal length
+  int32_t label = -1;  // index into Contents::labels; -1 where no record is named (none before version 4)
 };
 // What tells a file from a later file that the file system gave the same inode.
 struct Birth {
@@ -75,6 +77,8 @@ struct Contents {
   std::optional<uint64_t> outside;  // OutsideSum of the image before the save (none in version 1)
   std::vector<Range> ranges;
   bool identity = false;  // device and inode are known (none in version 1)
+  // What the ranges were of, as the save named its records: "room $79337 state $E5E6", "door $83A4B8".
+  std::vector<std::string> labels;
 };
 
 // The local date and time as YYYYMMDD_HHMMSS, for the names of files kept beside the journals.

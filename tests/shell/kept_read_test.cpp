@@ -104,6 +104,25 @@ TEST(KeptRead, ThisCopysOwnWritesNeverLookLikeAnotherProgramsSave) {
   EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x200 + 0x100], 0x66);
 }
 
+// A save's record at new places (level data or lists moved) is what this copy wrote there: another
+// program's save over it is asked about at the next save. Another record's save adds nothing to it.
+TEST(KeptRead, WhatASaveWroteAtNewPlacesIsKeptForTheNextSave) {
+  Image img;
+  const auto kept = img.Read(0x100, 0x10);
+  ASSERT_TRUE(img.Save(kept, 0x200, {1, 2, 3, 4}));
+  ASSERT_TRUE(img.Save(nullptr, 0x300, {1, 2, 3, 4}));
+  img.Elsewhere(0x202, {0xEE});
+  img.Elsewhere(0x302, {0xEE});
+  std::string changed;
+  EXPECT_FALSE(img.Save(kept, 0x200, {5, 6, 7, 8}, &changed));
+  EXPECT_EQ(changed, "record $256");
+  EXPECT_TRUE(img.Save(kept, 0x300, {5, 6, 7, 8}));
+  // Kept once: a save over the old and the new place at once compares each byte with what was written.
+  EXPECT_TRUE(img.Save(kept, 0x2FE, {9, 9, 9, 9}));
+  img.Elsewhere(0x2FF, {0xEE});
+  EXPECT_FALSE(img.Save(kept, 0x2F0, Bytes(0x20, 0x44), &changed));
+}
+
 // The test room's copy holds another program's save: a save into the copy does not compare the
 // image's kept read with it, nor renew it.
 TEST(KeptRead, ASaveIntoAnotherFileNeitherComparesNorRenewsTheImagesRead) {

@@ -19,6 +19,7 @@
 #include "fixtures/TempDir.h"
 #include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/SaveJournal.h"
 
@@ -217,6 +218,104 @@ TEST(SaveJournal, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
                              " is kept as it is. The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
     EXPECT_TRUE(img.Saves(opened));
+  }
+}
+
+// The journal of the version before records were named (no names, no name index in a range), from the
+// same contents.
+std::vector<uint8_t> ThirdFormatJournal(const shell::journal::Contents& c) {
+  std::vector<uint8_t> j = {'V', 'A', 'N', 'T', 'O', 'J', 'N', 'L'};
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) j.push_back(uint8_t(v >> (8 * i)));
+  };
+  put(3, 4), put(c.path.size(), 4);
+  j.insert(j.end(), c.path.begin(), c.path.end());
+  put(c.device, 8), put(c.inode, 8), put(c.birth.kind, 1), put(c.birth.value, 8), put(c.size, 8);
+  put(c.outside.value_or(0), 8), put(c.ranges.size(), 4);
+  for (const shell::journal::Range& r : c.ranges) {
+    put(uint64_t(r.offset), 8), put(r.before.size(), 4);
+    j.insert(j.end(), r.before.begin(), r.before.end());
+    j.insert(j.end(), r.after.begin(), r.after.end());
+  }
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : j) h = (h ^ b) * 0x100000001b3ull;
+  put(h, 8);
+  return j;
+}
+
+// A save that hands its batch the records it read (a room, a door) is cut with all its writes down; then
+// a file put over the image (another program's save as a new file) holds them. The box names by record
+// where that file holds part of the save: a range nothing was read at (a grown room's new space) is the
+// one record's, or with two, the save's other writes. A journal of the version before names, left by an
+// older copy, lists the offsets alone, and is still applied to the file it was written for.
+TEST(SaveJournal, WhatAFileMadeAfterACutSaveHoldsOfItIsToldByRecord) {
+  const std::string room = "Room $79337 state $E5E6: file offsets $000100-$00011D";
+  const struct {
+    const char* name;
+    bool door;
+    bool thirdFormat;
+    bool renamedOver;
+    std::string said;
+  } cases[] = {
+      {"one record", false, false, true,
+       "where that save wrote, its bytes are not those from before that save. " + room + " and $002000-$00212B."},
+      {"a room and a door", true, false, true,
+       "where that save wrote, its bytes are not those from before that save. " + room +
+           "; other writes of that save: file offsets $002000-$00212B; door $83A4B8: file offsets $003000-$00300B."},
+      {"a journal of the version before names", true, true, true,
+       "where that save wrote, its bytes at file offsets $000100-$00011D, $002000-$00212B and $003000-$00300B are "
+       "not those from before that save."},
+      {"a journal of the version before names, the same file", true, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CutImage img;
+    const auto read = [&](int64_t pc, size_t n, const char* label) {
+      shell::KeepReads keep(img.path, 1, label);
+      shell::RomFile::Open(img.path, 1)->Read(pc, n);
+      return keep.Take();
+    };
+    const auto kept = read(0x100, 0x10, "room $79337 state $E5E6");
+    const auto door = read(0x3000, 12, "the room's read");
+    ASSERT_TRUE(fixtures::CutAt(
+        [&] {
+          shell::ImageWriteBatch batch(img.path);
+          batch.Expect(kept);
+          if (c.door) batch.Expect(door, "door $83A4B8");
+          for (auto [pc, n] : {std::pair{0x100, 11}, {0x104, 26}, {0x2000, 300}, {0x3000, c.door ? 12 : 0}}) {
+            if (n == 0) continue;
+            std::vector<uint8_t> bytes(img.original.begin() + pc, img.original.begin() + pc + n);
+            for (uint8_t& b : bytes) b ^= 0xFF;
+            auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+            rom->Write(pc, bytes), rom->Flush();
+          }
+          batch.Finish();
+        },
+        c.door ? 9 : 8, shell::ImageWriteBatch::CutKind::Exit));  // at the image's sync: every write down
+    img.cut = fixtures::ReadFileBytes(img.path);
+    if (c.thirdFormat) {
+      const std::vector<uint8_t> bytes = fixtures::ReadFileBytes(img.Journal());
+      const auto contents = shell::journal::Parse(bytes);
+      ASSERT_TRUE(contents);
+      ASSERT_FALSE(contents->labels.empty()) << "the journal names no record";
+      fixtures::WriteFileBytes(img.Journal(), ThirdFormatJournal(*contents));
+    }
+    if (!c.renamedOver) {
+      EXPECT_EQ(img.Open(img.path).message, Undone(img.path));
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.original);
+      continue;
+    }
+    const fs::path written = img.dir / "image.sfc.new";
+    fixtures::WriteFileBytes(written, img.cut);
+    fs::rename(written, img.path);
+    const shell::CutSaveRollBack r = img.Open(img.path);
+    EXPECT_EQ(r.outcome, Outcome::SetAside);
+    EXPECT_NE(r.message.find("is not the file that save wrote: it was made after that save began (another program "
+                             "may have saved the image by writing a new file). It may hold part of that save: " +
+                             c.said + " The journal is not applied to it"),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path), img.cut);
   }
 }
 

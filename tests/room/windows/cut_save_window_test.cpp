@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/windows/MainWindow.h"
 #include "editing/TileClipboard.h"
@@ -25,9 +26,15 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
 }
 
-// Save Room, killed with half of its second write into the image down (after its journal was put in
-// place, synced, and the level data written). The journal it leaves behind.
-void KillASaveRoomPartWay(fixtures::DemoProgram& p, shell::MainWindow& m, std::filesystem::path& journal) {
+// The program started on the demo image, a block painted, and Save Room killed with half of its second
+// write into the image down (after its journal was put in place, synced, and the level data written):
+// the image before the save, and the journal the save leaves behind.
+void StartAndKillASaveRoomPartWay(fixtures::DemoProgram& p, std::vector<uint8_t>& before,
+                                  std::filesystem::path& journal) {
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  before = fixtures::ReadFileBytes(p.image);
+  p.Paint();
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -44,14 +51,11 @@ void KillASaveRoomPartWay(fixtures::DemoProgram& p, shell::MainWindow& m, std::f
 
 TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
   fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  p.Paint();
-
+  std::vector<uint8_t> before;
   std::filesystem::path journal;
-  KillASaveRoomPartWay(p, m, journal);
+  StartAndKillASaveRoomPartWay(p, before, journal);
   if (HasFatalFailure()) return;
+  shell::MainWindow& m = p.Main();
   ASSERT_NE(fixtures::ReadFileBytes(p.image), before) << "the killed save left a mixed image";
 
   // Open ROM of the same image; No to keeping the painted room.
@@ -72,13 +76,11 @@ TEST(CutSaveWindow, OpenRomAfterASaveRoomKilledPartWayUndoesIt) {
 // opens the image as it is and says so in a box; once that copy has ended, the next Open ROM undoes it.
 TEST(CutSaveWindow, OpenRomWhileAnotherCopyHoldsTheLastSaveSaysSoInABox) {
   fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  p.Paint();
+  std::vector<uint8_t> before;
   std::filesystem::path journal;
-  KillASaveRoomPartWay(p, m, journal);
+  StartAndKillASaveRoomPartWay(p, before, journal);
   if (HasFatalFailure()) return;
+  shell::MainWindow& m = p.Main();
   const std::vector<uint8_t> mixed = fixtures::ReadFileBytes(p.image);
   const int held = ::open(journal.c_str(), O_RDONLY);  // the other copy's lock on its journal
   ASSERT_GE(held, 0);
@@ -106,51 +108,72 @@ TEST(CutSaveWindow, OpenRomWhileAnotherCopyHoldsTheLastSaveSaysSoInABox) {
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), before);
 }
 
-// Save Room killed with half of its second write into the image down; the image is then changed by
-// another program inside what the save wrote. Open ROM keeps the image as it is, says so in a message
-// box, sets the journal aside, and the next Save Room is accepted.
-TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnEditInsideItSetsTheJournalAsideWithABox) {
-  fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  const std::vector<uint8_t> before = fixtures::ReadFileBytes(p.image);
-  p.Paint();
-  std::filesystem::path journal;
-  KillASaveRoomPartWay(p, m, journal);
-  if (HasFatalFailure()) return;
-  // The other program's edit: a byte the save wrote, set to neither its old nor its new value.
-  std::vector<uint8_t> edited = fixtures::ReadFileBytes(p.image);
-  size_t at = 0;
-  while (at < edited.size() && edited[at] == before[at]) ++at;
-  ASSERT_LT(at, edited.size());
-  const uint8_t other = uint8_t(edited[at] + 1) == before[at] ? uint8_t(edited[at] + 2) : uint8_t(edited[at] + 1);
-  edited[at] = other;
-  fixtures::WriteFileBytes(p.image, edited);
+// Save Room killed with half of its second write into the image down; then another program changes the
+// image inside what the save wrote, in place, or saves it as a new file put over it holding part of that
+// save. Open ROM keeps the image as it is, says so in a message box (naming the room and state where the
+// file holds part of the save), sets the journal aside, and the next Save Room asks before it writes.
+TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnotherProgramsSaveSetsTheJournalAsideWithABox) {
+  for (const bool newFile : {false, true}) {
+    SCOPED_TRACE(newFile ? "a new file put over it holding part of that save" : "an edit inside it");
+    fixtures::DemoProgram p;
+    std::vector<uint8_t> before;
+    std::filesystem::path journal;
+    StartAndKillASaveRoomPartWay(p, before, journal);
+    if (HasFatalFailure()) return;
+    shell::MainWindow& m = p.Main();
+    const std::vector<uint8_t> mixed = fixtures::ReadFileBytes(p.image);
+    size_t at = 0;
+    while (at < mixed.size() && mixed[at] == before[at]) ++at;
+    ASSERT_LT(at, mixed.size());
+    std::vector<uint8_t> edited;
+    std::string kept;
+    if (newFile) {
+      // The image as it was, with the first byte the save wrote.
+      edited = before;
+      edited[at] = mixed[at];
+      const std::filesystem::path written = p.image.native() + ".new";
+      fixtures::WriteFileBytes(written, edited);
+      std::filesystem::rename(written, p.image);
+      char offset[16];
+      std::snprintf(offset, sizeof offset, "$%06zX", at);
+      kept = "A save of " + std::filesystem::canonical(p.image).string() + " was cut short, but the file opened, " +
+             p.image.string() + ", is not the file that save wrote: it was made after that save began (another "
+             "program may have saved the image by writing a new file). It may hold part of that save: where that "
+             "save wrote, its bytes are not those from before that save. Room $" + p.RoomText(0) +
+             " state $E5E6: file offset " + offset + ". The journal is not applied to it, and " + p.image.string() +
+             " is kept as it is. The save's journal is set aside, never to be applied, as ";
+    } else {
+      // A byte the save wrote, set to neither its old nor its new value.
+      edited = mixed;
+      edited[at] = uint8_t(edited[at] + 1) == before[at] ? uint8_t(edited[at] + 2) : uint8_t(edited[at] + 1);
+      fixtures::WriteFileBytes(p.image, edited);
+      kept = "The last save of " + p.image.string() +
+             " was cut short, but the image was changed since and may hold part of that save: it is "
+             "kept as it is now. The save's journal is set aside, never to be applied, as ";
+    }
 
-  p.alerts.answers = {shell::kAlertNo};
-  p.dialogs->answers.push_back(QString::fromStdString(p.image.string()));
-  m.mnuOpen->trigger();
-  const std::string kept = "The last save of " + p.image.string() +
-                           " was cut short, but the image was changed since and may hold part of that save: it is "
-                           "kept as it is now. The save's journal is set aside, never to be applied, as ";
-  const auto box = std::find_if(p.alerts.texts.begin(), p.alerts.texts.end(),
-                                [&](const std::string& t) { return t.rfind(kept, 0) == 0; });
-  ASSERT_NE(box, p.alerts.texts.end());
-  EXPECT_EQ(p.alerts.captions[size_t(box - p.alerts.texts.begin())], " Last Save Not Undone");
-  EXPECT_TRUE(Has(p.program.shell.log.Lines, kept));
-  EXPECT_EQ(fixtures::ReadFileBytes(p.image), edited);
-  EXPECT_FALSE(std::filesystem::exists(journal));
-  ASSERT_EQ(p.program.shell.RomPath, p.image);
+    p.alerts.answers = {shell::kAlertNo};
+    p.dialogs->answers.push_back(QString::fromStdString(p.image.string()));
+    m.mnuOpen->trigger();
+    const auto box = std::find_if(p.alerts.texts.begin(), p.alerts.texts.end(),
+                                  [&](const std::string& t) { return t.rfind(kept, 0) == 0; });
+    ASSERT_NE(box, p.alerts.texts.end()) << p.alerts.texts.back();
+    EXPECT_EQ(p.alerts.captions[size_t(box - p.alerts.texts.begin())], " Last Save Not Undone");
+    EXPECT_TRUE(Has(p.program.shell.log.Lines, kept));
+    EXPECT_EQ(fixtures::ReadFileBytes(p.image), edited);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    ASSERT_EQ(p.program.shell.RomPath, p.image);
 
-  // The room on screen was read before the killed save and the other program's edit changed its
-  // records: the save asks first, and Overwrite writes it.
-  p.Paint();
-  p.alerts.answers = {shell::kAlertOK};
-  m.mnuSaveRoom->trigger();
-  EXPECT_TRUE(Has(p.alerts.texts, "Another program saved room $" + p.RoomText(0) + " state $E5E6 of the image "));
-  EXPECT_FALSE(p.program.room.RoomChanged);
-  EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
-  EXPECT_FALSE(std::filesystem::exists(journal));
+    // The room on screen was read before the killed save and the other program's save changed its
+    // records: the save asks first, and Overwrite writes it.
+    p.Paint();
+    p.alerts.answers = {shell::kAlertOK};
+    m.mnuSaveRoom->trigger();
+    EXPECT_TRUE(Has(p.alerts.texts, "Another program saved room $" + p.RoomText(0) + " state $E5E6 of the image "));
+    EXPECT_FALSE(p.program.room.RoomChanged);
+    EXPECT_FALSE(Has(p.alerts.texts, "Save refused"));
+    EXPECT_FALSE(std::filesystem::exists(journal));
+  }
 }
 
 // A damaged journal of the image: start-up sets it aside with the same box, and a Save Room is accepted.

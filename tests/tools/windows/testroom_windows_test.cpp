@@ -34,6 +34,7 @@
 #include "tools/windows/TestRoomLauncher.h"
 #include "tileset/windows/TilesetEditor.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/OtherCopy.h"
 #include "fixtures/ReadOnlyFile.h"
 
 namespace {
@@ -72,6 +73,9 @@ class TestRoomTest : public editing_test::LevelEditorTest {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // Ctrl+E that asks and tells nothing: the emulator starts on the copy, which holds the room with its
+  // edit, and the image still holds `image`.
+  void LaunchAsksNothing(const std::vector<uint8_t>& image);
   bool Logged(const std::string& part) {
     for (const auto& l : program().shell.log.Lines)
       if (l.find(part) != std::string::npos) return true;
@@ -299,6 +303,16 @@ void ExpectRoomInCopy(const fs::path& copyPath, const std::vector<uint8_t>& imag
   EXPECT_EQ(copy[0x10366], 0x6B);
 }
 
+void TestRoomTest::LaunchAsksNothing(const std::vector<uint8_t>& image) {
+  p.alerts.texts.clear();
+  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
+  EXPECT_TRUE(p.alerts.texts.empty()) << p.alerts.texts.front();
+  EXPECT_FALSE(Logged("was not saved into the copy"));
+  ExpectRoomInCopy(Copy(), image, static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back()));
+  EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+}
+
 // A read-only image is only read: its copy is the program's own to write, so the room goes into it and
 // the emulator starts; the copy left behind is writable, so a later launch, from a writable image, can
 // replace it.
@@ -351,15 +365,33 @@ TEST_F(TestRoomTest, AJournalOfAKilledSaveIntoTheCopyDoesNotStopTheNextLaunch) {
     if (WIFEXITED(status)) break;  // the save ran whole before this cut
   }
   ASSERT_TRUE(fs::exists(journal)) << "no cut of the save into the copy left its journal";
-  p.alerts.texts.clear();
 
-  QTest::keyClick(canvas(), Qt::Key_E, Qt::ControlModifier);
-  EXPECT_EQ(EmulatorArgs(), std::vector<std::string>{Copy().string()});
-  EXPECT_TRUE(p.alerts.texts.empty()) << p.alerts.texts.front();
-  EXPECT_FALSE(Logged("was not saved into the copy"));
-  ExpectRoomInCopy(Copy(), image, static_cast<size_t>(p.demo.Rooms[0].LevelDataPcs.back()));
+  LaunchAsksNothing(image);
   EXPECT_FALSE(fs::exists(journal));
+}
+
+// Another copy of the program (a forked process, from this one's state) saves the room on screen; then
+// this copy's Ctrl+E with an edit of its own asks nothing: the save into the copy writes the copy, never
+// the image, so it neither compares the room's kept read with the image nor renews it. The image keeps
+// the other save, and this copy's own Save Room still asks about it.
+TEST_F(TestRoomTest, AfterAnotherCopysSaveOfTheRoomTheLaunchAsksNothingAndLeavesTheImage) {
+  ASSERT_TRUE(fixtures::OtherCopy([&] {
+    p.Paint(0x0155);
+    main().mnuSaveRoom->trigger();
+    return !program().room.RoomChanged;
+  })) << "the other copy's save did not go in";
+  const std::vector<uint8_t> image = fixtures::ReadFileBytes(p.image);
+
+  p.Paint(0x0177);
+  Hover(40, 40);
+  LaunchAsksNothing(image);
+  EXPECT_TRUE(program().room.RoomChanged);
+
+  // Cancel to the question: nothing written, the edit kept.
+  main().mnuSaveRoom->trigger();
+  EXPECT_EQ(std::count(p.alerts.captions.begin(), p.alerts.captions.end(), fixtures::kChangedElsewhere), 1);
   EXPECT_EQ(fixtures::ReadFileBytes(p.image), image);
+  EXPECT_TRUE(program().room.RoomChanged);
 }
 
 // A Save RAM path of 3 characters or fewer is no emulator's folder: even one that exists and takes
