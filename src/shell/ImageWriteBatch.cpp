@@ -94,6 +94,23 @@ void LabelRanges(const ImageWriteBatch::Journal& j, journal::Contents& c) {
   }
 }
 
+// After a commit: each record the save relied on is now what it wrote, at its new places too (level
+// data or lists moved), except where another record of the same save was read (the map's save also
+// writes the room's place, which stays the room's).
+void CoverExpected(const ImageWriteBatch::Journal& j) {
+  for (const auto& [kept, label] : j.expected) {
+    if (!kept->Of(j.device, j.inode, j.path)) continue;
+    std::vector<std::pair<int64_t, int64_t>> others;
+    for (const auto& [other, otherLabel] : j.expected)
+      if (other != kept)
+        for (const KeptRead::Range& r : other->Ranges()) others.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+    for (const ImageWriteBatch::Journal::Write& w : j.writes)
+      ForEachUnheld(others, w.offset, w.offset + int64_t(w.after.size()), [&](int64_t from, int64_t to) {
+        CoverKeptRead(*kept, from, std::span(w.after).subspan(size_t(from - w.offset), size_t(to - from)));
+      });
+  }
+}
+
 }  // namespace
 
 bool PWriteWhole(int fd, int64_t off, std::span<const uint8_t> bytes) {
@@ -414,10 +431,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
     journal::RemoveAfterSave(placed, folder);
     // What every record read here keeps of these ranges is what this copy wrote, not another's save.
     for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.after);
-    // The records this save relied on are now what it wrote, at their new places too.
-    for (const auto& [kept, label] : j.expected)
-      if (kept->Of(j.device, j.inode, j.path))
-        for (const Journal::Write& w : j.writes) CoverKeptRead(*kept, w.offset, w.after);
+    CoverExpected(j);
     return true;
   }
 

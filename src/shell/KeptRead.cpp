@@ -64,22 +64,11 @@ void KeptRead::Renew(int64_t offset, std::span<const uint8_t> bytes) {
 
 void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
   Renew(offset, bytes);
-  // The stretches of [offset, end) no kept range holds, in order.
   std::vector<std::pair<int64_t, int64_t>> held;
   for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
-  std::sort(held.begin(), held.end());
-  int64_t at = offset;
-  const int64_t end = offset + int64_t(bytes.size());
-  auto keep = [&](int64_t from, int64_t to) {
-    if (from < to) ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
-  };
-  for (const auto& [from, to] : held) {
-    if (to <= at) continue;
-    if (from >= end) break;
-    keep(at, std::min(from, end));
-    at = std::max(at, to);
-  }
-  keep(at, end);
+  ForEachUnheld(std::move(held), offset, offset + int64_t(bytes.size()), [&](int64_t from, int64_t to) {
+    ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
+  });
 }
 
 bool KeptRead::RenewFromFile(int romBase) {
@@ -128,6 +117,19 @@ void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase) {
   ForEachLive([&](KeptRead& kept) {
     if (kept.Of(0, 0, image)) kept.RenewFromFile(romBase);
   });
+}
+
+void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, int64_t to,
+                   const std::function<void(int64_t, int64_t)>& f) {
+  std::sort(held.begin(), held.end());
+  int64_t at = from;
+  for (const auto& [start, end] : held) {
+    if (end <= at) continue;
+    if (start >= to) break;
+    if (at < start) f(at, start);
+    at = std::max(at, end);
+  }
+  if (at < to) f(at, to);
 }
 
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -102,6 +103,9 @@ void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path
 // Import .BIN): every live kept read of `image` is read again from the file, at its PCs under `romBase`.
 void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase);
 // After a save that relied on `kept`: the live kept read takes every range the save wrote (Cover).
+// Calls f(from, to) for each stretch of [from, to) that none of `held` ([start, end) pairs) covers, in order.
+void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, int64_t to,
+                   const std::function<void(int64_t, int64_t)>& f);
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes);
 
 // The question of a save refused because another program saved its record since it was read here:

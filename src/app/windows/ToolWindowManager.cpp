@@ -359,18 +359,29 @@ void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*
   std::vector<QRect> buttons;
   for (const QWidget* o : shown) {
     const QRect inside = o->geometry();
-    for (const QWidget* c : o->findChildren<QWidget*>()) {
-      if (!qobject_cast<const QAbstractButton*>(c) && !qobject_cast<const QMenuBar*>(c)) continue;
-      if (qobject_cast<const QCheckBox*>(c) || qobject_cast<const QRadioButton*>(c) || !c->isVisibleTo(o)) continue;
-      // A button scrolled out of its window's view is not in view. One whose middle stays in view can
-      // still be clicked and read.
-      const QRect at = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).intersected(inside);
-      const QRect middle = at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
+    // A button scrolled out of its window's view is not in view. One whose middle stays in view can
+    // still be clicked and read; a menu's name is read whole.
+    auto keep = [&](const QWidget& c, const QRect& part, bool whole) {
+      const QRect at = QRect(c.mapToGlobal(part.topLeft()), part.size()).intersected(inside);
+      const QRect middle =
+          whole ? at : at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
       if (!middle.isEmpty()) buttons.push_back(middle);
+    };
+    for (const QWidget* c : o->findChildren<QWidget*>()) {
+      if (!c->isVisibleTo(o)) continue;
+      // A menu bar's menus, not its empty rest.
+      if (const auto* bar = qobject_cast<const QMenuBar*>(c)) {
+        for (QAction* a : bar->actions())
+          if (a->isVisible()) keep(*c, bar->actionGeometry(a), true);
+        continue;
+      }
+      if (qobject_cast<const QAbstractButton*>(c) && !qobject_cast<const QCheckBox*>(c) &&
+          !qobject_cast<const QRadioButton*>(c))
+        keep(*c, c->rect(), false);
     }
   }
-  // Where no place holds it whole without covering the main window, it takes the free space beside it,
-  // its contents scrolled.
+  // Where no place holds it whole without covering the main window or those buttons, it takes the free
+  // space between them, its contents scrolled.
   const QSize least = index == kLevelEditor ? frame : LeastScrolledSize(*w) + extras;
   const QRect place = PlaceOrShrinkInFreeSpace(frame, least, keepClear, others, available, avoid, buttons);
   if (index != kLevelEditor && place.size() - extras != w->size()) ShrinkToScroll(*w, place.size() - extras);

@@ -103,90 +103,94 @@ int Inside(int at, int length, int low, int high) {
   return std::max(low, std::min(at, high - length + 1));
 }
 
-}  // namespace
-
-QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available, const std::vector<QRect>& avoid,
-                        const std::vector<QRect>& inView) {
-  // Places line up with the edges of what is there: beside, below, left of or above each window, and
-  // the edges of the screen.
+// The places a frame of `size` may take: lined up with the edges of what is there (beside, below, left
+// of or above each window, and the edges of the screen), inside the screen where it fits.
+std::vector<QPoint> PlacesBeside(const QSize& size, const std::vector<QRect>& keepClear,
+                                 const std::vector<QRect>& others, const QRect& available) {
   std::vector<int> xs = {available.left(), available.right() - size.width() + 1};
   std::vector<int> ys = {available.top(), available.bottom() - size.height() + 1};
-  auto edges = [&](const std::vector<QRect>& rects) {
-    for (const QRect& r : rects) {
+  for (const std::vector<QRect>* rects : {&keepClear, &others}) {
+    for (const QRect& r : *rects) {
       xs.insert(xs.end(), {r.right() + 1 + kGap, r.left(), r.left() - kGap - size.width()});
       ys.insert(ys.end(), {r.bottom() + 1 + kGap, r.top(), r.top() - kGap - size.height()});
     }
-  };
-  edges(keepClear);
-  edges(others);
-  // Nearest to the place right of the main window counts as most beside it, a row along the top before
-  // a second row.
+  }
+  std::vector<QPoint> places;
+  places.reserve(xs.size() * ys.size());
+  for (int x0 : xs)
+    for (int y0 : ys)
+      places.push_back(QPoint(Inside(x0, size.width(), available.left(), available.right()),
+                              Inside(y0, size.height(), available.top(), available.bottom())));
+  return places;
+}
+
+// Nearest to the place right of the main window counts as most beside it, a row along the top before a
+// second row.
+int64_t FromBeside(const QPoint& p, const std::vector<QRect>& keepClear, const QRect& available) {
   const QPoint beside = keepClear.empty() ? available.topLeft()
                                           : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
-  std::vector<QRect> shown = keepClear;
-  shown.insert(shown.end(), others.begin(), others.end());
-  // Free space first; where there is none, over the room rather than over the main window (whose
-  // controls stay under every tool window) or a button, then over as little of them as it can.
-  const std::vector<QRect> main(keepClear.begin(), keepClear.empty() ? keepClear.end() : keepClear.begin() + 1);
-  using Rank = std::tuple<int64_t, int64_t, int64_t, bool, int64_t, int64_t, int64_t, int64_t, int64_t>;
-  QPoint best = available.topLeft();
+  return std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
+}
+
+// The main window: `keepClear`'s first.
+std::vector<QRect> MainOf(const std::vector<QRect>& keepClear) {
+  return std::vector<QRect>(keepClear.begin(), keepClear.empty() ? keepClear.end() : keepClear.begin() + 1);
+}
+
+std::vector<QRect> Joined(const std::vector<QRect>& a, const std::vector<QRect>& b) {
+  std::vector<QRect> all = a;
+  all.insert(all.end(), b.begin(), b.end());
+  return all;
+}
+
+// The best place for the whole frame of `size` that covers none of `blocked`: none of the windows shown
+// whole under it, no window wholly hidden, then the least of `keepClear` (the room) and of `others`,
+// then nearest the main window. Nothing where every place covers some of `blocked`.
+std::optional<QPoint> ClearPlace(const QSize& size, const std::vector<QRect>& keepClear,
+                                 const std::vector<QRect>& others, const QRect& available,
+                                 const std::vector<QRect>& blocked) {
+  const std::vector<QRect> shown = Joined(keepClear, others);
+  using Rank = std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t>;
+  std::optional<QPoint> best;
   std::optional<Rank> bestRank;
-  for (int x0 : xs) {
-    for (int y0 : ys) {
-      const QPoint p(Inside(x0, size.width(), available.left(), available.right()),
-                     Inside(y0, size.height(), available.top(), available.bottom()));
-      const QRect frame(p, size);
-      const int64_t clear = Covered(frame, keepClear);
-      const int64_t distance = std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
-      const Rank rank(Covered(frame, avoid), Contained(frame, shown), WhollyHidden(frame, shown), clear > 0,
-                      Covered(frame, main), Covered(frame, inView), clear, Covered(frame, others), distance);
-      if (bestRank && rank >= *bestRank) continue;
-      best = p;
-      bestRank = rank;
-    }
+  for (const QPoint& p : PlacesBeside(size, keepClear, others, available)) {
+    const QRect frame(p, size);
+    if (Covered(frame, blocked) > 0) continue;
+    const Rank rank(Contained(frame, shown), WhollyHidden(frame, shown), Covered(frame, keepClear),
+                    Covered(frame, others), FromBeside(p, keepClear, available));
+    if (bestRank && rank >= *bestRank) continue;
+    best = p;
+    bestRank = rank;
   }
   return best;
 }
 
-QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
-                               const std::vector<QRect>& others, const QRect& available,
-                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView) {
-  const QRect whole(PlaceInFreeSpace(size, keepClear, others, available, avoid, inView), size);
-  // What a smaller frame covers none of: the main window (its controls stay under every tool window)
-  // and what the caller keeps in view.
-  std::vector<QRect> blocked = avoid;
-  if (!keepClear.empty()) blocked.push_back(keepClear.front());
-  const QSize smallest = least.boundedTo(size);
-  // Made smaller only to keep clear of those, not of the tool windows' buttons: a click brings a window
-  // to the front, while the frame's own buttons would scroll out of view. Once smaller, it keeps clear of
-  // the buttons too.
-  if (Covered(whole, blocked) == 0 || smallest == size) return whole;
-  blocked.insert(blocked.end(), inView.begin(), inView.end());
+// The largest frame between `least` and `size` that covers none of `blocked`, as ClearPlace ranks the
+// rest; nothing where none fits.
+std::optional<QRect> ClearShrunkFrame(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
+                                      const std::vector<QRect>& others, const QRect& available,
+                                      const std::vector<QRect>& blocked) {
   // A smaller frame's edges line up with the windows' and the blocked places' edges.
   std::vector<int> lefts = {available.left()}, tops = {available.top()}, rights = {available.right()};
-  auto edges = [&](const std::vector<QRect>& rects) {
-    for (const QRect& r : rects) {
+  for (const std::vector<QRect>* rects : {&keepClear, &others, &blocked}) {
+    for (const QRect& r : *rects) {
       lefts.insert(lefts.end(), {r.left(), r.right() + 1 + kGap});
       tops.insert(tops.end(), {r.top(), r.bottom() + 1 + kGap});
       rights.insert(rights.end(), {r.right(), r.left() - 1 - kGap});
     }
-  };
-  edges(keepClear);
-  edges(others);
-  edges(blocked);
+  }
   for (std::vector<int>* v : {&lefts, &tops, &rights}) {
     std::sort(v->begin(), v->end());
     v->erase(std::unique(v->begin(), v->end()), v->end());
   }
   std::vector<QRect> frames;
   for (int l : lefts) {
-    if (l < available.left() || l + smallest.width() - 1 > available.right()) continue;
+    if (l < available.left() || l + least.width() - 1 > available.right()) continue;
     for (int t : tops) {
-      if (t < available.top() || t + smallest.height() - 1 > available.bottom()) continue;
+      if (t < available.top() || t + least.height() - 1 > available.bottom()) continue;
       for (int r : rights) {
         r = std::min({r, available.right(), l + size.width() - 1});
-        if (r - l + 1 < smallest.width()) continue;
+        if (r - l + 1 < least.width()) continue;
         // As low as it may reach between these sides.
         int b = std::min(available.bottom(), t + size.height() - 1);
         for (const QRect& k : blocked) {
@@ -194,32 +198,27 @@ QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std:
           b = std::min(b, k.top() <= t ? t - 1 : k.top() - 1 - kGap);
         }
         // A wider frame reaches no lower.
-        if (b - t + 1 < smallest.height()) break;
+        if (b - t + 1 < least.height()) break;
         frames.push_back(QRect(QPoint(l, t), QPoint(r, b)));
       }
     }
   }
+  if (frames.empty()) return std::nullopt;
   auto corners = [](const QRect& r) { return std::make_tuple(r.left(), r.top(), r.right(), r.bottom()); };
   std::sort(frames.begin(), frames.end(), [&](const QRect& a, const QRect& b) { return corners(a) < corners(b); });
   frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-  if (frames.empty()) return whole;
-  std::vector<QRect> shown = keepClear;
-  shown.insert(shown.end(), others.begin(), others.end());
+  const std::vector<QRect> shown = Joined(keepClear, others);
   const std::vector<QRect> room(keepClear.empty() ? keepClear.end() : keepClear.begin() + 1, keepClear.end());
-  const QPoint beside = keepClear.empty() ? available.topLeft()
-                                          : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
   // Nothing shown whole under it, no window wholly hidden, then as large as it can be, then over the
   // room rather than over another tool window, then nearest the main window. The costly test of what
   // stays in view is made only in the order of the others.
   using Rank = std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t>;
   std::vector<std::pair<Rank, QRect>> ranked;
   ranked.reserve(frames.size());
-  for (const QRect& f : frames) {
-    const int64_t distance = std::abs(f.left() - beside.x()) + 2 * std::abs(f.top() - beside.y());
+  for (const QRect& f : frames)
     ranked.push_back({{Contained(f, shown), -int64_t{f.width()} * f.height(), Covered(f, others), Covered(f, room),
-                       distance},
+                       FromBeside(f.topLeft(), keepClear, available)},
                       f});
-  }
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
     return std::make_tuple(a.first, a.second.left(), a.second.top()) <
            std::make_tuple(b.first, b.second.left(), b.second.top());
@@ -235,7 +234,47 @@ QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std:
     bestHidden = hidden;
     if (hidden == 0) break;
   }
-  return *best;
+  return best;
+}
+
+}  // namespace
+
+QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
+                        const QRect& available, const std::vector<QRect>& avoid,
+                        const std::vector<QRect>& inView) {
+  const std::vector<QRect> shown = Joined(keepClear, others);
+  // Free space first; where there is none, over the room rather than over the main window (whose
+  // controls stay under every tool window) or a button, then over as little of them as it can.
+  const std::vector<QRect> main = MainOf(keepClear);
+  using Rank = std::tuple<int64_t, int64_t, int64_t, bool, int64_t, int64_t, int64_t, int64_t, int64_t>;
+  QPoint best = available.topLeft();
+  std::optional<Rank> bestRank;
+  for (const QPoint& p : PlacesBeside(size, keepClear, others, available)) {
+    const QRect frame(p, size);
+    const int64_t clear = Covered(frame, keepClear);
+    const Rank rank(Covered(frame, avoid), Contained(frame, shown), WhollyHidden(frame, shown), clear > 0,
+                    Covered(frame, main), Covered(frame, inView), clear, Covered(frame, others),
+                    FromBeside(p, keepClear, available));
+    if (bestRank && rank >= *bestRank) continue;
+    best = p;
+    bestRank = rank;
+  }
+  return best;
+}
+
+QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
+                               const std::vector<QRect>& others, const QRect& available,
+                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView) {
+  // What it covers none of where any place allows: the main window (its controls stay under every tool
+  // window), what must stay in view of it and the tool windows' buttons.
+  const std::vector<QRect> blocked = Joined(Joined(avoid, MainOf(keepClear)), inView);
+  if (const auto p = ClearPlace(size, keepClear, others, available, blocked)) return QRect(*p, size);
+  // Else the free space between them, its contents scrolled.
+  const QSize smallest = least.boundedTo(size);
+  if (smallest != size) {
+    if (const auto f = ClearShrunkFrame(size, smallest, keepClear, others, available, blocked)) return *f;
+  }
+  return QRect(PlaceInFreeSpace(size, keepClear, others, available, avoid, inView), size);
 }
 
 QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least) {

@@ -44,10 +44,11 @@ QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, 
                         const QRect& available, const std::vector<QRect>& avoid = {},
                         const std::vector<QRect>& inView = {});
 
-// As PlaceInFreeSpace, for a frame that may shrink down to `least` (its contents then scroll): where the
-// best place for the whole frame covers any of `avoid` or of the main window (`keepClear`'s first), the
-// largest frame between `least` and `size` that covers none of those nor of `inView`, where one fits;
-// else the whole frame at PlaceInFreeSpace's place.
+// Where a frame of `size` that may shrink down to `least` (its contents then scroll) goes: the best place
+// for the whole frame that covers none of `avoid`, of the main window (`keepClear`'s first) nor of
+// `inView` (the tool windows' buttons), ranked as PlaceInFreeSpace ranks free places; where none does,
+// the largest frame between `least` and `size` that covers none of them; where none fits, the whole
+// frame at PlaceInFreeSpace's place.
 QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
                                const std::vector<QRect>& others, const QRect& available,
                                const std::vector<QRect>& avoid, const std::vector<QRect>& inView);

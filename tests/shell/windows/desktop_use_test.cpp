@@ -91,8 +91,9 @@ TEST(WindowPlaces, NoPlaceCoversWhatMustStayInViewWhereAnotherPlaceAllows) {
 }
 
 // A window wider than the space beside the main window scrolls there rather than covers the main
-// window; one that fits goes over the room rather than over a button, and keeps its size.
-TEST(WindowPlaces, AWindowShrinksOnlyToKeepTheMainWindowClearAndGoesOverTheRoomBeforeAButton) {
+// window; one that fits goes over the room rather than over a button, and keeps its size; one with no
+// whole place clear of the buttons takes the largest space between them, its contents scrolled.
+TEST(WindowPlaces, AWindowShrinksRatherThanCoverTheMainWindowOrAButton) {
   const QRect screen(0, 0, 1280, 720);
   const QRect main(0, 0, 316, 720);
   const QRect menus(0, 0, 316, 80);
@@ -107,25 +108,32 @@ TEST(WindowPlaces, AWindowShrinksOnlyToKeepTheMainWindowClearAndGoesOverTheRoomB
     QSize least;
     std::vector<QRect> others;
     std::vector<QRect> buttons;
-    QSize expected;
+    QSize expected;  // (0, 0): smaller than asked, at least `least`
   };
   const std::vector<Case> cases = {
       {"too wide beside the main window: as wide as the space", {1072, 570}, least, {}, {}, {956, 570}},
       {"too wide and not to be made smaller: whole", {1072, 570}, {1072, 570}, {}, {}, {1072, 570}},
       {"fits over the room: whole, clear of the button", {600, 400}, least, {tool}, {button}, {600, 400}},
-      {"no place clear of the buttons: whole all the same", {956, 720}, least, {tool}, {button}, {956, 720}},
+      {"no whole place clear of the buttons: smaller", {956, 720}, least, {tool}, {button}, {0, 0}},
+      {"nothing clear of the buttons fits its least: whole", {956, 720}, {956, 700}, {tool}, {button}, {956, 720}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QRect f = shell::PlaceOrShrinkInFreeSpace(c.size, c.least, {main, level}, c.others, screen, {menus},
                                                     c.buttons);
-    EXPECT_EQ(f.size(), c.expected);
+    if (c.expected.isEmpty()) {
+      EXPECT_LT(f.width() * f.height(), c.size.width() * c.size.height());
+      EXPECT_GE(f.width(), c.least.width());
+      EXPECT_GE(f.height(), c.least.height());
+    } else {
+      EXPECT_EQ(f.size(), c.expected);
+    }
     EXPECT_TRUE(screen.contains(f)) << f.x() << "," << f.y();
     EXPECT_FALSE(f.intersects(menus));
     if (c.least != c.size) {
       EXPECT_FALSE(f.intersects(main)) << f.x() << "," << f.y();
     }
-    if (f.size() != screen.size() - QSize(324, 0)) {
+    if (f.size() != c.size || c.least == least) {
       for (const QRect& b : c.buttons) EXPECT_FALSE(f.intersects(b)) << f.x() << "," << f.y();
     }
   }

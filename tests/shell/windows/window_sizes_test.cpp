@@ -1,15 +1,20 @@
-// Window sizes and first places on the test screen (1280 x 720): the program built as main() builds it
+// Window sizes and first places on the test screen (1280 x 720, one test also on 1600 x 1000): the program built as main() builds it
 // on the demo image, every tool window opened from the Windows menu.
 #include <gtest/gtest.h>
 
-#include <QAction>
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,58 +99,123 @@ TEST(WindowSizes, EveryToolWindowFitsTheScreenAndNoneIsWhollyHiddenByALaterOne) 
   }
 }
 
-// The middles of a window's buttons and its menu bar on the screen: what must stay in view for a click.
+// The middles of a window's buttons and its menu bar's menus, whole, in its view: what must stay in view
+// for a click. Check boxes and option buttons are left out.
 std::vector<std::pair<std::string, QRect>> ButtonsOf(const QWidget& w) {
   std::vector<std::pair<std::string, QRect>> found;
+  auto keep = [&](const QWidget& c, const QRect& part, const std::string& name, bool whole) {
+    const QRect at = QRect(c.mapToGlobal(part.topLeft()), part.size()).intersected(w.geometry());
+    const QRect middle =
+        whole ? at : at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
+    if (!middle.isEmpty()) found.push_back({name, middle});
+  };
   for (const QWidget* c : w.findChildren<QWidget*>()) {
-    if (!qobject_cast<const QPushButton*>(c) && !qobject_cast<const QMenuBar*>(c)) continue;
     if (!c->isVisibleTo(&w)) continue;
-    const QRect at = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).intersected(w.geometry());
-    const QRect middle = at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
-    if (!middle.isEmpty()) found.push_back({c->objectName().toStdString(), middle});
+    if (const auto* bar = qobject_cast<const QMenuBar*>(c)) {
+      for (QAction* a : bar->actions()) keep(*c, bar->actionGeometry(a), a->text().toStdString(), true);
+    } else if (qobject_cast<const QAbstractButton*>(c) && !qobject_cast<const QCheckBox*>(c) &&
+               !qobject_cast<const QRadioButton*>(c)) {
+      keep(*c, c->rect(), c->objectName().toStdString(), false);
+    }
   }
   return found;
 }
 
+// Every tool window opened in turn (what Ctrl+F2 to Ctrl+F7 run) after a first start: none covers the
+// main window, whose controls stay under every tool window, nor a button or menu of one opened before
+// it; a window made smaller than it wants reaches every control by its bars.
+std::vector<QWidget*> OpenEveryToolWindow(fixtures::DemoProgram& p, shell::MainWindow& m) {
+  const QRect available = m.screen()->availableGeometry();
+  std::vector<QWidget*> opened = {p.Tool(shell::kLevelEditor)};
+  for (int i = shell::kTileTable; i <= shell::kTaskLog; ++i) {
+    m.mnuWindows[i]->trigger();
+    QWidget* w = p.Tool(i);
+    EXPECT_TRUE(w && w->isVisible()) << i;
+    if (w) opened.push_back(w);
+  }
+  for (size_t later = 0; later < opened.size(); ++later) {
+    const QWidget& w = *opened[later];
+    const std::string name = w.objectName().toStdString();
+    const QRect f = w.frameGeometry();
+    EXPECT_TRUE(available.contains(f)) << name;
+    EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
+    // The level editor's room (its bars and their corner button included) is what windows go over.
+    for (size_t earlier = 1; earlier < later; ++earlier)
+      for (const auto& [button, at] : ButtonsOf(*opened[earlier]))
+        EXPECT_FALSE(f.intersects(at)) << name << " over " << opened[earlier]->objectName().toStdString() << "'s "
+                                       << button;
+    // Smaller than it wants: its controls scroll, the bars reaching all of them.
+    const auto* area = w.findChild<QScrollArea*>(w.objectName() + "Scroll");
+    if (!area) {
+      for (const auto& [button, at] : ButtonsOf(w)) EXPECT_TRUE(w.geometry().contains(at)) << name << "'s " << button;
+      continue;
+    }
+    const QScrollBar* across = area->horizontalScrollBar();
+    const QScrollBar* down = area->verticalScrollBar();
+    // The bars show once the area has been laid out at its new size.
+    auto reaches = [&] {
+      const QSize hidden = area->widget()->size() - area->viewport()->size();
+      return across->maximum() >= hidden.width() && down->maximum() >= hidden.height() &&
+             (hidden.width() <= 0 || across->isVisible()) && (hidden.height() <= 0 || down->isVisible());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(reaches, 2000)) << name << " " << area->viewport()->width() << "x"
+                                                << area->viewport()->height();
+    EXPECT_GE(w.width(), w.minimumWidth()) << name;
+    EXPECT_GE(w.height(), w.minimumHeight()) << name;
+  }
+  return opened;
+}
+
 // A first start on a screen too small for every tool window beside the main window and the room
-// (1280 x 720), tool windows 1 to 6 opened in turn: no window covers the main window, whose controls stay under
-// every tool window, least of all its menus, room list and tabs; a window too wide for the space beside
-// it scrolls there; one that has to go over the room covers none of the buttons shown there where a
-// place over the room allows, the task log none of the palette editor's.
-TEST(WindowPlaces, OnASmallScreenNoWindowCoversTheMainWindowOrButtonsItCanKeepClearOf) {
+// (1280 x 720): every window keeps clear of the main window and of the buttons and menus shown before
+// it, the main window's menus, room list and tabs above all; a window with no whole place clear of them
+// scrolls in the space between them.
+TEST(WindowPlaces, OnASmallScreenNoWindowCoversTheMainWindowOrAnotherWindowsButtons) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
-  const QRect available = m.screen()->availableGeometry();
-  ASSERT_EQ(available.size(), QSize(1280, 720));
-  const QRect menus = MenusAndTabs(m);
-  ASSERT_TRUE(menus.contains(m.MDBCombo->mapToGlobal(QPoint(0, 0))));
-  std::vector<QWidget*> opened = {p.Tool(shell::kLevelEditor)};
-  for (int i = shell::kTileTable; i <= shell::kTaskLog; ++i) {
-    m.mnuWindows[i]->trigger();  // what Ctrl+F2 to Ctrl+F7 run
-    QWidget* w = p.Tool(i);
-    ASSERT_TRUE(w && w->isVisible()) << i;
-    const std::string name = w->objectName().toStdString();
-    const QRect f = w->frameGeometry();
-    EXPECT_TRUE(available.contains(f)) << name;
-    EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
-    EXPECT_FALSE(f.intersects(menus)) << name;
-    opened.push_back(w);
-  }
+  ASSERT_EQ(m.screen()->availableGeometry().size(), QSize(1280, 720));
+  ASSERT_TRUE(MenusAndTabs(m).contains(m.MDBCombo->mapToGlobal(QPoint(0, 0))));
+  OpenEveryToolWindow(p, m);
   // The tileset editor is wider than the space beside the main window: it scrolls there.
   QWidget* tileset = p.Tool(shell::kTilesetEditor);
   EXPECT_NE(tileset->findChild<QScrollArea*>("TilesetEditorScroll"), nullptr);
   EXPECT_LT(tileset->width(), tileset->maximumWidth());
-  for (const auto& [button, at] : ButtonsOf(*p.Tool(shell::kPaletteEditor)))
-    EXPECT_FALSE(p.Tool(shell::kTaskLog)->frameGeometry().intersects(at)) << button;
-  // Opened in this order, the tile table, the map editor, the FX editor and the tileset editor each
-  // find such a place.
-  for (size_t later = 1; later <= 4; ++later)
-    for (size_t earlier = 1; earlier < later; ++earlier)
-      for (const auto& [button, at] : ButtonsOf(*opened[earlier]))
-        EXPECT_FALSE(opened[later]->frameGeometry().intersects(at))
-            << opened[later]->objectName().toStdString() << " over " << opened[earlier]->objectName().toStdString()
-            << "'s " << button;
+}
+
+// On a 1600 x 1000 screen (this test runs its program again on one) the windows whose places kept
+// clear of the main window and of the buttons before keep those places; the others move only as far as
+// the rule asks.
+TEST(WindowPlaces, OnALargerScreenWindowsKeepTheirPlacesWhereTheyCoverNoButton) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().size() != QSize(1600, 1000)) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet("VANTO_TEST_SCREEN"));
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTO_TEST_SCREEN", "1600x1000");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=WindowPlaces.OnALargerScreenWindowsKeepTheirPlacesWhereTheyCoverNoButton"});
+    const bool ended = again.waitForFinished(120000);
+    if (!ended) again.kill();
+    ASSERT_TRUE(ended);
+    const std::string out = again.readAll().toStdString();
+    EXPECT_EQ(again.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    return;
+  }
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  OpenEveryToolWindow(p, m);
+  // Where they stood before windows kept clear of buttons (frames here are two-pixel borders).
+  const std::vector<std::pair<int, QPoint>> kept = {
+      {shell::kLevelEditor, {310, 0}}, {shell::kTileTable, {310, 541}}, {shell::kMapEditor, {876, 530}}};
+  for (const auto& [index, at] : kept) {
+    EXPECT_EQ(p.Tool(index)->frameGeometry().topLeft(), at) << p.Tool(index)->objectName().toStdString();
+    EXPECT_FALSE(p.Tool(index)->findChild<QScrollArea*>(p.Tool(index)->objectName() + "Scroll"));
+  }
 }
 
 // Started on a small room or a large one, the level editor has the size of the entry the menu ticks,
