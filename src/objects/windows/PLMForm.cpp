@@ -15,6 +15,7 @@
 #include "shell/windows/StatusCaption.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 
 namespace objects {
@@ -274,8 +275,12 @@ void PLMForm::ShowType() {
 
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
   if (rom) {
+    const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                                "the instruction list of PLM type $" + shell::HexPad(*type, 4));
     ShowPLMKind(frames_, *rom, *type);
+    kept_ = keep.Take();
   } else {
+    kept_.reset();
     frames_.Found = PLMKindFound{};
     frames_.PLMKindTag = std::string(PLMKindTag(PLMKind::Standard));
   }
@@ -363,17 +368,32 @@ void PLMForm::SavePLMInstructions() {
     ShowStatus(QStringLiteral("PLM Instructions Not Saved - Invalid Value"));
     return;
   }
-  shell::ImageWriteBatch batch(program_.shell.RomPath);
-  auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-  PLMPatchStatus status =
-      rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
-  rom.reset();
-  if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
+  PLMPatchStatus status = PLMPatchStatus::WriteFailed;
+  std::string refusal;
+  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
+    shell::ImageWriteBatch batch(program_.shell.RomPath);
+    batch.Expect(expect);
+    auto rom =
+        shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
+    status =
+        rom ? objects::SavePLMInstructions(*rom, framesType_, kind, *value) : PLMPatchStatus::WriteFailed;
+    rom.reset();
+    if (!batch.Finish()) status = PLMPatchStatus::WriteFailed;
+    refusal = status == PLMPatchStatus::WriteFailed && batch.ChangedElsewhere().empty()
+                  ? shell::SaveRefusal(batch, program_.shell.RomPath)
+                  : std::string{};
+    return batch.ChangedElsewhere();
+  };
+  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
+    ShowStatus(
+        QStringLiteral("PLM Instructions Not Saved - another program saved them since they were read here"));
+    return;
+  }
   if (status == PLMPatchStatus::Written) return;
   QString why;
   switch (status) {
     case PLMPatchStatus::WriteFailed:
-      why = " - " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
+      why = " - " + QString::fromStdString(refusal);
       break;
     case PLMPatchStatus::KindChanged:
       why = " - the image no longer holds this kind of PLM";

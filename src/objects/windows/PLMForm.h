@@ -13,10 +13,15 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "app/Program.h"
 #include "objects/PlmKinds.h"
 #include "objects/PopulationEdit.h"
+
+namespace shell {
+class KeptRead;
+}
 
 namespace objects {
 
@@ -66,6 +71,9 @@ class PLMForm : public QDialog {
   // The kind frames as last shown, and the type they were found for.
   PLMKindFrameState frames_;
   uint16_t framesType_ = 0;
+  // What the kind's detection read of the type's header and list: the argument's save writes over it
+  // only while the file holds it as read here (shell/KeptRead.h).
+  std::shared_ptr<const shell::KeptRead> kept_;
 
   QListWidget* PLMList = nullptr;
   QLabel* PLMPreview = nullptr;

@@ -26,6 +26,8 @@
 #include "shell/DragSource.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
+#include "tables/KeptPart.h"
 #include "tables/PaletteFile.h"
 
 namespace objects {
@@ -59,6 +61,24 @@ std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
 std::optional<uint16_t> WordOf(const QLineEdit* e) { return BoxValue(e); }
 
 QString PointerText(uint16_t p) { return "$" + shell::HexPadText(p, 4); }
+
+// Runs `read`, keeping what it reads of the image as the record `label` for the save over it.
+template <class Read>
+std::shared_ptr<const shell::KeptRead> KeepRead(const shell::ShellState& s, std::string label,
+                                                const Read& read) {
+  const shell::KeepReads keep(s.RomPath, s.RomBase, std::move(label));
+  read();
+  return keep.Take();
+}
+
+// "$B4:F100".
+std::string BankText(uint8_t bank, uint16_t address) {
+  std::string text = "$";
+  text += shell::HexPad(bank, 2);
+  text += ':';
+  text += shell::HexPad(address, 4);
+  return text;
+}
 
 QString WriteProblem(SpeciesWrite w, const QString& what, const QString& pointer,
                      const std::filesystem::path& image) {
@@ -389,8 +409,10 @@ void SpeciesForm::BuildWindow() {
     if (t.size() == 4) EnemyWeaknessType_Click();
   });
   connect(EnemyWeaknessType, &QComboBox::currentIndexChanged, this, [this] { EnemyWeaknessType_Click(); });
-  connect(cmdSaveDrops, &QPushButton::clicked, this, [this] { SaveOneRecord("Drops", &SpeciesForm::SaveEnemyDrops); });
-  connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { SaveOneRecord("Weakness", &SpeciesForm::SaveWeakness); });
+  connect(cmdSaveDrops, &QPushButton::clicked, this,
+          [this] { SaveOneRecord("Drops", &SpeciesForm::SaveEnemyDrops, keptDrops_); });
+  connect(cmdSaveWeak, &QPushButton::clicked, this,
+          [this] { SaveOneRecord("Weakness", &SpeciesForm::SaveWeakness, keptWeakness_); });
   connect(cmdCopyDNA, &QPushButton::clicked, this, [this] { CopyDNA(); });
   connect(cmdPasteDNA, &QPushButton::clicked, this, [this] { PasteDNA(); });
   connect(cmdLoadDNA, &QPushButton::clicked, this, [this] { LoadDNA(); });
@@ -470,7 +492,10 @@ void SpeciesForm::LoadSpeciesHeader(const QString& idText) {
   }
   SpeciesPreview->setPixmap(pix);
 
-  const auto header = id ? ReadSpeciesHeader(program_.shell, *id) : std::nullopt;
+  std::optional<SpeciesHeaderBytes> header;
+  keptHeader_ = KeepRead(program_.shell, "the header of species $" + idText.toStdString(), [&] {
+    if (id) header = ReadSpeciesHeader(program_.shell, *id);
+  });
   SpeciesHeaderTexts texts;
   QString name;
   if (header) {
@@ -495,7 +520,11 @@ void SpeciesForm::LoadSpeciesHeader(const QString& idText) {
 
 void SpeciesForm::LoadEnemyDrops() {
   const auto pointer = PointerBoxValue(Text(HeaderBox(kBoxDrops)));
-  const auto drops = pointer ? ReadEnemyDrops(program_.shell, *pointer) : std::nullopt;
+  std::optional<std::array<uint8_t, kEnemyDropCount>> drops;
+  keptDrops_ =
+      KeepRead(program_.shell, "the drops at " + BankText(kSpeciesDataBank, pointer.value_or(0)), [&] {
+        if (pointer) drops = ReadEnemyDrops(program_.shell, *pointer);
+      });
   for (int i = 0; i < kEnemyDropCount; ++i)
     EnemyDrop1[i]->setText(drops ? shell::HexPadText((*drops)[static_cast<size_t>(i)], 2) : QString());
 }
@@ -540,7 +569,12 @@ void SpeciesForm::EnemyWeaknessType_Click() {
   const int row = EnemyWeaknessType->currentIndex();
   if (row < 0) return;
   const auto pointer = PointerBoxValue(Text(HeaderBox(kBoxWeakness)));
-  const auto b = pointer ? ReadWeaknessByte(program_.shell, *pointer, row, WeaponRowCount()) : std::nullopt;
+  std::optional<uint8_t> b;
+  keptWeakness_ = KeepRead(program_.shell,
+                           "the weakness table at " + BankText(kSpeciesDataBank, pointer.value_or(0)), [&] {
+                             if (pointer)
+                               b = ReadWeaknessByte(program_.shell, *pointer, row, WeaponRowCount());
+                           });
   if (!b) {
     EnemyDamageValue->clear();
     EnemyIceWeak[0]->setChecked(false);
@@ -674,28 +708,59 @@ void SpeciesForm::LoadDNA() {
 
 void SpeciesForm::SaveDNA() {
   TakeFocus();
-  // The species is checked before anything is written, so a refused id leaves the image untouched.
-  shell::ImageWriteBatch batch(program_.shell.RomPath);  // header, drops and weakness, or none of them
-  QString problem = SaveSpeciesHeader();
-  if (!problem.isEmpty()) return Refuse(problem);
+  QString problem;
   QStringList skipped;
-  if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
-  if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
-  if (!FinishSave(batch, "DNA")) return;
+  bool finished = false;
+  if (!SaveOverReads("DNA", {keptHeader_, keptDrops_, keptWeakness_}, [&](const std::vector<Kept>& expect) {
+        // The species is checked before anything is written, so a refused id leaves the image untouched.
+        shell::ImageWriteBatch batch(program_.shell.RomPath);  // header, drops and weakness, or none of them
+        for (const Kept& k : expect) batch.Expect(k);
+        skipped.clear();
+        problem = SaveSpeciesHeader();
+        if (!problem.isEmpty()) return std::string{};
+        if (QString p = SaveEnemyDrops(); !p.isEmpty()) skipped << p;
+        if (QString p = SaveWeakness(); !p.isEmpty()) skipped << p;
+        finished = FinishSave(batch, "DNA");
+        return batch.ChangedElsewhere();
+      }))
+    return;
+  if (!problem.isEmpty()) return Refuse(problem);
+  if (!finished) return;
   Report(skipped.isEmpty() ? QString("DNA saved") : "Header saved; " + skipped.join("; "));
 }
 
-void SpeciesForm::SaveOneRecord(const QString& what, QString (SpeciesForm::*save)()) {
+void SpeciesForm::SaveOneRecord(const QString& what, QString (SpeciesForm::*save)(), const Kept& kept) {
   TakeFocus();
-  shell::ImageWriteBatch batch(program_.shell.RomPath);
-  const QString problem = (this->*save)();
-  if (!FinishSave(batch, what)) return;
+  QString problem;
+  bool finished = false;
+  if (!SaveOverReads(what, {kept}, [&](const std::vector<Kept>& expect) {
+        shell::ImageWriteBatch batch(program_.shell.RomPath);
+        for (const Kept& k : expect) batch.Expect(k);
+        problem = (this->*save)();
+        finished = FinishSave(batch, what);
+        return batch.ChangedElsewhere();
+      }))
+    return;
+  if (!finished) return;
   Report(problem.isEmpty() ? what + " saved" : problem);
 }
 
 bool SpeciesForm::FinishSave(shell::ImageWriteBatch& batch, const QString& what) {
   if (batch.Finish()) return true;
-  Refuse(what + " not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+  if (batch.ChangedElsewhere().empty())
+    Refuse(what + " not saved: " + QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+  return false;
+}
+
+bool SpeciesForm::SaveOverReads(const QString& what, std::vector<Kept> kept,
+                                const std::function<std::string(const std::vector<Kept>& expect)>& save) {
+  std::erase(kept, nullptr);
+  // Any one of them tells the asking whether this save expects reads; the save expects all of them.
+  const Kept any = kept.empty() ? nullptr : kept.front();
+  if (shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, any,
+                              [&](const Kept& expect) { return save(expect ? kept : std::vector<Kept>{}); }))
+    return true;
+  Report(what + " not saved: another program saved it since it was read here");
   return false;
 }
 
@@ -724,8 +789,16 @@ void SpeciesForm::Save() {
     Report("Save Cancelled");
     return;
   }
-  // The entry changes only once the set and the room's byte are written.
-  if (QString problem = SaveEnemyGfxSet(); !problem.isEmpty()) {
+  // The entry changes only once the set and the room's byte are written. The byte is the room's: it is
+  // written over only while the file holds it as the room's load read it.
+  QString problem;
+  if (!SaveOverReads("Graphics set", {keptGfxSet_, ClearByteAsRead()}, [&](const std::vector<Kept>& expect) {
+        std::string changed;
+        problem = SaveEnemyGfxSet(expect, changed);
+        return changed;
+      }))
+    return;
+  if (!problem.isEmpty()) {
     Refuse("Save Cancelled - " + problem);
     return;
   }
@@ -806,7 +879,12 @@ void SpeciesForm::LoadEnemyGfxSet() {
   gfxRows_.clear();
   const auto pointer = PointerBoxValue(Text(EnemiesAllowed1));
   if (pointer) {
-    if (auto rows = ReadEnemyGfxSet(program_.shell, *pointer)) gfxRows_ = std::move(*rows);
+    std::optional<EnemyGfxRows> rows;
+    keptGfxSet_ =
+        KeepRead(program_.shell, "the enemy graphics set at " + BankText(kSpeciesDataBank, *pointer),
+                 [&] { rows = ReadEnemyGfxSet(program_.shell, *pointer); });
+    if (rows)
+      gfxRows_ = std::move(*rows);
     else if (!program_.shell.RomPath.empty()) Report("No graphics set: $" + EnemiesAllowed1->text() + " is outside bank $B4");
   }
   ShowGfxRows(-1);
@@ -945,7 +1023,17 @@ bool SpeciesForm::ConfirmGfxSetGrowth() {
   return ask.exec() == QMessageBox::Ok;
 }
 
-QString SpeciesForm::SaveEnemyGfxSet() {
+SpeciesForm::Kept SpeciesForm::ClearByteAsRead() const {
+  const std::shared_ptr<shell::KeptRead>& room = program_.room.Kept;
+  const std::optional<int32_t> pc = room::EnemiesToClearPc(program_.room);
+  if (!room || !pc) return nullptr;
+  // Only the byte: the room's load also kept what the windows it refreshed read.
+  auto byte = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
+  tables::KeepPart(*room, room->RomBase() - 1 + int64_t{*pc}, 1, *byte);
+  return byte;
+}
+
+QString SpeciesForm::SaveEnemyGfxSet(const std::vector<Kept>& expect, std::string& changed) {
   if (QString problem = GfxSetProblem(); !problem.isEmpty()) return problem;
   if (program_.shell.RomPath.empty()) return {};
   const uint16_t pointer = *PointerBoxValue(Text(EnemiesAllowed1));
@@ -955,8 +1043,12 @@ QString SpeciesForm::SaveEnemyGfxSet() {
   const std::optional<int32_t> clearPc = room::EnemiesToClearPc(ws);
   // Ended here, so that its refusal is this save's to tell.
   shell::ImageWriteBatch batch(program_.shell.RomPath);
+  for (const Kept& k : expect) batch.Expect(k);
   SpeciesWrite written = WriteEnemyGfxSet(program_.shell, pointer, gfxRows_, clearPc, clear);
   if (!batch.Finish() && written == SpeciesWrite::Ok) written = SpeciesWrite::Failed;
+  changed = batch.ChangedElsewhere();
+  if (!changed.empty())
+    return "Graphics set not saved: another program saved " + QString::fromStdString(changed);
   switch (written) {
     case SpeciesWrite::Ok:
       break;
@@ -1069,9 +1161,13 @@ void SpeciesForm::ColorScroll_Change(int i) {
 void SpeciesForm::LoadEnemyPalette() {
   const auto pointer = PointerBoxValue(Text(HeaderBox(kBoxPalette)));
   const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
-  const auto colors = pointer && bank && HeaderBox(kBoxAiBank)->text().size() == 2
-                          ? ReadEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer)
-                          : std::nullopt;
+  const bool readable = pointer && bank && HeaderBox(kBoxAiBank)->text().size() == 2;
+  std::optional<EnemyPaletteColors> colors;
+  keptPalette_ = KeepRead(
+      program_.shell,
+      "the enemy palette at " + BankText(static_cast<uint8_t>(bank.value_or(0)), pointer.value_or(0)), [&] {
+        if (readable) colors = ReadEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer);
+      });
   colors_ = colors ? *colors : EnemyPaletteColors{};
   SelectColor(selectedColor_);
   DrawEnemyGraphicsPage();
@@ -1086,13 +1182,22 @@ void SpeciesForm::PaletteCommand1_Click(int i) {
       const auto bank = shell::ParseHex(Text(HeaderBox(kBoxAiBank)));
       if (!pointer || !bank || HeaderBox(kBoxAiBank)->text().size() != 2)
         return Report("Palette not saved: the palette pointer needs four digits and the AI bank two");
-      // Ended here, so that its refusal is this save's to tell.
-      shell::ImageWriteBatch batch(program_.shell.RomPath);
-      const SpeciesWrite w = WriteEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer, colors_);
+      SpeciesWrite w = SpeciesWrite::Failed;
+      QString refusal;
+      if (!SaveOverReads("Palette", {keptPalette_}, [&](const std::vector<Kept>& expect) {
+            // Ended here, so that its refusal is this save's to tell.
+            shell::ImageWriteBatch batch(program_.shell.RomPath);
+            for (const Kept& k : expect) batch.Expect(k);
+            w = WriteEnemyPalette(program_.shell, static_cast<uint8_t>(*bank), *pointer, colors_);
+            refusal.clear();
+            if (w != SpeciesWrite::BadPointer && (!batch.Finish() || w != SpeciesWrite::Ok) &&
+                batch.ChangedElsewhere().empty())
+              refusal = QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath));
+            return batch.ChangedElsewhere();
+          }))
+        return;
       if (w == SpeciesWrite::BadPointer) return Report("Palette not saved: the palette would leave its bank");
-      if (!batch.Finish() || w != SpeciesWrite::Ok)
-        return Refuse("Palette not saved: " +
-                      QString::fromStdString(shell::SaveRefusal(batch, program_.shell.RomPath)));
+      if (!refusal.isEmpty()) return Refuse("Palette not saved: " + refusal);
       return Report("Palette saved");
     }
     case 1: {

@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/Program.h"
 #include "objects/EnemyGfxSet.h"
@@ -26,7 +28,8 @@
 
 namespace shell {
 class ImageWriteBatch;
-}
+class KeptRead;
+}  // namespace shell
 
 namespace objects {
 
@@ -73,12 +76,19 @@ class SpeciesForm : public QDialog {
   void PasteDNA();
   void LoadDNA();
   void SaveDNA();
+  // What this window read of each record it writes (shell/KeptRead.h), renewed at every read of it.
+  using Kept = std::shared_ptr<const shell::KeptRead>;
   // "Save Drops" and "Save Weakness ": one record, in a batch of its own so that a save refused before
   // it writes says why in this window's one notice.
-  void SaveOneRecord(const QString& what, QString (SpeciesForm::*save)());
+  void SaveOneRecord(const QString& what, QString (SpeciesForm::*save)(), const Kept& kept);
   // Ends a save's batch; false, with the refusal shown ("<what> not saved: " and why), when the image
-  // did not take it.
+  // did not take it. Another program's save of a record it writes is asked about instead (SaveOverReads).
   bool FinishSave(shell::ImageWriteBatch& batch, const QString& what);
+  // Runs `save`, whose batch expects the reads it is handed and which answers the record another
+  // program saved since (the batch's ChangedElsewhere). Then asks; on Overwrite saves again expecting
+  // nothing. False, with `what` + " not saved" on the caption, when the user kept the edits unsaved.
+  bool SaveOverReads(const QString& what, std::vector<Kept> kept,
+                     const std::function<std::string(const std::vector<Kept>& expect)>& save);
   void Save();
   void TakeFocus();
 
@@ -94,7 +104,10 @@ class SpeciesForm : public QDialog {
   QString GfxSetProblem() const;
   // A set longer than the one stored at its pointer would overwrite the bank-$B4 data after it: asks.
   bool ConfirmGfxSetGrowth();
-  QString SaveEnemyGfxSet();
+  // The room's enemies-to-clear byte as the room's load read it; none without a load or a byte.
+  Kept ClearByteAsRead() const;
+  // `changed`: the record another program saved since it was read here, when that kept the set unwritten.
+  QString SaveEnemyGfxSet(const std::vector<Kept>& expect, std::string& changed);
 
   // The palette page and the graphics preview.
   void BuildPalettePage(QWidget* page, QBoxLayout* into);
@@ -131,6 +144,7 @@ class SpeciesForm : public QDialog {
   bool graphicsBitsBusy_ = false;        // GraphicsBitsBusy
   bool headerLoading_ = false;           // HeaderLoading
   bool formLoading_ = false;             // this window's part of IsLoadingForm
+  Kept keptHeader_, keptDrops_, keptWeakness_, keptPalette_, keptGfxSet_;
 
  public:
   // The controls, by their designer names.

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "enemy_window_fixture.h"
+#include "enemy_window_widgets.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "fixtures/RefusalOnScreen.h"
@@ -38,20 +39,12 @@ namespace {
 using namespace enemy_test;
 using Bytes = std::vector<uint8_t>;
 
-template <class T>
-T* Find(QWidget& w, const QString& name) {
-  auto* c = w.findChild<T*>(name);
-  EXPECT_TRUE(c) << name.toStdString();
-  return c;
-}
-QLineEdit* Box(QWidget& w, const char* name) { return Find<QLineEdit>(w, name); }
 QStringList Rows(QWidget& w, const char* list) {
   QStringList rows;
   auto* l = Find<QListWidget>(w, list);
   for (int r = 0; l && r < l->count(); ++r) rows << l->item(r)->text();
   return rows;
 }
-QPoint RowPoint(QListWidget* l, int row) { return l->visualItemRect(l->item(row)).center(); }
 // Inside the column, under its last row.
 QPoint BelowRows(QListWidget* l) {
   const QRect last = l->visualItemRect(l->item(l->count() - 1));
@@ -59,18 +52,6 @@ QPoint BelowRows(QListWidget* l) {
   EXPECT_LT(at.y(), l->viewport()->height());
   return at;
 }
-void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(to, &e);
-}
-void DoubleClick(QListWidget* l, int row) {
-  const QPoint at = RowPoint(l, row);
-  SendMouse(l->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(l->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  SendMouse(l->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(l->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-void Page(QWidget& w, int n) { Find<QRadioButton>(w, QString("EnemyExtraPage(%1)").arg(n))->click(); }
 
 class EnemyGfxWindowTest : public EnemyWindowTest {
  protected:
