@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "shell/Alerts.h"
+#include "shell/ImageWritable.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 
 namespace shell {
@@ -132,6 +134,16 @@ void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, 
   if (at < to) f(at, to);
 }
 
+void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into) {
+  for (const KeptRead::Range& r : from.Ranges()) {
+    const int64_t begin = std::max(fileOffset, r.offset);
+    const int64_t end = std::min(fileOffset + count, r.offset + static_cast<int64_t>(r.bytes.size()));
+    if (begin < end)
+      into.Note(begin, std::span<const uint8_t>(r.bytes).subspan(static_cast<size_t>(begin - r.offset),
+                                                                 static_cast<size_t>(end - begin)));
+  }
+}
+
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes) {
   ForEachLive([&](KeptRead& live) {
     if (&live == &kept) live.Cover(offset, bytes);
@@ -156,6 +168,22 @@ bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::s
   if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
   save(nullptr);
   return true;
+}
+
+bool SaveRecordOverKeptRead(Alerts& alerts, const std::filesystem::path& image, int romBase,
+                            std::shared_ptr<const KeptRead> kept, const std::function<bool(RomFile&)>& write,
+                            std::string& why) {
+  const auto save = [&](const std::shared_ptr<const KeptRead>& expect) {
+    why.clear();
+    ImageWriteBatch batch(image);
+    batch.Expect(expect);
+    auto rom = RomFile::Open(image, romBase, RomFile::Mode::ReadWrite);
+    const bool written = rom && write(*rom);
+    rom.reset();
+    if (!batch.Finish() || !written) why = SaveRefusal(batch, image);
+    return batch.ChangedElsewhere();
+  };
+  return SaveOverKeptRead(alerts, image, std::move(kept), save);
 }
 
 }  // namespace shell

@@ -102,6 +102,10 @@ void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path
 // After a whole-image command of this copy (a patch, Reset Checksum, Expand ROM, Add or Remove Header,
 // Import .BIN): every live kept read of `image` is read again from the file, at its PCs under `romBase`.
 void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase);
+// Notes into `into` what `from` holds of the `count` bytes at a file offset: for a save that writes over
+// only some of the bytes another read kept (the map's save writes the room's place, one word of the
+// header the room's load read), or a read again of part of a record (the palette's colours after colour 0).
+void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into);
 // After a save that relied on `kept`: the live kept read takes every range the save wrote (Cover).
 // Calls f(from, to) for each stretch of [from, to) that none of `held` ([start, end) pairs) covers, in order.
 void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, int64_t to,
@@ -122,5 +126,12 @@ bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& i
 using KeptSave = std::function<std::string(const std::shared_ptr<const KeptRead>& expect)>;
 bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
                       const KeptSave& save);
+
+// The common case of it: one record written through one open of the image, in a batch of its own.
+// False only for Cancel; otherwise `why` says why the write did not land (SaveRefusal), empty when saved.
+class RomFile;
+bool SaveRecordOverKeptRead(Alerts& alerts, const std::filesystem::path& image, int romBase,
+                            std::shared_ptr<const KeptRead> kept, const std::function<bool(RomFile&)>& write,
+                            std::string& why);
 
 }  // namespace shell

@@ -528,18 +528,10 @@ void FX1Editor1::SaveFX() {
     if (ask.exec() != QMessageBox::Ok) return Refused("Save Cancelled");
   }
   std::string why;
-  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
-    why.clear();
-    shell::ImageWriteBatch batch(program_.shell.RomPath);
-    batch.Expect(expect);
-    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-    const bool written = rom && WriteFxList(fx, *rom, plan);
-    rom.reset();
-    if (!batch.Finish() || !written) why = shell::SaveRefusal(batch, program_.shell.RomPath);
-    return batch.ChangedElsewhere();
-  };
   // Cancel: its notice has said that nothing was written; the edits stay in the editor.
-  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, fx.Kept, save)) return;
+  if (!shell::SaveRecordOverKeptRead(program_.shell.alerts, program_.shell.RomPath, program_.shell.RomBase, fx.Kept,
+                                     [&](shell::RomFile& rom) { return WriteFxList(fx, rom, plan); }, why))
+    return;
   if (!why.empty()) return Refused("Save Failed - ROM Not Written: " + Q(why));
 }
 

@@ -27,7 +27,6 @@
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/KeptRead.h"
-#include "tables/KeptPart.h"
 #include "tables/PaletteFile.h"
 
 namespace objects {
@@ -1029,7 +1028,7 @@ SpeciesForm::Kept SpeciesForm::ClearByteAsRead() const {
   if (!room || !pc) return nullptr;
   // Only the byte: the room's load also kept what the windows it refreshed read.
   auto byte = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
-  tables::KeepPart(*room, room->RomBase() - 1 + int64_t{*pc}, 1, *byte);
+  shell::KeepPart(*room, room->RomBase() - 1 + int64_t{*pc}, 1, *byte);
   return byte;
 }
 

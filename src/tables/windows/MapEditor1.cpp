@@ -20,7 +20,6 @@
 #include "shell/ImageWriteBatch.h"
 #include "shell/KeptRead.h"
 #include "tables/AreaMap.h"
-#include "tables/KeptPart.h"
 
 #include "app/windows/MainWindow.h"
 #include "shell/windows/StatusCaption.h"
@@ -310,7 +309,7 @@ std::shared_ptr<const shell::KeptRead> MapEditor1::RoomPlaceAsRead() const {
   if (!room || program_.room.LoadedHeaderPc < 0) return nullptr;
   // Only the word the map's save writes: the room's load also kept what the windows it refreshed read.
   auto place = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
-  KeepPart(*room, room->RomBase() - 1 + int64_t{program_.room.LoadedHeaderPc} + 2, 2, *place);
+  shell::KeepPart(*room, room->RomBase() - 1 + int64_t{program_.room.LoadedHeaderPc} + 2, 2, *place);
   return place;
 }
 

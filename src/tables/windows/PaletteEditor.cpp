@@ -28,7 +28,6 @@
 #include "shell/RomFile.h"
 #include "shell/windows/HexKeys.h"
 #include "shell/windows/StatusCaption.h"
-#include "tables/KeptPart.h"
 #include "tables/PaletteFile.h"
 
 namespace tables {
@@ -504,7 +503,7 @@ void PaletteEditor::ReadColors(int from, int to) {
   const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
                               "the palette at $" + shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(geo_.base)), 6));
   if (kept_ && kept_->Image() == program_.shell.RomPath)
-    for (int i = 0; i < from; ++i) KeepPart(*kept_, rom->RomBase() - 1 + geo_.ColorAddress(i), 2, *keep.Take());
+    for (int i = 0; i < from; ++i) shell::KeepPart(*kept_, rom->RomBase() - 1 + geo_.ColorAddress(i), 2, *keep.Take());
   // Colours outside the image are never read: they show as black, and "Save ROM" refuses them.
   ReadPaletteColors(*rom, geo_, colors_, from, to);
   kept_ = keep.Take();

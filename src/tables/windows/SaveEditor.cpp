@@ -165,18 +165,9 @@ void SaveEditor::Save_Click() {
   for (size_t i = 0; i < SaveRoomData.size(); ++i) record.Words[i] = BoxWord(SaveRoomData[i]->text());
   std::string why;
   // Over the record as this window read it; another program's save of it is asked about first.
-  const auto save = [&](const std::shared_ptr<const shell::KeptRead>& expect) {
-    why.clear();
-    shell::ImageWriteBatch batch(program_.shell.RomPath);
-    batch.Expect(expect);
-    auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase, shell::RomFile::Mode::ReadWrite);
-    if (!rom || !WriteSaveStation(*rom, *stationListPc_, station, record) || !batch.Finish()) {
-      rom.reset();
-      why = shell::SaveRefusal(batch, program_.shell.RomPath);
-    }
-    return batch.ChangedElsewhere();
-  };
-  if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
+  const auto write = [&](shell::RomFile& rom) { return WriteSaveStation(rom, *stationListPc_, station, record); };
+  if (!shell::SaveRecordOverKeptRead(program_.shell.alerts, program_.shell.RomPath, program_.shell.RomBase, kept_,
+                                     write, why)) {
     ShowStatus("Not Saved: another program saved it since it was read here");
     return;
   }
