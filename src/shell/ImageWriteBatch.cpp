@@ -98,15 +98,17 @@ void LabelRanges(const ImageWriteBatch::Journal& j, journal::Contents& c) {
 // data or lists moved), except where another record of the same save was read (the map's save also
 // writes the room's place, which stays the room's).
 void CoverExpected(const ImageWriteBatch::Journal& j) {
-  for (const auto& [kept, label] : j.expected) {
-    if (!kept->Of(j.device, j.inode, j.path)) continue;
+  for (const ImageWriteBatch::Journal::Expected& e : j.expected) {
+    const KeptRead& kept = *e.kept;
+    if (!kept.Of(j.device, j.inode, j.path)) continue;
     std::vector<std::pair<int64_t, int64_t>> others;
-    for (const auto& [other, otherLabel] : j.expected)
-      if (other != kept)
-        for (const KeptRead::Range& r : other->Ranges()) others.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+    for (const ImageWriteBatch::Journal::Expected& other : j.expected)
+      if (other.kept != e.kept)
+        for (const KeptRead::Range& r : other.kept->Ranges())
+          others.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
     for (const ImageWriteBatch::Journal::Write& w : j.writes)
       ForEachUnheld(others, w.offset, w.offset + int64_t(w.after.size()), [&](int64_t from, int64_t to) {
-        CoverKeptRead(*kept, from, std::span(w.after).subspan(size_t(from - w.offset), size_t(to - from)));
+        CoverKeptRead(kept, from, std::span(w.after).subspan(size_t(from - w.offset), size_t(to - from)));
       });
   }
 }
