@@ -257,6 +257,8 @@ int16_t Alerts::ShowQuestion(const std::string& caption, const std::string& text
   spec.firstText = text;
   spec.secondText = question;
   spec.fitPaths = true;
+  // Each of these asks before writing over data: one Return must not be the answer that writes.
+  spec.cancelIsDefault = true;
   bool dontShowAgain = false;
   return Presenter->Present(spec, dontShowAgain) == kAlertOK ? kAlertOK : kAlertCancel;
 }

@@ -125,7 +125,8 @@ struct Alerts {
   void ShowNotice(const std::string& caption, const std::string& text);
 
   // A question of the program's own: `text` and `question` under `caption` with OK and Cancel, never
-  // silenced. Returns kAlertOK or kAlertCancel (also without a presenter). Presenters see it as alert 0.
+  // silenced, Cancel the default (each asks before OK writes over data). Returns kAlertOK or kAlertCancel
+  // (also without a presenter). Presenters see it as alert 0.
   int16_t ShowQuestion(const std::string& caption, const std::string& text, const std::string& question);
 };
 

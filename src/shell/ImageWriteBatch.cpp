@@ -32,6 +32,7 @@ constexpr int kMaxCopyNameTries = 1000;
 thread_local std::vector<std::shared_ptr<ImageWriteBatch::Journal>> activeJournals;
 thread_local uint64_t journalSerials = 0;
 thread_local std::function<void()> afterImageSync;
+thread_local std::function<void()> afterJournalPlaced;
 
 std::filesystem::path& JournalFolderSlot() {
   static std::filesystem::path folder;
@@ -49,8 +50,9 @@ constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
 
 // The first record handed to the batch whose kept bytes under the batch's writes differ from the file.
-const std::string* ChangedSinceRead(const ImageWriteBatch::Journal& j) {
-  for (const auto& [kept, label] : j.expected) {
+const ImageWriteBatch::Journal::Expected* ChangedRecord(const ImageWriteBatch::Journal& j) {
+  for (const ImageWriteBatch::Journal::Expected& e : j.expected) {
+    const auto& kept = e.kept;
     if (!kept->Of(j.device, j.inode, j.path)) continue;  // a record of another file: the test room's copy
     for (const KeptRead::Range& r : kept->Ranges()) {
       for (const ImageWriteBatch::Journal::Write& w : j.writes) {
@@ -61,11 +63,19 @@ const std::string* ChangedSinceRead(const ImageWriteBatch::Journal& j) {
         // A range the file no longer holds whole has changed too.
         if (w.handle >= j.handles.size() || !PReadWhole(j.handles[w.handle], from, now) ||
             !std::equal(now.begin(), now.end(), r.bytes.begin() + (from - r.offset)))
-          return &label;
+          return &e;
       }
     }
   }
   return nullptr;
+}
+
+// Its label, noted for the question that follows.
+const std::string* ChangedSinceRead(const ImageWriteBatch::Journal& j) {
+  const ImageWriteBatch::Journal::Expected* e = ChangedRecord(j);
+  if (!e) return nullptr;
+  NoteChangedSinceRead(*e->kept, e->label);
+  return &e->label;
 }
 
 // What each range of the journal is of, for the box of a file that may hold part of the save: the
@@ -202,6 +212,7 @@ void ImageWriteBatch::CutAtForTests(int n, CutKind kind) {
 }
 
 void ImageWriteBatch::AfterImageSyncForTests(std::function<void()> run) { afterImageSync = std::move(run); }
+void ImageWriteBatch::AfterJournalPlacedForTests(std::function<void()> run) { afterJournalPlaced = std::move(run); }
 
 std::filesystem::path ImageWriteBatch::SetJournalFolder(const std::filesystem::path& folder) {
   return std::exchange(JournalFolderSlot(), folder);
@@ -396,6 +407,15 @@ bool ImageWriteBatch::Commit(Journal& j) {
     return false;
   }
 
+  // Another program, which takes no lock, may have written meanwhile: the compare once more, through
+  // the same handles, right before the first byte.
+  if (afterJournalPlaced) std::exchange(afterJournalPlaced, {})();
+  if (const std::string* changed = ChangedSinceRead(j)) {
+    journal::Remove(placed, folder);
+    changedElsewhere_ = *changed;
+    return false;
+  }
+
   // The ranges, in the order the save wrote them, each through the open that kept it.
   size_t landed = 0;  // writes that were begun
   bool ok = true;
@@ -431,8 +451,9 @@ bool ImageWriteBatch::Commit(Journal& j) {
     // next open undo a save reported done.
     journal::CutPoint();
     journal::RemoveAfterSave(placed, folder);
-    // What every record read here keeps of these ranges is what this copy wrote, not another's save.
-    for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.after);
+    // What every record read here keeps of these ranges is what this copy wrote, where the file held
+    // what it kept; a byte another program changed since stays as read, for the next save to ask.
+    for (const Journal::Write& w : j.writes) RenewKeptReads(j.device, j.inode, j.path, w.offset, w.before, w.after);
     CoverExpected(j);
     return true;
   }
@@ -444,10 +465,17 @@ bool ImageWriteBatch::Commit(Journal& j) {
   }
   ::fsync(j.handles.front());
   // Only what reads back otherwise than before stays written; a range that cannot be read counts.
+  // What stays is this copy's own write: the kept reads take the bytes the file now holds there (a cut
+  // write leaves part of the old ones), so the next save does not take them for another program's.
   for (size_t i = 0; i < landed; ++i) {
     const Journal::Write& w = j.writes[i];
     std::vector<uint8_t> now(w.before.size());
-    if (!PReadWhole(j.handles[w.handle], w.offset, now) || now != w.before) leftWritten_.push_back(i);
+    if (!PReadWhole(j.handles[w.handle], w.offset, now)) {
+      leftWritten_.push_back(i);
+    } else if (now != w.before) {
+      leftWritten_.push_back(i);
+      RenewKeptReads(j.device, j.inode, j.path, w.offset, w.before, now);
+    }
   }
   // With the image reading as it was, the journal has nothing left to undo; otherwise the next open
   // undoes what stays.

@@ -112,6 +112,9 @@ class ImageWriteBatch {
   // Test seam: run once on this thread right after a save's image sync, as another program's rename
   // over the image landing during the save would.
   static void AfterImageSyncForTests(std::function<void()> run);
+  // Test seam: run once on this thread right after a save's journal is down and before its first range
+  // write, as another program's write landing while the journal synced would.
+  static void AfterJournalPlacedForTests(std::function<void()> run);
 
   // What RomFile writes into: the kept writes of a save on one file, identified by the file itself,
   // so a link or another spelling of the path reaches the same batch.

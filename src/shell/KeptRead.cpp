@@ -64,6 +64,42 @@ void KeptRead::Renew(int64_t offset, std::span<const uint8_t> bytes) {
   }
 }
 
+void KeptRead::RenewWhereHeld(int64_t offset, std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  const int64_t end = offset + int64_t(std::min(before.size(), after.size()));
+  for (Range& r : ranges_) {
+    const int64_t from = std::max(offset, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
+    for (int64_t at = from; at < to; ++at) {
+      uint8_t& kept = r.bytes[size_t(at - r.offset)];
+      if (kept == before[size_t(at - offset)]) kept = after[size_t(at - offset)];
+    }
+  }
+}
+
+void KeptRead::Rewrite(int romBase, std::span<const uint8_t> before, std::span<const uint8_t> after, RewriteBy by) {
+  const int64_t shift = int64_t{romBase} - romBase_;
+  romBase_ = romBase;
+  // The file now at the path is the one kept from here on (a rewrite puts a new file in its place).
+  struct stat st {};
+  if (::stat(image_.c_str(), &st) == 0) {
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
+  }
+  for (Range& r : ranges_) {
+    r.offset += shift;
+    for (size_t i = 0; i < r.bytes.size(); ++i) {
+      const int64_t now = r.offset + int64_t(i), was = now - shift;
+      // A byte the rewrite has no old or new value for stays as read: the next save over it asks.
+      if (was < 0 || now < 0 || was >= int64_t(before.size()) || now >= int64_t(after.size())) {
+        if (by == RewriteBy::Patch) patched_ = true;
+        continue;
+      }
+      const uint8_t old = before[size_t(was)], next = after[size_t(now)];
+      if (by == RewriteBy::Patch) patched_ = patched_ || old != next;
+      else if (r.bytes[i] == old) r.bytes[i] = next;
+    }
+  }
+}
+
 void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
   Renew(offset, bytes);
   std::vector<std::pair<int64_t, int64_t>> held;
@@ -109,15 +145,16 @@ void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<con
 }
 
 void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path& path, int64_t offset,
-                    std::span<const uint8_t> bytes) {
+                    std::span<const uint8_t> before, std::span<const uint8_t> after) {
   ForEachLive([&](KeptRead& kept) {
-    if (kept.Of(device, inode, path)) kept.Renew(offset, bytes);
+    if (kept.Of(device, inode, path)) kept.RenewWhereHeld(offset, before, after);
   });
 }
 
-void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase) {
+void RewriteKeptReads(const std::filesystem::path& image, int romBase, std::span<const uint8_t> before,
+                      std::span<const uint8_t> after, KeptRead::RewriteBy by) {
   ForEachLive([&](KeptRead& kept) {
-    if (kept.Of(0, 0, image)) kept.RenewFromFile(romBase);
+    if (kept.Of(0, 0, image)) kept.Rewrite(romBase, before, after, by);
   });
 }
 
@@ -150,9 +187,27 @@ void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t
   });
 }
 
+namespace {
+// The record the last refused save found changed, and whether a patch applied here had changed it: the
+// question that follows names its cause only as far as this copy can know it.
+thread_local std::string lastChangedLabel;
+thread_local bool lastChangedByPatch = false;
+}  // namespace
+
+void NoteChangedSinceRead(const KeptRead& kept, const std::string& label) {
+  lastChangedLabel = label;
+  lastChangedByPatch = kept.PatchedSinceRead();
+}
+
 bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label) {
-  const std::string text = "Another program saved " + label + " of the image " + image.string() +
-                           " since it was read here: saving now writes over that save.";
+  const bool patched = lastChangedByPatch && lastChangedLabel == label;
+  lastChangedLabel.clear();
+  lastChangedByPatch = false;
+  const std::string text =
+      patched ? "The image " + image.string() + " changed since " + label +
+                    " was read here (a patch applied since changed it): saving now writes over that change."
+              : "Another program saved " + label + " of the image " + image.string() +
+                    " since it was read here: saving now writes over that save.";
   if (alerts.ShowQuestion(" Changed Elsewhere", text,
                           "OK overwrites it with this copy's version; Cancel keeps your edits unsaved.") == kAlertOK)
     return true;

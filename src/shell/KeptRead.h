@@ -17,10 +17,12 @@
 //   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite save again without
 //       the kept read; SaveOverKeptRead below does both ...
 //
-// Only bytes this copy read and the save overwrites are compared. Every write of this copy into the
-// image (a batch's commit, a write outside one) renews every live kept read it overlaps with the bytes
-// it wrote, whichever window made it; a whole-image command of this copy (a patch, a rewrite of the
-// whole file) calls RenewKeptReadsFromFile after it.
+// Only bytes this copy read and the save overwrites are compared. A kept byte changes only where the
+// window reads its record again, where this copy wrote over it while the file still held it as kept
+// (the window agreed with the file: a batch's commit, a write outside one, a whole-image command of
+// this copy, the put-back of a save cut short), or where the user answered Overwrite for its record.
+// A byte another program changed stays as read, so the next save over it asks; so does a byte a patch
+// changed, as a patch is not something the window agreed to.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,20 @@ class KeptRead {
   void Note(int64_t offset, std::span<const uint8_t> bytes);
   // Lays bytes this copy wrote at a file offset over what is kept there.
   void Renew(int64_t offset, std::span<const uint8_t> bytes);
+  // This copy's write at a file offset of `after` over `before` (the file's bytes there just before):
+  // a kept byte takes the new byte only where it was the file's; one another program changed since
+  // the read stays as read. `before` and `after` are of one size.
+  void RenewWhereHeld(int64_t offset, std::span<const uint8_t> before, std::span<const uint8_t> after);
+  // A whole-image rewrite of the file at the path, from `before` (the file as the rewrite read it, at
+  // RomBase()) to `after` (at `romBase`): every range moves with its PCs to `romBase`, and the file now
+  // at the path is the one kept. By this copy's own command, each byte takes its new value where it
+  // was the file's (RenewWhereHeld); by a patch, the bytes stay as read and PatchedSinceRead() tells
+  // whether the patch changed any of them.
+  enum class RewriteBy { ThisCopy, Patch };
+  void Rewrite(int romBase, std::span<const uint8_t> before, std::span<const uint8_t> after, RewriteBy by);
+  // A patch applied here changed bytes of the record since it was read: the question about a save over
+  // it cannot say another program saved it.
+  bool PatchedSinceRead() const { return patched_; }
   // As Renew, and the bytes where nothing was read are kept too: a save's record at its new places
   // (level data or lists moved) is what this copy wrote there, to be compared at the next save.
   void Cover(int64_t offset, std::span<const uint8_t> bytes);
@@ -66,6 +82,7 @@ class KeptRead {
   int romBase_ = 1;
   std::string label_;
   std::vector<Range> ranges_;
+  bool patched_ = false;
 };
 
 // Keeps every RomFile read of `image` made on this thread while it is alive (nested scopes each keep
@@ -95,13 +112,15 @@ class PauseKeptReads {
 
 // Called by RomFile: a read of the file (device, inode) at a file offset, kept in every live scope of it.
 void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<const uint8_t> bytes);
-// Called by every write of this copy into the file (device, inode) at `path`: every live kept read of it
-// takes the bytes written.
+// Called by every write of this copy into the file (device, inode) at `path`, with the file's bytes
+// there just before it: every live kept read of it renews where it held them (KeptRead::RenewWhereHeld).
 void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path& path, int64_t offset,
-                    std::span<const uint8_t> bytes);
-// After a whole-image command of this copy (a patch, Reset Checksum, Expand ROM, Add or Remove Header,
-// Import .BIN): every live kept read of `image` is read again from the file, at its PCs under `romBase`.
-void RenewKeptReadsFromFile(const std::filesystem::path& image, int romBase);
+                    std::span<const uint8_t> before, std::span<const uint8_t> after);
+// After a whole-image rewrite of `image` (Reset Checksum, Expand ROM, Add or Remove Header: this copy's;
+// Apply IPS or ASM: a patch), from the whole file `before` to the whole file `after`, whose positions
+// count from `romBase`: every live kept read of it takes it (KeptRead::Rewrite).
+void RewriteKeptReads(const std::filesystem::path& image, int romBase, std::span<const uint8_t> before,
+                      std::span<const uint8_t> after, KeptRead::RewriteBy by);
 // Notes into `into` what `from` holds of the `count` bytes at a file offset: for a save that writes over
 // only some of the bytes another read kept (the map's save writes the room's place, one word of the
 // header the room's load read), or a read again of part of a record (the palette's colours after colour 0).
@@ -115,6 +134,9 @@ void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t
 // The question of a save refused because another program saved its record since it was read here:
 // true for Overwrite (the caller renews the kept read from the file and saves again), false for Cancel
 // (the user is told that opening the record again shows the other save; the edits stay unsaved).
+// A save that relied on `kept` found its record changed (called by the batch): a patch applied here
+// since the read is then named as the cause.
+void NoteChangedSinceRead(const KeptRead& kept, const std::string& label);
 struct Alerts;
 bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label);
 

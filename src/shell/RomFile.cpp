@@ -140,7 +140,11 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
     batch->writes.push_back(std::move(kept));
     return true;
   }
-  bool ok = std::fseek(f, static_cast<long>(off), SEEK_SET) == 0;
+  // The bytes there before, so that what this copy keeps of them renews only where the file held it.
+  std::vector<uint8_t> before(data.size());
+  bool ok = std::fseek(f, static_cast<long>(off), SEEK_SET) == 0 &&
+            std::fread(before.data(), 1, before.size(), f) == before.size() &&
+            std::fseek(f, static_cast<long>(off), SEEK_SET) == 0;
   if (ok && TestSeamFailsThisWrite()) {
     std::fwrite(data.data(), 1, data.size() / 2, f);
     std::fflush(f);
@@ -150,7 +154,7 @@ bool RomFile::WriteAt(int64_t off, std::span<const uint8_t> data) {
   // Bytes of a failed write still in the stream's buffer would land at the close.
   if (!ok) __fpurge(f);
   // This copy's own write is never taken for another program's by a save that read the record before.
-  if (ok) RenewKeptReads(device_, inode_, {}, off, data);
+  if (ok) RenewKeptReads(device_, inode_, {}, off, before, data);
   return ok;
 }
 

@@ -22,6 +22,7 @@
 
 #include "shell/ImageLock.h"
 #include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 
 namespace shell {
 namespace journal {
@@ -528,6 +529,7 @@ struct Undo {
   std::optional<Contents> parsed;
   bool byPath = false;  // it lies under the name of the image's path
   bool spent = false;   // every byte of every range holds its old value already
+  std::vector<std::vector<uint8_t>> found;  // each range's bytes as the range check read them
   Birth fileBirth;      // the image's, as the match found it
   struct stat named {};  // what lies at the journal's name
   std::optional<ImageLock> lock;
@@ -677,8 +679,9 @@ struct Undo {
   // was changed since, and putting old bytes back would mix two versions.
   std::optional<Stop> CheckRanges() {
     spent = true;
+    found.clear();
     for (const Range& range : parsed->ranges) {
-      std::vector<uint8_t> now(range.before.size());
+      std::vector<uint8_t>& now = found.emplace_back(range.before.size());
       errno = 0;
       if (rangeReadsFail) errno = EIO;
       if (rangeReadsFail || !PReadWhole(rom.fd, range.offset, now)) {
@@ -709,10 +712,19 @@ struct Undo {
   }
 
   // The old bytes, newest range first, then the image synced.
+  // What this copy keeps of a save of its own that stayed partly written takes what is put back, so
+  // its next save does not take the old bytes for another program's.
   bool PutBack() {
     bool ok = true;
-    for (auto it = parsed->ranges.rbegin(); it != parsed->ranges.rend(); ++it)
-      ok = !putBackFails && PWriteWhole(rom.fd, it->offset, it->before) && ok;
+    struct stat st {};
+    const bool known = ::fstat(rom.fd, &st) == 0;
+    for (size_t i = parsed->ranges.size(); i-- > 0;) {
+      const Range& range = parsed->ranges[i];
+      const bool put = !putBackFails && PWriteWhole(rom.fd, range.offset, range.before);
+      if (put && known && i < found.size())
+        RenewKeptReads(uint64_t(st.st_dev), uint64_t(st.st_ino), image, range.offset, found[i], range.before);
+      ok = put && ok;
+    }
     return ::fsync(rom.fd) == 0 && ok;
   }
 

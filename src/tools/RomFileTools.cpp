@@ -237,10 +237,11 @@ std::string CompareReport(std::span<const uint8_t> mine, std::span<const uint8_t
   return out;
 }
 
-void TakeOwnRewrite(shell::ShellState& s, int16_t romBase) {
+void TakeOwnRewrite(shell::ShellState& s, int16_t romBase, std::span<const uint8_t> before,
+                    std::span<const uint8_t> after, shell::KeptRead::RewriteBy by) {
   s.RomBase = romBase;
   shell::RememberImageLayout(s.RomPath);
-  shell::RenewKeptReadsFromFile(s.RomPath, s.RomBase);  // what the open records keep, read again
+  shell::RewriteKeptReads(s.RomPath, s.RomBase, before, after, by);
 }
 
 namespace {
@@ -264,19 +265,20 @@ PatchedLayout TakePatchedImage(shell::ShellState& s, const fs::path& unpatched) 
   PatchedLayout l{s.RomBase, s.RomBase};
   const shell::FileBytes now = shell::ReadFileBounded(s.RomPath, kMaxImageBytes);
   if (now.ok()) l.byLength = shell::RomBaseOfLength(static_cast<int64_t>(now.bytes.size()));
+  const shell::FileBytes was = shell::ReadFileBounded(unpatched, kMaxImageBytes);
+  auto bytes = [](const shell::FileBytes& f) {
+    return f.ok() ? std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size())
+                  : std::span<const uint8_t>();
+  };
   int16_t taken = l.before;
   if (l.byLength != l.before) {
     // Unknown where the bytes went: the open's way of counting is taken.
     taken = l.byLength;
-    const shell::FileBytes was = shell::ReadFileBounded(unpatched, kMaxImageBytes);
-    if (was.ok()) {
-      auto bytes = [](const shell::FileBytes& f) {
-        return std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size());
-      };
-      if (!GameBytesMoved(bytes(was), bytes(now), l.before, l.byLength)) taken = l.before;
-    }
+    if (was.ok() && !GameBytesMoved(bytes(was), bytes(now), l.before, l.byLength)) taken = l.before;
   }
-  TakeOwnRewrite(s, taken);
+  l.changed = !was.ok() || !now.ok() || bytes(was).size() != bytes(now).size() ||
+              !std::equal(bytes(was).begin(), bytes(was).end(), bytes(now).begin());
+  TakeOwnRewrite(s, taken, bytes(was), bytes(now), shell::KeptRead::RewriteBy::Patch);
   return l;
 }
 
@@ -311,7 +313,7 @@ std::string AddHeader(shell::ShellState& s) {
   Bytes out(kCopierHeaderBytes, 0xFF);
   out.insert(out.end(), file.begin(), file.end());
   if (const std::string why = WriteImage(s, lock, command, out); !why.empty()) return "No Header added - " + why;
-  TakeOwnRewrite(s, kCopierHeaderBytes + 1);  // this copy's own header: its positions now count it
+  TakeOwnRewrite(s, kCopierHeaderBytes + 1, file, out);  // this copy's own header: its positions now count it
   return "Added Header to " + Short(s.RomPath);
 }
 
@@ -327,7 +329,7 @@ std::string RemoveHeader(shell::ShellState& s) {
   if (file.size() < static_cast<size_t>(kCopierHeaderBytes)) return "No Header removed - the file is shorter than a header";
   const std::span<const uint8_t> rest(file.data() + kCopierHeaderBytes, file.size() - kCopierHeaderBytes);
   if (const std::string why = WriteImage(s, lock, command, rest); !why.empty()) return "No Header removed - " + why;
-  TakeOwnRewrite(s, 1);
+  TakeOwnRewrite(s, 1, file, rest);
   return "Removed Header from " + Short(s.RomPath);
 }
 
@@ -362,7 +364,7 @@ std::string ResetChecksum(shell::ShellState& s) {
   } else if (const std::string why = WriteImage(s, lock, command, f); !why.empty()) {
     return "CheckSum not reset - " + why;
   }
-  TakeOwnRewrite(s, s.RomBase);  // a new file at the path, of the same size and header
+  TakeOwnRewrite(s, s.RomBase, before, f);  // a new file at the path, of the same size and header
   return "Reset CheckSum from $" + shell::HexPad(old, 4) + " to $" + shell::HexPad(sum, 4);
 }
 
@@ -396,13 +398,14 @@ std::string ExpandRom(shell::ShellState& s, const std::function<bool()>& askConv
   const int64_t n = banks(file);
   if (!problem.empty()) return problem;
   if (n != asked) return "No banks added - the image changed its size since Expand ROM began; nothing was written";
+  const Bytes before = *file;
   if (n == 128) {
     if (!ConvertToExLoRom(*file, s.RomBase)) return kRefused;
   } else {
     file->insert(file->end(), static_cast<size_t>(kBankBytes), 0xFF);
   }
   if (const std::string why = WriteImage(s, lock, command, *file); !why.empty()) return "No banks added - " + why;
-  TakeOwnRewrite(s, s.RomBase);
+  TakeOwnRewrite(s, s.RomBase, before, *file);
   return "Added Bank $" + shell::HexPad(static_cast<uint8_t>((0x80 + n) & 0xFF), 2) + " to " + Short(s.RomPath);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/ImageWritable.h"
+#include "shell/KeptRead.h"
 #include "shell/ShellState.h"
 
 namespace tools {
@@ -55,7 +56,11 @@ bool WriteChangedBytes(const std::filesystem::path& image, std::span<const uint8
 // After this copy's own rewrite of the image (a header command, Reset Checksum, Expand ROM, a patch),
 // still under the image's lock: the file now at the path is what this copy's positions are built on,
 // with `romBase` as its RomBase. Every place where RomBase changes after the open goes through here.
-void TakeOwnRewrite(shell::ShellState& s, int16_t romBase);
+// `before` is the whole file as the command read it, `after` the whole file it wrote: what the windows
+// keep of their reads moves with the positions and, for this copy's own command, takes the bytes it
+// changed where the file held what was kept (a patch's bytes are not taken: shell/KeptRead.h).
+void TakeOwnRewrite(shell::ShellState& s, int16_t romBase, std::span<const uint8_t> before,
+                    std::span<const uint8_t> after, shell::KeptRead::RewriteBy by = shell::KeptRead::RewriteBy::ThisCopy);
 // After this copy's own patch, `unpatched` being the image as it was before it: the file is taken as it
 // is now. Where its length gives another RomBase and the game's bytes moved with it (a patch that gave
 // the image a copier header or took one away), that RomBase is taken as Add Header or Remove Header
@@ -63,6 +68,7 @@ void TakeOwnRewrite(shell::ShellState& s, int16_t romBase);
 struct PatchedLayout {
   int16_t before = 1;    // RomBase before the patch
   int16_t byLength = 1;  // what the patched file's length gives, as an open takes it
+  bool changed = true;   // the patched file differs from the unpatched one (or either could not be read)
 };
 PatchedLayout TakePatchedImage(shell::ShellState& s, const std::filesystem::path& unpatched);
 // The sentence that tells the user of a patch's header change; empty when there was none.

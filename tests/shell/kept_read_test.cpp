@@ -3,15 +3,21 @@
 // kept; what was not read, or was read of another file, is not compared.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <numeric>
 
 #include "fixtures/DataFiles.h"
+#include "fixtures/ScriptedAlerts.h"
 #include "fixtures/TempDir.h"
 #include "platform/lunar/Lunar.h"
+#include "shell/Alerts.h"
 #include "shell/CompressionBridge.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/KeptRead.h"
 #include "shell/RomFile.h"
+#include "shell/SaveJournal.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ TEST(KeptRead, ThisCopysOwnWritesNeverLookLikeAnotherProgramsSave) {
   const Bytes plain = fixtures::ReadFileBytes(img.path);
   headered.insert(headered.end(), plain.begin(), plain.end());
   fixtures::WriteFileBytes(img.path, headered);
-  shell::RenewKeptReadsFromFile(img.path, 513);
+  shell::RewriteKeptReads(img.path, 513, plain, headered, shell::KeptRead::RewriteBy::ThisCopy);
   EXPECT_EQ(kept->RomBase(), 513);
   EXPECT_TRUE(img.Save(kept, 0x100, Bytes(0x10, 0x66)));
   EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x200 + 0x100], 0x66);
@@ -156,6 +162,136 @@ TEST(KeptRead, TheLevelDataIsKeptAtItsStoredLength) {
   EXPECT_TRUE(img.Save(kept, 0x1000, Bytes(0x40, 0x22)));
   img.Elsewhere(0x1000, {0xEE});
   EXPECT_FALSE(img.Save(kept, 0x1000, Bytes(0x40, 0x22)));
+}
+
+// Another program's write in place, as one that takes no lock writes while this copy saves.
+void WriteInPlace(const std::filesystem::path& path, int64_t offset, const Bytes& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(shell::PWriteWhole(fd, offset, bytes));
+  ::close(fd);
+}
+
+// This copy's writes renew a kept byte only where the file held it as kept: a record rewritten whole
+// (a pass that converts the record's pointer and writes back the rest as the file holds it) keeps
+// another program's change asked about, through a batch or outside one; a write that changes nothing
+// renews nothing.
+TEST(KeptRead, ThisCopysWritesRenewOnlyWhereTheFileHeldWhatWasKept) {
+  for (const bool inBatch : {true, false}) {
+    SCOPED_TRACE(inBatch ? "through a batch" : "outside a batch");
+    Image img;
+    const auto kept = img.Read(0x100, 0x10);
+    img.Elsewhere(0x105, {0xEE});  // another program's save of one byte
+    Bytes record = fixtures::ReadFileBytes(img.path);
+    record = Bytes(record.begin() + 0x100, record.begin() + 0x110);
+    const Bytes asFound = record;
+    record[0] ^= 0x40;  // the pointer converted, the rest as the file holds it now
+    for (const Bytes& write : {record, asFound}) {
+      if (inBatch) {
+        ASSERT_TRUE(img.Save(nullptr, 0x100, write));
+      } else {
+        auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+        ASSERT_TRUE(rom && rom->Write(0x100, write) && rom->Flush());
+      }
+    }
+    std::string changed;
+    EXPECT_FALSE(img.Save(kept, 0x100, Bytes(0x10, 0x55), &changed));
+    EXPECT_EQ(changed, "record $256");
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x105], 0xEE);
+    // Bytes this copy changed where the file held what was kept are its own: no question over them.
+    EXPECT_TRUE(img.Save(kept, 0x100, Bytes(5, 0x55)));
+  }
+}
+
+// A whole-image command of this copy takes its own changes into what is kept, and moves it with the
+// positions; another program's save from before the command is still asked about. A patch's changes
+// are not taken: the save over them asks, and the question names the patch.
+TEST(KeptRead, AWholeImageRewriteKeepsAnotherProgramsSaveAndAPatchsBytesAskedAbout) {
+  for (const auto by : {shell::KeptRead::RewriteBy::ThisCopy, shell::KeptRead::RewriteBy::Patch}) {
+    const bool patch = by == shell::KeptRead::RewriteBy::Patch;
+    SCOPED_TRACE(patch ? "a patch" : "this copy's command");
+    Image img;
+    const auto kept = img.Read(0x100, 0x10);
+    const auto other = img.Read(0x200, 0x10);
+    img.Elsewhere(0x10C, {0xEE});  // another program's save before the command
+    const Bytes before = fixtures::ReadFileBytes(img.path);
+    Bytes after(0x200, 0xFF);  // a header given, and a byte of each record changed by the command
+    after.insert(after.end(), before.begin(), before.end());
+    after[0x200 + 0x102] ^= 0xFF;
+    fixtures::WriteFileBytes(img.path, after);
+    shell::RewriteKeptReads(img.path, 513, before, after, by);
+    EXPECT_EQ(kept->RomBase(), 513);
+    EXPECT_EQ(kept->PatchedSinceRead(), patch);
+    EXPECT_FALSE(other->PatchedSinceRead());
+
+    std::string changed;
+    // Over the command's byte: this copy's command is this copy's; a patch is asked about.
+    EXPECT_EQ(img.Save(kept, 0x100, Bytes(4, 0x55), &changed), !patch);
+    // Over the other program's save: asked about either way.
+    EXPECT_FALSE(img.Save(kept, 0x10C, Bytes(2, 0x55), &changed));
+    EXPECT_EQ(changed, "record $256");
+    EXPECT_TRUE(img.Save(other, 0x200, Bytes(4, 0x55)));
+    EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x200 + 0x200], 0x55);
+
+    fixtures::ScriptedAlerts answers;
+    shell::Alerts alerts;
+    alerts.Presenter = &answers;
+    img.Save(kept, 0x100, Bytes(0x10, 0x55), &changed);
+    shell::AskOverwriteChangedElsewhere(alerts, img.path, changed);
+    ASSERT_FALSE(answers.texts.empty());
+    EXPECT_EQ(answers.texts.front().find("a patch applied since changed it") != std::string::npos, patch)
+        << answers.texts.front();
+  }
+}
+
+// A save whose put-back failed leaves its own bytes written: they are this copy's, so the next save
+// over them is not asked about (it is refused for the journal in the way); the undo of that save by
+// the next whole-image command renews with what it puts back.
+TEST(KeptRead, WhatAPartlySavedSaveLeftWrittenIsThisCopysOwn) {
+  Image img;
+  const auto kept = img.Read(0x100, 0x20);
+  {
+    shell::ImageWriteBatch batch(img.path);
+    batch.Expect(kept);
+    auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+    ASSERT_TRUE(rom && rom->Write(0x100, Bytes(8, 0xA1)) && rom->Write(0x110, Bytes(8, 0xB2)));
+    rom.reset();
+    shell::RomFile::FailNthWriteForTests(2);  // half of the second lands
+    shell::ImageWriteBatch::FailPutBackForTests(true);
+    EXPECT_FALSE(batch.Finish());
+    shell::RomFile::FailNthWriteForTests(0);
+    shell::ImageWriteBatch::FailPutBackForTests(false);
+    ASSERT_TRUE(batch.PartlySaved());
+  }
+  std::string changed;
+  shell::ImageWriteBatch batch(img.path);
+  batch.Expect(kept);
+  auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+  ASSERT_TRUE(rom && rom->Write(0x100, Bytes(0x20, 0x33)));
+  rom.reset();
+  EXPECT_FALSE(batch.Finish());
+  EXPECT_EQ(batch.ChangedElsewhere(), "");
+  EXPECT_NE(batch.Refusal().find("Save refused"), std::string::npos) << batch.Refusal();
+
+  const shell::CutSaveRollBack r = shell::RollBackCutSave(img.path, img.dir.TempFolder());
+  ASSERT_EQ(r.outcome, shell::CutSaveRollBack::Outcome::Undone) << r.message;
+  EXPECT_TRUE(img.Save(kept, 0x100, Bytes(0x20, 0x44), &changed)) << changed;
+}
+
+// Another program that takes no lock writes while the journal goes down: the compare once more right
+// before the first range write catches it; nothing is written and no journal stays.
+TEST(KeptRead, AWriteElsewhereWhileTheJournalSyncsIsCaughtBeforeTheFirstRangeWrite) {
+  Image img;
+  const auto kept = img.Read(0x100, 0x10);
+  shell::ImageWriteBatch::AfterJournalPlacedForTests([&] { WriteInPlace(img.path, 0x104, {0xEE}); });
+  std::string changed;
+  EXPECT_FALSE(img.Save(kept, 0x100, Bytes(0x10, 0x55), &changed));
+  shell::ImageWriteBatch::AfterJournalPlacedForTests({});
+  EXPECT_EQ(changed, "record $256");
+  const Bytes now = fixtures::ReadFileBytes(img.path);
+  EXPECT_EQ(now[0x104], 0xEE);
+  EXPECT_NE(now[0x100], 0x55);
+  EXPECT_TRUE(std::filesystem::is_empty(img.dir.TempFolder()));
 }
 
 }  // namespace

@@ -120,6 +120,23 @@ TEST(MsgboxForm, EnterPressesTheDefaultButton) {
   }
 }
 
+// The program's own questions ask before OK writes over data (another program's save, a room's
+// other states): Enter answers Cancel.
+TEST(MsgboxForm, EnterAnswersCancelToTheProgramsOwnQuestions) {
+  Capture capture;
+  shell::Alerts alerts;
+  alerts.Presenter = &capture;
+  for (const char* caption : {" Changed Elsewhere", " Room Shrinks", " Other States Keep Their Size"}) {
+    alerts.ShowQuestion(caption, "Saving now writes over it.", "Save anyway?");
+    MsgboxForm f(capture.spec);
+    f.show();
+    EXPECT_TRUE(Button(f, "cmdOKCancel(0)")->isDefault()) << caption;
+    EXPECT_FALSE(Button(f, "cmdOKCancel(1)")->isDefault()) << caption;
+    QTest::keyClick(&f, Qt::Key_Return);
+    EXPECT_EQ(f.Answer(), shell::kAlertCancel) << caption;
+  }
+}
+
 // At this desktop's font every text shows whole, inside the dialog, and no two shown controls overlap.
 TEST(MsgboxForm, TextsWrapWithoutOverlapping) {
   std::array<bool, shell::kPointerLabelCount> invalid{};
