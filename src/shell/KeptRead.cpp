@@ -18,6 +18,7 @@ namespace {
 thread_local std::vector<std::weak_ptr<KeptRead>> liveKeptReads;
 thread_local std::vector<KeptRead*> keepingScopes;
 thread_local int pauses = 0;
+thread_local int renewalsPaused = 0;
 
 template <class F>
 void ForEachLive(const F& f) {
@@ -135,6 +136,9 @@ KeepReads::KeepReads(const std::filesystem::path& image, int romBase, std::strin
 
 KeepReads::~KeepReads() { std::erase(keepingScopes, kept_.get()); }
 
+WritesRenewNothing::WritesRenewNothing() { ++renewalsPaused; }
+WritesRenewNothing::~WritesRenewNothing() { --renewalsPaused; }
+
 PauseKeptReads::PauseKeptReads() { ++pauses; }
 PauseKeptReads::~PauseKeptReads() { --pauses; }
 
@@ -146,6 +150,7 @@ void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<con
 
 void RenewKeptReads(uint64_t device, uint64_t inode, const std::filesystem::path& path, int64_t offset,
                     std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  if (renewalsPaused > 0) return;
   ForEachLive([&](KeptRead& kept) {
     if (kept.Of(device, inode, path)) kept.RenewWhereHeld(offset, before, after);
   });
@@ -221,6 +226,8 @@ bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::s
   const std::string changed = save(kept);
   if (changed.empty()) return true;
   if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
+  // Overwrite: the other save is this copy's to write over; what it keeps is the file's from here on.
+  if (kept) std::const_pointer_cast<KeptRead>(kept)->RenewFromFile(kept->RomBase());
   save(nullptr);
   return true;
 }

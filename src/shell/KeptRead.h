@@ -110,6 +110,16 @@ class PauseKeptReads {
   PauseKeptReads& operator=(const PauseKeptReads&) = delete;
 };
 
+// While alive, this copy's writes on this thread renew no kept read: a patch applied in place writes
+// the patch's bytes, not what any window agreed with (TakePatchedImage takes the patch afterwards).
+class WritesRenewNothing {
+ public:
+  WritesRenewNothing();
+  ~WritesRenewNothing();
+  WritesRenewNothing(const WritesRenewNothing&) = delete;
+  WritesRenewNothing& operator=(const WritesRenewNothing&) = delete;
+};
+
 // Called by RomFile: a read of the file (device, inode) at a file offset, kept in every live scope of it.
 void NoteKeptRead(uint64_t device, uint64_t inode, int64_t offset, std::span<const uint8_t> bytes);
 // Called by every write of this copy into the file (device, inode) at `path`, with the file's bytes
