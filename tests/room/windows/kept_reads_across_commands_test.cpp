@@ -28,6 +28,7 @@
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
 #include "shell/Alerts.h"
+#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/CompressionBridge.h"
 #include "tables/AreaMap.h"
@@ -322,6 +323,35 @@ TEST_P(KeptReadsAcrossCommands, TheSaveAsksWhereTheWindowShowsItsReadFromBeforeT
   EXPECT_EQ(c.answers.Asked(kChanged), 1) << "the window still shows its read from before the other save";
   EXPECT_TRUE(c.Image() == afterCommand) << "Cancel wrote";
   EXPECT_TRUE(record.holds(c, 1));
+}
+
+// A Save Room whose put-back failed leaves part of it written: this copy's own bytes. The next Save Room
+// is refused for the save's journal in the way, never asked about as another program's save; once a
+// whole-image command has undone that save, Save Room writes with no question.
+TEST(KeptReadsAcrossCommands, APartlySavedSaveRoomIsThisCopysOwn) {
+  Copy c;
+  c.p.Paint(kTiles[2]);
+  shell::RomFile::FailNthWriteForTests(2);
+  shell::ImageWriteBatch::FailPutBackForTests(true);
+  c.SaveRoom();
+  shell::RomFile::FailNthWriteForTests(0);
+  shell::ImageWriteBatch::FailPutBackForTests(false);
+  const Bytes partly = c.Image();
+  ASSERT_TRUE(c.program().room.RoomChanged);
+
+  c.answers.captions.clear();
+  c.answers.texts.clear();
+  c.p.Paint(kTiles[3]);  // over the level data left written
+  EXPECT_FALSE(c.SaveRoom());
+  EXPECT_EQ(c.answers.Asked(kChanged), 0);
+  EXPECT_TRUE(c.Image() == partly) << "the second save wrote";
+  ASSERT_FALSE(c.answers.texts.empty());
+  EXPECT_NE(c.answers.texts.back().find("journal"), std::string::npos) << c.answers.texts.back();
+
+  c.main().mnuCheckSum->trigger();  // undoes the cut save first
+  EXPECT_TRUE(c.SaveRoom());
+  EXPECT_EQ(c.answers.Asked(kChanged), 0);
+  EXPECT_TRUE(kRecords[0].holds(c, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(
