@@ -11,9 +11,9 @@ using L = rec::Layout<S,                                      //
                       rec::Field<&S::Tileset, 3>,             //
                       rec::Field<&S::MusicData, 4>,           //
                       rec::Field<&S::MusicTrack, 5>,          //
-                      rec::Field<&S::FxPtr, 6>,               //
+                      rec::Field<&S::FxPtr, S::kFxPtrAt>,     //
                       rec::Field<&S::EnemyPopulationPtr, 8>,  //
-                      rec::Field<&S::EnemyGfxPtr, 10>,        //
+                      rec::Field<&S::EnemyGfxPtr, S::kEnemyGfxPtrAt>,  //
                       rec::Field<&S::Layer2Scroll, 12>,       //
                       rec::Field<&S::ScrollPtr, 14>,          //
                       rec::Field<&S::SpecialPtr, 16>,         //

@@ -17,7 +17,8 @@
 //   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite save again without
 //       the kept read; SaveOverKeptRead below does both ...
 //
-// Only bytes this copy read and the save overwrites are compared. Every write of this copy into the
+// Only bytes this copy read and the save overwrites are compared, and the pointers a read followed to
+// its record (Follow), written or not. Every write of this copy into the
 // image (a batch's commit, a write outside one) renews every live kept read it overlaps with the bytes
 // it wrote, whichever window made it; a whole-image command of this copy (a patch, a rewrite of the
 // whole file) calls RenewKeptReadsFromFile after it.
@@ -60,12 +61,22 @@ class KeptRead {
   // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
   bool RenewFromFile(int romBase);
 
+  // A pointer the read followed to its record, at a file offset: compared at every save handed this
+  // kept read, though the save does not write it, so a record another program moved (and pointed
+  // there) is asked about rather than written at the place nothing points at. Only kept bytes are
+  // compared: the second form keeps `bytes` (the pointer as followed) where nothing was kept yet.
+  void Follow(int64_t offset, int64_t count);
+  void Follow(int64_t offset, std::span<const uint8_t> bytes);
+  // The followed spans, [from, to) at file offsets under RomBase().
+  std::vector<std::pair<int64_t, int64_t>> Followed() const;
+
  private:
   std::filesystem::path image_;
   uint64_t device_ = 0, inode_ = 0;
   int romBase_ = 1;
   std::string label_;
   std::vector<Range> ranges_;
+  std::vector<std::pair<int64_t, int64_t>> followed_;  // at PCs, so that they move with RomBase()
 };
 
 // Keeps every RomFile read of `image` made on this thread while it is alive (nested scopes each keep
