@@ -54,9 +54,11 @@ bool FileHoldsKept(const shell::KeptRead& kept) {
 // with the room's kept read, also after a pick that kept the tileset and so read no map.
 void KeepMode7Map(const render::TilesetState& tileset, shell::KeptRead& room) {
   const shell::KeptRead* map = tileset.SceGraphicsRead.get();
-  if (!tileset.Mode7Active || !map || map->Image() != room.Image() || map->RomBase() != room.RomBase()) return;
+  if (!tileset.Mode7Active || !map || map->Image() != room.Image() || map->RomBase() != room.RomBase())
+    return;
   std::vector<std::pair<int64_t, int64_t>> held;
-  for (const shell::KeptRead::Range& r : room.Ranges()) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  for (const shell::KeptRead::Range& r : room.Ranges())
+    held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
   for (const shell::KeptRead::Range& r : map->Ranges())
     shell::ForEachUnheld(held, r.offset, r.offset + int64_t(r.bytes.size()),
                          [&](int64_t from, int64_t to) { shell::KeepPart(*map, from, to - from, room); });

@@ -167,8 +167,8 @@ namespace {
 // The pointers the room's load followed to door n, as it read them: the header's door-list pointer and
 // the list's word for the door. Compared, not written: a door another program moved and pointed the list
 // at is asked about, not written at the place nothing points at.
-std::shared_ptr<const shell::KeptRead> DoorPointersAsRead(const room::RoomWorkingSet& ws, int n,
-                                                          const std::shared_ptr<const shell::KeptRead>& room) {
+std::shared_ptr<const shell::KeptRead> DoorPointersAsRead(
+    const room::RoomWorkingSet& ws, int n, const std::shared_ptr<const shell::KeptRead>& room) {
   if (!room || n < 0 || n >= ws.RoomDoorCount) return nullptr;
   auto pointers = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
   const int64_t base = room->RomBase() - 1;

@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "objects/DoorEditor.h"
@@ -21,7 +22,6 @@
 #include "shell/RomFile.h"
 #include "shell/SaveJournal.h"
 #include "shell/ShellState.h"
-#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -387,7 +387,8 @@ TEST(DoorStore, WithTheRoomsKeptReadADoorMovedElsewhereSinceIsAskedAbout) {
       EXPECT_TRUE(after == file) << "written";
       EXPECT_EQ(r.ws.RoomDoors[1], Door(2));
     } else {
-      EXPECT_EQ(room::DoorRecord::Read(std::span(after).subspan(size_t(r.rom.RomBase() - 1 + 0x18A0C), 12)), Door(7));
+      EXPECT_EQ(room::DoorRecord::Read(std::span(after).subspan(size_t(r.rom.RomBase() - 1 + 0x18A0C), 12)),
+                Door(7));
     }
   }
 }

@@ -647,7 +647,8 @@ TEST(RoomSaver, ASaveItsBatchRefusesWritesNothingAndTellsWhy) {
   EXPECT_EQ(f.FileBytes(), before);
   EXPECT_TRUE(ws.RoomChanged);
   ASSERT_FALSE(f.alerts.texts.empty());
-  EXPECT_NE(f.alerts.texts.back().find("the journal " + journal.string() + " of an earlier save"), std::string::npos)
+  EXPECT_NE(f.alerts.texts.back().find("the journal " + journal.string() + " of an earlier save"),
+            std::string::npos)
       << f.alerts.texts.back();
 }
 

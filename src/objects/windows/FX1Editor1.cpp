@@ -282,8 +282,9 @@ void FX1Editor1::ReloadFX1Data(uint16_t fxPtr, uint32_t entryDoorPc) {
     const room::RoomWorkingSet& ws = program_.room;
     if (fx.FX1Present && ws.LoadedHeaderPc >= 0 && fxPtr == ws.CurrentStateData.FxPtr) {
       const uint8_t pointer[2] = {static_cast<uint8_t>(fxPtr), static_cast<uint8_t>(fxPtr >> 8)};
-      fx.Kept->Follow(fx.Kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kFxPtrAt},
-                      pointer);
+      fx.Kept->Follow(
+          fx.Kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kFxPtrAt},
+          pointer);
     }
   } else {
     Fx1Types types = std::move(fx.Types);

@@ -888,8 +888,9 @@ void SpeciesForm::LoadEnemyGfxSet() {
     const room::RoomWorkingSet& ws = program_.room;
     if (ws.LoadedHeaderPc >= 0 && *pointer == ws.CurrentStateData.EnemyGfxPtr) {
       const uint8_t bytes[2] = {static_cast<uint8_t>(*pointer), static_cast<uint8_t>(*pointer >> 8)};
-      kept->Follow(kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kEnemyGfxPtrAt},
-                   bytes);
+      kept->Follow(
+          kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kEnemyGfxPtrAt},
+          bytes);
     }
     keptGfxSet_ = kept;
     if (rows)

@@ -26,8 +26,8 @@
 #include "enemy_window_widgets.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/OtherCopy.h"
-#include "objects/enemy_species_fixture.h"
 #include "objects/PlmKinds.h"
+#include "objects/enemy_species_fixture.h"
 #include "room/DoorRecord.h"
 #include "room/RoomStateData.h"
 #include "shell/Addresses.h"
@@ -274,7 +274,8 @@ void OpenMarker(TwoCopies& t, bool plm, const std::function<void(QWidget&)>& pre
                 const std::function<void(QWidget&)>& inside) {
   const auto& box = plm ? t.program().room.Markers.PLMBox[1] : t.program().room.Markers.EnemyBox[0];
   EXPECT_TRUE(editing_test::RightClickMarker(t.p.Main().toolWindows().LevelEditor(),
-                                             t.program().levelView.LevelTileSize, box.Rect(), [&](QDialog& d) {
+                                             t.program().levelView.LevelTileSize, box.Rect(),
+                                             [&](QDialog& d) {
                                                prepare(d);
                                                inside(d);
                                              }));
@@ -285,7 +286,8 @@ const FollowedRow kFollowedRows[] = {
      [](TwoCopies& t, const std::function<void(QWidget&)>& inside) {
        editing::LevelEditor& editor = t.p.Main().toolWindows().LevelEditor();
        const int size = t.program().levelView.LevelTileSize;
-       const QPoint at = editing_test::ShowCanvasPoint(editor, size, QPointF(47 * size + size / 2.0, 24 * size + size / 2.0));
+       const QPoint at = editing_test::ShowCanvasPoint(
+           editor, size, QPointF(47 * size + size / 2.0, 24 * size + size / 2.0));
        QWidget* canvas = editor.RoomArea->RoomLevel;
        QTest::mouseMove(canvas, at + QPoint(3, 3));
        QTest::mouseMove(canvas, at);
@@ -327,19 +329,24 @@ const FollowedRow kFollowedRows[] = {
      [](QWidget& fx) { Press(fx, "CmdSaveLoadFX(0)"); }},
     {"the enemy graphics set (the state's pointer to it)",
      [](TwoCopies& t, const std::function<void(QWidget&)>& inside) {
-       OpenMarker(t, false, [](QWidget&) {}, inside);
+       OpenMarker(
+           t, false, [](QWidget&) {}, inside);
      },
      [](TwoCopies& t, Bytes& image, int32_t base) {
        const uint16_t ptr = t.program().room.CurrentStateData.EnemyGfxPtr;
-       const int32_t pc = shell::PointerToPc(static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), 0xB4, false);
+       const int32_t pc =
+           shell::PointerToPc(static_cast<uint8_t>(ptr), static_cast<uint8_t>(ptr >> 8), 0xB4, false);
        int length = 2;
-       while (image[size_t(base + pc + length - 2)] != 0xFF || image[size_t(base + pc + length - 1)] != 0xFF) length += 4;
-       MoveRecord(image, base, pc, length, 2, t.program().room.StateDataPos + int32_t(room::RoomStateData::kEnemyGfxPtrAt));
+       while (image[size_t(base + pc + length - 2)] != 0xFF || image[size_t(base + pc + length - 1)] != 0xFF)
+         length += 4;
+       MoveRecord(image, base, pc, length, 2,
+                  t.program().room.StateDataPos + int32_t(room::RoomStateData::kEnemyGfxPtrAt));
      },
      [](QWidget& d) { Press(d, "cmdSaveEnemy"); }},
     {"the PLM argument (the type's instruction-list pointer)",
      [](TwoCopies& t, const std::function<void(QWidget&)>& inside) {
-       OpenMarker(t, true, [](QWidget& d) { Box(d, "PLMType")->setText("EEDB"); }, inside);
+       OpenMarker(
+           t, true, [](QWidget& d) { Box(d, "PLMType")->setText("EEDB"); }, inside);
      },
      [](TwoCopies& t, Bytes& image, int32_t base) {
        auto rom = shell::RomFile::Open(t.p.image, t.program().shell.RomBase);

@@ -21,17 +21,17 @@
 #include "app/RoomLoader.h"
 #include "app/windows/Mode7Wiring.h"
 #include "editing/windows/Mode7Level.h"
-#include "shell/CompressionBridge.h"
 #include "fixtures/DataFiles.h"
 #include "fixtures/Mode7Demo.h"
 #include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
-#include "shell/Addresses.h"
-#include "shell/HexText.h"
 #include "room/Populations.h"
+#include "shell/Addresses.h"
 #include "shell/Alerts.h"
+#include "shell/CompressionBridge.h"
+#include "shell/HexText.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -286,7 +286,8 @@ struct Mode7Room : TwoCopies {
   std::vector<uint8_t> MapInImage() {
     auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);
     const Bytes data =
-        rom ? shell::DecompressFromImage(*rom, p.demo.Rom.SnesToPc(fixtures::kDemoMode7GraphicsSnes)) : Bytes{};
+        rom ? shell::DecompressFromImage(*rom, p.demo.Rom.SnesToPc(fixtures::kDemoMode7GraphicsSnes))
+            : Bytes{};
     std::vector<uint8_t> map;
     for (size_t i = 0; i < data.size(); i += 2) map.push_back(data[i]);
     return map;
@@ -301,11 +302,13 @@ struct KeptTilesetPick {
   std::function<void(Mode7Room&)> pick;
 };
 const KeptTilesetPick kKeptTilesetPicks[] = {
-    {"a state pick and back", [](Mode7Room& t) {
+    {"a state pick and back",
+     [](Mode7Room& t) {
        t.PickState("E612");
        t.PickState("E5E6");
      }},
-    {"a room pick and back", [](Mode7Room& t) {
+    {"a room pick and back",
+     [](Mode7Room& t) {
        t.main().MDBCombo->setCurrentIndex(1);
        ASSERT_EQ(t.program().room.LoadedHeaderPc, t.p.demo.Rooms[1].HeaderPc);
        t.main().MDBCombo->setCurrentIndex(0);
