@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "room/BankEnd.h"
@@ -13,8 +12,6 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/ImageWritable.h"
-#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -279,34 +276,6 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   }
   Put16(bytes, PLMPopulationEntry::kEndOfList);
   return WriteList(rom, p, bytes);
-}
-
-namespace {
-
-// One population's save on the image at RomPath, in a batch of its own.
-PopulationWrite SaveInBatch(const shell::ShellState& s, std::string* why,
-                            const std::function<PopulationWrite(shell::RomFile&)>& write) {
-  shell::ImageWriteBatch batch(s.RomPath);
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  PopulationWrite r = rom ? write(*rom) : PopulationWrite::Refused;
-  rom.reset();
-  if (!batch.Finish()) r = PopulationWrite::Refused;
-  if (r == PopulationWrite::Refused && why) *why = shell::SaveRefusal(batch, s.RomPath);
-  return r;
-}
-
-}  // namespace
-
-PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag,
-                                    std::string* why) {
-  if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
-  // The list and the code patches together.
-  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SaveEnemyPopulation(rom, ws, clearedFlag); });
-}
-
-PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, std::string* why) {
-  if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
-  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SavePLMPopulation(rom, ws); });
 }
 
 }  // namespace room

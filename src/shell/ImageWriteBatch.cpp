@@ -49,11 +49,27 @@ void OverlayOpened(const std::filesystem::path& path, std::span<uint8_t> bytes) 
 constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
 
-// The first record handed to the batch whose kept bytes under the batch's writes differ from the file.
+// True when the file no longer holds what `kept` holds of [from, to): the pointers a read followed.
+bool FollowedChanged(const ImageWriteBatch::Journal& j, const KeptRead& kept, int64_t from, int64_t to) {
+  for (const KeptRead::Range& r : kept.Ranges()) {
+    const int64_t a = std::max(from, r.offset), b = std::min(to, r.offset + int64_t(r.bytes.size()));
+    if (a >= b) continue;
+    std::vector<uint8_t> now(static_cast<size_t>(b - a));
+    if (j.handles.empty() || !PReadWhole(j.handles.front(), a, now) ||
+        !std::equal(now.begin(), now.end(), r.bytes.begin() + (a - r.offset)))
+      return true;
+  }
+  return false;
+}
+
+// The first record handed to the batch whose kept bytes under the batch's writes, or whose followed
+// pointers, differ from the file.
 const ImageWriteBatch::Journal::Expected* ChangedRecord(const ImageWriteBatch::Journal& j) {
   for (const ImageWriteBatch::Journal::Expected& e : j.expected) {
     const auto& kept = e.kept;
     if (!kept->Of(j.device, j.inode, j.path)) continue;  // a record of another file: the test room's copy
+    for (const auto& [from, to] : kept->Followed())
+      if (FollowedChanged(j, *kept, from, to)) return &e;
     for (const KeptRead::Range& r : kept->Ranges()) {
       for (const ImageWriteBatch::Journal::Write& w : j.writes) {
         const int64_t from = std::max(r.offset, w.offset);

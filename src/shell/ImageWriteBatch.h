@@ -86,8 +86,9 @@ class ImageWriteBatch {
   static void SetRefusedNotice(RefusedNotice notice);
 
   // The save writes over a record this copy read (shell/KeptRead.h): under the image's lock, before
-  // its first byte, the bytes of `kept` that the save overwrites are compared with the file. Where they
-  // differ nothing is written and ChangedElsewhere() names the record. A kept read of another image
+  // its first byte, the bytes of `kept` that the save overwrites, and the pointers it followed to its
+  // record (KeptRead::Follow), are compared with the file. Where they differ nothing is written and
+  // ChangedElsewhere() names the record. A kept read of another image
   // (the test room's copy) is not compared; nor is none. Joined batches hand theirs to the outermost
   // one. `label` names the record in place of the kept read's own (a door of the room read at its load);
   // the save's journal names with it the ranges the record's read covers (all of them when it is the

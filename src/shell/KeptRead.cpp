@@ -128,6 +128,25 @@ bool KeptRead::RenewFromFile(int romBase) {
   return ok;
 }
 
+void KeptRead::Follow(int64_t offset, int64_t count) {
+  if (count > 0) followed_.emplace_back(offset - romBase_, offset - romBase_ + count);
+}
+
+void KeptRead::Follow(int64_t offset, std::span<const uint8_t> bytes) {
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  ForEachUnheld(std::move(held), offset, offset + int64_t(bytes.size()), [&](int64_t from, int64_t to) {
+    ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
+  });
+  Follow(offset, int64_t(bytes.size()));
+}
+
+std::vector<std::pair<int64_t, int64_t>> KeptRead::Followed() const {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const auto& [from, to] : followed_) spans.emplace_back(from + romBase_, to + romBase_);
+  return spans;
+}
+
 KeepReads::KeepReads(const std::filesystem::path& image, int romBase, std::string label)
     : kept_(std::make_shared<KeptRead>(image, romBase, std::move(label))) {
   liveKeptReads.push_back(kept_);

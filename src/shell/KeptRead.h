@@ -17,12 +17,13 @@
 //   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite save again without
 //       the kept read; SaveOverKeptRead below does both ...
 //
-// Only bytes this copy read and the save overwrites are compared. A kept byte changes only where the
-// window reads its record again, where this copy wrote over it while the file still held it as kept
-// (the window agreed with the file: a batch's commit, a write outside one, a whole-image command of
-// this copy, the put-back of a save cut short), or where the user answered Overwrite for its record.
-// A byte another program changed stays as read, so the next save over it asks; so does a byte a patch
-// changed, as a patch is not something the window agreed to.
+// Only bytes this copy read and the save overwrites are compared, and the pointers a read followed to
+// its record (Follow), written or not. A kept byte changes only where the window reads its record
+// again, where this copy wrote over it while the file still held it as kept (the window agreed with
+// the file: a batch's commit, a write outside one, a whole-image command of this copy, the put-back of
+// a save cut short), or where the user answered Overwrite for its record. A byte another program
+// changed stays as read, so the next save over it asks; so does a byte a patch changed, as a patch is
+// not something the window agreed to.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,15 @@ class KeptRead {
   // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
   bool RenewFromFile(int romBase);
 
+  // A pointer the read followed to its record, at a file offset: compared at every save handed this
+  // kept read, though the save does not write it, so a record another program moved (and pointed
+  // there) is asked about rather than written at the place nothing points at. Only kept bytes are
+  // compared: the second form keeps `bytes` (the pointer as followed) where nothing was kept yet.
+  void Follow(int64_t offset, int64_t count);
+  void Follow(int64_t offset, std::span<const uint8_t> bytes);
+  // The followed spans, [from, to) at file offsets under RomBase().
+  std::vector<std::pair<int64_t, int64_t>> Followed() const;
+
  private:
   std::filesystem::path image_;
   uint64_t device_ = 0, inode_ = 0;
@@ -83,6 +93,7 @@ class KeptRead {
   std::string label_;
   std::vector<Range> ranges_;
   bool patched_ = false;
+  std::vector<std::pair<int64_t, int64_t>> followed_;  // at PCs, so that they move with RomBase()
 };
 
 // Keeps every RomFile read of `image` made on this thread while it is alive (nested scopes each keep

@@ -888,9 +888,20 @@ void SpeciesForm::LoadEnemyGfxSet() {
   const auto pointer = PointerBoxValue(Text(EnemiesAllowed1));
   if (pointer) {
     std::optional<EnemyGfxRows> rows;
-    keptGfxSet_ =
-        KeepRead(program_.shell, "the enemy graphics set at " + BankText(kSpeciesDataBank, *pointer),
-                 [&] { rows = ReadEnemyGfxSet(program_.shell, *pointer); });
+    const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                                "the enemy graphics set at " + BankText(kSpeciesDataBank, *pointer));
+    rows = ReadEnemyGfxSet(program_.shell, *pointer);
+    const std::shared_ptr<shell::KeptRead> kept = keep.Take();
+    // The set the state's record points at, as the room's load read the pointer: a set moved and
+    // pointed at elsewhere since is asked about, not written where nothing points.
+    const room::RoomWorkingSet& ws = program_.room;
+    if (ws.LoadedHeaderPc >= 0 && *pointer == ws.CurrentStateData.EnemyGfxPtr) {
+      const uint8_t bytes[2] = {static_cast<uint8_t>(*pointer), static_cast<uint8_t>(*pointer >> 8)};
+      kept->Follow(
+          kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kEnemyGfxPtrAt},
+          bytes);
+    }
+    keptGfxSet_ = kept;
     if (rows)
       gfxRows_ = std::move(*rows);
     else if (!program_.shell.RomPath.empty()) Report("No graphics set: $" + EnemiesAllowed1->text() + " is outside bank $B4");

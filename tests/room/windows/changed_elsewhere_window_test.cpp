@@ -19,15 +19,19 @@
 
 #include "../../editing/windows/level_editor_fixture.h"
 #include "app/RoomLoader.h"
+#include "app/windows/Mode7Wiring.h"
+#include "editing/windows/Mode7Level.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/Mode7Demo.h"
 #include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
-#include "shell/Addresses.h"
-#include "shell/HexText.h"
 #include "room/Populations.h"
+#include "shell/Addresses.h"
 #include "shell/Alerts.h"
+#include "shell/CompressionBridge.h"
+#include "shell/HexText.h"
 #include "shell/RomFile.h"
 
 namespace {
@@ -41,10 +45,10 @@ using Answers = fixtures::ChangedElsewhereAnswers;
 struct TwoCopies {
   fixtures::DemoProgram p;
   Answers answers;
-  TwoCopies() {
-    fixtures::DemoVariant variant;
-    variant.HallSkree = true;
+  explicit TwoCopies(const std::function<void(fixtures::DemoImage&)>& prepare = {},
+                     fixtures::DemoVariant variant = {.HallSkree = true}) {
     p.demo = fixtures::BuildDemoImage(variant);
+    if (prepare) prepare(p.demo);
     EXPECT_TRUE(fixtures::WriteDemo(p.demo, p.dir.Path(), p.image));
     p.WriteFirstStartSettings();
     p.Start();
@@ -234,6 +238,118 @@ TEST(ChangedElsewhereWindow, TheFxEditorAsksOverAnotherProgramsChangeOfTheList) 
   EXPECT_EQ(t.Image()[at], before[at]) << "Overwrite did not write this copy's list";
   save->click();  // this copy's own save since: asks nothing
   EXPECT_EQ(t.answers.Asked(kChanged), 2);
+}
+
+// A Mode 7 room: its map is the tileset's, read only when the tileset is. After a pick that kept the
+// tileset (and so read no map), another copy's paint of the map is asked about, naming the room and
+// state; Cancel writes nothing, and picking the room again shows the other copy's map.
+struct Mode7Answers : Answers {
+  int Present(const shell::AlertSpec& spec, bool& dontShowAgain) override {
+    const int answer = Answers::Present(spec, dontShowAgain);
+    return spec.alertId == kAlertSaveRoomChanges ? shell::kAlertNo : answer;  // the pick drops the edit
+  }
+  static constexpr int32_t kAlertSaveRoomChanges = 9;
+};
+
+struct Mode7Room : TwoCopies {
+  Mode7Answers mode7Answers;
+  Mode7Room() : TwoCopies(fixtures::MakeTileset0Mode7, {.SecondEventState = true, .HallSkree = true}) {
+    program().shell.alerts.Presenter = &mode7Answers;
+    EXPECT_TRUE(program().tileset.Mode7Active);
+    main().mnuEnableMode7->trigger();
+  }
+  editing::Mode7Level& mode7() { return editing::Mode7Canvas(main()); }
+  QPoint Cell(int col, int row) {
+    const int size = program().levelView.LevelTileSize;
+    return QPoint(col * size + size / 2, row * size + size / 2) - mode7().CanvasOrigin();
+  }
+  // Picks the map entry at one cell and paints it at another.
+  void PaintMap(QPoint pick, QPoint paint) {
+    const auto before = program().tileset.Mode7Map;
+    QTest::mouseClick(&mode7(), Qt::RightButton, {}, Cell(pick.x(), pick.y()));
+    QTest::mouseClick(&mode7(), Qt::LeftButton, {}, Cell(paint.x(), paint.y()));
+    EXPECT_TRUE(program().tileset.Mode7Map != before) << "nothing painted";
+  }
+  int StateIndex(const std::string& code) {
+    for (int i = 0; i < main().TestCodeList1->count(); ++i)
+      if (main().TestCodeList1->itemText(i).startsWith(QString::fromStdString(code))) return i;
+    return -1;
+  }
+  void PickState(const std::string& code) {
+    const int i = StateIndex(code);
+    ASSERT_GE(i, 0) << code;
+    main().TestCodeList1->setCurrentIndex(i);
+    emit main().TestCodeList1->activated(i);
+    ASSERT_EQ(program().room.LoadedStateCode, code);
+  }
+  // The map as the image holds it: the even bytes of the tileset's graphics.
+  std::vector<uint8_t> MapInImage() {
+    auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);
+    const Bytes data =
+        rom ? shell::DecompressFromImage(*rom, p.demo.Rom.SnesToPc(fixtures::kDemoMode7GraphicsSnes))
+            : Bytes{};
+    std::vector<uint8_t> map;
+    for (size_t i = 0; i < data.size(); i += 2) map.push_back(data[i]);
+    return map;
+  }
+  std::vector<uint8_t> MapShown() {
+    return {program().tileset.Mode7Map.begin(), program().tileset.Mode7Map.end()};
+  }
+};
+
+struct KeptTilesetPick {
+  const char* name;
+  std::function<void(Mode7Room&)> pick;
+};
+const KeptTilesetPick kKeptTilesetPicks[] = {
+    {"a state pick and back",
+     [](Mode7Room& t) {
+       t.PickState("E612");
+       t.PickState("E5E6");
+     }},
+    {"a room pick and back",
+     [](Mode7Room& t) {
+       t.main().MDBCombo->setCurrentIndex(1);
+       ASSERT_EQ(t.program().room.LoadedHeaderPc, t.p.demo.Rooms[1].HeaderPc);
+       t.main().MDBCombo->setCurrentIndex(0);
+       ASSERT_EQ(t.program().room.LoadedHeaderPc, t.p.demo.Rooms[0].HeaderPc);
+     }},
+};
+
+TEST(ChangedElsewhereWindow, AfterAPickThatKeptTheMode7TilesetAnotherCopysPaintOfTheMapIsAskedAbout) {
+  for (const KeptTilesetPick& pick : kKeptTilesetPicks) {
+    SCOPED_TRACE(pick.name);
+    Mode7Room t;
+    const auto mapRead = t.program().tileset.SceGraphicsRead;
+    pick.pick(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(t.program().tileset.SceGraphicsRead, mapRead) << "the pick read the tileset again";
+    ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+      t.PaintMap({3, 2}, {12, 7});
+      return t.SaveRoom();
+    }));
+    const Bytes afterOther = t.Image();
+    const std::vector<uint8_t> otherMap = t.MapInImage();
+    ASSERT_TRUE(otherMap != t.MapShown()) << "the other copy painted nothing";
+
+    t.PaintMap({3, 2}, {10, 5});
+    EXPECT_FALSE(t.SaveRoom());
+    ASSERT_EQ(t.mode7Answers.Asked(kChanged), 1);
+    EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
+    const auto asked = std::find(t.mode7Answers.captions.begin(), t.mode7Answers.captions.end(), kChanged);
+    EXPECT_EQ(t.mode7Answers.texts[size_t(asked - t.mode7Answers.captions.begin())],
+              "Another program saved room $" + t.p.RoomText(0) + " state $E5E6 of the image " +
+                  t.p.image.string() + " since it was read here: saving now writes over that save.");
+
+    // Opening it again shows the other program's save, as the box said; its next save asks nothing.
+    t.PickState("E5E6");
+    EXPECT_TRUE(t.MapShown() == otherMap) << "the map on screen is not the other copy's";
+    EXPECT_EQ(t.Image(), afterOther);
+    t.PaintMap({3, 2}, {10, 5});
+    EXPECT_TRUE(t.SaveRoom());
+    EXPECT_EQ(t.mode7Answers.Asked(kChanged), 1);
+    EXPECT_TRUE(t.MapInImage() == t.MapShown()) << "the map saved is not the one on screen";
+  }
 }
 
 // This copy's own writes renew what the room on screen keeps, whichever window made them.
