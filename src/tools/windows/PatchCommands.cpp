@@ -24,12 +24,12 @@
 #include "shell/KeptRead.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
-#include "tools/ProcessGroup.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "tables/windows/MapEditor1.h"
 #include "tables/windows/PaletteEditor.h"
 #include "tileset/windows/TileTable.h"
 #include "tileset/windows/TilesetEditor.h"
+#include "tools/ProcessGroup.h"
 #include "tools/RomFileTools.h"
 
 namespace tools {

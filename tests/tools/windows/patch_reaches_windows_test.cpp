@@ -348,6 +348,24 @@ const Row kRows[] = {
      [](Session& s) { return s.Image().at(size_t(FxListPc(s) + 4)) == patchedImage.at(size_t(FxListPc(s) + 4)); }},
 };
 
+// One patch of the room's header, a palette at a typed address and the FX list: the box names every
+// window read again in one sentence and those that kept what they showed in another.
+TEST(PatchReachesWindowsOutcome, TheBoxNamesTheWindowsReadAgainAndThoseThatKeptTheirRead) {
+  Session s(false);
+  for (int tool : {shell::kTilesetEditor, shell::kTileTable, shell::kMapEditor}) s.Open(tool);
+  for (const char* row : {"PaletteEditor", "FxEditor"})
+    std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return std::string(r.name) == row; })->open(s);
+  patchedImage = s.Image();
+  for (const Row& r : kRows)
+    if (std::string(r.name) == "RoomHeader" || !r.readAgain) r.patch(s, patchedImage);
+  s.Apply(Way::Ips, patchedImage);
+  EXPECT_TRUE(s.outcomeTexts.back().ends_with(
+      "The room on screen, the Tileset Editor, the Tile Table and the Map Editor were loaded again from the image. "
+      "The Palette Editor and the FX Editor keep what they showed before the patch: their saves ask before "
+      "writing over what the patch changed."))
+      << s.outcomeTexts.back();
+}
+
 class PatchReachesWindows : public ::testing::TestWithParam<std::tuple<size_t, Way>> {};
 
 TEST_P(PatchReachesWindows, AWindowReadAgainShowsThePatchAndOneThatKeptItsReadAsksBeforeItsSave) {
