@@ -235,9 +235,15 @@ bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& i
   if (alerts.ShowQuestion(" Changed Elsewhere", text,
                           "OK overwrites it with this copy's version; Cancel keeps your edits unsaved.") == kAlertOK)
     return true;
-  alerts.ShowNotice(" Not Saved", "Nothing was written: your edits of " + label +
-                                      " stay unsaved. Opening it again shows the other program's save.");
+  alerts.ShowNotice(" Not Saved", "Nothing was written: your edits of " + label + " stay unsaved. Opening it again shows " +
+                                      (patched ? "what the patch wrote." : "the other program's save."));
   return false;
+}
+
+std::string ChangedSinceReadReason(const KeptRead* kept, const std::string& what, bool plural) {
+  const std::string read = plural ? " since they were read" : " since it was read";
+  if (kept && kept->PatchedSinceRead()) return "a patch applied here changed " + what + read;
+  return "another program saved " + what + read + " here";
 }
 
 bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,

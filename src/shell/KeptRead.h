@@ -159,6 +159,10 @@ void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t
 // since the read is then named as the cause.
 void NoteChangedSinceRead(const KeptRead& kept, const std::string& label);
 struct Alerts;
+// Why a save over `kept` wrote nothing after that question, for a window's caption: "another program
+// saved <what> since it was read here", or "a patch applied here changed <what> since it was read" where
+// one changed bytes of it (`plural`: "they were").
+std::string ChangedSinceReadReason(const KeptRead* kept, const std::string& what = "it", bool plural = false);
 bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label);
 
 // An editor's save over a record it kept, with the question: `save(expect)` begins its batch, hands
