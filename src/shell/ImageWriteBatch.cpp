@@ -32,6 +32,7 @@ constexpr int kMaxCopyNameTries = 1000;
 thread_local std::vector<std::shared_ptr<ImageWriteBatch::Journal>> activeJournals;
 thread_local uint64_t journalSerials = 0;
 thread_local std::function<void()> afterImageSync;
+thread_local std::vector<ImageWriteBatch::WatchOtherSaves*> otherSaveWatches;
 
 std::filesystem::path& JournalFolderSlot() {
   static std::filesystem::path folder;
@@ -114,6 +115,27 @@ void CoverExpected(const ImageWriteBatch::Journal& j) {
 }
 
 }  // namespace
+
+ImageWriteBatch::WatchOtherSaves::WatchOtherSaves() { otherSaveWatches.push_back(this); }
+ImageWriteBatch::WatchOtherSaves::~WatchOtherSaves() { std::erase(otherSaveWatches, this); }
+
+// What an Overwrite of the record named in changedElsewhere_ takes: the file's bytes, as they are now
+// under the lock, of every read of it this save was handed, over what the save writes.
+void ImageWriteBatch::NoteOtherSave(const Journal& j) {
+  otherSave_ = {};
+  std::vector<std::pair<int64_t, int64_t>> written;
+  for (const Journal::Write& w : j.writes) written.emplace_back(w.offset, w.offset + int64_t(w.after.size()));
+  for (const Journal::Expected& e : j.expected) {
+    if (e.label != changedElsewhere_ || !e.kept->Of(j.device, j.inode, j.path)) continue;
+    OtherSave::Taken taken{e.kept, {}};
+    for (const auto& [from, to] : e.kept->RecordsOver(written)) {
+      KeptRead::Range r{from, std::vector<uint8_t>(static_cast<size_t>(to - from))};
+      if (PReadWhole(j.handles.front(), from, r.bytes)) taken.bytes.push_back(std::move(r));
+    }
+    otherSave_.reads.push_back(std::move(taken));
+  }
+  for (WatchOtherSaves* watch : otherSaveWatches) watch->last_ = otherSave_;
+}
 
 bool PWriteWhole(int fd, int64_t off, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -335,6 +357,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   // program's save and is not compared.
   if (const std::string* changed = ChangedSinceRead(j)) {
     changedElsewhere_ = *changed;
+    NoteOtherSave(j);
     return false;
   }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves
