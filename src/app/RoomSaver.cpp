@@ -942,8 +942,8 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
     }
     // Overwrite: this copy's version over the other save. The room's records it writes over take the
     // other program's bytes, and nothing else does (its doors keep their read); the save goes again
-    // over them, so that a save by yet another program meanwhile is asked about too. With none to take,
-    // it goes once without the kept read.
+    // over them, so that a save by yet another program meanwhile is asked about too. Where that changes
+    // nothing it would be refused again, so it goes once without the kept read.
     expect = shell::TakeOtherSave(batch.ChangedElsewhereSave());
   }
 }

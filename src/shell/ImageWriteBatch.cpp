@@ -119,20 +119,28 @@ void CoverExpected(const ImageWriteBatch::Journal& j) {
 ImageWriteBatch::WatchOtherSaves::WatchOtherSaves() { otherSaveWatches.push_back(this); }
 ImageWriteBatch::WatchOtherSaves::~WatchOtherSaves() { std::erase(otherSaveWatches, this); }
 
-// What an Overwrite of the record named in changedElsewhere_ takes: the file's bytes, as they are now
-// under the lock, of every read of it this save was handed, over what the save writes.
+// What an Overwrite of the other program's save takes: the file's bytes, as they are now under the
+// lock, over what this save writes, of the record named in changedElsewhere_ and of every other record
+// of this save that the other program changed (a save of several records asks once).
 void ImageWriteBatch::NoteOtherSave(const Journal& j) {
   otherSave_ = {};
   std::vector<std::pair<int64_t, int64_t>> written;
   for (const Journal::Write& w : j.writes) written.emplace_back(w.offset, w.offset + int64_t(w.after.size()));
   for (const Journal::Expected& e : j.expected) {
-    if (e.label != changedElsewhere_ || !e.kept->Of(j.device, j.inode, j.path)) continue;
+    if (!e.kept->Of(j.device, j.inode, j.path)) continue;
     OtherSave::Taken taken{e.kept, {}};
+    bool changed = e.label == changedElsewhere_;
     for (const auto& [from, to] : e.kept->RecordsOver(written)) {
       KeptRead::Range r{from, std::vector<uint8_t>(static_cast<size_t>(to - from))};
-      if (PReadWhole(j.handles.front(), from, r.bytes)) taken.bytes.push_back(std::move(r));
+      if (!PReadWhole(j.handles.front(), from, r.bytes)) continue;
+      for (const KeptRead::Range& k : e.kept->Ranges()) {
+        const int64_t a = std::max(from, k.offset), b = std::min(to, k.offset + int64_t(k.bytes.size()));
+        for (int64_t at = a; at < b && !changed; ++at)
+          changed = k.bytes[size_t(at - k.offset)] != r.bytes[size_t(at - from)];
+      }
+      taken.bytes.push_back(std::move(r));
     }
-    otherSave_.reads.push_back(std::move(taken));
+    if (changed) otherSave_.reads.push_back(std::move(taken));
   }
   for (WatchOtherSaves* watch : otherSaveWatches) watch->last_ = otherSave_;
 }

@@ -102,13 +102,18 @@ bool KeptRead::RenewFromFile(int romBase) {
   return ok;
 }
 
-void KeptRead::Lay(int64_t offset, std::span<const uint8_t> bytes) {
+bool KeptRead::Lay(int64_t offset, std::span<const uint8_t> bytes) {
   const int64_t end = offset + int64_t(bytes.size());
+  bool changed = false;
   for (Range& r : ranges_) {
     const int64_t from = std::max(offset, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
-    if (from < to)
-      std::copy(bytes.begin() + (from - offset), bytes.begin() + (to - offset), r.bytes.begin() + (from - r.offset));
+    if (from >= to) continue;
+    const auto in = bytes.begin() + (from - offset);
+    const auto kept = r.bytes.begin() + (from - r.offset);
+    changed = changed || !std::equal(in, in + (to - from), kept);
+    std::copy(in, in + (to - from), kept);
   }
+  return changed;
 }
 
 std::vector<std::pair<int64_t, int64_t>> KeptRead::RecordsOver(
@@ -145,12 +150,14 @@ std::vector<std::pair<int64_t, int64_t>> KeptRead::RecordsOver(
   return joined;
 }
 
-void KeptRead::Take(std::span<const Range> fileBytes) {
+bool KeptRead::Take(std::span<const Range> fileBytes) {
+  bool changed = false;
   for (const Range& r : fileBytes) {
-    Lay(r.offset, r.bytes);
+    changed = Lay(r.offset, r.bytes) || changed;
     for (const std::weak_ptr<KeptRead>& weak : partOf_)
       if (const auto whole = weak.lock()) whole->Lay(r.offset, r.bytes);
   }
+  return changed;
 }
 
 KeepReads::KeepReads(const std::filesystem::path& image, int romBase, std::string label)
@@ -230,17 +237,11 @@ bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& i
 }
 
 bool TakeOtherSave(const OtherSave& other) {
-  for (const OtherSave::Taken& t : other.reads) {
-    bool live = false;
-    ForEachLive([&](KeptRead& k) {
-      if (&k != t.read.get()) return;
-      live = true;
-      k.Take(t.bytes);
-    });
-    // A part made for this save alone (KeepPart): what it takes goes to the read it is a part of.
-    if (!live) KeptRead(*t.read).Take(t.bytes);
-  }
-  return !other.reads.empty();
+  // Every kept read is made as a KeptRead (KeepReads, or a part a window makes for its save, which the
+  // save goes again with): the batch holds them const only so that no save changes them.
+  bool changed = false;
+  for (const OtherSave::Taken& t : other.reads) changed = const_cast<KeptRead&>(*t.read).Take(t.bytes) || changed;
+  return changed;
 }
 
 bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
@@ -251,7 +252,8 @@ bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::s
     if (changed.empty()) return true;
     if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
     // Overwrite: the other program's bytes of that record are what this copy goes by now, and no
-    // others; the save goes again over them. With none to take, it goes once without the kept read.
+    // others; the save goes again over them. Where that changes nothing it would be refused again, so
+    // it goes once without the kept read.
     if (!TakeOtherSave(watch.Last())) {
       save(nullptr);
       return true;

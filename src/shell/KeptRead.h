@@ -66,12 +66,14 @@ class KeptRead {
   std::vector<std::pair<int64_t, int64_t>> RecordsOver(std::span<const std::pair<int64_t, int64_t>> written) const;
   // The user answered Overwrite: the file's bytes there (as the refused save found them) are kept in
   // place of what was read; a read made as a part of another (KeepPart) passes them on to that one.
-  void Take(std::span<const Range> fileBytes);
+  // False when no kept byte changed.
+  bool Take(std::span<const Range> fileBytes);
 
  private:
   friend void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into);
-  // Lays file bytes at a file offset over what is kept there (no rule: the caller took them from the file).
-  void Lay(int64_t offset, std::span<const uint8_t> bytes);
+  // Lays file bytes at a file offset over what is kept there (no rule: the caller took them from the
+  // file); false when no kept byte changed.
+  bool Lay(int64_t offset, std::span<const uint8_t> bytes);
   // Where a record lies: [from, to) as file offsets less RomBase(), so that it moves with the ranges.
   struct Extent {
     int64_t from = 0, to = 0;
@@ -142,9 +144,10 @@ void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, 
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes);
 
 // What the user's Overwrite of a save refused as changed elsewhere takes (ImageWriteBatch::
-// ChangedElsewhereSave): for each read of the record asked about that the save was handed, the file's
-// bytes of its records the save writes over (RecordsOver), as the refused save read them under the
-// image's lock. A save by yet another program after that is then caught by the save that goes again.
+// ChangedElsewhereSave): for the read of the record asked about, and each other read the save was
+// handed that the other program changed, the file's bytes of its records the save writes over
+// (RecordsOver), as the refused save read them under the image's lock. A save by yet another program
+// after that is then caught by the save that goes again.
 struct OtherSave {
   struct Taken {
     std::shared_ptr<const KeptRead> read;
@@ -152,8 +155,8 @@ struct OtherSave {
   };
   std::vector<Taken> reads;
 };
-// Overwrite: each read takes its bytes (the live one, or the reads a part was made from). False when
-// there is nothing to take (no save was refused so).
+// Overwrite: each read takes its bytes (and passes them on to the reads a part was made from). False
+// when that changes no kept byte (no save was refused so): a save going again would be refused again.
 bool TakeOtherSave(const OtherSave& other);
 
 // The question of a save refused because another program saved its record since it was read here:
