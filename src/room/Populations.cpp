@@ -12,6 +12,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -69,17 +70,34 @@ int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank
 namespace {
 
 // Entries from `p` up to the first that ends the list, at most `max` and never past the bank's end.
+// `tail`: the bytes of the list's end (its end mark, the enemies' kill count).
 template <class Entry, class Ends>
-std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) {
+std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, int64_t tail, Ends ends) {
   std::vector<Entry> list;
   if (p <= 0) return list;
   constexpr int64_t size = Entry::kSize;
   const int limit = static_cast<int>(std::min<int64_t>(max, std::max<int64_t>(0, (BankEndPc(p) - p) / size)));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * size));
+  std::vector<uint8_t> bytes(static_cast<size_t>(limit * size));
+  bool whole = false;
+  {
+    // Kept below as two records: the list to its end, and the bytes read past it.
+    const shell::PauseKeptReads pause;
+    whole = rom.Read(p, bytes);
+  }
   for (int n = 0; n < limit; ++n) {
     const Entry e = Entry::Read(std::span(bytes).subspan(n * size, size));
     if (ends(e)) break;
     list.push_back(e);
+  }
+  if (whole) {
+    // An Overwrite of the list takes the list as stored, not the other data read past it.
+    const std::span<const uint8_t> read(bytes);
+    const size_t end = std::min(read.size(), static_cast<size_t>(int64_t(list.size()) * size + tail));
+    const int64_t at = int64_t{rom.RomBase()} - 1 + p;
+    rom.KeepRead(at, read.first(end));
+    rom.KeepRead(at + int64_t(end), read.subspan(end));
+  } else {
+    rom.Read(p, bytes);  // a list running past the end of the image: kept as read, in one
   }
   return list;
 }
@@ -88,11 +106,11 @@ std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) 
 
 std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
   return ReadList<EnemyPopulationEntry>(
-      rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
+      rom, p, kMaxEnemies, 3, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
 }
 
 std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
-  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms,
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, 2,
                                       [](const PLMPopulationEntry& e) { return EndsPlmList(e.Plm); });
 }
 

@@ -29,13 +29,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "shell/KeptRead.h"
 #include "shell/SaveJournal.h"
 
 namespace shell {
-
-class KeptRead;
 
 class ImageWriteBatch {
  public:
@@ -97,6 +97,23 @@ class ImageWriteBatch {
   // After Finish: another program saved the record named here since this copy read it; nothing was
   // written. Empty otherwise.
   const std::string& ChangedElsewhere() const { return changedElsewhere_; }
+  // With it, what the user's Overwrite takes before the save goes again (shell::TakeOtherSave): the
+  // file's bytes of the record named there that the save writes over, read under the lock. Empty otherwise.
+  const OtherSave& ChangedElsewhereSave() const { return otherSave_; }
+  // While alive, keeps the OtherSave of the last batch on this thread refused as changed elsewhere,
+  // for a caller that does not see the batch (shell::SaveOverKeptRead).
+  class WatchOtherSaves {
+   public:
+    WatchOtherSaves();
+    ~WatchOtherSaves();
+    WatchOtherSaves(const WatchOtherSaves&) = delete;
+    WatchOtherSaves& operator=(const WatchOtherSaves&) = delete;
+    const OtherSave& Last() const { return last_; }
+
+   private:
+    friend class ImageWriteBatch;
+    OtherSave last_;
+  };
 
   // The folder journals are written to (the program's Files/temp). With none set, every save that
   // would write is refused. Returns the folder set before.
@@ -160,6 +177,7 @@ class ImageWriteBatch {
 
  private:
   bool Commit(Journal& j);
+  void NoteOtherSave(const Journal& j);
   std::shared_ptr<Journal> journal_;
   bool owner_ = false;
   bool finished_ = false;
@@ -167,6 +185,7 @@ class ImageWriteBatch {
   std::vector<size_t> leftWritten_;
   std::string refusal_;
   std::string changedElsewhere_;
+  OtherSave otherSave_;
   mutable bool reported_ = false;
   mutable bool refusalShown_ = false;
 };

@@ -345,4 +345,57 @@ TEST(KeptRead, AWriteElsewhereWhileTheJournalSyncsIsCaughtBeforeTheFirstRangeWri
   EXPECT_TRUE(std::filesystem::is_empty(img.dir.TempFolder()));
 }
 
+// Overwrite takes the file's bytes of the records the save writes over, whole, as the refused save read
+// them, and nothing else: by where each record was read, not by the kept range that joins adjoining
+// reads. Reads inside a KeepRecord scope are one record; every other read is one of its own.
+TEST(KeptRead, AnOverwriteTakesTheRecordsTheSaveWritesOverAndNoOthers) {
+  Image img;
+  std::shared_ptr<shell::KeptRead> kept;
+  {
+    shell::KeepReads keep(img.path, 1, "room");
+    auto rom = shell::RomFile::Open(img.path, 1);
+    ASSERT_TRUE(rom);
+    rom->Read(0x100, 8);  // a record of its own
+    {
+      const shell::KeepRecord list;  // a list read in two pieces
+      rom->Read(0x108, 4);
+      rom->Read(0x10C, 4);
+    }
+    rom->Read(0x110, 8);  // another record, adjoining
+    kept = keep.Take();
+  }
+  ASSERT_EQ(kept->Ranges().size(), 1u) << "the reads are one kept range";
+  for (int64_t at : {0x101, 0x109, 0x10E, 0x112, 0x116}) img.Elsewhere(at, {0xEE});
+
+  std::string changed;
+  // A save relying on the read; on a refusal, the Overwrite's take.
+  const auto save = [&](int64_t pc, const Bytes& bytes) {
+    shell::ImageWriteBatch batch(img.path);
+    batch.Expect(kept);
+    auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+    const bool ok = rom && rom->Write(pc, bytes);
+    rom.reset();
+    const bool finished = batch.Finish() && ok;
+    changed = batch.ChangedElsewhere();
+    if (!changed.empty()) EXPECT_TRUE(shell::TakeOtherSave(batch.ChangedElsewhereSave()));
+    return finished;
+  };
+  // The list written shorter: asked; after the Overwrite the whole list is the file's, so a longer
+  // list asks nothing.
+  EXPECT_FALSE(save(0x108, {1, 2}));
+  EXPECT_EQ(changed, "room");
+  EXPECT_TRUE(save(0x108, {1, 2}));
+  EXPECT_TRUE(save(0x108, Bytes(8, 3)));
+  // The same for a record of one read.
+  EXPECT_FALSE(save(0x110, Bytes(4, 5)));
+  EXPECT_TRUE(save(0x110, Bytes(4, 5)));
+  EXPECT_TRUE(save(0x114, Bytes(4, 6)));
+  // The record beside them kept its read; yet another program's save after the question is caught by
+  // the save that goes again.
+  EXPECT_FALSE(save(0x100, {4, 4, 4}));
+  img.Elsewhere(0x102, {0xDD});
+  EXPECT_FALSE(save(0x100, {4, 4, 4}));
+  EXPECT_TRUE(save(0x100, {4, 4, 4}));
+}
+
 }  // namespace

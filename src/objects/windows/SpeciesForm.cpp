@@ -756,17 +756,8 @@ bool SpeciesForm::SaveOverReads(const QString& what, std::vector<Kept> kept,
   std::erase(kept, nullptr);
   // Any one of them tells the asking whether this save expects reads; the save expects all of them.
   const Kept any = kept.empty() ? nullptr : kept.front();
-  if (shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, any, [&](const Kept& expect) {
-        // Overwrite: each of them is the file's from here on.
-        if (!expect)
-          for (const Kept& k : kept) {
-            std::const_pointer_cast<shell::KeptRead>(k)->RenewFromFile(k->RomBase());
-            // The room's enemies-to-clear byte is kept in the room's read, of which this save took a part.
-            if (program_.room.Kept)
-              for (const shell::KeptRead::Range& r : k->Ranges()) program_.room.Kept->Renew(r.offset, r.bytes);
-          }
-        return save(expect ? kept : std::vector<Kept>{});
-      }))
+  if (shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, any,
+                              [&](const Kept& expect) { return save(expect ? kept : std::vector<Kept>{}); }))
     return true;
   Report(what + " not saved: another program saved it since it was read here");
   return false;

@@ -27,6 +27,7 @@
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
 #include "objects/windows/DoorForm1.h"
+#include "room/PointerPanel.h"
 #include "room/Populations.h"
 #include "shell/Addresses.h"
 #include "shell/Alerts.h"
@@ -210,6 +211,117 @@ TEST(ChangedElsewhereWindow, TheDoorEditorAsksOverAnotherCopysSaveOfTheDoor) {
   ASSERT_TRUE(t.SaveDoorInEditor("40"));
   EXPECT_EQ(t.answers.Asked(kChanged), 2);
   EXPECT_EQ(t.DoorFlagsInImage(), 0x40);
+}
+
+// Save Room's Overwrite takes the other copy's bytes of the records it writes, and of no others: the
+// other copy's save of the room's door, which Save Room does not write, is still asked about at the door
+// editor's save. Each Overwrite makes the next save of its record ask nothing.
+TEST(ChangedElsewhereWindow, SaveRoomsOverwriteLeavesTheOtherCopysDoorToTheDoorEditorsQuestion) {
+  TwoCopies t;
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    t.p.Paint(0x0155);
+    if (!t.SaveRoom()) return false;
+    room::DoorRecord door = t.program().room.RoomDoors[0];
+    door.Flags = 0x20;
+    return objects::StoreDoor(t.program().shell, t.program().room, 0, door, nullptr, t.program().room.Kept) ==
+           objects::DoorStore::Written;
+  }));
+  t.answers.changed = shell::kAlertOK;
+  t.p.Paint(0x0177);
+  EXPECT_TRUE(t.SaveRoom());
+  ASSERT_EQ(t.answers.Asked(kChanged), 1);
+  t.ExpectImageHoldsTheRoomOnScreen();
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x20) << "Save Room wrote the door";
+
+  t.answers.changed = shell::kAlertCancel;
+  const Bytes afterRoom = t.Image();
+  ASSERT_TRUE(t.SaveDoorInEditor("40"));
+  EXPECT_EQ(t.answers.Asked(kChanged), 2) << "the door editor put the door back without a question";
+  EXPECT_EQ(t.Image(), afterRoom) << "Cancel wrote";
+
+  t.answers.changed = shell::kAlertOK;
+  ASSERT_TRUE(t.SaveDoorInEditor("40"));
+  EXPECT_EQ(t.answers.Asked(kChanged), 3);
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x40);
+  // Overwritten, each record is this copy's again.
+  ASSERT_TRUE(t.SaveDoorInEditor("50"));
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x50);
+  t.p.Paint(0x0178);
+  EXPECT_TRUE(t.SaveRoom());
+  EXPECT_EQ(t.answers.Asked(kChanged), 3);
+}
+
+// Yet another program's save of the record while the question is up is caught by the save that goes
+// again after Overwrite, and asked about too: Save Room's (the room's header) and the door editor's.
+TEST(ChangedElsewhereWindow, AThirdProgramsSaveWhileTheQuestionIsUpIsAskedAboutAgain) {
+  TwoCopies t;
+  const size_t header = size_t(t.program().room.LoadedHeaderPc), door = size_t(t.program().room.DoorPc[0]);
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    t.p.Paint(0x0155);
+    if (!t.SaveRoom()) return false;
+    room::DoorRecord d = t.program().room.RoomDoors[0];
+    d.Flags = 0x20;
+    return objects::StoreDoor(t.program().shell, t.program().room, 0, d, nullptr, t.program().room.Kept) ==
+           objects::DoorStore::Written;
+  }));
+  const Bytes before = t.Image();
+  // A write of a byte straight into the file, as a program of another kind saves.
+  const auto third = [&t](size_t at, uint8_t value) {
+    return [&t, at, value] {
+      ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+        Bytes b = t.Image();
+        b[at] = value;
+        fixtures::WriteFileBytes(t.p.image, b);
+        return true;
+      }));
+    };
+  };
+  t.answers.changed = shell::kAlertOK;
+  t.answers.meanwhile = third(header + 7, uint8_t(before[header + 7] ^ 0x01));  // the down scroll
+  t.p.Paint(0x0177);
+  EXPECT_TRUE(t.SaveRoom());
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  t.ExpectImageHoldsTheRoomOnScreen();
+  EXPECT_EQ(t.Image()[header + 7], before[header + 7]) << "the third program's byte stayed";
+
+  // The door: the second question answered Cancel leaves the third program's save in the image.
+  t.answers.meanwhile = [&] {
+    third(door + 2, 0x30)();
+    t.answers.meanwhile = [&] { t.answers.changed = shell::kAlertCancel; };  // the next question
+  };
+  ASSERT_TRUE(t.SaveDoorInEditor("40"));
+  EXPECT_EQ(t.answers.Asked(kChanged), 4);
+  EXPECT_EQ(t.DoorFlagsInImage(), 0x30);
+}
+
+// Save Pointers over another copy's save of the room: Cancel writes nothing and the boxes keep the
+// typed pointers, as the box says the edits stay unsaved; Overwrite then saves them as typed.
+TEST(ChangedElsewhereWindow, SavePointersCancelledAtTheQuestionKeepsTheTypedPointers) {
+  TwoCopies t;
+  ASSERT_TRUE(TwoCopies::OtherCopy([&] {
+    t.p.Paint(0x0155);
+    return t.SaveRoom();
+  }));
+  const Bytes afterOther = t.Image();
+  auto* box = t.main().findChild<QLineEdit*>(QStringLiteral("PointerText1(%1)").arg(room::kUnusedBox));
+  auto* save = t.main().findChild<QPushButton*>("CmdSavePointersCheck");
+  ASSERT_TRUE(box && save);
+  ASSERT_NE(box->text(), "1234");
+  box->setText("1234");
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 1);
+  EXPECT_EQ(t.Image(), afterOther) << "Cancel wrote";
+  EXPECT_EQ(box->text(), "1234") << "the typed pointer is gone";
+  const std::vector<std::string>& log = t.program().shell.log.Lines;
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Save Pointers: the room was not saved; the panel keeps the typed pointers, unsaved"),
+            log.end());
+
+  t.answers.changed = shell::kAlertOK;
+  save->click();
+  EXPECT_EQ(t.answers.Asked(kChanged), 2);
+  EXPECT_EQ(t.program().room.CurrentStateData.SpecialPtr, 0x1234);
+  EXPECT_EQ(box->text(), "1234");
 }
 
 // The FX editor keeps the list as it read it: another program's change of it since is asked about.
