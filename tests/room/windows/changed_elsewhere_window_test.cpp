@@ -22,6 +22,7 @@
 #include "app/windows/Mode7Wiring.h"
 #include "editing/windows/Mode7Level.h"
 #include "fixtures/DataFiles.h"
+#include "hall_door_steps.h"
 #include "fixtures/Mode7Demo.h"
 #include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
@@ -82,33 +83,10 @@ struct TwoCopies {
     EXPECT_EQ(room::ReadPlmList(*rom, read.PLMLabel).size(), ws.PlmPopulation.size());
   }
 
-  int32_t HoverBlock(int column, int row) {
-    const int t = program().levelView.LevelTileSize;
-    const QPoint at = editing_test::ShowCanvasPoint(editor(), t, QPointF(column * t + t / 2.0, row * t + t / 2.0));
-    QTest::mouseMove(canvas(), at + QPoint(3, 3));
-    QTest::mouseMove(canvas(), at);
-    return program().canvas.CursorBlockIndex;
-  }
   // The hall's door through the door editor (Ctrl+D on it): its flags typed, then Save; `act` runs with
   // the dialog still open after the save.
   bool SaveDoorInEditor(const QString& flags, const std::function<void(objects::DoorForm1&)>& act = {}) {
-    HoverBlock(47, 24);
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-      auto* form = qobject_cast<objects::DoorForm1*>(QApplication::activeModalWidget());
-      if (!form) return;
-      opened = true;
-      auto* box = form->findChild<QLineEdit*>("DoorProp1(1)");
-      box->setFocus();
-      box->selectAll();
-      QTest::keyClicks(box, flags);
-      form->findChild<QPushButton*>("cmdSaveDoors")->click();
-      if (act) act(*form);
-      if (form->isVisible()) form->close();
-    });
-    QTest::keyClick(canvas(), Qt::Key_D, Qt::ControlModifier);
-    QApplication::processEvents();
-    return opened;
+    return room_test::SaveHallDoorInEditor(p, flags, act);
   }
   uint8_t DoorFlagsInImage() {
     auto rom = shell::RomFile::Open(p.image, program().shell.RomBase);

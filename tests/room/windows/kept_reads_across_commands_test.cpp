@@ -22,6 +22,7 @@
 #include "editing/windows/level_editor_fixture.h"
 #include "app/RoomLoader.h"
 #include "fixtures/DataFiles.h"
+#include "hall_door_steps.h"
 #include "fixtures/DemoProgram.h"
 #include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
@@ -72,13 +73,7 @@ struct Copy {
     EXPECT_NE(c, nullptr) << name.toStdString();
     return c;
   }
-  static void Press(QWidget* w, QPoint at) {
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(w, &e);
-    }
-  }
+  static void Press(QWidget* w, QPoint at) { fixtures::DemoProgram::Press(w, at); }
   editing::LevelEditor& editor() { return main().toolWindows().LevelEditor(); }
   editing::RoomCanvas* canvas() { return editor().RoomArea->RoomLevel; }
   bool SaveRoom() {
@@ -90,28 +85,7 @@ struct Copy {
     ASSERT_NE(b, nullptr) << name;
     b->click();
   }
-  // The door editor on the hall's door (Ctrl+D on it): its flags typed, then Save.
-  void SaveDoor(const QString& flags) {
-    const int t = program().levelView.LevelTileSize;
-    const QPoint at = editing_test::ShowCanvasPoint(editor(), t, QPointF(47 * t + t / 2.0, 24 * t + t / 2.0));
-    QTest::mouseMove(canvas(), at + QPoint(3, 3));
-    QTest::mouseMove(canvas(), at);
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-      auto* form = qobject_cast<objects::DoorForm1*>(QApplication::activeModalWidget());
-      if (!form) return;
-      opened = true;
-      auto* box = form->findChild<QLineEdit*>("DoorProp1(1)");
-      box->setFocus();
-      box->selectAll();
-      QTest::keyClicks(box, flags);
-      form->findChild<QPushButton*>("cmdSaveDoors")->click();
-      if (form->isVisible()) form->close();
-    });
-    QTest::keyClick(canvas(), Qt::Key_D, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_TRUE(opened);
-  }
+  void SaveDoor(const QString& flags) { EXPECT_TRUE(room_test::SaveHallDoorInEditor(p, flags)); }
   void PickRoom(int index) {
     main().MDBCombo->setCurrentIndex(index);
     QApplication::processEvents();

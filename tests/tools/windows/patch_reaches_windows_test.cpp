@@ -115,13 +115,7 @@ struct Session {
     EXPECT_TRUE(w && w->isVisible()) << tool;
     return w;
   }
-  static void Press(QWidget* w, QPoint at) {
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(w, &e);
-    }
-  }
+  static void Press(QWidget* w, QPoint at) { fixtures::DemoProgram::Press(w, at); }
 
   // Applies the patch that turns the image into `patched` through the ROM menu.
   void Apply(Way way, const Bytes& patched) {
