@@ -205,7 +205,9 @@ std::array<QRect, kToolWindowCount> ArrangeToolWindows(const ArrangementInput& i
   // The level editor's title bar stays in view whatever goes over its room.
   const QRect roomHead(room.topLeft(), QSize(room.width(), std::min(room.height(), in.windows[kLevelEditor].head)));
 
-  std::vector<QRect> taken = {in.mainFrame};
+  // The main window with the same gap around it as beside the level editor, so windows line up.
+  const QRect mainClear = in.mainFrame.adjusted(-kMainWindowGap, -kMainWindowGap, kMainWindowGap, kMainWindowGap);
+  std::vector<QRect> taken = {mainClear};
   if (!room.isEmpty()) taken.push_back(room);
   std::vector<size_t> movable;
   std::vector<QSize> least(kToolWindowCount), preferred(kToolWindowCount);
@@ -259,7 +261,7 @@ std::array<QRect, kToolWindowCount> ArrangeToolWindows(const ArrangementInput& i
       a[clear[k]] = Grow(a[clear[k]], preferred[clear[k]], others, area);
     }
     // The rest over the room, each at its least where it covers the least of it; else cascaded.
-    std::vector<QRect> windows = {in.mainFrame};
+    std::vector<QRect> windows = {mainClear};
     if (!roomHead.isEmpty()) windows.push_back(roomHead);
     for (int i = kTileTable; i < kToolWindowCount; ++i)
       if (!a[i].isEmpty()) windows.push_back(a[i]);

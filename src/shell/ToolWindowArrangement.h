@@ -39,6 +39,6 @@ struct ArrangementInput {
 std::array<QRect, kToolWindowCount> ArrangeToolWindows(const ArrangementInput& in);
 
 // The gap kept between the main window and the level editor.
-inline constexpr int kMainWindowGap = 8;
+inline constexpr int kMainWindowGap = 4;
 
 }  // namespace shell

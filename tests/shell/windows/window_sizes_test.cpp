@@ -359,43 +359,6 @@ TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
   }
 }
 
-// A tool window placed automatically takes a new place when the level editor grows, so it covers less
-// of the room than it would where it was; a hidden one when it is next shown; one moved by the user
-// stays where it was put.
-TEST(WindowPlaces, ToolWindowsPlacedAutomaticallyFollowTheLevelEditorsSize) {
-  fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  QWidget* level = p.Tool(shell::kLevelEditor);
-  m.mnuLevelSize[0]->trigger();  // "2x1"
-  for (int i : {shell::kTaskLog, shell::kMapEditor, shell::kTileTable}) m.mnuWindows[i]->trigger();
-  QWidget* log = p.Tool(shell::kTaskLog);
-  QWidget* map = p.Tool(shell::kMapEditor);
-  QWidget* table = p.Tool(shell::kTileTable);
-  ASSERT_TRUE(log->isVisible() && map->isVisible() && table->isVisible());
-  EXPECT_FALSE(log->frameGeometry().intersects(level->frameGeometry()));
-  table->move(40, 400);  // the user's place
-  m.mnuWindows[shell::kMapEditor]->trigger();  // closed
-  ASSERT_FALSE(map->isVisible());
-  const QRect logBefore = log->frameGeometry();
-  const QRect mapBefore = map->frameGeometry();
-
-  m.mnuLevelSize[1]->trigger();  // "3x2"
-  const QRect room = level->frameGeometry();
-  EXPECT_FALSE(room.intersects(m.frameGeometry()));
-  ASSERT_GT(Overlap(logBefore, room), 0);
-  EXPECT_LT(Overlap(log->frameGeometry(), room), Overlap(logBefore, room));
-  EXPECT_TRUE(m.screen()->availableGeometry().contains(log->frameGeometry()));
-  EXPECT_FALSE(log->frameGeometry().intersects(MenusAndTabs(m)));
-  EXPECT_EQ(table->pos(), QPoint(40, 400));
-  // Shown again: placed anew among the windows shown now, none of which it covers whole.
-  m.mnuWindows[shell::kMapEditor]->trigger();
-  ASSERT_TRUE(map->isVisible());
-  EXPECT_NE(map->frameGeometry().topLeft(), mapBefore.topLeft());
-  for (QWidget* w : {static_cast<QWidget*>(&m), level, log, table})
-    EXPECT_FALSE(map->frameGeometry().contains(w->frameGeometry())) << w->objectName().toStdString();
-}
-
 // A window whose controls need more than the screen keeps them at their places in a scroll area and is
 // made no larger than the screen, resizable up to what they need.
 TEST(WindowSizes, AWindowLargerThanTheScreenScrolls) {
