@@ -301,14 +301,17 @@ void ToolWindowManager::ShowToolWindow(int index) {
   if (!shown) FitBeforeShow(*w);
   // Not put anywhere by the user: its place in the arrangement.
   const bool automatic = !shown && HasAutomaticPlace(*w);
+  QRect arranged;
   if (automatic) {
-    PlaceFromArrangement(index);
+    arranged = PlaceFromArrangement(index);
   } else if (index == kLevelEditor && !shown) {
     FitLevelEditor(true);
   }
   // On the screen before it is shown, so it appears where it stays; again once it is, its frame known.
   if (!shown) KeepOnScreen(*w);
   w->show();
+  // Fitted again by its show: the size the arrangement gave it.
+  if (automatic && FrameOf(*w).size() != arranged.size()) TakeArrangedPlace(index, arranged);
   KeepOnScreen(*w);
   if (automatic) MarkAutoPlaced(*w);
 }
@@ -385,11 +388,16 @@ void ToolWindowManager::TakeArrangedPlace(int index, const QRect& frame) {
   QWidget* w = windows_[index];
   if (!w || frame.isEmpty()) return;
   const QSize inside = frame.size() - FrameExtrasOf(*w);
-  if (index != kLevelEditor && inside != w->size()) ShrinkToScroll(*w, inside);
+  if (index != kLevelEditor && inside != w->size()) {
+    ShrinkToScroll(*w, inside);
+    // A window that scrolls already takes any size between its least and what it wants.
+    if (w->size() != inside && w->minimumSize() != w->maximumSize())
+      w->resize(inside.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+  }
   MoveFrameTo(*w, frame.topLeft());
 }
 
-void ToolWindowManager::PlaceFromArrangement(int index) {
+QRect ToolWindowManager::PlaceFromArrangement(int index) {
   std::array<QRect, kToolWindowCount> frames = Arrange(index, false);
   // A window shown at a place of an earlier arrangement (another window was moved since) is there:
   // this one works around it.
@@ -402,6 +410,7 @@ void ToolWindowManager::PlaceFromArrangement(int index) {
     }
   }
   TakeArrangedPlace(index, frames[index]);
+  return frames[index];
 }
 
 void ToolWindowManager::LevelEditorResized() {

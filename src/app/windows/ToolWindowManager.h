@@ -121,8 +121,8 @@ class ToolWindowManager : public QObject, public WindowSystem {
   // staying; with shownAsThere, every shown window but `placing` stays too.
   std::array<QRect, kToolWindowCount> Arrange(int placing, bool shownAsThere);
   void TakeArrangedPlace(int index, const QRect& frame);
-  // Tool window `index` at its place and size in the arrangement.
-  void PlaceFromArrangement(int index);
+  // Tool window `index` at its place and size in the arrangement; that frame.
+  QRect PlaceFromArrangement(int index);
 
   app::Program& program_;
   MainWindow& main_;

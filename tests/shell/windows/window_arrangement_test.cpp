@@ -47,6 +47,17 @@ QRect MainHead(const shell::MainWindow& m) {
 
 using Frames = std::map<int, QRect>;
 
+// The same places, and sizes within a few pixels (a window of fixed size keeps the size its first show
+// fitted it to until it first scrolls).
+void ExpectSameArrangement(const Frames& a, const Frames& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [i, f] : a) {
+    ASSERT_TRUE(b.count(i)) << i;
+    EXPECT_EQ(f.topLeft(), b.at(i).topLeft()) << i;
+    EXPECT_LE(std::abs(f.width() - b.at(i).width()) + std::abs(f.height() - b.at(i).height()), 8) << i;
+  }
+}
+
 Frames Shown(fixtures::DemoProgram& p) {
   Frames f;
   for (int i = 0; i < shell::kToolWindowCount; ++i)
@@ -121,7 +132,7 @@ void EventsOnThisScreen() {
       m.mnuLevelSize[size]->trigger();
       ExpectRules(p, roomClear[size]);
     }
-    EXPECT_EQ(Shown(p), first);
+    ExpectSameArrangement(Shown(p), first);
     if (const char* out = std::getenv(kStoredVar); out && screen == QSize(1600, 1000)) {
       ASSERT_TRUE(shell::SaveSettings(m));
       std::filesystem::copy_file(p.SettingsPath(), out, std::filesystem::copy_options::overwrite_existing);
@@ -134,7 +145,7 @@ void EventsOnThisScreen() {
     shell::MainWindow& m = p.Start();
     Open(m, kReversed);
     ExpectRules(p, roomClear[1]);
-    EXPECT_EQ(Shown(p), first);
+    ExpectSameArrangement(Shown(p), first);
   }
   {
     SCOPED_TRACE("a window moved by the user, then a size change");

@@ -209,13 +209,15 @@ TEST(WindowPlaces, OnALargerScreenWindowsKeepTheirPlacesWhereTheyCoverNoButton) 
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   OpenEveryToolWindow(p, m);
-  // Where they stood before windows kept clear of buttons (frames here are two-pixel borders).
+  // The level editor beside the main window, the tile table whole below it: below the level editor's
+  // frame as a desktop draws it (its title bar 30 pixels, not the offscreen two), and the map editor
+  // beside the tile table, smaller (it scrolls) to leave the FX editor its place right of the room.
   const std::vector<std::pair<int, QPoint>> kept = {
-      {shell::kLevelEditor, {310, 0}}, {shell::kTileTable, {310, 541}}, {shell::kMapEditor, {876, 530}}};
-  for (const auto& [index, at] : kept) {
+      {shell::kLevelEditor, {310, 0}}, {shell::kTileTable, {310, 559}}, {shell::kMapEditor, {862, 559}}};
+  for (const auto& [index, at] : kept)
     EXPECT_EQ(p.Tool(index)->frameGeometry().topLeft(), at) << p.Tool(index)->objectName().toStdString();
+  for (int index : {shell::kLevelEditor, shell::kTileTable})
     EXPECT_FALSE(p.Tool(index)->findChild<QScrollArea*>(p.Tool(index)->objectName() + "Scroll"));
-  }
 }
 
 // Started on a small room or a large one, the level editor has the size of the entry the menu ticks,
