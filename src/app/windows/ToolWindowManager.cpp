@@ -371,7 +371,9 @@ std::array<QRect, kToolWindowCount> ToolWindowManager::Arrange(int placing, bool
       const QVariant kept = w->property(kArrangedSizesProperty);
       QRect sizes = kept.toRect();
       if (!kept.isValid()) {
-        sizes = QRect(QPoint(LeastScrolledSize(*w).width(), LeastScrolledSize(*w).height()), WantedSize(*w));
+        // Never so narrow that its title is cut.
+        const QSize least = LeastScrolledSize(*w).expandedTo(QSize(TitleNeed(*w), 0)).boundedTo(WantedSize(*w));
+        sizes = QRect(QPoint(least.width(), least.height()), WantedSize(*w));
         w->setProperty(kArrangedSizesProperty, sizes);
       }
       a.preferred = sizes.size() + extras;
@@ -422,7 +424,9 @@ void ToolWindowManager::LevelEditorResized() {
     KeepOnScreen(*level);
   }
   // Every window shown at its automatic place takes its place and size for the new size; the hidden
-  // ones take theirs when next shown.
+  // ones take theirs when next shown (none is made for this).
+  if (std::none_of(windows_.begin(), windows_.end(), [](const QPointer<QWidget>& o) { return o && o->isVisible(); }))
+    return;
   const std::array<QRect, kToolWindowCount> frames = Arrange(-1, false);
   for (int i = 0; i < kToolWindowCount; ++i) {
     QWidget* o = windows_[i];

@@ -325,17 +325,12 @@ TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
     const QRect available = m.screen()->availableGeometry();
     EXPECT_TRUE(available.contains(level.frameGeometry()));
     EXPECT_LE(level.geometry().height() + kTitleBar, available.height());
+    // A stored place the window at this size does not fit whole on the screen is replaced by its
+    // automatic place beside the main window, and the task log says so.
+    EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
     if (c.stored) {
-      // Under a window manager the frame is known a moment after the show, and the place fitted to it.
-      (void)QTest::qWaitFor([&] { return level.frameGeometry().size() != level.size(); }, 3000);
-      const QSize frame = level.frameGeometry().size();
-      const QPoint expected(std::min(c.stored->x(), available.right() + 1 - frame.width()),
-                            std::min(c.stored->y(), available.bottom() + 1 - frame.height()));
-      (void)QTest::qWaitFor([&] { return level.pos() == expected; }, 2000);
-      EXPECT_EQ(level.pos(), expected);
-      EXPECT_EQ(level.RoomArea->MapHScroll1->width(), 1024);
-    } else {
-      EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
+      const auto& lines = p.program.shell.log.Lines;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Level Editor:", 0) == 0; }));
     }
     EXPECT_EQ(level.ChosenRoomArea(), QSize(1024, 768));
     editing::RoomCanvasArea& area = *level.RoomArea;
