@@ -38,6 +38,32 @@ std::string RoomText(int32_t headerPc) {
   return shell::HexPad(static_cast<uint32_t>(headerPc), 5);
 }
 
+// True while the file holds every byte `kept` keeps, read without keeping them again.
+bool FileHoldsKept(const shell::KeptRead& kept) {
+  auto rom = shell::RomFile::Open(kept.Image(), kept.RomBase());
+  if (!rom) return false;
+  const shell::PauseKeptReads pause;
+  for (const shell::KeptRead::Range& r : kept.Ranges()) {
+    std::vector<uint8_t> now(r.bytes.size());
+    if (!rom->ReadAt(r.offset, now) || now != r.bytes) return false;
+  }
+  return true;
+}
+
+// The Mode 7 map is the room's to save (Save Room writes it): what the tileset's load read of it goes
+// with the room's kept read, also after a pick that kept the tileset and so read no map.
+void KeepMode7Map(const render::TilesetState& tileset, shell::KeptRead& room) {
+  const shell::KeptRead* map = tileset.SceGraphicsRead.get();
+  if (!tileset.Mode7Active || !map || map->Image() != room.Image() || map->RomBase() != room.RomBase())
+    return;
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const shell::KeptRead::Range& r : room.Ranges())
+    held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  for (const shell::KeptRead::Range& r : map->Ranges())
+    shell::ForEachUnheld(held, r.offset, r.offset + int64_t(r.bytes.size()),
+                         [&](int64_t from, int64_t to) { shell::KeepPart(*map, from, to - from, room); });
+}
+
 const char* FaultText(LevelDataFault f) {
   switch (f) {
     case LevelDataFault::NotDecompressed:
@@ -430,6 +456,7 @@ void RoomLoad::SelectTileset() {
   const RoomStateData& data = read_.Data;
   w_.RoomLoading = true;
   p_.levelView.RoomLoading = true;
+  const std::shared_ptr<shell::KeptRead> mapRead = p_.tileset.SceGraphicsRead;
   Call(hooks_.SelectTileset, static_cast<int>(data.Tileset));
   const bool listed = data.Tileset < render::kTilesetCount;
   if (!listed) {
@@ -442,7 +469,14 @@ void RoomLoad::SelectTileset() {
         " is not in the tileset table; the room is drawn without a tileset and saved with its own");
   }
   Call(hooks_.SelectCreSet, CreSetOfState(read_.Flags, read_.Header, data));
-  if (s_.IsLoadingForm && listed) Call(hooks_.StateGraphicSetCombo1_Click);
+  if (s_.IsLoadingForm && listed) {
+    Call(hooks_.StateGraphicSetCombo1_Click);
+  } else if (listed && p_.tileset.Mode7Active && mapRead && p_.tileset.SceGraphicsRead == mapRead &&
+             !FileHoldsKept(*mapRead)) {
+    // The pick kept a Mode 7 tileset whose map another program saved since it was read here: the room
+    // is read again whole, its map too, as the question about it promised.
+    Call(hooks_.StateGraphicSetCombo1_Click);
+  }
   w_.RoomLoading = false;
   p_.levelView.RoomLoading = false;
 }
@@ -602,6 +636,7 @@ LoadRoomOutcome LoadRoom(app::Program& program, int32_t headerPc, std::string& s
   load.ShowStateControls();
   load.FinishFullLoad();
   program.room.Kept = keep.Take();
+  KeepMode7Map(program.tileset, *program.room.Kept);
   load.ShowSizeNote();
   return LoadRoomOutcome::Loaded;
 }

@@ -924,11 +924,12 @@ void SaveRun::TakePopulations() {
 // that a save cut short before the level data leaves the room as it loaded, and the header's size never
 // stands over level data of another size that a failure left behind.
 std::optional<SaveRoomOutcome> SaveRun::Write() {
+  bool expect = true;
   for (;;) {
     // Every record or none: after a failed write nothing more lands, and what did is put back.
     shell::ImageWriteBatch batch(s_.RomPath);
     // Only over the records as this copy read them: another program's save of the room is asked about.
-    batch.Expect(ws_.Kept);
+    if (expect) batch.Expect(ws_.Kept);
     if (const std::optional<SaveRoomOutcome> done = WriteOnce(batch)) {
       if (*done != SaveRoomOutcome::ChangedElsewhere) return done;
     } else {
@@ -939,8 +940,11 @@ std::optional<SaveRoomOutcome> SaveRun::Write() {
              "Save Cancelled: another program saved this room since it was read here; nothing was written");
       return SaveRoomOutcome::ChangedElsewhere;
     }
-    // Overwrite: this copy's version over the other save.
-    ws_.Kept->RenewFromFile(s_.RomBase);
+    // Overwrite: this copy's version over the other save. The room's records it writes over take the
+    // other program's bytes, and nothing else does (its doors keep their read); the save goes again
+    // over them, so that a save by yet another program meanwhile is asked about too. Where that changes
+    // nothing it would be refused again, so it goes once without the kept read.
+    expect = shell::TakeOtherSave(batch.ChangedElsewhereSave());
   }
 }
 

@@ -1,10 +1,12 @@
 #include "objects/DoorEditor.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "room/BankEnd.h"
 #include "room/Doors.h"
 #include "room/RecordIo.h"
+#include "room/RoomHeader.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
 #include "shell/ImageWritable.h"
@@ -160,10 +162,32 @@ std::string DoorLabel(const room::RoomWorkingSet& ws, int n) {
   return "door $" + shell::HexPad(shell::PcToSnes(static_cast<uint32_t>(ws.DoorPc[static_cast<size_t>(n)])), 6);
 }
 
+namespace {
+
+// The pointers the room's load followed to door n, as it read them: the header's door-list pointer and
+// the list's word for the door. Compared, not written: a door another program moved and pointed the list
+// at is asked about, not written at the place nothing points at.
+std::shared_ptr<const shell::KeptRead> DoorPointersAsRead(
+    const room::RoomWorkingSet& ws, int n, const std::shared_ptr<const shell::KeptRead>& room) {
+  if (!room || n < 0 || n >= ws.RoomDoorCount) return nullptr;
+  auto pointers = std::make_shared<shell::KeptRead>(room->Image(), room->RomBase(), room->Label());
+  const int64_t base = room->RomBase() - 1;
+  auto follow = [&](int64_t at) {
+    shell::KeepPart(*room, at, 2, *pointers);
+    pointers->Follow(at, 2);
+  };
+  follow(base + ws.DoorLabel + 2 * int64_t{n});
+  if (ws.LoadedHeaderPc >= 0) follow(base + ws.LoadedHeaderPc + int64_t{room::RoomHeader::kDoorListPtrAt});
+  return pointers;
+}
+
+}  // namespace
+
 DoorStore StoreDoor(const shell::ShellState& s, room::RoomWorkingSet& ws, int n, const room::DoorRecord& door,
                     std::string* why, const std::shared_ptr<const shell::KeptRead>& expect) {
   shell::ImageWriteBatch batch(s.RomPath);
   batch.Expect(expect, DoorLabel(ws, n));
+  batch.Expect(DoorPointersAsRead(ws, n, expect), DoorLabel(ws, n));
   auto failed = [&] {
     if (why) *why = shell::SaveRefusal(batch, s.RomPath);
     return DoorStore::Failed;

@@ -8,6 +8,7 @@
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 
 namespace objects {
 
@@ -107,6 +108,7 @@ void ReloadFX1Data(Fx1State& fx, shell::RomFile& rom, uint16_t fxPtr, uint32_t e
     const int64_t bankEnd = shell::PointerToPc(0xFF, 0xFF, 0x83, false) + 1;
     const int64_t imageEnd = rom.Length() - (rom.RomBase() - 1);
     // A list without its closing door stops at the end of the bank or of the image.
+    const shell::KeepRecord list;  // read entry by entry, one record
     for (int64_t pc = base; pc + 16 <= std::min(bankEnd, imageEnd); pc += 16) {
       std::array<uint8_t, FX1Entry::kSize> raw{};
       rom.Read(pc, raw);

@@ -69,6 +69,7 @@ PLMKindFound DetectPLMKind(shell::RomFile& rom, uint16_t plmType) {
   const uint16_t list = rom.ReadWord(headerPc + 2);
   if (list < 0x8000) return found;
   found.ListAddress = list;
+  found.ListPointerPc = headerPc + 2;
 
   // The scan looks at words up to position 255 and an argument two bytes past it; nothing beyond the
   // bank or the image is read.

@@ -23,6 +23,7 @@ struct PLMKindFound {
   PLMKind Kind = PLMKind::Standard;
   uint16_t Word = 0;            // the instruction word that made the kind; 0 for a standard PLM
   uint16_t ListAddress = 0;     // bank-$84 address of the instruction list; 0 when the header was unusable
+  int64_t ListPointerPc = -1;   // PC of the header's word that holds it, -1 with no list
   int64_t ArgumentPc = -1;      // PC of the argument (kinds 1-3), -1 otherwise
   uint16_t Argument = 0;        // its value: a word, or the door's hit-count byte
   std::string ArgumentText;     // HexPad(value, 4), or 2 digits for the door; empty without an argument

@@ -337,6 +337,9 @@ TilesetLoadResult LoadTileset(TilesetState& tileset, const TilesetRom& rom, cons
   sheets.SceTileTable = std::move(sceTable);
   sheets.PaletteColors = ConvertSNESPalette(palette, sheets.EditPalette, false);
   sheets.DisplayPalette = BrightenPalette(sheets.EditPalette, tileset.BrightnessLevel);
+  tileset.PaletteAsLoaded = sheets.EditPalette;
+  tileset.CreTableAsLoaded = sheets.CreTileTable;
+  tileset.SceTableAsLoaded = sheets.SceTileTable;
   if (hooks.UpdatePalettePreview) hooks.UpdatePalettePreview();
 
   const std::filesystem::path& temp = request.TempFolder;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/SnesColor.h"
 #include "render/TileColorSources.h"
@@ -32,6 +33,14 @@ struct TilesetState {
   // What the load read of the parts the tileset editor writes back (shell/KeptRead.h): each compressed
   // stream as stored, the two tile tables together. None for a load that keeps nothing.
   std::shared_ptr<shell::KeptRead> TablesRead, PaletteRead, CreGraphicsRead, SceGraphicsRead;
+  // The palette and both tile tables as the last load left them: the editor's edits are what differs.
+  TilesetPalette PaletteAsLoaded{};
+  std::vector<uint8_t> CreTableAsLoaded, SceTableAsLoaded;
+  // True when the palette or a tile table holds an edit the image does not have yet.
+  bool EditedSinceLoad() const {
+    return Sheets.EditPalette != PaletteAsLoaded || Sheets.CreTileTable != CreTableAsLoaded ||
+           Sheets.SceTileTable != SceTableAsLoaded;
+  }
 
   // True while a tileset load runs (keeps the list road from re-entering itself).
   bool TilesetBusy = false;

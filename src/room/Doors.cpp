@@ -5,8 +5,6 @@
 #include "room/BankEnd.h"
 #include "room/RecordIo.h"
 #include "shell/Addresses.h"
-#include "shell/ImageWritable.h"
-#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -61,35 +59,6 @@ std::vector<uint16_t> DoorPointers(const RoomWorkingSet& ws) {
   for (int k = 0; k < n; ++k)
     v.push_back(static_cast<uint16_t>(shell::PcToSnes(static_cast<uint32_t>(ws.DoorPc[k]))));
   return v;
-}
-
-DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t headerPc) {
-  ws.CurrentRoomHeader = ReadRecord<RoomHeader>(rom, headerPc);
-  DoorSaveResult r;
-  // Only the doors read at the load, to the records they were read from: the list in the image may
-  // have changed since (a new door-list pointer), and RoomDoors holds nothing for doors never read.
-  const int n =
-      std::clamp<int>(ws.RoomDoorCount, 0, std::min<int>(kMaxDoors, static_cast<int>(ws.RoomDoors.size())));
-  for (int k = 0; k < n; ++k) {
-    if (WriteRecord(rom, ws.DoorPc[k], ws.RoomDoors[k])) {
-      ++r.Written;
-    } else {
-      r.Ok = false;
-    }
-  }
-  if (!rom.Flush()) r.Ok = false;
-  return r;
-}
-
-DoorSaveResult SaveDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc, std::string* why) {
-  shell::ImageWriteBatch batch(s.RomPath);
-  auto rom = shell::RomFile::Open(s.RomPath, s.RomBase, shell::RomFile::Mode::ReadWrite);
-  DoorSaveResult r{false, 0};
-  if (rom) r = SaveDoors(*rom, ws, headerPc);
-  rom.reset();
-  if (!batch.Finish()) r = DoorSaveResult{false, 0};  // every door put back
-  if (!r.Ok && why) *why = shell::SaveRefusal(batch, s.RomPath);
-  return r;
 }
 
 }  // namespace room

@@ -2,7 +2,6 @@
 // The doors leading out of the loaded room: the room header's door list (bank $8F) of bank-$83
 // addresses, each naming a 12-byte door record.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "room/RoomWorkingSet.h"
@@ -30,18 +29,5 @@ bool LoadRoomHeaderAndDoors(const shell::ShellState& s, RoomWorkingSet& ws, int3
 
 // The bank-$83 addresses of the loaded doors, in list order (what the door list holds).
 std::vector<uint16_t> DoorPointers(const RoomWorkingSet& ws);
-
-struct DoorSaveResult {
-  bool Ok = true;   // every record written
-  int Written = 0;  // records written
-};
-// Reads the room header again into CurrentRoomHeader and writes the doors that were loaded
-// (RoomDoors 0 to RoomDoorCount - 1) back to the records they came from (DoorPc). The list itself is
-// never written; a room without doors writes nothing.
-DoorSaveResult SaveDoors(shell::RomFile& rom, RoomWorkingSet& ws, int32_t headerPc);
-// The same on the image at RomPath, every door or none. When not Ok, `why` (when given) says why, as a
-// clause after "not saved: " (shell::SaveRefusal), and the batch shows no box of its own.
-DoorSaveResult SaveDoors(const shell::ShellState& s, RoomWorkingSet& ws, int32_t headerPc,
-                         std::string* why = nullptr);
 
 }  // namespace room

@@ -239,8 +239,14 @@ SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState
   } else if (!saved.HeaderWritten) {
     ws.RoomPointers.DoorListPtr = oldPointers.DoorListPtr;
   }
+  const bool nothingWritten = !saved.HeaderWritten && !saved.RecordWritten;
+  if (nothingWritten && saved.EditsKept) {
+    // The box said the edits stay unsaved: the typed pointers are those edits.
+    shell.log.LogLine("Save Pointers: the room was not saved; the panel keeps the typed pointers, unsaved");
+    return SavePointersOutcome::SaveRefused;
+  }
   ShowPointers(panel, ws.RoomPointers, shell::IsLargeRom(shell));
-  if (!saved.HeaderWritten && !saved.RecordWritten) {
+  if (nothingWritten) {
     shell.log.LogLine("Save Pointers: the room was not saved; the panel shows the pointers the ROM holds");
     return SavePointersOutcome::SaveRefused;
   }

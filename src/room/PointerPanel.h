@@ -102,6 +102,10 @@ struct PointerSaveResult {
   bool HeaderWritten = false;  // the door-list pointer
   bool RecordWritten = false;  // the state's pointers
   bool Complete = false;       // every part of the room, nothing left unsaved
+  // Nothing was written and the user was told the edits stay unsaved (another program's save answered
+  // Cancel, the image could not be written, a question of the save answered Cancel): the boxes keep
+  // what was typed.
+  bool EditsKept = false;
 };
 
 struct SavePointersHooks {
@@ -118,7 +122,8 @@ struct SavePointersHooks {
 // populations are written at the new pointers without the space question; unticked, only the header,
 // the state entry and its record are written. RoomPointers, EnemyLabel and PLMLabel change only once the
 // questions are answered OK, and afterwards hold what the image holds: the typed pointers where the
-// save wrote them, the old ones where it did not; the boxes show them. The state is loaded again only
+// save wrote them, the old ones where it did not; the boxes show them, except after a save that wrote
+// nothing and kept the edits unsaved (PointerSaveResult::EditsKept): they keep what was typed. The state is loaded again only
 // after a save that left nothing unsaved.
 // Refused before anything is asked while the state record may not be written (LevelPointerAgreement.h).
 SavePointersOutcome CmdSavePointersCheck_Click(RoomWorkingSet& ws, RoomSaveState& save,

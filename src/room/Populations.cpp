@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "room/BankEnd.h"
@@ -13,8 +12,7 @@
 #include "room/StateWalk.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
-#include "shell/ImageWritable.h"
-#include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -72,17 +70,34 @@ int32_t PopulationLabelPc(const shell::ShellState& s, uint16_t ptr, uint8_t bank
 namespace {
 
 // Entries from `p` up to the first that ends the list, at most `max` and never past the bank's end.
+// `tail`: the bytes of the list's end (its end mark, the enemies' kill count).
 template <class Entry, class Ends>
-std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) {
+std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, int64_t tail, Ends ends) {
   std::vector<Entry> list;
   if (p <= 0) return list;
   constexpr int64_t size = Entry::kSize;
   const int limit = static_cast<int>(std::min<int64_t>(max, std::max<int64_t>(0, (BankEndPc(p) - p) / size)));
-  const std::vector<uint8_t> bytes = rom.Read(p, static_cast<size_t>(limit * size));
+  std::vector<uint8_t> bytes(static_cast<size_t>(limit * size));
+  bool whole = false;
+  {
+    // Kept below as two records: the list to its end, and the bytes read past it.
+    const shell::PauseKeptReads pause;
+    whole = rom.Read(p, bytes);
+  }
   for (int n = 0; n < limit; ++n) {
     const Entry e = Entry::Read(std::span(bytes).subspan(n * size, size));
     if (ends(e)) break;
     list.push_back(e);
+  }
+  if (whole) {
+    // An Overwrite of the list takes the list as stored, not the other data read past it.
+    const std::span<const uint8_t> read(bytes);
+    const size_t end = std::min(read.size(), static_cast<size_t>(int64_t(list.size()) * size + tail));
+    const int64_t at = int64_t{rom.RomBase()} - 1 + p;
+    rom.KeepRead(at, read.first(end));
+    rom.KeepRead(at + int64_t(end), read.subspan(end));
+  } else {
+    rom.Read(p, bytes);  // a list running past the end of the image: kept as read, in one
   }
   return list;
 }
@@ -91,11 +106,11 @@ std::vector<Entry> ReadList(shell::RomFile& rom, int32_t p, int max, Ends ends) 
 
 std::vector<EnemyPopulationEntry> ReadEnemyList(shell::RomFile& rom, int32_t p) {
   return ReadList<EnemyPopulationEntry>(
-      rom, p, kMaxEnemies, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
+      rom, p, kMaxEnemies, 3, [](const EnemyPopulationEntry& e) { return EndsEnemyList(e.Species); });
 }
 
 std::vector<PLMPopulationEntry> ReadPlmList(shell::RomFile& rom, int32_t p) {
-  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms,
+  return ReadList<PLMPopulationEntry>(rom, p, kMaxPlms, 2,
                                       [](const PLMPopulationEntry& e) { return EndsPlmList(e.Plm); });
 }
 
@@ -279,34 +294,6 @@ PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws) {
   }
   Put16(bytes, PLMPopulationEntry::kEndOfList);
   return WriteList(rom, p, bytes);
-}
-
-namespace {
-
-// One population's save on the image at RomPath, in a batch of its own.
-PopulationWrite SaveInBatch(const shell::ShellState& s, std::string* why,
-                            const std::function<PopulationWrite(shell::RomFile&)>& write) {
-  shell::ImageWriteBatch batch(s.RomPath);
-  auto rom = OpenImage(s, shell::RomFile::Mode::ReadWrite);
-  PopulationWrite r = rom ? write(*rom) : PopulationWrite::Refused;
-  rom.reset();
-  if (!batch.Finish()) r = PopulationWrite::Refused;
-  if (r == PopulationWrite::Refused && why) *why = shell::SaveRefusal(batch, s.RomPath);
-  return r;
-}
-
-}  // namespace
-
-PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag,
-                                    std::string* why) {
-  if (ws.EnemyLabel == 0) return PopulationWrite::NothingToWrite;
-  // The list and the code patches together.
-  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SaveEnemyPopulation(rom, ws, clearedFlag); });
-}
-
-PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, std::string* why) {
-  if (ws.PLMLabel == 0) return PopulationWrite::NothingToWrite;
-  return SaveInBatch(s, why, [&](shell::RomFile& rom) { return SavePLMPopulation(rom, ws); });
 }
 
 }  // namespace room

@@ -82,11 +82,6 @@ PopulationWrite SaveEnemyPopulation(shell::RomFile& rom, RoomWorkingSet& ws, int
 // Writes PlmPopulation at PLMLabel followed by $0000, in place; a lone entry of Plm $0000 or $FFFF is
 // written as the word $0000 alone.
 PopulationWrite SavePLMPopulation(shell::RomFile& rom, RoomWorkingSet& ws);
-// The same on the image at RomPath, each in a batch of its own. When Refused, `why` (when given) says
-// why, as a clause after "not saved: " (shell::SaveRefusal), and the batch shows no box of its own.
-PopulationWrite SaveEnemyPopulation(const shell::ShellState& s, RoomWorkingSet& ws, int16_t clearedFlag,
-                                    std::string* why = nullptr);
-PopulationWrite SavePLMPopulation(const shell::ShellState& s, RoomWorkingSet& ws, std::string* why = nullptr);
 
 // What a list grown over the bytes [from, to) would run over: the first record there of a room of the
 // room list (its header, door list, a state's record, enemy list, PLM list or scroll table), named as

@@ -15,7 +15,7 @@ using L = rec::Layout<RoomHeader,                                //
                       rec::Field<&RoomHeader::UpScroller, 6>,    //
                       rec::Field<&RoomHeader::DownScroller, 7>,  //
                       rec::Field<&RoomHeader::SpecialGfx, 8>,    //
-                      rec::Field<&RoomHeader::DoorListPtr, 9>>;
+                      rec::Field<&RoomHeader::DoorListPtr, RoomHeader::kDoorListPtrAt>>;
 static_assert(L::kEnd == RoomHeader::kSize);
 }  // namespace
 

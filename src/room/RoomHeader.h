@@ -20,6 +20,7 @@ struct RoomHeader {
   uint8_t DownScroller = 0;
   uint8_t SpecialGfx = 0;    // special graphics flag
   uint16_t DoorListPtr = 0;  // bank-$8F pointer to the room's door-out list
+  static constexpr size_t kDoorListPtrAt = 9;
 
   // Missing bytes of a short span read as 0.
   static RoomHeader Read(std::span<const uint8_t> bytes);

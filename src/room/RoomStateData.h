@@ -15,8 +15,10 @@ struct RoomStateData {
   uint8_t MusicData = 0;            // song set
   uint8_t MusicTrack = 0;           // play index
   uint16_t FxPtr = 0;               // bank $83
+  static constexpr size_t kFxPtrAt = 6;
   uint16_t EnemyPopulationPtr = 0;  // bank $A1 or $A2 by the header's Index
   uint16_t EnemyGfxPtr = 0;         // bank $B4
+  static constexpr size_t kEnemyGfxPtrAt = 10;
   uint16_t Layer2Scroll = 0;        // low byte X, high byte Y: scroll in the high nibble, kind in the low
   uint16_t ScrollPtr = 0;           // bank ScrollBank; below $8000 means no scroll table
   uint16_t SpecialPtr = 0;          // low two bits pick the CRE set on images that use them

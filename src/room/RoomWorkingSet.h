@@ -75,7 +75,7 @@ struct RoomWorkingSet {
 
   // Doors leading out of the room, in door-list order; one zeroed record when it has none.
   std::vector<DoorRecord> RoomDoors = std::vector<DoorRecord>(1);
-  int16_t RoomDoorCount = 0;          // doors read from the image (0-128); SaveDoors writes these
+  int16_t RoomDoorCount = 0;          // doors read from the image (0-128); the door editor writes these
   std::array<int32_t, 128> DoorPc{};  // PC of each door record; stale past RoomDoorCount
   std::vector<SavedDoor> SavedDoors = std::vector<SavedDoor>(1);  // element 0 is never used
 

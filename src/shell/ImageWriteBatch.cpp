@@ -33,6 +33,7 @@ thread_local std::vector<std::shared_ptr<ImageWriteBatch::Journal>> activeJourna
 thread_local uint64_t journalSerials = 0;
 thread_local std::function<void()> afterImageSync;
 thread_local std::function<void()> afterJournalPlaced;
+thread_local std::vector<ImageWriteBatch::WatchOtherSaves*> otherSaveWatches;
 
 std::filesystem::path& JournalFolderSlot() {
   static std::filesystem::path folder;
@@ -49,11 +50,27 @@ void OverlayOpened(const std::filesystem::path& path, std::span<uint8_t> bytes) 
 constexpr const char* kRefused = "Save refused: ";
 constexpr const char* kNothingWritten = "; nothing was written.";
 
-// The first record handed to the batch whose kept bytes under the batch's writes differ from the file.
+// True when the file no longer holds what `kept` holds of [from, to): the pointers a read followed.
+bool FollowedChanged(const ImageWriteBatch::Journal& j, const KeptRead& kept, int64_t from, int64_t to) {
+  for (const KeptRead::Range& r : kept.Ranges()) {
+    const int64_t a = std::max(from, r.offset), b = std::min(to, r.offset + int64_t(r.bytes.size()));
+    if (a >= b) continue;
+    std::vector<uint8_t> now(static_cast<size_t>(b - a));
+    if (j.handles.empty() || !PReadWhole(j.handles.front(), a, now) ||
+        !std::equal(now.begin(), now.end(), r.bytes.begin() + (a - r.offset)))
+      return true;
+  }
+  return false;
+}
+
+// The first record handed to the batch whose kept bytes under the batch's writes, or whose followed
+// pointers, differ from the file.
 const ImageWriteBatch::Journal::Expected* ChangedRecord(const ImageWriteBatch::Journal& j) {
   for (const ImageWriteBatch::Journal::Expected& e : j.expected) {
     const auto& kept = e.kept;
     if (!kept->Of(j.device, j.inode, j.path)) continue;  // a record of another file: the test room's copy
+    for (const auto& [from, to] : kept->Followed())
+      if (FollowedChanged(j, *kept, from, to)) return &e;
     for (const KeptRead::Range& r : kept->Ranges()) {
       for (const ImageWriteBatch::Journal::Write& w : j.writes) {
         const int64_t from = std::max(r.offset, w.offset);
@@ -124,6 +141,39 @@ void CoverExpected(const ImageWriteBatch::Journal& j) {
 }
 
 }  // namespace
+
+ImageWriteBatch::WatchOtherSaves::WatchOtherSaves() { otherSaveWatches.push_back(this); }
+ImageWriteBatch::WatchOtherSaves::~WatchOtherSaves() { std::erase(otherSaveWatches, this); }
+
+// What an Overwrite of the other program's save takes: the file's bytes, as they are now under the
+// lock, over what this save writes, of the record named in changedElsewhere_ and of every other record
+// of this save that the other program changed (a save of several records asks once).
+void ImageWriteBatch::NoteOtherSave(const Journal& j) {
+  otherSave_ = {};
+  std::vector<std::pair<int64_t, int64_t>> written;
+  for (const Journal::Write& w : j.writes) written.emplace_back(w.offset, w.offset + int64_t(w.after.size()));
+  for (const Journal::Expected& e : j.expected) {
+    if (!e.kept->Of(j.device, j.inode, j.path)) continue;
+    OtherSave::Taken taken{e.kept, {}};
+    bool changed = e.label == changedElsewhere_;
+    // The pointers the read followed to the record go with it: an Overwrite goes by where the record
+    // now lies, as its next save compares them.
+    std::vector<std::pair<int64_t, int64_t>> regions = e.kept->RecordsOver(written);
+    for (const auto& followed : e.kept->Followed()) regions.push_back(followed);
+    for (const auto& [from, to] : regions) {
+      KeptRead::Range r{from, std::vector<uint8_t>(static_cast<size_t>(to - from))};
+      if (!PReadWhole(j.handles.front(), from, r.bytes)) continue;
+      for (const KeptRead::Range& k : e.kept->Ranges()) {
+        const int64_t a = std::max(from, k.offset), b = std::min(to, k.offset + int64_t(k.bytes.size()));
+        for (int64_t at = a; at < b && !changed; ++at)
+          changed = k.bytes[size_t(at - k.offset)] != r.bytes[size_t(at - from)];
+      }
+      taken.bytes.push_back(std::move(r));
+    }
+    if (changed) otherSave_.reads.push_back(std::move(taken));
+  }
+  for (WatchOtherSaves* watch : otherSaveWatches) watch->last_ = otherSave_;
+}
 
 bool PWriteWhole(int fd, int64_t off, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -346,6 +396,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   // program's save and is not compared.
   if (const std::string* changed = ChangedSinceRead(j)) {
     changedElsewhere_ = *changed;
+    NoteOtherSave(j);
     return false;
   }
   // The bytes there now, read through the opens that kept the writes, and the image as the save leaves
@@ -413,6 +464,7 @@ bool ImageWriteBatch::Commit(Journal& j) {
   if (const std::string* changed = ChangedSinceRead(j)) {
     journal::Remove(placed, folder);
     changedElsewhere_ = *changed;
+    NoteOtherSave(j);
     return false;
   }
 

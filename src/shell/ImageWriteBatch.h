@@ -29,13 +29,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "shell/KeptRead.h"
 #include "shell/SaveJournal.h"
 
 namespace shell {
-
-class KeptRead;
 
 class ImageWriteBatch {
  public:
@@ -86,8 +86,9 @@ class ImageWriteBatch {
   static void SetRefusedNotice(RefusedNotice notice);
 
   // The save writes over a record this copy read (shell/KeptRead.h): under the image's lock, before
-  // its first byte, the bytes of `kept` that the save overwrites are compared with the file. Where they
-  // differ nothing is written and ChangedElsewhere() names the record. A kept read of another image
+  // its first byte, the bytes of `kept` that the save overwrites, and the pointers it followed to its
+  // record (KeptRead::Follow), are compared with the file. Where they differ nothing is written and
+  // ChangedElsewhere() names the record. A kept read of another image
   // (the test room's copy) is not compared; nor is none. Joined batches hand theirs to the outermost
   // one. `label` names the record in place of the kept read's own (a door of the room read at its load);
   // the save's journal names with it the ranges the record's read covers (all of them when it is the
@@ -96,6 +97,23 @@ class ImageWriteBatch {
   // After Finish: another program saved the record named here since this copy read it; nothing was
   // written. Empty otherwise.
   const std::string& ChangedElsewhere() const { return changedElsewhere_; }
+  // With it, what the user's Overwrite takes before the save goes again (shell::TakeOtherSave): the
+  // file's bytes of the record named there that the save writes over, read under the lock. Empty otherwise.
+  const OtherSave& ChangedElsewhereSave() const { return otherSave_; }
+  // While alive, keeps the OtherSave of the last batch on this thread refused as changed elsewhere,
+  // for a caller that does not see the batch (shell::SaveOverKeptRead).
+  class WatchOtherSaves {
+   public:
+    WatchOtherSaves();
+    ~WatchOtherSaves();
+    WatchOtherSaves(const WatchOtherSaves&) = delete;
+    WatchOtherSaves& operator=(const WatchOtherSaves&) = delete;
+    const OtherSave& Last() const { return last_; }
+
+   private:
+    friend class ImageWriteBatch;
+    OtherSave last_;
+  };
 
   // The folder journals are written to (the program's Files/temp). With none set, every save that
   // would write is refused. Returns the folder set before.
@@ -159,6 +177,7 @@ class ImageWriteBatch {
 
  private:
   bool Commit(Journal& j);
+  void NoteOtherSave(const Journal& j);
   std::shared_ptr<Journal> journal_;
   bool owner_ = false;
   bool finished_ = false;
@@ -166,6 +185,7 @@ class ImageWriteBatch {
   std::vector<size_t> leftWritten_;
   std::string refusal_;
   std::string changedElsewhere_;
+  OtherSave otherSave_;
   mutable bool reported_ = false;
   mutable bool refusalShown_ = false;
 };

@@ -19,6 +19,10 @@ thread_local std::vector<std::weak_ptr<KeptRead>> liveKeptReads;
 thread_local std::vector<KeptRead*> keepingScopes;
 thread_local int pauses = 0;
 thread_local int renewalsPaused = 0;
+thread_local std::vector<uint64_t> openRecords;  // KeepRecord scopes, innermost last
+thread_local uint64_t recordSerials = 0;
+
+uint64_t RecordOfThisRead() { return openRecords.empty() ? ++recordSerials : openRecords.back(); }
 
 template <class F>
 void ForEachLive(const F& f) {
@@ -46,6 +50,11 @@ bool KeptRead::Of(uint64_t device, uint64_t inode, const std::filesystem::path& 
 
 void KeptRead::Note(int64_t offset, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return;
+  const Extent e{offset - romBase_, offset + int64_t(bytes.size()) - romBase_, RecordOfThisRead()};
+  if (!extents_.empty() && extents_.back().record == e.record && extents_.back().to == e.from)
+    extents_.back().to = e.to;  // a record read word by word is one extent
+  else
+    extents_.push_back(e);
   if (!ranges_.empty()) {
     Range& last = ranges_.back();
     if (last.offset + int64_t(last.bytes.size()) == offset) {
@@ -105,8 +114,10 @@ void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
   Renew(offset, bytes);
   std::vector<std::pair<int64_t, int64_t>> held;
   for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  const uint64_t record = ++recordSerials;  // what one write put where nothing was read
   ForEachUnheld(std::move(held), offset, offset + int64_t(bytes.size()), [&](int64_t from, int64_t to) {
     ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
+    extents_.push_back({from - romBase_, to - romBase_, record});
   });
 }
 
@@ -128,6 +139,83 @@ bool KeptRead::RenewFromFile(int romBase) {
   return ok;
 }
 
+void KeptRead::Follow(int64_t offset, int64_t count) {
+  if (count > 0) followed_.emplace_back(offset - romBase_, offset - romBase_ + count);
+}
+
+void KeptRead::Follow(int64_t offset, std::span<const uint8_t> bytes) {
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
+  ForEachUnheld(std::move(held), offset, offset + int64_t(bytes.size()), [&](int64_t from, int64_t to) {
+    ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
+  });
+  Follow(offset, int64_t(bytes.size()));
+}
+
+std::vector<std::pair<int64_t, int64_t>> KeptRead::Followed() const {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const auto& [from, to] : followed_) spans.emplace_back(from + romBase_, to + romBase_);
+  return spans;
+}
+
+bool KeptRead::Lay(int64_t offset, std::span<const uint8_t> bytes) {
+  const int64_t end = offset + int64_t(bytes.size());
+  bool changed = false;
+  for (Range& r : ranges_) {
+    const int64_t from = std::max(offset, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
+    if (from >= to) continue;
+    const auto in = bytes.begin() + (from - offset);
+    const auto kept = r.bytes.begin() + (from - r.offset);
+    changed = changed || !std::equal(in, in + (to - from), kept);
+    std::copy(in, in + (to - from), kept);
+  }
+  return changed;
+}
+
+std::vector<std::pair<int64_t, int64_t>> KeptRead::RecordsOver(
+    std::span<const std::pair<int64_t, int64_t>> written) const {
+  const auto overlaps = [](int64_t from, int64_t to, const std::pair<int64_t, int64_t>& w) {
+    return from < w.second && w.first < to;
+  };
+  std::vector<uint64_t> records;
+  for (const Extent& e : extents_)
+    for (const auto& w : written)
+      if (overlaps(e.from + romBase_, e.to + romBase_, w)) {
+        records.push_back(e.record);
+        break;
+      }
+  std::vector<std::pair<int64_t, int64_t>> take(written.begin(), written.end());
+  for (const Extent& e : extents_)
+    if (std::find(records.begin(), records.end(), e.record) != records.end())
+      take.emplace_back(e.from + romBase_, e.to + romBase_);
+  // Only where something was read, each byte once.
+  std::vector<std::pair<int64_t, int64_t>> kept;
+  for (const Range& r : ranges_)
+    for (const auto& [start, end] : take) {
+      const int64_t from = std::max(start, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
+      if (from < to) kept.emplace_back(from, to);
+    }
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::pair<int64_t, int64_t>> joined;
+  for (const auto& k : kept) {
+    if (!joined.empty() && k.first <= joined.back().second)
+      joined.back().second = std::max(joined.back().second, k.second);
+    else
+      joined.push_back(k);
+  }
+  return joined;
+}
+
+bool KeptRead::Take(std::span<const Range> fileBytes) {
+  bool changed = false;
+  for (const Range& r : fileBytes) {
+    changed = Lay(r.offset, r.bytes) || changed;
+    for (const std::weak_ptr<KeptRead>& weak : partOf_)
+      if (const auto whole = weak.lock()) whole->Lay(r.offset, r.bytes);
+  }
+  return changed;
+}
+
 KeepReads::KeepReads(const std::filesystem::path& image, int romBase, std::string label)
     : kept_(std::make_shared<KeptRead>(image, romBase, std::move(label))) {
   liveKeptReads.push_back(kept_);
@@ -138,6 +226,8 @@ KeepReads::~KeepReads() { std::erase(keepingScopes, kept_.get()); }
 
 WritesRenewNothing::WritesRenewNothing() { ++renewalsPaused; }
 WritesRenewNothing::~WritesRenewNothing() { --renewalsPaused; }
+KeepRecord::KeepRecord() { openRecords.push_back(++recordSerials); }
+KeepRecord::~KeepRecord() { openRecords.pop_back(); }
 
 PauseKeptReads::PauseKeptReads() { ++pauses; }
 PauseKeptReads::~PauseKeptReads() { --pauses; }
@@ -177,6 +267,9 @@ void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, 
 }
 
 void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into) {
+  // An Overwrite of the part is one of the whole read too.
+  for (const std::weak_ptr<KeptRead>& weak : liveKeptReads)
+    if (const auto whole = weak.lock(); whole.get() == &from && &from != &into) into.partOf_.push_back(weak);
   for (const KeptRead::Range& r : from.Ranges()) {
     const int64_t begin = std::max(fileOffset, r.offset);
     const int64_t end = std::min(fileOffset + count, r.offset + static_cast<int64_t>(r.bytes.size()));
@@ -216,20 +309,40 @@ bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& i
   if (alerts.ShowQuestion(" Changed Elsewhere", text,
                           "OK overwrites it with this copy's version; Cancel keeps your edits unsaved.") == kAlertOK)
     return true;
-  alerts.ShowNotice(" Not Saved", "Nothing was written: your edits of " + label +
-                                      " stay unsaved. Opening it again shows the other program's save.");
+  alerts.ShowNotice(" Not Saved", "Nothing was written: your edits of " + label + " stay unsaved. Opening it again shows " +
+                                      (patched ? "what the patch wrote." : "the other program's save."));
   return false;
+}
+
+std::string ChangedSinceReadReason(const KeptRead* kept, const std::string& what, bool plural) {
+  const std::string read = plural ? " since they were read" : " since it was read";
+  if (kept && kept->PatchedSinceRead()) return "a patch applied here changed " + what + read;
+  return "another program saved " + what + read + " here";
+}
+
+bool TakeOtherSave(const OtherSave& other) {
+  // Every kept read is made as a KeptRead (KeepReads, or a part a window makes for its save, which the
+  // save goes again with): the batch holds them const only so that no save changes them.
+  bool changed = false;
+  for (const OtherSave::Taken& t : other.reads) changed = const_cast<KeptRead&>(*t.read).Take(t.bytes) || changed;
+  return changed;
 }
 
 bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
                       const KeptSave& save) {
-  const std::string changed = save(kept);
-  if (changed.empty()) return true;
-  if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
-  // Overwrite: the other save is this copy's to write over; what it keeps is the file's from here on.
-  if (kept) std::const_pointer_cast<KeptRead>(kept)->RenewFromFile(kept->RomBase());
-  save(nullptr);
-  return true;
+  for (;;) {
+    const ImageWriteBatch::WatchOtherSaves watch;
+    const std::string changed = save(kept);
+    if (changed.empty()) return true;
+    if (!AskOverwriteChangedElsewhere(alerts, image, changed)) return false;
+    // Overwrite: the other program's bytes of that record are what this copy goes by now, and no
+    // others; the save goes again over them. Where that changes nothing it would be refused again, so
+    // it goes once without the kept read.
+    if (!TakeOtherSave(watch.Last())) {
+      save(nullptr);
+      return true;
+    }
+  }
 }
 
 bool SaveRecordOverKeptRead(Alerts& alerts, const std::filesystem::path& image, int romBase,

@@ -14,15 +14,16 @@
 //   batch.Expect(kept_);
 //   ... the writes ...
 //   ok = batch.Finish() && ok;
-//   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite save again without
-//       the kept read; SaveOverKeptRead below does both ...
+//   ... where batch.ChangedElsewhere() names the record: ask, and on Overwrite take the other
+//       program's bytes of that record (TakeOtherSave) and save again; SaveOverKeptRead below does both ...
 //
-// Only bytes this copy read and the save overwrites are compared. A kept byte changes only where the
-// window reads its record again, where this copy wrote over it while the file still held it as kept
-// (the window agreed with the file: a batch's commit, a write outside one, a whole-image command of
-// this copy, the put-back of a save cut short), or where the user answered Overwrite for its record.
-// A byte another program changed stays as read, so the next save over it asks; so does a byte a patch
-// changed, as a patch is not something the window agreed to.
+// Only bytes this copy read and the save overwrites are compared, and the pointers a read followed to
+// its record (Follow), written or not. A kept byte changes only where the window reads its record
+// again, where this copy wrote over it while the file still held it as kept (the window agreed with
+// the file: a batch's commit, a write outside one, a whole-image command of this copy, the put-back of
+// a save cut short), or where the user answered Overwrite for its record. A byte another program
+// changed stays as read, so the next save over it asks; so does a byte a patch changed, as a patch is
+// not something the window agreed to.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,14 +76,44 @@ class KeptRead {
   // Reads every kept range again from the file, at the same PCs under `romBase` (a header this copy
   // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
   bool RenewFromFile(int romBase);
+  // What an Overwrite of a save writing the file extents `written` ([start, end) file offsets) takes
+  // of this read: the whole extent of every record of it one of them overlaps (the rest of a list or
+  // stream written shorter too) and the written bytes themselves, where something was read; by where
+  // each record was read, not by the kept ranges, which join adjoining reads of other records.
+  std::vector<std::pair<int64_t, int64_t>> RecordsOver(std::span<const std::pair<int64_t, int64_t>> written) const;
+  // The user answered Overwrite: the file's bytes there (as the refused save found them) are kept in
+  // place of what was read; a read made as a part of another (KeepPart) passes them on to that one.
+  // False when no kept byte changed.
+  bool Take(std::span<const Range> fileBytes);
+
+  // A pointer the read followed to its record, at a file offset: compared at every save handed this
+  // kept read, though the save does not write it, so a record another program moved (and pointed
+  // there) is asked about rather than written at the place nothing points at. Only kept bytes are
+  // compared: the second form keeps `bytes` (the pointer as followed) where nothing was kept yet.
+  void Follow(int64_t offset, int64_t count);
+  void Follow(int64_t offset, std::span<const uint8_t> bytes);
+  // The followed spans, [from, to) at file offsets under RomBase().
+  std::vector<std::pair<int64_t, int64_t>> Followed() const;
 
  private:
+  friend void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into);
+  // Lays file bytes at a file offset over what is kept there (no rule: the caller took them from the
+  // file); false when no kept byte changed.
+  bool Lay(int64_t offset, std::span<const uint8_t> bytes);
+  // Where a record lies: [from, to) as file offsets less RomBase(), so that it moves with the ranges.
+  struct Extent {
+    int64_t from = 0, to = 0;
+    uint64_t record = 0;
+  };
+  std::vector<Extent> extents_;
+  std::vector<std::weak_ptr<KeptRead>> partOf_;  // the live reads KeepPart took this one's bytes from
   std::filesystem::path image_;
   uint64_t device_ = 0, inode_ = 0;
   int romBase_ = 1;
   std::string label_;
   std::vector<Range> ranges_;
   bool patched_ = false;
+  std::vector<std::pair<int64_t, int64_t>> followed_;  // at PCs, so that they move with RomBase()
 };
 
 // Keeps every RomFile read of `image` made on this thread while it is alive (nested scopes each keep
@@ -98,6 +129,17 @@ class KeepReads {
 
  private:
   std::shared_ptr<KeptRead> kept_;
+};
+
+// While alive, the reads kept on this thread are one record (KeptRead::TakeFromFile goes by records):
+// a record read in several reads (a list entry by entry, a table word by word). A read made outside
+// any is a record of its own; an inner scope is a record of its own within the outer one's reads.
+class KeepRecord {
+ public:
+  KeepRecord();
+  ~KeepRecord();
+  KeepRecord(const KeepRecord&) = delete;
+  KeepRecord& operator=(const KeepRecord&) = delete;
 };
 
 // While alive, reads are not kept: a reader that keeps only part of what it read (the level data's
@@ -141,6 +183,22 @@ void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, 
                    const std::function<void(int64_t, int64_t)>& f);
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes);
 
+// What the user's Overwrite of a save refused as changed elsewhere takes (ImageWriteBatch::
+// ChangedElsewhereSave): for the read of the record asked about, and each other read the save was
+// handed that the other program changed, the file's bytes of its records the save writes over
+// (RecordsOver), as the refused save read them under the image's lock. A save by yet another program
+// after that is then caught by the save that goes again.
+struct OtherSave {
+  struct Taken {
+    std::shared_ptr<const KeptRead> read;
+    std::vector<KeptRead::Range> bytes;
+  };
+  std::vector<Taken> reads;
+};
+// Overwrite: each read takes its bytes (and passes them on to the reads a part was made from). False
+// when that changes no kept byte (no save was refused so): a save going again would be refused again.
+bool TakeOtherSave(const OtherSave& other);
+
 // The question of a save refused because another program saved its record since it was read here:
 // true for Overwrite (the caller renews the kept read from the file and saves again), false for Cancel
 // (the user is told that opening the record again shows the other save; the edits stay unsaved).
@@ -148,13 +206,18 @@ void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t
 // since the read is then named as the cause.
 void NoteChangedSinceRead(const KeptRead& kept, const std::string& label);
 struct Alerts;
+// Why a save over `kept` wrote nothing after that question, for a window's caption: "another program
+// saved <what> since it was read here", or "a patch applied here changed <what> since it was read" where
+// one changed bytes of it (`plural`: "they were").
+std::string ChangedSinceReadReason(const KeptRead* kept, const std::string& what = "it", bool plural = false);
 bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label);
 
 // An editor's save over a record it kept, with the question: `save(expect)` begins its batch, hands
 // `expect` to it (batch.Expect(expect, label)) and returns the ended batch's ChangedElsewhere(). When
-// that names the record the user is asked; Overwrite runs `save` once more with no kept read, so this
-// copy's version is written over the other save. False only for Cancel (nothing written); otherwise
-// the save's own result says how it went.
+// that names the record the user is asked; Overwrite takes the other program's bytes of that record into
+// what this copy read of it (TakeOtherSave) and runs `save` again with the kept read, so this copy's
+// version is written over the other save, and a save by yet another program meanwhile is asked about
+// too. False only for Cancel (nothing written); otherwise the save's own result says how it went.
 using KeptSave = std::function<std::string(const std::shared_ptr<const KeptRead>& expect)>;
 bool SaveOverKeptRead(Alerts& alerts, const std::filesystem::path& image, std::shared_ptr<const KeptRead> kept,
                       const KeptSave& save);

@@ -5,6 +5,7 @@
 #include "render/TileDrawers.h"
 #include "shell/Addresses.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 
 namespace tables {
 
@@ -26,6 +27,7 @@ int32_t TablePc(shell::RomFile& rom, int32_t operandPc) { return Bank85Pc(rom.Re
 
 std::vector<uint16_t> ReadWords(shell::RomFile& rom, int32_t pc, int count) {
   std::vector<uint16_t> words(static_cast<size_t>(count));
+  const shell::KeepRecord record;  // read word by word, one record
   for (int i = 0; i < count; ++i) words[static_cast<size_t>(i)] = rom.ReadWord(pc + 2 * i);
   return words;
 }

@@ -192,7 +192,7 @@ TileTablesSaveResult SaveTileTables(shell::ShellState& s, shell::ToolWindowState
   if (wentAhead && why.empty()) return r;
   // Neither table went down (a failed write, or Cancel at the question): each says so in its part.
   const TableSaveOutcome outcome = wentAhead ? TableSaveOutcome::WriteFailed : TableSaveOutcome::ChangedElsewhere;
-  if (!wentAhead) why = "another program saved the tables since they were read here";
+  if (!wentAhead) why = shell::ChangedSinceReadReason(kept.get(), "the tables", true);
   const size_t split = std::min(creReportEnd, caption.size());
   std::string creReport = caption.substr(0, split), sceReport = caption.substr(split);
   if (r.Cre == TableSaveOutcome::Written) r.Cre = NotSaved(creReport, 0, kCreTilesetTable, outcome, why);

@@ -1,18 +1,27 @@
 // The door editor's fields and their rules, and the write of an edited door to its record in bank $83.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "fixtures/DataFiles.h"
 #include "fixtures/RomBuilder.h"
 #include "fixtures/TempDir.h"
 #include "objects/DoorEditor.h"
 #include "room/Doors.h"
 #include "room/RoomWorkingSet.h"
+#include "shell/ImageWriteBatch.h"
+#include "shell/KeptRead.h"
+#include "shell/RomFile.h"
+#include "shell/SaveJournal.h"
 #include "shell/ShellState.h"
-#include "fixtures/DataFiles.h"
 
 namespace {
 
@@ -181,6 +190,8 @@ TEST(DoorStore, AnEditedDoorIsWrittenToItsOwnRecordAndReadBack) {
     DoorRoom r(header, {0x8000, 0x8A0C, 0x8018}, {{0x8000, Door(1)}, {0x8A0C, Door(2)}, {0x8018, Door(3)}});
     ASSERT_EQ(r.ws.RoomDoorCount, 3);
     const auto before = FileBytes(r.path);
+    ASSERT_EQ(objects::StoreDoor(r.s, r.ws, 1, r.ws.RoomDoors[1]), objects::DoorStore::Written);
+    EXPECT_EQ(FileBytes(r.path), before) << "an unchanged door writes the same bytes";
 
     DoorFieldModel m = Shown(r.ws.RoomDoors[1]);
     m.ClickDirection(3);
@@ -234,6 +245,8 @@ TEST(DoorStore, TheRecordReadAtTheLoadIsWrittenWhateverTheListSaysNow) {
 
 TEST(DoorStore, ARoomWithoutDoorsKeepsItsRowInMemoryOnly) {
   DoorRoom r(false, {}, {});
+  r.ws.DoorPc[0] = 0x18000;  // stale, from an earlier room
+  r.Reload();
   ASSERT_EQ(r.ws.RoomDoorCount, 0);
   const auto before = FileBytes(r.path);
   EXPECT_EQ(objects::StoreDoor(r.s, r.ws, 0, Door(2)), objects::DoorStore::MemoryOnly);
@@ -293,6 +306,89 @@ TEST(DoorStore, RecordsOutsideBank83OrTheFileAreRefused) {
     } else {
       EXPECT_EQ(after, image);
       EXPECT_EQ(ws.RoomDoors[0], room::DoorRecord{});
+    }
+  }
+}
+
+// A write that fails, or a save its batch refuses before it writes (the journal of an earlier save cut
+// short is still there): nothing written, the room's doors as they were, and the reason for the caller.
+TEST(DoorStore, AFailedOrRefusedWriteLeavesTheImageAndTheDoorsAsTheyWere) {
+  DoorRoom r(true, {0x8000, 0x8A0C, 0x8018}, {{0x8000, Door(1)}, {0x8A0C, Door(2)}, {0x8018, Door(3)}});
+  const auto before = FileBytes(r.path);
+  const std::vector<room::DoorRecord> doors = r.ws.RoomDoors;
+  std::string why;
+  shell::RomFile::FailNthWriteForTests(1);
+  EXPECT_EQ(objects::StoreDoor(r.s, r.ws, 1, Door(7), &why), objects::DoorStore::Failed);
+  shell::RomFile::FailNthWriteForTests(0);
+  EXPECT_EQ(why, "the image " + r.path.string() + " could not be written");
+  EXPECT_EQ(FileBytes(r.path), before);
+  EXPECT_EQ(r.ws.RoomDoors, doors);
+
+  const auto folder = r.dir.Path() / "journals";
+  const auto previous = shell::ImageWriteBatch::SetJournalFolder(folder);
+  const auto journal = shell::JournalPathFor(r.path, folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(journal, std::ios::binary) << "cut";
+  EXPECT_EQ(objects::StoreDoor(r.s, r.ws, 1, Door(7), &why), objects::DoorStore::Failed);
+  shell::ImageWriteBatch::SetJournalFolder(previous);
+  EXPECT_EQ(why.rfind("the journal " + journal.string() + " of an earlier save", 0), 0u) << why;
+  EXPECT_EQ(FileBytes(r.path), before);
+  EXPECT_EQ(r.ws.RoomDoors, doors);
+}
+
+// With the room load's kept read, the pointers the load followed to the door are compared though the
+// save does not write them: another program that moved door 1 and pointed the room at its new place
+// is asked about, and nothing is written at the place nothing points at any more. A change of another
+// door's pointer is not this door's.
+TEST(DoorStore, WithTheRoomsKeptReadADoorMovedElsewhereSinceIsAskedAbout) {
+  const struct {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&, int64_t base, int32_t headerPc)> other;
+    objects::DoorStore result;
+  } cases[] = {
+      {"nothing changed", [](std::vector<uint8_t>&, int64_t, int32_t) {}, objects::DoorStore::Written},
+      {"the list's word for the door",
+       [](std::vector<uint8_t>& f, int64_t base, int32_t) {
+         std::copy_n(f.begin() + base + 0x18A0C, 12, f.begin() + base + 0x18100);
+         f[size_t(base + 0x18100 + 2)] = 0x77;
+         f[size_t(base + 0x7A000 + 2)] = 0x00;  // $8A0C -> $8100
+         f[size_t(base + 0x7A000 + 3)] = 0x81;
+       },
+       objects::DoorStore::ChangedElsewhere},
+      {"the header's door-list pointer",
+       [](std::vector<uint8_t>& f, int64_t base, int32_t headerPc) {
+         const uint8_t list[] = {0x00, 0x80, 0x00, 0x81, 0x18, 0x80};
+         std::copy(std::begin(list), std::end(list), f.begin() + base + 0x7A100);
+         std::copy_n(f.begin() + base + 0x18A0C, 12, f.begin() + base + 0x18100);
+         f[size_t(base + headerPc + 9 + 1)] = 0xA1;  // $A000 -> $A100
+       },
+       objects::DoorStore::ChangedElsewhere},
+      {"another door's word",
+       [](std::vector<uint8_t>& f, int64_t base, int32_t) { f[size_t(base + 0x7A000 + 4)] = 0x24; },
+       objects::DoorStore::Written},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorRoom r(true, {0x8000, 0x8A0C, 0x8018}, {{0x8000, Door(1)}, {0x8A0C, Door(2)}, {0x8018, Door(3)}});
+    std::shared_ptr<shell::KeptRead> kept;
+    {
+      const shell::KeepReads keep(r.path, r.s.RomBase, "room");
+      r.ws.LoadedHeaderPc = r.headerPc;  // as the room's load leaves it
+      r.Reload();
+      kept = keep.Take();
+    }
+    std::vector<uint8_t> file = FileBytes(r.path);
+    c.other(file, r.rom.RomBase() - 1, r.headerPc);
+    fixtures::WriteFileBytes(r.path, file);  // another program's save: no write of this copy
+
+    EXPECT_EQ(objects::StoreDoor(r.s, r.ws, 1, Door(7), nullptr, kept), c.result);
+    const auto after = FileBytes(r.path);
+    if (c.result == objects::DoorStore::ChangedElsewhere) {
+      EXPECT_TRUE(after == file) << "written";
+      EXPECT_EQ(r.ws.RoomDoors[1], Door(2));
+    } else {
+      EXPECT_EQ(room::DoorRecord::Read(std::span(after).subspan(size_t(r.rom.RomBase() - 1 + 0x18A0C), 12)),
+                Door(7));
     }
   }
 }

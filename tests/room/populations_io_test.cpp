@@ -11,7 +11,6 @@
 #include "room/Populations.h"
 #include "room/RoomWorkingSet.h"
 #include "shell/Addresses.h"
-#include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
 #include "shell/ShellState.h"
 
@@ -352,42 +351,18 @@ struct PopulationsOnDisk {
   }
 };
 
+// Read through the image's path; Save Room writes them back (its own tests).
 TEST(Populations, ThroughTheImagePath) {
   PopulationsOnDisk d;
   if (HasFailure()) return;
   auto& [rom, dir, s, before, ws, ctx] = d;
   EXPECT_EQ(ws.EnemyPopulation, Enemies(2));
   EXPECT_EQ(ws.PlmPopulation, Plms(4));
-  EXPECT_EQ(room::SaveEnemyPopulation(s, ws, 0), PopulationWrite::Written);
-  EXPECT_EQ(room::SavePLMPopulation(s, ws), PopulationWrite::Written);
   EXPECT_EQ(FileBytes(s.RomPath), before);
   s.RomPath = dir / "missing.sfc";
   EXPECT_FALSE(room::LoadEnemyPopulation(s, ws, ctx));
-  std::string why;
-  EXPECT_EQ(room::SavePLMPopulation(s, ws, &why), PopulationWrite::Refused);
-  EXPECT_EQ(why, "the image " + s.RomPath.string() + " is gone");
-}
-
-// A save its batch refuses before it writes (the journal of an earlier save cut short is still there)
-// is Refused, with the batch's reason for the caller to show.
-TEST(Populations, ARefusalOfTheBatchGivesItsReason) {
-  PopulationsOnDisk d;
-  if (HasFailure()) return;
-  auto& [rom, dir, s, before, ws, ctx] = d;
-  ++ws.EnemyPopulation[0].X;
-  ++ws.PlmPopulation[0].X;
-  const auto folder = dir.Path() / "journals";
-  const auto previous = shell::ImageWriteBatch::SetJournalFolder(folder);
-  const auto journal = shell::JournalPathFor(s.RomPath, folder);
-  std::filesystem::create_directories(folder);
-  std::ofstream(journal, std::ios::binary) << "cut";
-  std::string enemyWhy, plmWhy;
-  EXPECT_EQ(room::SaveEnemyPopulation(s, ws, 0, &enemyWhy), PopulationWrite::Refused);
-  EXPECT_EQ(room::SavePLMPopulation(s, ws, &plmWhy), PopulationWrite::Refused);
-  shell::ImageWriteBatch::SetJournalFolder(previous);
-  for (const std::string& why : {enemyWhy, plmWhy})
-    EXPECT_EQ(why.rfind("the journal " + journal.string() + " of an earlier save", 0), 0u) << why;
-  EXPECT_EQ(FileBytes(s.RomPath), before);
+  EXPECT_FALSE(room::LoadPLMPopulation(s, ws, ctx));
+  EXPECT_EQ(ws.EnemyPopulation, Enemies(2)) << "a failed read changes nothing";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "roomsaver_fixture.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/RomFile.h"
+#include "shell/SaveJournal.h"
 
 namespace {
 
@@ -626,6 +627,29 @@ TEST(RoomSaver, ASaveWhoseThirdWriteFailsLeavesTheImageByteIdentical) {
     ASSERT_LT(failing, 20);
   }
   EXPECT_GT(failing, 6) << "the save makes a write of each record";
+}
+
+// A save its batch refuses before it writes (the journal of an earlier save cut short is still there):
+// nothing is written, the populations' edits stay unsaved, and the batch's reason is told.
+TEST(RoomSaver, ASaveItsBatchRefusesWritesNothingAndTellsWhy) {
+  SavedRoomFixture f;
+  ASSERT_TRUE(f.Load());
+  room::RoomWorkingSet& ws = f.program.room;
+  ++ws.EnemyPopulation[0].X;
+  ++ws.PlmPopulation[0].X;
+  ws.RoomChanged = true;
+  const auto journal = shell::JournalPathFor(f.romPath, shell::ImageWriteBatch::JournalFolder());
+  std::filesystem::create_directories(journal.parent_path());
+  fixtures::WriteFileBytes(journal, {'c', 'u', 't'});
+  const auto before = f.FileBytes();
+  const auto r = Save(f);
+  EXPECT_EQ(r.Outcome, SaveRoomOutcome::WriteFailed);
+  EXPECT_EQ(f.FileBytes(), before);
+  EXPECT_TRUE(ws.RoomChanged);
+  ASSERT_FALSE(f.alerts.texts.empty());
+  EXPECT_NE(f.alerts.texts.back().find("the journal " + journal.string() + " of an earlier save"),
+            std::string::npos)
+      << f.alerts.texts.back();
 }
 
 // The same save on a disk that stays failing: the bytes cannot be put back either. The header goes

@@ -110,6 +110,57 @@ TEST(KeptRead, ThisCopysOwnWritesNeverLookLikeAnotherProgramsSave) {
   EXPECT_EQ(fixtures::ReadFileBytes(img.path)[0x200 + 0x100], 0x66);
 }
 
+// The pointer a read followed to its record is compared at every save over the kept read, though the
+// save does not write it; this copy's own write of it is no other program's, and a header this copy
+// added moves it with the record.
+TEST(KeptRead, APointerTheReadFollowedIsComparedThoughTheSaveDoesNotWriteIt) {
+  const struct {
+    const char* name;
+    int64_t changedAt;  // file offset another program wrote at, or -1
+    bool thisCopy;      // the write is this copy's own
+    bool refused;
+  } cases[] = {
+      {"nothing changed", -1, false, false},
+      {"another program changed the pointer", 0x41, false, true},
+      {"this copy wrote the pointer", 0x41, true, false},
+      {"another program changed a byte beside it", 0x42, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img;
+    const auto kept = img.Read(0x100, 0x10);
+    const uint8_t pointer[2] = {0x00, 0x81};  // as the read followed it, not as the file holds it
+    kept->Follow(0x40, pointer);
+    img.Elsewhere(0x40, {0x00, 0x81});
+    if (c.thisCopy) {
+      ASSERT_TRUE(img.Save(nullptr, c.changedAt, {0x82}));
+    } else if (c.changedAt >= 0) {
+      img.Elsewhere(c.changedAt, {0x82});
+    }
+    const Bytes before = fixtures::ReadFileBytes(img.path);
+    std::string changed;
+    EXPECT_EQ(img.Save(kept, 0x100, {1, 2, 3, 4}, &changed), !c.refused);
+    EXPECT_EQ(changed, c.refused ? "record $256" : "");
+    if (c.refused) {
+      EXPECT_EQ(fixtures::ReadFileBytes(img.path), before);
+    }
+  }
+
+  Image img;
+  const auto kept = img.Read(0x100, 0x10);
+  kept->Follow(0x100, 2);  // a pointer inside what was read
+  Bytes headered(0x200, 0);
+  const Bytes plain = fixtures::ReadFileBytes(img.path);
+  headered.insert(headered.end(), plain.begin(), plain.end());
+  fixtures::WriteFileBytes(img.path, headered);
+  shell::RewriteKeptReads(img.path, 513, plain, headered, shell::KeptRead::RewriteBy::ThisCopy);
+  ASSERT_EQ(kept->Followed(), (std::vector<std::pair<int64_t, int64_t>>{{0x300, 0x302}}));
+  img.Elsewhere(0x301, {0xEE});
+  std::string changed;
+  EXPECT_FALSE(img.Save(kept, 0x108, {1, 2}, &changed));
+  EXPECT_EQ(changed, "record $256");
+}
+
 // A save's record at new places (level data or lists moved) is what this copy wrote there: another
 // program's save over it is asked about at the next save. Another record's save adds nothing to it.
 TEST(KeptRead, WhatASaveWroteAtNewPlacesIsKeptForTheNextSave) {
@@ -292,6 +343,59 @@ TEST(KeptRead, AWriteElsewhereWhileTheJournalSyncsIsCaughtBeforeTheFirstRangeWri
   EXPECT_EQ(now[0x104], 0xEE);
   EXPECT_NE(now[0x100], 0x55);
   EXPECT_TRUE(std::filesystem::is_empty(img.dir.TempFolder()));
+}
+
+// Overwrite takes the file's bytes of the records the save writes over, whole, as the refused save read
+// them, and nothing else: by where each record was read, not by the kept range that joins adjoining
+// reads. Reads inside a KeepRecord scope are one record; every other read is one of its own.
+TEST(KeptRead, AnOverwriteTakesTheRecordsTheSaveWritesOverAndNoOthers) {
+  Image img;
+  std::shared_ptr<shell::KeptRead> kept;
+  {
+    shell::KeepReads keep(img.path, 1, "room");
+    auto rom = shell::RomFile::Open(img.path, 1);
+    ASSERT_TRUE(rom);
+    rom->Read(0x100, 8);  // a record of its own
+    {
+      const shell::KeepRecord list;  // a list read in two pieces
+      rom->Read(0x108, 4);
+      rom->Read(0x10C, 4);
+    }
+    rom->Read(0x110, 8);  // another record, adjoining
+    kept = keep.Take();
+  }
+  ASSERT_EQ(kept->Ranges().size(), 1u) << "the reads are one kept range";
+  for (int64_t at : {0x101, 0x109, 0x10E, 0x112, 0x116}) img.Elsewhere(at, {0xEE});
+
+  std::string changed;
+  // A save relying on the read; on a refusal, the Overwrite's take.
+  const auto save = [&](int64_t pc, const Bytes& bytes) {
+    shell::ImageWriteBatch batch(img.path);
+    batch.Expect(kept);
+    auto rom = shell::RomFile::Open(img.path, 1, shell::RomFile::Mode::ReadWrite);
+    const bool ok = rom && rom->Write(pc, bytes);
+    rom.reset();
+    const bool finished = batch.Finish() && ok;
+    changed = batch.ChangedElsewhere();
+    if (!changed.empty()) EXPECT_TRUE(shell::TakeOtherSave(batch.ChangedElsewhereSave()));
+    return finished;
+  };
+  // The list written shorter: asked; after the Overwrite the whole list is the file's, so a longer
+  // list asks nothing.
+  EXPECT_FALSE(save(0x108, {1, 2}));
+  EXPECT_EQ(changed, "room");
+  EXPECT_TRUE(save(0x108, {1, 2}));
+  EXPECT_TRUE(save(0x108, Bytes(8, 3)));
+  // The same for a record of one read.
+  EXPECT_FALSE(save(0x110, Bytes(4, 5)));
+  EXPECT_TRUE(save(0x110, Bytes(4, 5)));
+  EXPECT_TRUE(save(0x114, Bytes(4, 6)));
+  // The record beside them kept its read; yet another program's save after the question is caught by
+  // the save that goes again.
+  EXPECT_FALSE(save(0x100, {4, 4, 4}));
+  img.Elsewhere(0x102, {0xDD});
+  EXPECT_FALSE(save(0x100, {4, 4, 4}));
+  EXPECT_TRUE(save(0x100, {4, 4, 4}));
 }
 
 }  // namespace

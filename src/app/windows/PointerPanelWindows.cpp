@@ -192,7 +192,11 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
   hooks.SaveRoom = [&w](const RoomPointers& p) {
     const SaveRoomResult r =
         SaveRoomFromWindow(w, [&p](SaveRoomForm& form) { ApplyPointersToForm(p, form); });
-    return PointerSaveResult{r.HeaderWritten, r.RecordWritten, r.Ok()};
+    // Refusals whose box says the edits stay unsaved (or a Cancel at one of the save's questions).
+    const bool kept = r.Outcome == SaveRoomOutcome::ChangedElsewhere || r.Outcome == SaveRoomOutcome::WriteFailed ||
+                      r.Outcome == SaveRoomOutcome::PopulationDeclined ||
+                      r.Outcome == SaveRoomOutcome::ResizeDeclined;
+    return PointerSaveResult{r.HeaderWritten, r.RecordWritten, r.Ok(), kept};
   };
   hooks.KeepUnsavedWork = [&w] {
     if (!w.IsSaveWarningTicked()) return true;
@@ -208,7 +212,8 @@ SavePointersOutcome PointerPanelWindows::CmdSavePointersCheck_Click() {
   const SavePointersOutcome r =
       room::CmdSavePointersCheck_Click(w.program().room, w.program().roomSave, w.program().shell,
                                        w.program().romInfo, PointerCopy->isChecked(), hooks);
-  // The boxes show what the core holds: the typed pointers after a Cancel, else the image's.
+  // The boxes show what the core holds: the typed pointers after a Cancel or a save that kept them
+  // unsaved, else the image's.
   ShowPanel();
   return r;
 }

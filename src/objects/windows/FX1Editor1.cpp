@@ -277,6 +277,15 @@ void FX1Editor1::ReloadFX1Data(uint16_t fxPtr, uint32_t entryDoorPc) {
                                 "the FX list at $83:" + shell::HexPad(fxPtr, 4));
     objects::ReloadFX1Data(fx, *rom, fxPtr, entryDoorPc);
     fx.Kept = keep.Take();
+    // The list the state's record points at, as the room's load read the pointer: a list moved and
+    // pointed at elsewhere since is asked about, not written where nothing points.
+    const room::RoomWorkingSet& ws = program_.room;
+    if (fx.FX1Present && ws.LoadedHeaderPc >= 0 && fxPtr == ws.CurrentStateData.FxPtr) {
+      const uint8_t pointer[2] = {static_cast<uint8_t>(fxPtr), static_cast<uint8_t>(fxPtr >> 8)};
+      fx.Kept->Follow(
+          fx.Kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kFxPtrAt},
+          pointer);
+    }
   } else {
     Fx1Types types = std::move(fx.Types);
     fx = Fx1State{};

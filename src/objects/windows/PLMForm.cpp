@@ -278,7 +278,10 @@ void PLMForm::ShowType() {
     const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
                                 "the instruction list of PLM type $" + shell::HexPad(*type, 4));
     ShowPLMKind(frames_, *rom, *type);
-    kept_ = keep.Take();
+    const std::shared_ptr<shell::KeptRead> kept = keep.Take();
+    // The list is the one the header points at: a list moved and pointed at elsewhere is asked about.
+    if (frames_.Found.ListPointerPc >= 0) kept->Follow(kept->RomBase() - 1 + frames_.Found.ListPointerPc, 2);
+    kept_ = kept;
   } else {
     kept_.reset();
     frames_.Found = PLMKindFound{};

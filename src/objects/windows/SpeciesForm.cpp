@@ -756,17 +756,8 @@ bool SpeciesForm::SaveOverReads(const QString& what, std::vector<Kept> kept,
   std::erase(kept, nullptr);
   // Any one of them tells the asking whether this save expects reads; the save expects all of them.
   const Kept any = kept.empty() ? nullptr : kept.front();
-  if (shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, any, [&](const Kept& expect) {
-        // Overwrite: each of them is the file's from here on.
-        if (!expect)
-          for (const Kept& k : kept) {
-            std::const_pointer_cast<shell::KeptRead>(k)->RenewFromFile(k->RomBase());
-            // The room's enemies-to-clear byte is kept in the room's read, of which this save took a part.
-            if (program_.room.Kept)
-              for (const shell::KeptRead::Range& r : k->Ranges()) program_.room.Kept->Renew(r.offset, r.bytes);
-          }
-        return save(expect ? kept : std::vector<Kept>{});
-      }))
+  if (shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, any,
+                              [&](const Kept& expect) { return save(expect ? kept : std::vector<Kept>{}); }))
     return true;
   Report(what + " not saved: another program saved it since it was read here");
   return false;
@@ -888,9 +879,20 @@ void SpeciesForm::LoadEnemyGfxSet() {
   const auto pointer = PointerBoxValue(Text(EnemiesAllowed1));
   if (pointer) {
     std::optional<EnemyGfxRows> rows;
-    keptGfxSet_ =
-        KeepRead(program_.shell, "the enemy graphics set at " + BankText(kSpeciesDataBank, *pointer),
-                 [&] { rows = ReadEnemyGfxSet(program_.shell, *pointer); });
+    const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
+                                "the enemy graphics set at " + BankText(kSpeciesDataBank, *pointer));
+    rows = ReadEnemyGfxSet(program_.shell, *pointer);
+    const std::shared_ptr<shell::KeptRead> kept = keep.Take();
+    // The set the state's record points at, as the room's load read the pointer: a set moved and
+    // pointed at elsewhere since is asked about, not written where nothing points.
+    const room::RoomWorkingSet& ws = program_.room;
+    if (ws.LoadedHeaderPc >= 0 && *pointer == ws.CurrentStateData.EnemyGfxPtr) {
+      const uint8_t bytes[2] = {static_cast<uint8_t>(*pointer), static_cast<uint8_t>(*pointer >> 8)};
+      kept->Follow(
+          kept->RomBase() - 1 + int64_t{ws.StateDataPos} + int64_t{room::RoomStateData::kEnemyGfxPtrAt},
+          bytes);
+    }
+    keptGfxSet_ = kept;
     if (rows)
       gfxRows_ = std::move(*rows);
     else if (!program_.shell.RomPath.empty()) Report("No graphics set: $" + EnemiesAllowed1->text() + " is outside bank $B4");

@@ -344,7 +344,7 @@ std::string MapEditor1::SaveMapRefusal() {
   if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, map.Kept, save)) {
     map.MapModified = modified;
     cancelled_ = true;
-    return "another program saved it since it was read here";
+    return shell::ChangedSinceReadReason(map.Kept.get());
   }
   switch (saved) {
     case MapSaveResult::Saved:

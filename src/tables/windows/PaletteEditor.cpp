@@ -655,7 +655,7 @@ void PaletteEditor::SavePaletteClick() {
     return batch.ChangedElsewhere();
   };
   if (!shell::SaveOverKeptRead(program_.shell.alerts, program_.shell.RomPath, kept_, save)) {
-    SetStatus("Palette not saved: another program saved it since it was read here");
+    SetStatus("Palette not saved: " + shell::ChangedSinceReadReason(kept_.get()));
     return;
   }
   switch (saved) {

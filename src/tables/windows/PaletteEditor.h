@@ -120,6 +120,8 @@ class PaletteEditor : public shell::ToolWindow {
   bool LabelVisible(int i) const { return PaletteLabelVisible(geo_, i); }
   int SelectedColor() const { return selected_; }
   int SelectedLine() const { return line_; }
+  // What the shown colours were read from; none before the first read.
+  std::shared_ptr<const shell::KeptRead> Kept() const { return kept_; }
 
   // Control handlers.
   void ColorLabelClick(int n);

@@ -495,6 +495,14 @@ void TilesetEditor::TileTableSave1_Click() {
   TileTableScroll1_Change();
 }
 
+bool TilesetEditor::HoldsUnsavedEdits() const {
+  if (unsavedTables_ || program_.tileset.EditedSinceLoad()) return true;
+  // The quarters' controls go into the tables only at Save or Paste.
+  if (!hasEntry_) return false;
+  const auto stored = LoadOpenTile(program_.tileset.Sheets, TileTableScroll1->value(), IsArea6());
+  return stored && *stored != quarters_;
+}
+
 void TilesetEditor::MarkUnsavedTables(bool cre, bool sce) {
   std::string& plain = program_.toolWindows.TilesetPlainCaption;
   const std::string before = plain.empty() ? TilesetPlainCaption(false, false) : plain;

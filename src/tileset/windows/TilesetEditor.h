@@ -47,6 +47,9 @@ class TilesetEditor : public shell::ToolWindow {
   void GraphicSetCombo1_Click();
   // The CRE-set choice into the main window's StateCRESetCombo1, then as above.
   void GraphicCRESetCombo1_Click();
+  // True when the palette, a tile table or the open tile holds an edit the image does not have yet: a
+  // patch then leaves the tileset as it is (its saves ask before they write over what the patch changed).
+  bool HoldsUnsavedEdits() const;
   // Clears and refills the tileset list ($00-$1C) and mirrors the main window's CRE-set list's enabled
   // state (opening an image calls this while the window exists).
   void RefillTilesetLists();

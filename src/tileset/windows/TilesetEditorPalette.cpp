@@ -13,6 +13,7 @@
 #include "app/windows/MainWindow.h"
 #include "render/windows/TilesetRoadWindows.h"
 #include "shell/HexText.h"
+#include "shell/KeptRead.h"
 #include "tables/PaletteFile.h"
 #include "tileset/windows/TilesetEditor.h"
 
@@ -179,7 +180,7 @@ void TilesetEditor::PaletteSave1_Click() {
       SaveTilesetPalette(program_.shell, program_.toolWindows, colors, t.TilesetPalettePc, caption, &why, t.PaletteRead);
   if (outcome == PaletteSaveOutcome::TooLarge) caption = TilesetStatus("Palette Not Saved: it does not compress");
   if (outcome == PaletteSaveOutcome::ChangedElsewhere)
-    caption = TilesetStatus("Palette Not Saved: another program saved it since it was read here");
+    caption = TilesetStatus("Palette Not Saved: " + shell::ChangedSinceReadReason(t.PaletteRead.get()));
   if (outcome == PaletteSaveOutcome::WriteFailed)
     return ShowRefusal(TilesetStatus("Palette Not Saved: " + why), true);
   SetStatus(caption);

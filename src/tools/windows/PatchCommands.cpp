@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/windows/MainWindow.h"
+#include "app/windows/RoomLoadWindows.h"
 #include "app/windows/RoomOnScreenWiring.h"
 #include "platform/PathText.h"
 #include "platform/lunar/Lunar.h"
@@ -18,8 +21,14 @@
 #include "shell/HexText.h"
 #include "shell/ImageLayout.h"
 #include "shell/ImageWritable.h"
+#include "shell/KeptRead.h"
 #include "shell/RuntimeFolders.h"
 #include "app/Startup.h"
+#include "render/windows/TilesetRoadWindows.h"
+#include "tables/windows/MapEditor1.h"
+#include "tables/windows/PaletteEditor.h"
+#include "tileset/windows/TileTable.h"
+#include "tileset/windows/TilesetEditor.h"
 #include "tools/ProcessGroup.h"
 #include "tools/RomFileTools.h"
 
@@ -100,6 +109,19 @@ QString ByteCount(std::uintmax_t n) {
   return n == 1 ? QStringLiteral("1 byte") : QString::number(n) + " bytes";
 }
 
+// "A", "A and B", "A, B and C", with its first letter a capital.
+QString ListText(const std::vector<std::string>& names) {
+  QString text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += QString::fromStdString(names[i]);
+  }
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
+bool ReadPatched(const std::shared_ptr<const shell::KeptRead>& kept) { return kept && kept->PatchedSinceRead(); }
+
 }  // namespace
 
 PatchCommands::PatchCommands(shell::MainWindow& window, const shell::DialogServices& dialogs)
@@ -171,7 +193,7 @@ bool PatchCommands::AskAboutRoomEdits(bool& asked) {
   return true;
 }
 
-QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout) {
+QString PatchCommands::ReloadWindowsAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout) {
   app::Program& program = w_.program();
   const std::optional<std::uintmax_t> changed = ChangedBytes(backup.File, program.shell.RomPath);
   QString text;
@@ -185,20 +207,72 @@ QString PatchCommands::ReloadRoomAfterPatch(const PatchBackup& backup, bool aske
     program.shell.log.LogLine(header);
     text += " " + QString::fromStdString(header);
   }
-  const bool roomOnScreen = program.room.LoadedHeaderPc >= 0;
-  // The room's records on screen are the image's from before the patch: a Save Room with nothing
-  // touched would write them back over it.
-  if (!roomOnScreen || (changed == std::optional<std::uintmax_t>(0) && !asked)) return text;
-  program.room.RoomChanged = false;  // the question, when there was one, was answered
-  if (room::ReloadRoomOnScreen(w_)) {
-    program.room.SaveRefusedUntilReopen = false;
-    return text + " The room on screen was loaded again from the image.";
+  // A window showing the image's records from before the patch would write them back over it with
+  // nothing touched: each one that holds no unsaved edit reads its records again, through the patched
+  // image's pointers. One that holds edits, or cannot tell, keeps them and what it read, so that its
+  // save asks before it writes over what the patch changed.
+  const bool patched = changed != std::optional<std::uintmax_t>(0);
+  // Told before anything is read again: the room's load may load its tileset.
+  const bool tilesetEdited =
+      w_.TilesetEditorExists() ? w_.TilesetEditor().HoldsUnsavedEdits() : program.tileset.EditedSinceLoad();
+  std::vector<std::string> readAgain, keptAsRead;
+  std::string roomRefused;
+  bool roomReloaded = false, tilesetReloaded = false;
+  if (program.room.LoadedHeaderPc >= 0 && (patched || asked)) {
+    program.room.RoomChanged = false;  // the question, when there was one, was answered
+    const uint64_t tilesetLoads = w_.TilesetRoad().LoadCount();
+    std::function<void()>& fxHook = w_.RoomLoad().Hooks().ReloadFX1Data;
+    const std::function<void()> fxReload = std::exchange(fxHook, nullptr);
+    roomReloaded = room::ReloadRoomOnScreen(w_);
+    fxHook = fxReload;
+    tilesetReloaded = w_.TilesetRoad().LoadCount() != tilesetLoads;  // the patch changed the room's tileset
+    program.room.SaveRefusedUntilReopen = !roomReloaded;
+    if (roomReloaded) {
+      readAgain.push_back("the room on screen");
+    } else {
+      roomRefused = "The room on screen could not be read again from the patched image; Save Room is "
+                    "refused until the image is opened again";
+      program.shell.log.LogLine(roomRefused);
+    }
   }
-  program.room.SaveRefusedUntilReopen = true;
-  const std::string line = "The room on screen could not be read again from the patched image; Save Room is "
-                           "refused until the image is opened again";
-  program.shell.log.LogLine(line);
-  return text + " " + QString::fromStdString(line) + ".";
+  // The tileset with the tile tables, its palette and a Mode 7 room's map; a room's tileset byte the list
+  // has no tileset for loads none.
+  if (!tilesetReloaded && (patched || roomReloaded) && !tilesetEdited && w_.TilesetRoad().LoadCount() > 0 &&
+      w_.StateGraphicSetCombo1->currentIndex() >= 0) {
+    w_.TilesetRoad().StateGraphicSetCombo1_Click();
+    tilesetReloaded = true;
+  }
+  const render::TilesetState& tileset = program.tileset;
+  if (tilesetReloaded) {
+    if (w_.TilesetEditorExists() && w_.TilesetEditor().isVisible()) readAgain.push_back("the Tileset Editor");
+    if (w_.TileTableExists() && w_.TileTable().isVisible()) readAgain.push_back("the Tile Table");
+  } else if (ReadPatched(tileset.TablesRead) || ReadPatched(tileset.PaletteRead) ||
+             ReadPatched(tileset.CreGraphicsRead) || ReadPatched(tileset.SceGraphicsRead)) {
+    keptAsRead.push_back("the Tileset Editor");
+  }
+  tables::AreaMapState& map = program.areaMap;
+  if (patched && map.MapLoaded && !map.MapModified) {
+    map.MapPalettesLoaded = false;  // its palettes and tile sheets too, as opening the image reads them
+    tables::MapEditor1& editor = w_.MapEditor1();
+    if (editor.LoadMap_Click() && editor.isVisible()) readAgain.push_back("the Map Editor");
+  } else if (map.MapModified && ReadPatched(map.Kept)) {
+    keptAsRead.push_back("the Map Editor");
+  }
+  // Neither can tell an edit from what it read.
+  const auto* palettes = w_.findChild<tables::PaletteEditor*>(QString(), Qt::FindDirectChildrenOnly);
+  if (palettes && ReadPatched(palettes->Kept())) keptAsRead.push_back("the Palette Editor");
+  if (ReadPatched(program.objects.fx.Kept)) keptAsRead.push_back("the FX Editor");
+
+  if (!readAgain.empty())
+    text += " " + ListText(readAgain) + (readAgain.size() == 1 ? " was" : " were") + " loaded again from the image.";
+  if (!roomRefused.empty()) text += " " + QString::fromStdString(roomRefused) + ".";
+  if (!keptAsRead.empty()) {
+    const bool one = keptAsRead.size() == 1;
+    text += " " + ListText(keptAsRead) + (one ? " keeps what it showed" : " keep what they showed") +
+            " before the patch: " + (one ? "its save asks" : "their saves ask") +
+            " before writing over what the patch changed.";
+  }
+  return text;
 }
 
 bool PatchCommands::CreateIpsPatch() {
@@ -249,6 +323,9 @@ bool PatchCommands::ApplyIpsInPlace(const fs::path& patch) {
     return false;
   }
   std::string why;
+  // The patch's bytes are no window's: what each window read stays as read, and TakePatchedImage tells
+  // it which bytes the patch changed.
+  const shell::WritesRenewNothing patchNotRead;
   if (!WriteChangedBytes(rom, r.before, r.after, &why)) {
     Failed("the image could not be written in place: " + why);
     return false;
@@ -309,7 +386,7 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
     Applied(patch, PatchKind::Ips);
   else if (ok)
     w_.program().shell.log.LogLine(PatchedLogLine(patch));
-  const QString did = ReloadRoomAfterPatch(backup, asked, layout);
+  const QString did = ReloadWindowsAfterPatch(backup, asked, layout);
   ShowOutcome(title,
               ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + Text(patch) + ".\n\n" + did
                  : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
@@ -472,7 +549,7 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.
-  const QString did = ReloadRoomAfterPatch(backup, asked, layout);
+  const QString did = ReloadWindowsAfterPatch(backup, asked, layout);
   if (ok || asked) text += "\n\n" + did;
   ShowOutcome(title, text, !ok);
   return ok;

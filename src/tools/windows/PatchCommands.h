@@ -62,9 +62,10 @@ class PatchCommands : public QObject {
   // question was cancelled: the patch is not applied. `asked`: the question was answered and went on.
   bool AskAboutRoomEdits(bool& asked);
   // After a patch: the room on screen is loaded again from the image when the patch changed it (or the
-  // user let go of the edit for it), at the RomBase taken from the patched file. Gives the sentences that
-  // say what the patch did, a copier header it gave or took away too.
-  QString ReloadRoomAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout);
+  // user let go of the edit for it), at the RomBase taken from the patched file, and so are the tileset
+  // and the area map unless they hold unsaved edits. Gives the sentences that say what the patch did (a
+  // copier header it gave or took away too), which windows were read again and which kept their read.
+  QString ReloadWindowsAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout);
   void ShowOutcome(const QString& command, const QString& text, bool failure);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Failed(const std::string& what);

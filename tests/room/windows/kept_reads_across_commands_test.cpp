@@ -1,5 +1,5 @@
 // What a window keeps of its read changes only with what it shows: another program saves a record, this
-// copy then runs one of its own commands, then saves that record through its window. Wherever the
+// copy then runs one of its own commands (or a patch), then saves that record through its window. Wherever the
 // window still shows its read from before the other save, the save asks and Cancel writes nothing;
 // where the command read the record again into the window, the save asks nothing and the window shows
 // the other program's bytes first.
@@ -26,6 +26,7 @@
 #include "fixtures/OtherCopy.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/DoorEditor.h"
+#include "platform/lunar/Lunar.h"
 #include "objects/windows/DoorForm1.h"
 #include "shell/Alerts.h"
 #include "shell/ImageWriteBatch.h"
@@ -126,14 +127,16 @@ struct Copy {
 // version v in that window and saves it; `holds(v)` says whether the image holds version v; `shown(v)`
 // whether the window shows it. A room pick and a state pick read again what is read with the room on
 // screen; the map editor follows a room pick (of another room, and back) too.
-enum Pick { kNoPick = 0, kRoomPick = 1, kStatePick = 2 };
+// A patch of another record reads again every window that holds no unsaved edit (the Palette Editor
+// cannot tell). Save Room answered Overwrite writes this copy's version of the room's own records.
+enum Pick { kNoPick = 0, kRoomPick = 1, kStatePick = 2, kPatch = 4, kOverwrite = 8 };
 struct Record {
   const char* name;
   std::function<void(Copy&)> show;
   std::function<void(Copy&, int)> save;
   std::function<bool(Copy&, int)> holds;
   std::function<bool(Copy&, int)> shown;
-  int readAgainBy;  // the picks that read it again
+  int readAgainBy;  // the picks that read it again; kOverwrite: Save Room's Overwrite writes it
 };
 
 const uint16_t kTiles[] = {0x0150, 0x0155, 0x0177, 0x0178};
@@ -156,7 +159,7 @@ const Record kRecords[] = {
        const auto& l1 = c.program().room.Layer1;
        return std::find(l1.begin(), l1.end(), kTiles[v]) != l1.end();
      },
-     kRoomPick | kStatePick},
+     kRoomPick | kStatePick | kPatch | kOverwrite},
     {"a byte of the state record",  // the music track, by another program that writes it alone
      [](Copy&) {},
      [](Copy& c, int v) {
@@ -174,7 +177,7 @@ const Record kRecords[] = {
        return rom && rom->ReadByte(c.program().room.StateDataPos + 5) == 0x44;
      },
      [](Copy& c, int) { return c.program().room.CurrentStateData.MusicTrack == 0x44; },
-     kRoomPick | kStatePick},
+     kRoomPick | kStatePick | kPatch | kOverwrite},
     {"its door",
      [](Copy&) {},
      [](Copy& c, int v) {
@@ -192,7 +195,7 @@ const Record kRecords[] = {
        return rom && rom->ReadByte(c.program().room.DoorPc[0] + 2) == (v == 1 ? 0x20 : 0x40 + v);
      },
      [](Copy& c, int v) { return c.program().room.RoomDoors[0].Flags == (v == 1 ? 0x20 : 0x40 + v); },
-     kRoomPick | kStatePick},
+     kRoomPick | kStatePick | kPatch},
     {"a tileset palette colour",
      [](Copy& c) {
        c.main().TilesetEditor().show();
@@ -211,8 +214,16 @@ const Record kRecords[] = {
        const Bytes palette = rom ? shell::DecompressFromImage(*rom, c.program().tileset.TilesetPalettePc) : Bytes{};
        return palette.size() >= 12 && (palette[10] | palette[11] << 8) == ((v + 1) | 2 << 5 | 3 << 10);
      },
-     [](Copy&, int) { return false; },
-     kNoPick},
+     // Read again: what the editor keeps of its palette is what the file holds now.
+     [](Copy& c, int) {
+       const auto& read = c.program().tileset.PaletteRead;
+       const Bytes image = c.Image();
+       if (!read || read->Ranges().empty()) return false;
+       for (const shell::KeptRead::Range& r : read->Ranges())
+         if (!std::equal(r.bytes.begin(), r.bytes.end(), image.begin() + r.offset)) return false;
+       return true;
+     },
+     kPatch},
     {"a Palette Editor colour",
      [](Copy& c) {
        c.main().mnuWindows[shell::kPaletteEditor]->trigger();
@@ -246,7 +257,7 @@ const Record kRecords[] = {
        return rom && rom->ReadByte(*tables::AreaMapPcForArea(0)) == 4 + v;
      },
      [](Copy& c, int v) { return (c.program().areaMap.AreaMapTiles[0] & 0xFF) == 4 + v; },
-     kRoomPick},
+     kRoomPick | kPatch},
 };
 
 // One of this copy's own commands, run after the other program's save.
@@ -286,6 +297,28 @@ const Command kCommands[] = {
        c.PickState(at);
      },
      kStatePick},
+    {"Save Room answered Overwrite",
+     {},
+     [](Copy& c) {
+       c.answers.changed = shell::kAlertOK;
+       c.p.Paint(kTiles[3]);
+       c.SaveRoom();
+       c.answers.changed = shell::kAlertCancel;
+     },
+     kOverwrite},
+    {"an IPS patch of another record", {},
+     [](Copy& c) {
+       Bytes patched = c.Image();
+       patched[size_t(kPalettePc + 0x180)] ^= 0x5A;
+       const lunar::IpsCreateResult ips = lunar::IpsCreate(c.Image(), patched);
+       ASSERT_EQ(ips.status, lunar::IpsStatus::Ok);
+       const std::filesystem::path file = c.p.dir.Path() / "other.ips";
+       fixtures::WriteFileBytes(file, ips.patch);
+       c.p.dialogs->answers.push_back(QString::fromStdString(file.string()));
+       c.main().mnuIPSPatcher[1]->trigger();
+       ASSERT_TRUE(c.Image() == patched);
+     },
+     kPatch},
 };
 
 std::string Name(const char* text) {
@@ -309,18 +342,22 @@ TEST_P(KeptReadsAcrossCommands, TheSaveAsksWhereTheWindowShowsItsReadFromBeforeT
     return record.holds(c, 1);
   }));
   command.run(c);
-  ASSERT_TRUE(record.holds(c, 1)) << "the command lost the other program's save";
-  const bool reread = (record.readAgainBy & command.pick) != 0;
+  if (::testing::Test::HasFatalFailure()) return;
+  const bool overwritten = command.pick == kOverwrite && (record.readAgainBy & kOverwrite) != 0;
+  const bool reread = !overwritten && (record.readAgainBy & command.pick) != 0;
+  if (!overwritten) ASSERT_TRUE(record.holds(c, 1)) << "the command lost the other program's save";
   if (reread) EXPECT_TRUE(record.shown(c, 1)) << "the window read again does not show the other save";
   const Bytes afterCommand = c.Image();
+  const int asked = c.answers.Asked(kChanged);
 
   record.save(c, 2);
-  if (reread) {
-    EXPECT_EQ(c.answers.Asked(kChanged), 0);
-    EXPECT_TRUE(record.holds(c, 2));
+  if (reread || overwritten) {
+    EXPECT_EQ(c.answers.Asked(kChanged), asked);
+    // Answered Overwrite, the record is this copy's version: the other program's byte is gone.
+    EXPECT_TRUE(overwritten ? !record.holds(c, 1) : record.holds(c, 2));
     return;
   }
-  EXPECT_EQ(c.answers.Asked(kChanged), 1) << "the window still shows its read from before the other save";
+  EXPECT_EQ(c.answers.Asked(kChanged), asked + 1) << "the window still shows its read from before the other save";
   EXPECT_TRUE(c.Image() == afterCommand) << "Cancel wrote";
   EXPECT_TRUE(record.holds(c, 1));
 }

@@ -43,6 +43,7 @@
 #include "editing/windows/RoomCanvas.h"
 #include "editing/windows/level_editor_fixture.h"
 #include "fixtures/DataFiles.h"
+#include "fixtures/Mode7Demo.h"
 #include "fixtures/ReadOnlyFile.h"
 #include "fixtures/ScriptedMessageBoxes.h"
 #include "objects/windows/FX1Editor1.h"
@@ -353,8 +354,9 @@ const Bytes kScrollList = {0x04, 0x02, 0x01, 0x00, 0x05, 0x01, 0x09, 0x01, 0x80}
 constexpr int32_t kFxListPc = 0x19100;  // $83:9100, the one FX list of every state
 constexpr int kSkreeEntry = 3;          // the variant's skree in the hall's default population
 constexpr int32_t kSkreeYPc = fixtures::kDemoHallEnemiesPc + 16 * kSkreeEntry + 4;
-constexpr uint32_t kMode7GraphicsSnes = 0xBA8000;  // free in the demo image
-constexpr int32_t kMode7Room = 0x9000;             // the bytes the demo leaves free there
+constexpr uint32_t kMode7GraphicsSnes = fixtures::kDemoMode7GraphicsSnes;
+constexpr int32_t kMode7Room = fixtures::kDemoMode7Room;
+using fixtures::MakeTileset0Mode7;
 
 struct Row : OnScreen {
   Row(Layout layout, const std::function<void(fixtures::DemoImage&)>& prepare)
@@ -501,35 +503,6 @@ void ClickScreen(Row& t, int s) {
   const QPoint at = editing_test::ShowCanvasPoint(editor, 8, QPointF(128 * (s % 3) + 70, 128 * (s / 3) + 40));
   editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   editing_test::SendCanvasMouse(editor.RoomArea->RoomLevel, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
-// Tileset 0 on an entry of its own whose graphics are Mode 7 data (map byte, graphics byte, 16384
-// times); the other tileset numbers keep theirs.
-void MakeTileset0Mode7(fixtures::DemoImage& demo) {
-  fixtures::RomBuilder& rom = demo.Rom;
-  const auto& image = rom.Image();
-  const auto word = [&](int32_t pc) {
-    return static_cast<uint16_t>(image[static_cast<size_t>(pc)] | image[static_cast<size_t>(pc) + 1] << 8);
-  };
-  constexpr int kEntryBytes = 9;
-  const uint16_t shared = word(render::kTilesetPointerTablePc);
-  const uint16_t own = static_cast<uint16_t>(shared + kEntryBytes);
-  const int32_t sharedPc = rom.SnesToPc(0x8F0000u | shared), ownPc = rom.SnesToPc(0x8F0000u | own);
-  const int32_t graphicsPc = rom.SnesToPc(kMode7GraphicsSnes);
-  ASSERT_TRUE(std::all_of(image.begin() + ownPc, image.begin() + ownPc + kEntryBytes, [](uint8_t b) { return b == 0; }));
-  ASSERT_TRUE(std::all_of(image.begin() + graphicsPc, image.begin() + graphicsPc + kMode7Room,
-                          [](uint8_t b) { return b == 0; }));
-  Bytes data(render::kMode7GraphicsSize);
-  for (size_t i = 0; i < data.size() / 2; ++i) {
-    data[2 * i] = static_cast<uint8_t>(i * 7 + i / 128);
-    data[2 * i + 1] = static_cast<uint8_t>(i * 13);
-  }
-  rom.AddCompressed(kMode7GraphicsSnes, data);
-  const Bytes entry(image.begin() + sharedPc, image.begin() + sharedPc + kEntryBytes);
-  rom.WritePc(ownPc, entry);
-  rom.WritePc(ownPc + 3, {static_cast<uint8_t>(kMode7GraphicsSnes), static_cast<uint8_t>(kMode7GraphicsSnes >> 8),
-                          static_cast<uint8_t>(kMode7GraphicsSnes >> 16)});
-  rom.WritePc(render::kTilesetPointerTablePc, {static_cast<uint8_t>(own), static_cast<uint8_t>(own >> 8)});
 }
 
 // The middle of Mode 7 canvas cell (col, row) in the widget's pixels.

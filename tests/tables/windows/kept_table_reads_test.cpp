@@ -233,6 +233,18 @@ TEST(KeptTableReadsWindow, TheMapsSaveJudgesTheRoomsPlaceAsTheRoomReadAndTheMapA
     ASSERT_EQ(t.answers.Asked(kChanged), 1);
     EXPECT_NE(t.answers.texts.back().find("room $" + t.p.RoomText(0)), std::string::npos) << t.answers.texts.back();
     EXPECT_EQ(t.Image(), moved);
+
+    // Overwrite takes the other copy's place into what the room's load read: the map's next save and
+    // Save Room ask nothing.
+    t.answers.changed = shell::kAlertOK;
+    map.Save(t, false, 7);
+    EXPECT_EQ(t.answers.Asked(kChanged), 2);
+    EXPECT_EQ(map.inImage(t, false), 7);
+    map.Save(t, false, 6);
+    EXPECT_EQ(map.inImage(t, false), 6);
+    t.main().mnuSaveRoom->trigger();
+    EXPECT_FALSE(t.p.program.room.RoomChanged);
+    EXPECT_EQ(t.answers.Asked(kChanged), 2);
   });
 }
 

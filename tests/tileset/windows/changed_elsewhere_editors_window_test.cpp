@@ -286,6 +286,36 @@ TEST_P(ChangedElsewhereEditors, AnotherCopysSaveOfTheRecordIsAskedAboutAndNoOthe
   });
 }
 
+// The scroll-PLM list saved shorter than it is stored, over another copy's save of it, answered
+// Overwrite: the other copy's whole list is taken, so a longer list saved next asks nothing, though it
+// writes over the rest of the stored list, which the shorter one left as the other copy saved it.
+class ScrollPlmListOverwrite : public ChangedElsewhereEditors {};
+TEST_F(ScrollPlmListOverwrite, AShorterListOverwrittenThenALongerOneAsksNothingMore) {
+  Open(Session::ScrollPlmMode, [&] {
+    ASSERT_TRUE(fixtures::OtherCopy([&] {
+      Bytes b = Image();
+      b[kListPc + 1] = 0x01;  // screen 4 blue
+      b[kListPc + 7] = 0x02;  // screen 9's value
+      fixtures::WriteFileBytes(p.image, b);
+      return true;
+    }));
+    answers.changed = shell::kAlertOK;
+    ASSERT_EQ(p.program.room.ScrollPlmData.at(4), 3);
+    Press(canvas(), screenAt_[4]);  // screen 4's mark wiped: a list one pair shorter
+    ASSERT_EQ(p.program.room.ScrollPlmData.at(4), 0);
+    p.Main().mnuSaveRoom->trigger();
+    EXPECT_EQ(answers.Asked(), 1);
+    EXPECT_EQ(Image()[kListPc + kList.size() - 2], 0x02) << "the shorter list reached the stored one's end";
+
+    Press(canvas(), screenAt_[4]);  // screen 4 red: the list as long as the stored one again
+    p.Main().mnuSaveRoom->trigger();
+    EXPECT_EQ(answers.Asked(), 1) << "asked again though nobody saved since the Overwrite";
+    const Bytes image = Image();
+    EXPECT_EQ(Bytes(image.begin() + kListPc, image.begin() + kListPc + int64_t(kList.size())),
+              (Bytes{0x01, 0x00, 0x04, 0x00, 0x05, 0x01, 0x09, 0x01, 0x80}));
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, ChangedElsewhereEditors, ::testing::Range<size_t>(0, std::size(kRows)),
                          [](const ::testing::TestParamInfo<size_t>& info) { return kRows[info.param].name; });
 
