@@ -47,14 +47,12 @@ QRect MainHead(const shell::MainWindow& m) {
 
 using Frames = std::map<int, QRect>;
 
-// The same places, and sizes within a few pixels (a window of fixed size keeps the size its first show
-// fitted it to until it first scrolls).
+// The same places and sizes.
 void ExpectSameArrangement(const Frames& a, const Frames& b) {
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [i, f] : a) {
     ASSERT_TRUE(b.count(i)) << i;
-    EXPECT_EQ(f.topLeft(), b.at(i).topLeft()) << i;
-    EXPECT_LE(std::abs(f.width() - b.at(i).width()) + std::abs(f.height() - b.at(i).height()), 8) << i;
+    EXPECT_EQ(f, b.at(i)) << i;
   }
 }
 
