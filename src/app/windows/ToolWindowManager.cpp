@@ -144,6 +144,34 @@ class StackingOrder : public QObject {
   uint64_t next_ = 0;
 };
 
+// Hands the manager every move, resize, show and paint of a top-level window: the first ones after
+// the window manager frames a window tell its frame.
+class FrameChanges : public QObject {
+ public:
+  FrameChanges(ToolWindowManager& manager, std::function<void(QWidget&)> changed)
+      : QObject(&manager), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Paint:
+      case QEvent::WindowActivate:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+          changed_(*static_cast<QWidget*>(watched));
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(QWidget&)> changed_;
+};
+
 }  // namespace
 
 ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
@@ -168,6 +196,8 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
   qApp->installEventFilter(new StackingOrder(this));
+  arrangedWith_ = DesktopFrame();
+  qApp->installEventFilter(new FrameChanges(*this, [this](QWidget& w) { FrameMayHaveChanged(w); }));
   // After every box the keyboard goes back where it was.
   new BoxFocus(this);
   FitEveryWindowOnShow(*this);
@@ -348,6 +378,7 @@ void ToolWindowManager::FitLevelEditor(bool placed) {
 }
 
 std::array<QRect, kToolWindowCount> ToolWindowManager::Arrange(int placing, bool shownAsThere) {
+  arrangedWith_ = DesktopFrame();
   ArrangementInput in;
   const QScreen* screen = main_.screen();
   in.available = screen ? screen->availableGeometry() : QRect();
@@ -425,6 +456,10 @@ void ToolWindowManager::LevelEditorResized() {
   }
   // Every window shown at its automatic place takes its place and size for the new size; the hidden
   // ones take theirs when next shown (none is made for this).
+  MoveAutomaticWindows();
+}
+
+void ToolWindowManager::MoveAutomaticWindows() {
   if (std::none_of(windows_.begin(), windows_.end(), [](const QPointer<QWidget>& o) { return o && o->isVisible(); }))
     return;
   const std::array<QRect, kToolWindowCount> frames = Arrange(-1, false);
@@ -435,6 +470,21 @@ void ToolWindowManager::LevelEditorResized() {
     KeepOnScreen(*o);
     MarkAutoPlaced(*o);
   }
+}
+
+void ToolWindowManager::FrameMayHaveChanged(QWidget& w) {
+  if (&w != &main_ && std::find(windows_.begin(), windows_.end(), &w) == windows_.end()) return;
+  LearnFrame(w);
+  // Frames only ever grow, so this settles: once arranged with the largest, nothing more happens.
+  if (DesktopFrame() == arrangedWith_ || arrangeAgain_) return;
+  arrangeAgain_ = true;
+  // Not inside the event: the window manager's own moves of the window are done first.
+  QTimer::singleShot(0, this, [this] {
+    arrangeAgain_ = false;
+    if (DesktopFrame() == arrangedWith_) return;
+    arrangedWith_ = DesktopFrame();
+    MoveAutomaticWindows();
+  });
 }
 
 void ToolWindowManager::CheckStoredPlaces(const std::array<bool, kToolWindowCount>& stored) {

@@ -123,6 +123,11 @@ class ToolWindowManager : public QObject, public WindowSystem {
   void TakeArrangedPlace(int index, const QRect& frame);
   // Tool window `index` at its place and size in the arrangement; that frame.
   QRect PlaceFromArrangement(int index);
+  // Every shown window still at its automatic place to its place and size in the arrangement now.
+  void MoveAutomaticWindows();
+  // `w` was moved, resized, shown or drawn: where the window manager's frame around it turns out larger
+  // than the arrangement took, the windows at their automatic places are arranged again.
+  void FrameMayHaveChanged(QWidget& w);
 
   app::Program& program_;
   MainWindow& main_;
@@ -131,6 +136,9 @@ class ToolWindowManager : public QObject, public WindowSystem {
   std::array<Factory, kToolWindowCount> factories_;
   std::array<QPointer<QWidget>, kToolWindowCount> windows_;
   platform::win::KeyStateFilter* keyFilter_ = nullptr;
+  // The desktop's frame the last arrangement was made with, and whether another is waiting to be made.
+  QSize arrangedWith_;
+  bool arrangeAgain_ = false;
   // Each disabled window's keyboard widget, given back when the window is enabled again.
   std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keyboardWhileDisabled_;
 };

@@ -62,8 +62,37 @@ QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available) {
   return p;
 }
 
+namespace {
+
+QSize& LearntFrame() {
+  static QSize frame(kBorderGuess, kTitleHeightGuess);
+  return frame;
+}
+
+}  // namespace
+
+QSize DesktopFrame() {
+  return LearntFrame();
+}
+
+bool LearnFrame(const QSize& extras) {
+  const QSize before = LearntFrame();
+  LearntFrame() = before.expandedTo(extras);
+  return LearntFrame() != before;
+}
+
+bool LearnFrame(const QWidget& w) {
+  const QSize extras = w.frameGeometry().size() - w.size();
+  // A platform that draws no frames, or a window not framed yet, tells nothing.
+  return !extras.isEmpty() && LearnFrame(extras);
+}
+
+void ForgetDesktopFrame() {
+  LearntFrame() = QSize(kBorderGuess, kTitleHeightGuess);
+}
+
 QSize FrameExtras(const QWidget& w) {
-  return (w.frameGeometry().size() - w.size()).expandedTo(QSize(kBorderGuess, kTitleHeightGuess));
+  return (w.frameGeometry().size() - w.size()).expandedTo(DesktopFrame());
 }
 
 QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least) {

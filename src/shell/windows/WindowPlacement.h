@@ -29,8 +29,18 @@ QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available);
 QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& available);
 
 // A window's frame around its inside: what the window manager draws once it has framed the window, at
-// least a usual title bar and border (before it has, or where the platform draws none).
+// least DesktopFrame (before it has, or where the platform draws none).
 QSize FrameExtras(const QWidget& w);
+
+// The largest frame the window manager has drawn around any of the program's windows so far, at least
+// a usual title bar and border: a window not framed yet is taken to get as much.
+QSize DesktopFrame();
+// Takes the frame the window manager drew around `w` (once it has) into DesktopFrame; true when that
+// made it larger. The size form takes a frame's border and title bar as measured.
+bool LearnFrame(const QWidget& w);
+bool LearnFrame(const QSize& extras);
+// A desktop not seen yet: DesktopFrame is the usual guess again.
+void ForgetDesktopFrame();
 
 // The space the level editor's frame may take: with a place of its own, the whole available area (it
 // is moved onto the screen rather than made smaller); without one, the side of the main window with the

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTemporaryFile>
+#include <QTest>
 #include <fstream>
 #include <map>
 
@@ -20,23 +21,26 @@
 #include "app/windows/ToolWindowManager.h"
 #include "fixtures/DemoProgram.h"
 #include "shell/Settings.h"
+#include "shell/windows/WindowPlacement.h"
 
 namespace {
 
 constexpr QSize kDesktopFrame(8, 30);
+// The frame the desktop of a test draws around each window's inside.
+QSize desktopFrame = kDesktopFrame;
 constexpr const char* kScreenVar = "VANTO_TEST_SCREEN";
 // The places a program at 1600 x 1000 stored, for the starts on the other screens.
 constexpr const char* kStoredVar = "VANTO_TEST_STORED_PLACES";
 
 QRect Frame(const QWidget& w) {
-  return QRect(w.frameGeometry().topLeft(), w.size() + kDesktopFrame);
+  return QRect(w.frameGeometry().topLeft(), w.size() + desktopFrame);
 }
 
 // Its title bar and menu bar.
 QRect Head(const QWidget& w) {
-  int height = kDesktopFrame.height();
+  int height = desktopFrame.height();
   if (const auto* bar = w.findChild<QMenuBar*>(); bar && bar->isVisibleTo(&w)) height += bar->height();
-  return QRect(w.frameGeometry().topLeft(), QSize(w.width() + kDesktopFrame.width(), height));
+  return QRect(w.frameGeometry().topLeft(), QSize(w.width() + desktopFrame.width(), height));
 }
 
 QRect MainHead(const shell::MainWindow& m) {
@@ -104,6 +108,60 @@ void Open(shell::MainWindow& m, const std::vector<int>& order) {
 
 const std::vector<int> kInOrder = {1, 2, 3, 4, 5, 6}, kReversed = {6, 4, 2, 5, 3, 1};
 
+// A window manager whose frames turn out larger than the guess the windows were placed by: once it
+// has framed a window, the windows at their automatic places are arranged again for its frames, and a
+// window the user put somewhere stays.
+void LargerFramesThanGuessed() {
+  SCOPED_TRACE("a window manager's frames larger than the guess");
+  fixtures::DemoProgram p;
+  p.WriteFirstStartSettings();
+  shell::MainWindow& m = p.Start();
+  Open(m, kInOrder);
+  QWidget* table = p.Tool(shell::kTileTable);
+  const QRect available = m.screen()->availableGeometry();
+  const QPoint put(available.right() - table->width() - 40, available.bottom() - table->height() - 60);
+  table->move(put);
+  // Places and insides, which the desktop's frame does not change.
+  const auto insides = [&p] {
+    Frames f;
+    for (int i = 0; i < shell::kToolWindowCount; ++i)
+      if (QWidget* w = p.Tool(i); w && w->isVisible()) f[i] = QRect(w->frameGeometry().topLeft(), w->size());
+    return f;
+  };
+  const Frames before = insides();
+
+  // The stand-in for the window manager: it has framed the map editor with a 14 px border and a 44 px
+  // title bar, then draws it.
+  desktopFrame = QSize(14, 44);
+  struct Restore {
+    ~Restore() {
+      desktopFrame = kDesktopFrame;
+      shell::ForgetDesktopFrame();
+    }
+  } restore;
+  ASSERT_TRUE(shell::LearnFrame(desktopFrame));
+  p.Tool(shell::kMapEditor)->repaint();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return insides() != before; }));
+  EXPECT_EQ(table->pos(), put);
+  if (available.height() >= 768) {
+    ExpectRules(p, false, {shell::kTileTable});
+  } else {
+    // The FX editor's least frame with such a title bar is taller than the screen below the level
+    // editor's title: it is cascaded over that title, the main window's menus still clear.
+    for (const auto& [i, f] : Shown(p)) {
+      if (i == shell::kTileTable) continue;
+      EXPECT_TRUE(available.contains(f)) << p.Tool(i)->objectName().toStdString();
+      EXPECT_FALSE(f.intersects(MainHead(m))) << p.Tool(i)->objectName().toStdString();
+      EXPECT_FALSE(f.intersects(Frame(m))) << p.Tool(i)->objectName().toStdString();
+    }
+  }
+  // Arranged once: drawn again, nothing moves.
+  const Frames after = insides();
+  p.Tool(shell::kFxEditor)->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(insides(), after);
+}
+
 // The events of the table on the screen this program runs on.
 void EventsOnThisScreen() {
   const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
@@ -164,6 +222,7 @@ void EventsOnThisScreen() {
         if (i != shell::kTileTable) EXPECT_FALSE(f.intersects(Frame(*table))) << p.Tool(i)->objectName().toStdString();
     }
   }
+  LargerFramesThanGuessed();
   if (const char* stored = std::getenv(kStoredVar); stored && screen != QSize(1600, 1000)) {
     SCOPED_TRACE("places stored at 1600 x 1000");
     fixtures::DemoProgram p;
