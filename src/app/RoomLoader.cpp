@@ -363,7 +363,7 @@ class RoomLoad {
   void FinishFullLoad();
   // Blocks drawn at another row width than they were made for look scrambled: said where it is seen.
   void ShowSizeNote() {
-    if (!read_.SizeNote.empty()) s_.alerts.ShowNotice(" Level Data Of Another Size", read_.SizeNote);
+    if (!read_.SizeNote.empty()) s_.alerts.ShowNotice(" Level Data Of Another Size", read_.SizeNote + ".");
   }
 
  private:

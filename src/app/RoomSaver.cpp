@@ -473,7 +473,7 @@ class SaveRun {
   std::vector<std::string> OtherStatesOfAnotherSize();
 
   std::string RoomAndState() const {
-    return "Room $" + form_.MDBComboText + "  State $" + form_.TestCodeList1Text.substr(0, 4);
+    return "Room $" + form_.MDBComboText + " State $" + form_.TestCodeList1Text.substr(0, 4);
   }
 
   app::Program& p_;

@@ -1,5 +1,8 @@
 #include "shell/HeaderFields.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "shell/Addresses.h"
 #include "shell/FileHelpers.h"
 #include "shell/RomFile.h"
@@ -37,6 +40,21 @@ std::vector<std::string> AreaNameItems(std::span<const uint8_t> words) {
   }
   items.push_back("$07 Debug");
   return items;
+}
+
+std::string AreaLabel(int area, std::string_view item) {
+  // The item's first word is the area's number; the rest its name.
+  const size_t gap = item.find(' ');
+  std::string_view name = gap == item.npos ? std::string_view() : item.substr(gap + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  char number[8];
+  std::snprintf(number, sizeof number, "$%02X", static_cast<unsigned>(std::clamp(area, 0, 0xFF)));
+  std::string label = "area ";
+  label += number;
+  if (!name.empty()) label.append(1, ' ').append(name);
+  return label;
 }
 
 std::vector<std::string> LoadAreaNames(const ShellState& s) {

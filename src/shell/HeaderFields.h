@@ -25,6 +25,9 @@ char AreaNameTileToChar(uint8_t tile, bool firstLetter);
 std::vector<std::string> AreaNameItems(std::span<const uint8_t> words);
 // Reads the words from the open image; the items of blank names when it cannot be read.
 std::vector<std::string> LoadAreaNames(const ShellState& s);
+// Area `area` as a sentence names it: "area $00 Crateria" from its item, its name trimmed; "area $00"
+// for a blank name.
+std::string AreaLabel(int area, std::string_view item);
 
 // MusicTrack1's items: every line of music_names.txt in file order (CR LF or LF; a last line end
 // starts no further item). Empty when the file cannot be read; `status` says why.

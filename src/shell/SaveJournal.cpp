@@ -739,22 +739,22 @@ struct Undo {
     return true;
   }
 
-  // For a file the journal was not written for (another program saved the image by writing a new file):
-  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes,
-  // under the record each range was of where the journal names one.
-  std::string WhatTheFileHolds() const {
+  struct Run {
+    int64_t first, last;
+    int32_t label;
+  };
+
+  // The runs of file offsets in the image's file, inside the journal's ranges, whose bytes are not the
+  // old ones (with `orNew`, neither the old nor the new ones), each under the record of its range;
+  // nothing where they cannot be read.
+  std::optional<std::vector<Run>> RunsChanged(bool orNew) const {
     Fd file{::open(image.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct Run {
-      int64_t first, last;
-      int32_t label;
-    };
-    std::vector<Run> runs;  // offsets not holding their old bytes
+    std::vector<Run> runs;
     for (const Range& range : parsed->ranges) {
       std::vector<uint8_t> now(range.before.size());
-      if (file.fd < 0 || !PReadWhole(file.fd, range.offset, now))
-        return "Whether it holds part of that save cannot be told: its bytes where that save wrote cannot be read.";
+      if (file.fd < 0 || !PReadWhole(file.fd, range.offset, now)) return std::nullopt;
       for (size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == range.before[i]) continue;
+        if (now[i] == range.before[i] || (orNew && i < range.after.size() && now[i] == range.after[i])) continue;
         const int64_t at = range.offset + int64_t(i);
         if (!runs.empty() && runs.back().label == range.label && at >= runs.back().first && at <= runs.back().last + 1)
           runs.back().last = std::max(runs.back().last, at);
@@ -762,7 +762,12 @@ struct Undo {
           runs.push_back({at, at, range.label});
       }
     }
-    if (runs.empty()) return "None of that save is in it: where that save wrote, it holds the bytes from before that save.";
+    return runs;
+  }
+
+  // `runs` (not empty) named as "<lead>, its bytes at file offsets $A-$B and $C <are>." where the journal
+  // names no record, else "<lead>, its bytes <are>. Room $X state $Y: file offset $A; <next record>: ...".
+  std::string NameRuns(std::vector<Run> runs, const std::string& lead, const std::string& are) const {
     std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) { return x.first < y.first; });
     // Adjoining runs of one record are one; the records in the order of their first offset.
     std::vector<int32_t> order;
@@ -796,11 +801,8 @@ struct Undo {
       return text;
     };
     const std::string more = total > kNamed ? " and " + std::to_string(total - kNamed) + " places more" : "";
-    if (order.size() == 1 && order[0] < 0)
-      return "It may hold part of that save: where that save wrote, its bytes at " + where(merged[0]) + more +
-             " are not those from before that save.";
-    std::string text = "It may hold part of that save: where that save wrote, its bytes are not those from before that "
-                       "save.";
+    if (order.size() == 1 && order[0] < 0) return lead + ", its bytes at " + where(merged[0]) + more + " " + are + ".";
+    std::string text = lead + ", its bytes " + are + ".";
     for (size_t k = 0; k < order.size() && named < kNamed; ++k) {
       std::string record = order[k] < 0 || parsed->labels[size_t(order[k])].empty() ? std::string("other writes of that save")
                                                                                   : parsed->labels[size_t(order[k])];
@@ -808,6 +810,27 @@ struct Undo {
       text += (k == 0 ? " " : "; ") + record + ": " + where(merged[k]);
     }
     return text + more + ".";
+  }
+
+  // For a file the journal was not written for (another program saved the image by writing a new file):
+  // whether it holds part of that save, by the file offsets where its ranges are not their old bytes,
+  // under the record each range was of where the journal names one.
+  std::string WhatTheFileHolds() const {
+    const auto runs = RunsChanged(false);
+    if (!runs)
+      return "Whether it holds part of that save cannot be told: its bytes where that save wrote cannot be read.";
+    if (runs->empty()) return "None of that save is in it: where that save wrote, it holds the bytes from before that save.";
+    return NameRuns(*runs, "It may hold part of that save: where that save wrote",
+                    "are not those from before that save");
+  }
+
+  // For an image changed since inside the save's ranges: where its bytes are neither the save's old nor
+  // its new ones, under the record each range was of where the journal names one; nothing where none is
+  // found (its size was changed) or they cannot be read.
+  std::string WhatWasChangedSince() const {
+    const auto runs = RunsChanged(true);
+    if (!runs || runs->empty()) return {};
+    return NameRuns(*runs, "Where that save wrote", "are neither those from before it nor those it wrote");
   }
 
   // The image outside the ranges is as the save found it (a version 1 journal cannot tell).
@@ -904,8 +927,11 @@ std::string SetAsideSaying(const Undo& u, const Stop& stop) {
       return "A save of " + u.parsed->path + " (" + std::to_string(u.parsed->size) + " bytes) was cut short, but the "
              "file opened, " + u.image.string() + ", is another image: the journal is not applied to it, and " +
              u.image.string() + " is kept as it is.";
-    default:
-      return Cut(u.image) + ", but the image was changed since and may hold part of that save: it is kept as it is now.";
+    default: {
+      const std::string changed = stop.kind == Stop::Changed ? u.WhatWasChangedSince() : std::string();
+      return Cut(u.image) + ", but the image was changed since and may hold part of that save: it is kept as it is now." +
+             (changed.empty() ? std::string() : " " + changed);
+    }
   }
 }
 

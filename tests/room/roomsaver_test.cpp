@@ -188,7 +188,7 @@ TEST(RoomSaver, CancelAtAlert1SavesEverythingButTheLevelData) {
     const auto& log = f.program.shell.log.Lines;
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(),
-              "Room $" + form.MDBComboText + "  State $E5E6: saved " +
+              "Room $" + form.MDBComboText + " State $E5E6: saved " +
                   (resized ? "header (at its old size)" : "header") +
                   ", state entry, state record, scroll table, enemies, PLMs; not saved: level data");
     EXPECT_EQ(std::any_of(
@@ -1036,6 +1036,8 @@ TEST(RoomSaver, AStateOpensAfterItsRoomWasResizedThroughAnother) {
   ASSERT_FALSE(f.program.shell.log.Lines.empty());
   EXPECT_NE(f.program.shell.log.Lines.back().find("holds 512 of the room's 768 blocks"), std::string::npos)
       << f.program.shell.log.Lines.back();
+  ASSERT_EQ(f.alerts.captions.back(), " Level Data Of Another Size");
+  EXPECT_EQ(f.alerts.texts.back(), f.program.shell.log.Lines.back() + ".") << "the box's sentence ends";
 
   // Shrunk back through the default state: the event state's longer data opens with all its blocks,
   // and its save writes the room's.

@@ -66,7 +66,7 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
        true,
        "Condition Not Changed - $E640 Has Another Entry Length",
        " Not All Saved",
-       "the condition was not changed to $E640, whose entries are 4 bytes long, not 5"},
+       " State $E612: the condition was not changed to $E640, whose entries are 4 bytes long, not 5"},
       {"Mode 7 data of a tileset with no graphics pointer",
        {},
        [](SavedRoomFixture&, room::SaveRoomForm& form) {
@@ -120,6 +120,7 @@ TEST(SaveRefusalBox, EachTitleOnlyRefusalShowsOneBoxWithTheWholeReason) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Boxes(f.alerts), 1u) << "one box for the save";
     EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("  "), std::string::npos) << "single-spaced: " << boxes[0];
     // The box is the result's, shown where the save ended: a caller that shows its own gets it unshown.
     SavedRoomFixture again(c.spec);
     ASSERT_TRUE(again.Load(c.state));

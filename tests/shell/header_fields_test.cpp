@@ -52,6 +52,14 @@ TEST(AreaNames, ItemsFromTheNameWords) {
   EXPECT_EQ(blank[0], "$00 ");
 }
 
+// How a box names an area: its number and its name, trimmed, never a blank after the number.
+TEST(AreaNames, LabelOfABoxFromTheItem) {
+  EXPECT_EQ(shell::AreaLabel(0, "$00 Crateria"), "area $00 Crateria");
+  EXPECT_EQ(shell::AreaLabel(2, "$02 "), "area $02");
+  EXPECT_EQ(shell::AreaLabel(1, "$01   Lower norfai  "), "area $01 Lower norfai");
+  EXPECT_EQ(shell::AreaLabel(-1, ""), "area $00");  // no area chosen
+}
+
 TEST(AreaNames, ReadFromTheImageAfterItsHeader) {
   fixtures::TempDir dir;
   fixtures::RomBuilder rom(fixtures::kLoRomSize, true);

@@ -430,7 +430,9 @@ TEST(ImageWriteBatch, AJournalThatCanNeverApplyIsSetAsideAndNamed) {
             " is damaged (its checksum does not match), so that save cannot be undone: the image may hold part of it "
             "and is kept as it is now.",
         "The last save of " + image.string() +
-            " was cut short, but the image was changed since and may hold part of that save: it is kept as it is now."};
+            " was cut short, but the image was changed since and may hold part of that save: it is kept as it is now. "
+            "Where that save wrote, its bytes at file offset $000105 are neither those from before it nor those it "
+            "wrote."};
     EXPECT_EQ(r.message, said[&c - cases] + " The save's journal is set aside, never to be applied, as " +
                              aside[0].string() + ".");
     EXPECT_TRUE(SavesAgain(img, image));

@@ -17,6 +17,7 @@
 #include "editing/RoomKeys.h"
 #include "editing/windows/LevelEditor.h"
 #include "render/ViewGeometry.h"
+#include "shell/windows/WindowPlacement.h"
 #include "tools/EasterEgg.h"
 #include "tools/EasterEggRoom.h"
 
@@ -110,6 +111,8 @@ void MoveWindowsToCorner() {
     const Qt::WindowType type = top->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
     top->move(kWindowCornerPx, kWindowCornerPx);
+    // Where the user asked for them: no placing event moves them from there.
+    shell::MarkPlaced(*top);
   }
 }
 

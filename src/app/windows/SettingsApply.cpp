@@ -120,13 +120,16 @@ void RestoreToolWindows(MainWindow& w, const SettingsData& d) {
   for (int i = 0; i <= kPaletteEditor; ++i) w.mnuWindows[i]->setChecked(d.WindowOpen[i]);
 
   // 16. Every tool window to its place, created hidden when it does not exist yet.
+  std::array<bool, kToolWindowCount> stored{};
   for (int i = 0; i < kSettingsToolWindows; ++i) {
     if (QWidget* tool = ToolWindowForSettings(w, i, true)) {
       MoveFrameTo(*tool, QPoint(ToPixels(d.WindowLeft[i + 1]), ToPixels(d.WindowTop[i + 1])));
       // 0, 0 is what a window never opened is stored at: its first show places it instead.
-      if (d.WindowLeft[i + 1] != 0 || d.WindowTop[i + 1] != 0) MarkPlaced(*tool);
+      stored[i] = d.WindowLeft[i + 1] != 0 || d.WindowTop[i + 1] != 0;
     }
   }
+  // Kept where they fit this screen clear of the main window's menus; the others placed anew.
+  w.toolWindows().CheckStoredPlaces(stored);
 }
 
 void LoadSettings(MainWindow& w) {

@@ -19,6 +19,7 @@
 #include "editing/windows/LevelEditor.h"
 #include "platform/win/KeyStateFilter.h"
 #include "platform/win/VirtualKeys.h"
+#include "shell/ToolWindowArrangement.h"
 #include "shell/windows/BoxFocus.h"
 #include "shell/windows/FitTexts.h"
 #include "shell/windows/VantoLogEdit1.h"
@@ -34,6 +35,10 @@ namespace {
 
 constexpr int kScrollTimerFirstMs = 10;
 constexpr int kScrollTimerMs = 15;
+// A window manager may nudge a window it frames by a few pixels.
+constexpr int kArrangedTolerance = 4;
+// The least and the wanted inside of a tool window (top left and size of a rect).
+constexpr const char* kArrangedSizesProperty = "ArrangedSizes";
 
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
@@ -139,6 +144,34 @@ class StackingOrder : public QObject {
   uint64_t next_ = 0;
 };
 
+// Hands the manager every move, resize, show and paint of a top-level window: the first ones after
+// the window manager frames a window tell its frame.
+class FrameChanges : public QObject {
+ public:
+  FrameChanges(ToolWindowManager& manager, std::function<void(QWidget&)> changed)
+      : QObject(&manager), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Paint:
+      case QEvent::WindowActivate:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+          changed_(*static_cast<QWidget*>(watched));
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(QWidget&)> changed_;
+};
+
 }  // namespace
 
 ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
@@ -163,6 +196,8 @@ ToolWindowManager::ToolWindowManager(app::Program& program, MainWindow& main)
   qApp->installEventFilter(keyFilter_);
   qApp->installEventFilter(new TypingFilter(program_.keys, program_.toolWindows, this));
   qApp->installEventFilter(new StackingOrder(this));
+  arrangedWith_ = DesktopFrame();
+  qApp->installEventFilter(new FrameChanges(*this, [this](QWidget& w) { FrameMayHaveChanged(w); }));
   // After every box the keyboard goes back where it was.
   new BoxFocus(this);
   FitEveryWindowOnShow(*this);
@@ -293,24 +328,42 @@ void ToolWindowManager::ShowToolWindow(int index) {
   const bool shown = w->isVisible();
   // Sized and fitted to its texts before it is placed: a resize while it is being shown would let the
   // window manager take the place for the window's inside, its title bar above it.
-  if (!shown) {
-    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
-    FitWindow(*w);
+  if (!shown) FitBeforeShow(*w);
+  // Not put anywhere by the user: its place in the arrangement.
+  const bool automatic = !shown && HasAutomaticPlace(*w);
+  QRect arranged;
+  if (automatic) {
+    arranged = PlaceFromArrangement(index);
+  } else if (index == kLevelEditor && !shown) {
+    FitLevelEditor(true);
   }
-  // No stored place (or an automatic one made before the level editor changed): where it hides neither
-  // the main window nor the room, nor, as far as the screen allows, the tool windows already shown.
-  const bool automatic = !shown && (!IsPlaced(*w) || (IsAutoPlaceStale(*w) && HasAutomaticPlace(*w)));
-  if (index == kLevelEditor && !shown) FitLevelEditor(!automatic);
-  if (automatic) PlaceAutomatically(index);
   // On the screen before it is shown, so it appears where it stays; again once it is, its frame known.
   if (!shown) KeepOnScreen(*w);
   w->show();
+  // Fitted again by its show: the size the arrangement gave it.
+  if (automatic && FrameOf(*w).size() != arranged.size()) TakeArrangedPlace(index, arranged);
   KeepOnScreen(*w);
   if (automatic) MarkAutoPlaced(*w);
 }
 
-QSize ToolWindowManager::FrameSizeOf(const QWidget& w) const {
-  return w.size() + FrameExtras(w).expandedTo(FrameExtras(main_));
+void ToolWindowManager::FitBeforeShow(QWidget& w) {
+  if (!w.testAttribute(Qt::WA_Resized)) w.adjustSize();
+  FitWindow(w);
+}
+
+QSize ToolWindowManager::FrameExtrasOf(const QWidget& w) const {
+  return FrameExtras(w).expandedTo(FrameExtras(main_));
+}
+
+QRect ToolWindowManager::FrameOf(const QWidget& w) const {
+  return QRect(w.frameGeometry().topLeft(), w.size() + FrameExtrasOf(w));
+}
+
+QRect ToolWindowManager::MainWindowHead() const {
+  const QRect mainFrame = main_.frameGeometry();
+  const QWidget* tabs = main_.PageOption[0];
+  const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
+  return QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom)));
 }
 
 void ToolWindowManager::FitLevelEditor(bool placed) {
@@ -324,103 +377,143 @@ void ToolWindowManager::FitLevelEditor(bool placed) {
   editor.LimitFrameSize(space.size());
 }
 
-void ToolWindowManager::PlaceAutomatically(int index, const std::vector<QWidget*>& pending) {
-  QWidget* w = Window(index);
-  if (!w) return;
+std::array<QRect, kToolWindowCount> ToolWindowManager::Arrange(int placing, bool shownAsThere) {
+  arrangedWith_ = DesktopFrame();
+  ArrangementInput in;
   const QScreen* screen = main_.screen();
-  const QRect available = screen ? screen->availableGeometry() : QRect();
-  // A window shrunk for an earlier place takes the size it wants again where there is room.
-  const QSize extras = FrameSizeOf(*w) - w->size();
-  const QSize frame = (WantedSize(*w) + extras).boundedTo(available.size()).expandedTo(w->size() + extras);
-  const QRect mainFrame = main_.frameGeometry();
-  std::vector<QRect> keepClear = {mainFrame};
-  std::vector<QWidget*> shown;
+  in.available = screen ? screen->availableGeometry() : QRect();
+  // As a window manager frames it, also before it has.
+  in.mainFrame = QRect(main_.frameGeometry().topLeft(),
+                       main_.frameGeometry().size().expandedTo(main_.size() + FrameExtras(main_)));
+  for (int i = 0; i < kToolWindowCount; ++i) {
+    QWidget* w = Window(i);
+    if (!w) continue;
+    ArrangedWindow& a = in.windows[i];
+    a.present = true;
+    if (!w->isVisible()) FitBeforeShow(*w);  // the size it will have when shown
+    const bool automatic = HasAutomaticPlace(*w);
+    if (i == kLevelEditor) FitLevelEditor(!automatic);
+    const QSize extras = FrameExtrasOf(*w);
+    if (i == kLevelEditor) {
+      a.preferred = a.least = w->size() + extras;
+    } else {
+      // Taken before any arrangement made it smaller (its bars then add to what it wants), so an
+      // arrangement made again from the same screen and sizes is the same one.
+      const QVariant kept = w->property(kArrangedSizesProperty);
+      QRect sizes = kept.toRect();
+      if (!kept.isValid()) {
+        // Never so narrow that its title is cut.
+        const QSize least = LeastScrolledSize(*w).expandedTo(QSize(TitleNeed(*w), 0)).boundedTo(WantedSize(*w));
+        sizes = QRect(QPoint(least.width(), least.height()), WantedSize(*w));
+        w->setProperty(kArrangedSizesProperty, sizes);
+      }
+      a.preferred = sizes.size() + extras;
+      a.least = QSize(sizes.x(), sizes.y()) + extras;
+    }
+    a.head = extras.height();
+    if (const auto* bar = w->findChild<QMenuBar*>(); bar && !bar->isHidden()) a.head += bar->sizeHint().height();
+    if (!automatic || (shownAsThere && i != placing && w->isVisible())) a.fixed = FrameOf(*w);
+  }
+  return ArrangeToolWindows(in);
+}
+
+void ToolWindowManager::TakeArrangedPlace(int index, const QRect& frame) {
+  QWidget* w = windows_[index];
+  if (!w || frame.isEmpty()) return;
+  const QSize inside = frame.size() - FrameExtrasOf(*w);
+  if (index != kLevelEditor && inside != w->size()) {
+    ShrinkToScroll(*w, inside);
+    // A window that scrolls already takes any size between its least and what it wants.
+    if (w->size() != inside && w->minimumSize() != w->maximumSize())
+      w->resize(inside.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+  }
+  MoveFrameTo(*w, frame.topLeft());
+}
+
+QRect ToolWindowManager::PlaceFromArrangement(int index) {
+  std::array<QRect, kToolWindowCount> frames = Arrange(index, false);
+  // A window shown at a place of an earlier arrangement (another window was moved since) is there:
+  // this one works around it.
   for (int i = 0; i < kToolWindowCount; ++i) {
     QWidget* o = windows_[i];
-    if (!o || o == w || !o->isVisible()) continue;
-    if (std::find(pending.begin(), pending.end(), o) != pending.end()) continue;
-    if (i == kLevelEditor) {
-      keepClear.push_back(o->frameGeometry());
-    } else if (index != kLevelEditor) {  // the tool windows make way for the room, not it for them
-      shown.push_back(o);
+    if (i == index || !o || !o->isVisible() || !HasAutomaticPlace(*o)) continue;
+    if ((FrameOf(*o).topLeft() - frames[i].topLeft()).manhattanLength() > kArrangedTolerance) {
+      frames = Arrange(index, true);
+      break;
     }
   }
-  std::stable_sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
-    return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
-  });
-  std::vector<QRect> others;
-  for (const QWidget* o : shown) others.push_back(o->frameGeometry());
-  // What stays in view: the main window's menus, room list and tabs, and the buttons and menus of the
-  // tool windows shown.
-  std::vector<QRect> avoid;
-  const QWidget* tabs = main_.PageOption[0];
-  const int bottom = tabs ? tabs->mapToGlobal(QPoint(0, tabs->height())).y() : main_.geometry().top();
-  avoid.push_back(QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), std::max(mainFrame.top(), bottom))));
-  std::vector<QRect> buttons;
-  for (const QWidget* o : shown) {
-    const QRect inside = o->geometry();
-    // A button scrolled out of its window's view is not in view. One whose middle stays in view can
-    // still be clicked and read; a menu's name is read whole.
-    auto keep = [&](const QWidget& c, const QRect& part, bool whole) {
-      const QRect at = QRect(c.mapToGlobal(part.topLeft()), part.size()).intersected(inside);
-      const QRect middle =
-          whole ? at : at.adjusted(at.width() / 4, at.height() / 4, -at.width() / 4, -at.height() / 4);
-      if (!middle.isEmpty()) buttons.push_back(middle);
-    };
-    for (const QWidget* c : o->findChildren<QWidget*>()) {
-      if (!c->isVisibleTo(o)) continue;
-      // A menu bar's menus, not its empty rest.
-      if (const auto* bar = qobject_cast<const QMenuBar*>(c)) {
-        for (QAction* a : bar->actions())
-          if (a->isVisible()) keep(*c, bar->actionGeometry(a), true);
-        continue;
-      }
-      if (qobject_cast<const QAbstractButton*>(c) && !qobject_cast<const QCheckBox*>(c) &&
-          !qobject_cast<const QRadioButton*>(c))
-        keep(*c, c->rect(), false);
-    }
-  }
-  // Where no place holds it whole without covering the main window or those buttons, it takes the free
-  // space between them, its contents scrolled.
-  const QSize least = index == kLevelEditor ? frame : LeastScrolledSize(*w) + extras;
-  const QRect place = PlaceOrShrinkInFreeSpace(frame, least, keepClear, others, available, avoid, buttons);
-  if (index != kLevelEditor && place.size() - extras != w->size()) ShrinkToScroll(*w, place.size() - extras);
-  MoveFrameTo(*w, place.topLeft());
+  TakeArrangedPlace(index, frames[index]);
+  return frames[index];
 }
 
 void ToolWindowManager::LevelEditorResized() {
   if (!Exists(kLevelEditor)) return;
   QWidget* level = windows_[kLevelEditor];
-  const bool levelAutomatic = HasAutomaticPlace(*level);
-  if (level->isVisible()) {
-    FitLevelEditor(!levelAutomatic);
-    if (levelAutomatic) PlaceAutomatically(kLevelEditor);
+  // A level editor the user put somewhere stays there, moved onto the screen as far as its size needs.
+  if (level->isVisible() && !HasAutomaticPlace(*level)) {
+    FitLevelEditor(true);
     KeepOnScreen(*level);
-    if (levelAutomatic) MarkAutoPlaced(*level);
-  } else if (levelAutomatic) {
-    MarkAutoPlaceStale(*level);
   }
-  // The tool windows placed around the old size, bottom to top.
-  std::vector<QWidget*> pending;
+  // Every window shown at its automatic place takes its place and size for the new size; the hidden
+  // ones take theirs when next shown (none is made for this).
+  MoveAutomaticWindows();
+}
+
+void ToolWindowManager::MoveAutomaticWindows() {
+  if (std::none_of(windows_.begin(), windows_.end(), [](const QPointer<QWidget>& o) { return o && o->isVisible(); }))
+    return;
+  const std::array<QRect, kToolWindowCount> frames = Arrange(-1, false);
   for (int i = 0; i < kToolWindowCount; ++i) {
     QWidget* o = windows_[i];
-    if (i == kLevelEditor || !o || !IsPlaced(*o) || !HasAutomaticPlace(*o)) continue;
-    if (!o->isVisible()) {
-      MarkAutoPlaceStale(*o);
-      continue;
-    }
-    pending.push_back(o);
-  }
-  std::stable_sort(pending.begin(), pending.end(), [](const QWidget* a, const QWidget* b) {
-    return StackingOrder::Stamp(*a) < StackingOrder::Stamp(*b);
-  });
-  while (!pending.empty()) {
-    QWidget* o = pending.front();
-    pending.erase(pending.begin());
-    const int index = static_cast<int>(std::find(windows_.begin(), windows_.end(), o) - windows_.begin());
-    PlaceAutomatically(index, pending);
+    if (!o || !o->isVisible() || !HasAutomaticPlace(*o)) continue;
+    TakeArrangedPlace(i, frames[i]);
     KeepOnScreen(*o);
     MarkAutoPlaced(*o);
+  }
+}
+
+void ToolWindowManager::FrameMayHaveChanged(QWidget& w) {
+  if (&w != &main_ && std::find(windows_.begin(), windows_.end(), &w) == windows_.end()) return;
+  LearnFrame(w);
+  // Frames only ever grow, so this settles: once arranged with the largest, nothing more happens.
+  if (DesktopFrame() == arrangedWith_ || arrangeAgain_) return;
+  arrangeAgain_ = true;
+  // Not inside the event: the window manager's own moves of the window are done first.
+  QTimer::singleShot(0, this, [this] {
+    arrangeAgain_ = false;
+    if (DesktopFrame() == arrangedWith_) return;
+    arrangedWith_ = DesktopFrame();
+    MoveAutomaticWindows();
+  });
+}
+
+void ToolWindowManager::CheckStoredPlaces(const std::array<bool, kToolWindowCount>& stored) {
+  const QScreen* screen = main_.screen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QRect head = MainWindowHead();
+  // A stored place that is the window's automatic place here stays automatic: it follows the level
+  // editor's size as it did.
+  std::array<QPoint, kToolWindowCount> at{};
+  for (int i = 0; i < kToolWindowCount; ++i)
+    if (windows_[i]) at[i] = windows_[i]->frameGeometry().topLeft();
+  for (int i = 0; i < kToolWindowCount; ++i) {
+    if (windows_[i]) ForgetPlace(*windows_[i]);
+  }
+  const std::array<QRect, kToolWindowCount> frames = Arrange(-1, false);
+  for (int i = 0; i < kToolWindowCount; ++i) {
+    QWidget* w = windows_[i];
+    if (!w || !stored[i]) continue;
+    MoveFrameTo(*w, at[i]);
+    const QRect frame(at[i], w->size() + FrameExtrasOf(*w));
+    if ((at[i] - frames[i].topLeft()).manhattanLength() <= kArrangedTolerance) continue;
+    if (available.contains(frame) && !frame.intersects(head)) {
+      MarkPlaced(*w);
+      continue;
+    }
+    // Off this screen or over the main window's menus: its place in the arrangement, when shown.
+    program_.shell.log.LogLine(std::string(ToolWindowTable()[i].menuEntry) +
+                               ": its stored place is off this screen or over the main window's menus; placed anew");
   }
 }
 

@@ -4,6 +4,7 @@
 // ScrollTimer1. The rules live in the core (ToolWindows, Heartbeat); this is their window side.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <array>
 #include <functional>
 #include <memory>
@@ -64,6 +65,12 @@ class ToolWindowManager : public QObject, public WindowSystem {
   // new ones around it (hidden ones when they are next shown).
   void LevelEditorResized();
 
+  // At start-up, once every tool window is at its stored place (`stored`: it has one): a place whose
+  // whole frame lies on the screen clear of the main window's menus, room list and tabs is kept as
+  // the user's; any other is replaced by the window's place in the arrangement, and the task log names
+  // the window.
+  void CheckStoredPlaces(const std::array<bool, kToolWindowCount>& stored);
+
   // SystemTimer1 every kHeartbeatIntervalMs. ScrollTimer1 is disabled by its first tick and runs at
   // 15 ms after it: marker dragging scrolls only while it is stopped, then starts it.
   QTimer* SystemTimer1 = nullptr;
@@ -103,11 +110,24 @@ class ToolWindowManager : public QObject, public WindowSystem {
   // The level editor sized for its space: the screen when it has a place of its own (it moves onto the
   // screen rather than shrinks), else beside the main window.
   void FitLevelEditor(bool placed);
-  // An automatic place for tool window `index`, clear of the main window, the room and, as far as the
-  // screen allows, the windows shown (but those in `pending`, which take new places after it).
-  void PlaceAutomatically(int index, const std::vector<QWidget*>& pending = {});
-  // A window's frame size, guessed from the main window's before the window manager has framed it.
-  QSize FrameSizeOf(const QWidget& w) const;
+  // Sized to its texts as its show will size it.
+  void FitBeforeShow(QWidget& w);
+  // A window's frame as the window manager draws it, guessed before it has framed the window.
+  QSize FrameExtrasOf(const QWidget& w) const;
+  QRect FrameOf(const QWidget& w) const;
+  // The main window's menu bar, room list and page tabs.
+  QRect MainWindowHead() const;
+  // The arrangement of every tool window for the screen now, the windows the user put somewhere
+  // staying; with shownAsThere, every shown window but `placing` stays too.
+  std::array<QRect, kToolWindowCount> Arrange(int placing, bool shownAsThere);
+  void TakeArrangedPlace(int index, const QRect& frame);
+  // Tool window `index` at its place and size in the arrangement; that frame.
+  QRect PlaceFromArrangement(int index);
+  // Every shown window still at its automatic place to its place and size in the arrangement now.
+  void MoveAutomaticWindows();
+  // `w` was moved, resized, shown or drawn: where the window manager's frame around it turns out larger
+  // than the arrangement took, the windows at their automatic places are arranged again.
+  void FrameMayHaveChanged(QWidget& w);
 
   app::Program& program_;
   MainWindow& main_;
@@ -116,6 +136,9 @@ class ToolWindowManager : public QObject, public WindowSystem {
   std::array<Factory, kToolWindowCount> factories_;
   std::array<QPointer<QWidget>, kToolWindowCount> windows_;
   platform::win::KeyStateFilter* keyFilter_ = nullptr;
+  // The desktop's frame the last arrangement was made with, and whether another is waiting to be made.
+  QSize arrangedWith_;
+  bool arrangeAgain_ = false;
   // Each disabled window's keyboard widget, given back when the window is enabled again.
   std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keyboardWhileDisabled_;
 };

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "shell/windows/WindowPlacement.h"
+
 namespace shell {
 
 namespace {
@@ -207,9 +209,6 @@ namespace {
 // A title bar's icon, its buttons and its margins; the window manager draws them, so this is a guess
 // on the generous side.
 constexpr int kTitleBarExtras = 110;
-// A frame not drawn yet: a usual title bar and border.
-constexpr int kTitleGuess = 30;
-constexpr int kFrameGuess = 8;
 // The least a scrolled window may be made.
 constexpr int kLeastScrolledSide = 200;
 constexpr const char* kScrolledProperty = "ScrolledToScreen";
@@ -232,11 +231,6 @@ class FitOnShow : public QObject {
   }
 };
 
-// A window's frame around its inside: known once the window manager has framed it, else guessed as a
-// usual title bar and border.
-QSize FrameExtras(const QWidget& window) {
-  return (window.frameGeometry().size() - window.size()).expandedTo(QSize(kFrameGuess, kTitleGuess));
-}
 
 // A window whose controls, placed by hand in `holder`, need more than the screen: they go into a
 // scroll area that fills the window, keeping their places and the size `need` they want, and the window

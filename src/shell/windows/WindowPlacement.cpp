@@ -1,13 +1,10 @@
 #include "shell/windows/WindowPlacement.h"
 
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <optional>
-#include <tuple>
 
 namespace shell {
 
@@ -21,7 +18,6 @@ constexpr int kGap = 8;
 constexpr int kPlaceTolerance = 4;
 constexpr const char* kPlacedProperty = "Placed";
 constexpr const char* kAutoPlaceProperty = "AutoPlace";
-constexpr const char* kAutoPlaceStaleProperty = "AutoPlaceStale";
 // Where KeepOnScreen was asked to keep a window it could not see the frame of yet, and where it put it.
 constexpr const char* kWantedPlaceProperty = "WantedPlace";
 constexpr const char* kGivenPlaceProperty = "GivenPlace";
@@ -66,215 +62,37 @@ QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available) {
   return p;
 }
 
-QSize FrameExtras(const QWidget& w) {
-  return (w.frameGeometry().size() - w.size()).expandedTo(QSize(kBorderGuess, kTitleHeightGuess));
-}
-
 namespace {
 
-int64_t Covered(const QRect& frame, const std::vector<QRect>& rects) {
-  int64_t area = 0;
-  for (const QRect& r : rects) {
-    const QRect common = frame.intersected(r);
-    if (!common.isEmpty()) area += static_cast<int64_t>(common.width()) * common.height();
-  }
-  return area;
-}
-
-// How many windows `frame` would cover whole on its own.
-int64_t Contained(const QRect& frame, const std::vector<QRect>& shown) {
-  return std::count_if(shown.begin(), shown.end(), [&](const QRect& r) { return frame.contains(r); });
-}
-
-// How many windows would have nothing left in view with `frame` in front: `shown` bottom to top, each
-// under the ones after it.
-int64_t WhollyHidden(const QRect& frame, const std::vector<QRect>& shown) {
-  int64_t hidden = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    QRegion left = QRegion(shown[i]) - QRegion(frame);
-    for (size_t j = i + 1; j < shown.size() && !left.isEmpty(); ++j) left -= QRegion(shown[j]);
-    if (left.isEmpty()) ++hidden;
-  }
-  return hidden;
-}
-
-// The frame's left (or top) inside [low, high] when it fits, else at low.
-int Inside(int at, int length, int low, int high) {
-  return std::max(low, std::min(at, high - length + 1));
-}
-
-// The places a frame of `size` may take: lined up with the edges of what is there (beside, below, left
-// of or above each window, and the edges of the screen), inside the screen where it fits.
-std::vector<QPoint> PlacesBeside(const QSize& size, const std::vector<QRect>& keepClear,
-                                 const std::vector<QRect>& others, const QRect& available) {
-  std::vector<int> xs = {available.left(), available.right() - size.width() + 1};
-  std::vector<int> ys = {available.top(), available.bottom() - size.height() + 1};
-  for (const std::vector<QRect>* rects : {&keepClear, &others}) {
-    for (const QRect& r : *rects) {
-      xs.insert(xs.end(), {r.right() + 1 + kGap, r.left(), r.left() - kGap - size.width()});
-      ys.insert(ys.end(), {r.bottom() + 1 + kGap, r.top(), r.top() - kGap - size.height()});
-    }
-  }
-  std::vector<QPoint> places;
-  places.reserve(xs.size() * ys.size());
-  for (int x0 : xs)
-    for (int y0 : ys)
-      places.push_back(QPoint(Inside(x0, size.width(), available.left(), available.right()),
-                              Inside(y0, size.height(), available.top(), available.bottom())));
-  return places;
-}
-
-// Nearest to the place right of the main window counts as most beside it, a row along the top before a
-// second row.
-int64_t FromBeside(const QPoint& p, const std::vector<QRect>& keepClear, const QRect& available) {
-  const QPoint beside = keepClear.empty() ? available.topLeft()
-                                          : QPoint(keepClear.front().right() + 1 + kGap, keepClear.front().top());
-  return std::abs(p.x() - beside.x()) + 2 * std::abs(p.y() - beside.y());
-}
-
-// The main window: `keepClear`'s first.
-std::vector<QRect> MainOf(const std::vector<QRect>& keepClear) {
-  return std::vector<QRect>(keepClear.begin(), keepClear.empty() ? keepClear.end() : keepClear.begin() + 1);
-}
-
-std::vector<QRect> Joined(const std::vector<QRect>& a, const std::vector<QRect>& b) {
-  std::vector<QRect> all = a;
-  all.insert(all.end(), b.begin(), b.end());
-  return all;
-}
-
-// The best place for the whole frame of `size` that covers none of `blocked`: none of the windows shown
-// whole under it, no window wholly hidden, then the least of `keepClear` (the room) and of `others`,
-// then nearest the main window. Nothing where every place covers some of `blocked`.
-std::optional<QPoint> ClearPlace(const QSize& size, const std::vector<QRect>& keepClear,
-                                 const std::vector<QRect>& others, const QRect& available,
-                                 const std::vector<QRect>& blocked) {
-  const std::vector<QRect> shown = Joined(keepClear, others);
-  using Rank = std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t>;
-  std::optional<QPoint> best;
-  std::optional<Rank> bestRank;
-  for (const QPoint& p : PlacesBeside(size, keepClear, others, available)) {
-    const QRect frame(p, size);
-    if (Covered(frame, blocked) > 0) continue;
-    const Rank rank(Contained(frame, shown), WhollyHidden(frame, shown), Covered(frame, keepClear),
-                    Covered(frame, others), FromBeside(p, keepClear, available));
-    if (bestRank && rank >= *bestRank) continue;
-    best = p;
-    bestRank = rank;
-  }
-  return best;
-}
-
-// The largest frame between `least` and `size` that covers none of `blocked`, as ClearPlace ranks the
-// rest; nothing where none fits.
-std::optional<QRect> ClearShrunkFrame(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
-                                      const std::vector<QRect>& others, const QRect& available,
-                                      const std::vector<QRect>& blocked) {
-  // A smaller frame's edges line up with the windows' and the blocked places' edges.
-  std::vector<int> lefts = {available.left()}, tops = {available.top()}, rights = {available.right()};
-  for (const std::vector<QRect>* rects : {&keepClear, &others, &blocked}) {
-    for (const QRect& r : *rects) {
-      lefts.insert(lefts.end(), {r.left(), r.right() + 1 + kGap});
-      tops.insert(tops.end(), {r.top(), r.bottom() + 1 + kGap});
-      rights.insert(rights.end(), {r.right(), r.left() - 1 - kGap});
-    }
-  }
-  for (std::vector<int>* v : {&lefts, &tops, &rights}) {
-    std::sort(v->begin(), v->end());
-    v->erase(std::unique(v->begin(), v->end()), v->end());
-  }
-  std::vector<QRect> frames;
-  for (int l : lefts) {
-    if (l < available.left() || l + least.width() - 1 > available.right()) continue;
-    for (int t : tops) {
-      if (t < available.top() || t + least.height() - 1 > available.bottom()) continue;
-      for (int r : rights) {
-        r = std::min({r, available.right(), l + size.width() - 1});
-        if (r - l + 1 < least.width()) continue;
-        // As low as it may reach between these sides.
-        int b = std::min(available.bottom(), t + size.height() - 1);
-        for (const QRect& k : blocked) {
-          if (k.right() < l || k.left() > r || k.bottom() < t) continue;
-          b = std::min(b, k.top() <= t ? t - 1 : k.top() - 1 - kGap);
-        }
-        // A wider frame reaches no lower.
-        if (b - t + 1 < least.height()) break;
-        frames.push_back(QRect(QPoint(l, t), QPoint(r, b)));
-      }
-    }
-  }
-  if (frames.empty()) return std::nullopt;
-  auto corners = [](const QRect& r) { return std::make_tuple(r.left(), r.top(), r.right(), r.bottom()); };
-  std::sort(frames.begin(), frames.end(), [&](const QRect& a, const QRect& b) { return corners(a) < corners(b); });
-  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-  const std::vector<QRect> shown = Joined(keepClear, others);
-  const std::vector<QRect> room(keepClear.empty() ? keepClear.end() : keepClear.begin() + 1, keepClear.end());
-  // Nothing shown whole under it, no window wholly hidden, then as large as it can be, then over the
-  // room rather than over another tool window, then nearest the main window. The costly test of what
-  // stays in view is made only in the order of the others.
-  using Rank = std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t>;
-  std::vector<std::pair<Rank, QRect>> ranked;
-  ranked.reserve(frames.size());
-  for (const QRect& f : frames)
-    ranked.push_back({{Contained(f, shown), -int64_t{f.width()} * f.height(), Covered(f, others), Covered(f, room),
-                       FromBeside(f.topLeft(), keepClear, available)},
-                      f});
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    return std::make_tuple(a.first, a.second.left(), a.second.top()) <
-           std::make_tuple(b.first, b.second.left(), b.second.top());
-  });
-  const int64_t fewestUnder = std::get<0>(ranked.front().first);
-  std::optional<QRect> best;
-  int64_t bestHidden = 0;
-  for (const auto& [rank, f] : ranked) {
-    if (std::get<0>(rank) != fewestUnder) break;
-    const int64_t hidden = WhollyHidden(f, shown);
-    if (best && hidden >= bestHidden) continue;
-    best = f;
-    bestHidden = hidden;
-    if (hidden == 0) break;
-  }
-  return best;
+QSize& LearntFrame() {
+  static QSize frame(kBorderGuess, kTitleHeightGuess);
+  return frame;
 }
 
 }  // namespace
 
-QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available, const std::vector<QRect>& avoid,
-                        const std::vector<QRect>& inView) {
-  const std::vector<QRect> shown = Joined(keepClear, others);
-  // Free space first; where there is none, over the room rather than over the main window (whose
-  // controls stay under every tool window) or a button, then over as little of them as it can.
-  const std::vector<QRect> main = MainOf(keepClear);
-  using Rank = std::tuple<int64_t, int64_t, int64_t, bool, int64_t, int64_t, int64_t, int64_t, int64_t>;
-  QPoint best = available.topLeft();
-  std::optional<Rank> bestRank;
-  for (const QPoint& p : PlacesBeside(size, keepClear, others, available)) {
-    const QRect frame(p, size);
-    const int64_t clear = Covered(frame, keepClear);
-    const Rank rank(Covered(frame, avoid), Contained(frame, shown), WhollyHidden(frame, shown), clear > 0,
-                    Covered(frame, main), Covered(frame, inView), clear, Covered(frame, others),
-                    FromBeside(p, keepClear, available));
-    if (bestRank && rank >= *bestRank) continue;
-    best = p;
-    bestRank = rank;
-  }
-  return best;
+QSize DesktopFrame() {
+  return LearntFrame();
 }
 
-QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
-                               const std::vector<QRect>& others, const QRect& available,
-                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView) {
-  // What it covers none of where any place allows: the main window (its controls stay under every tool
-  // window), what must stay in view of it and the tool windows' buttons.
-  const std::vector<QRect> blocked = Joined(Joined(avoid, MainOf(keepClear)), inView);
-  if (const auto p = ClearPlace(size, keepClear, others, available, blocked)) return QRect(*p, size);
-  // Else the free space between them, its contents scrolled.
-  const QSize smallest = least.boundedTo(size);
-  if (smallest != size) {
-    if (const auto f = ClearShrunkFrame(size, smallest, keepClear, others, available, blocked)) return *f;
-  }
-  return QRect(PlaceInFreeSpace(size, keepClear, others, available, avoid, inView), size);
+bool LearnFrame(const QSize& extras) {
+  const QSize before = LearntFrame();
+  LearntFrame() = before.expandedTo(extras);
+  return LearntFrame() != before;
+}
+
+bool LearnFrame(const QWidget& w) {
+  const QSize extras = w.frameGeometry().size() - w.size();
+  // A platform that draws no frames, or a window not framed yet, tells nothing.
+  return !extras.isEmpty() && LearnFrame(extras);
+}
+
+void ForgetDesktopFrame() {
+  LearntFrame() = QSize(kBorderGuess, kTitleHeightGuess);
+}
+
+QSize FrameExtras(const QWidget& w) {
+  return (w.frameGeometry().size() - w.size()).expandedTo(DesktopFrame());
 }
 
 QRect LevelEditorSpace(const QRect& available, bool placed, const QRect& mainFrame, const QSize& least) {
@@ -367,7 +185,6 @@ void MarkPlaced(QWidget& w) {
 
 void MarkAutoPlaced(QWidget& w) {
   w.setProperty(kAutoPlaceProperty, w.pos());
-  w.setProperty(kAutoPlaceStaleProperty, false);
 }
 
 bool IsPlaced(const QWidget& w) {
@@ -380,12 +197,9 @@ bool HasAutomaticPlace(const QWidget& w) {
   return !at.isValid() || (w.pos() - at.toPoint()).manhattanLength() <= kPlaceTolerance;
 }
 
-void MarkAutoPlaceStale(QWidget& w) {
-  w.setProperty(kAutoPlaceStaleProperty, true);
-}
-
-bool IsAutoPlaceStale(const QWidget& w) {
-  return w.property(kAutoPlaceStaleProperty).toBool();
+void ForgetPlace(QWidget& w) {
+  w.setProperty(kPlacedProperty, QVariant());
+  w.setProperty(kAutoPlaceProperty, QVariant());
 }
 
 }  // namespace shell

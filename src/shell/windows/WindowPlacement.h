@@ -4,7 +4,6 @@
 // beside the main window.
 #include <QPoint>
 #include <QRect>
-#include <vector>
 
 class QWidget;
 
@@ -30,28 +29,18 @@ QPoint OnScreen(const QRect& frame, int titleHeight, const QRect& available);
 QPoint TitleBarInside(const QRect& frame, int titleHeight, const QRect& available);
 
 // A window's frame around its inside: what the window manager draws once it has framed the window, at
-// least a usual title bar and border (before it has, or where the platform draws none).
+// least DesktopFrame (before it has, or where the platform draws none).
 QSize FrameExtras(const QWidget& w);
 
-// The place for a frame of `size` inside `available` that covers none of `avoid` (the main window's
-// menus, room list and tabs) where any place allows, none of `keepClear` (the main window first, then
-// the level editor's room) and, where the screen allows, none of `others` (tool windows already shown,
-// bottom to top, all above `keepClear`): beside them first, then anywhere in the free space left. Where
-// nothing is free, the place that covers no window whole, then leaves every window some part in view,
-// where one does, then, where it must cover some of `keepClear`, the least of the main window, then of
-// `inView` (the tool windows' buttons), then of `keepClear`, then of `others`.
-QPoint PlaceInFreeSpace(const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& others,
-                        const QRect& available, const std::vector<QRect>& avoid = {},
-                        const std::vector<QRect>& inView = {});
-
-// Where a frame of `size` that may shrink down to `least` (its contents then scroll) goes: the best place
-// for the whole frame that covers none of `avoid`, of the main window (`keepClear`'s first) nor of
-// `inView` (the tool windows' buttons), ranked as PlaceInFreeSpace ranks free places; where none does,
-// the largest frame between `least` and `size` that covers none of them; where none fits, the whole
-// frame at PlaceInFreeSpace's place.
-QRect PlaceOrShrinkInFreeSpace(const QSize& size, const QSize& least, const std::vector<QRect>& keepClear,
-                               const std::vector<QRect>& others, const QRect& available,
-                               const std::vector<QRect>& avoid, const std::vector<QRect>& inView);
+// The largest frame the window manager has drawn around any of the program's windows so far, at least
+// a usual title bar and border: a window not framed yet is taken to get as much.
+QSize DesktopFrame();
+// Takes the frame the window manager drew around `w` (once it has) into DesktopFrame; true when that
+// made it larger. The size form takes a frame's border and title bar as measured.
+bool LearnFrame(const QWidget& w);
+bool LearnFrame(const QSize& extras);
+// A desktop not seen yet: DesktopFrame is the usual guess again.
+void ForgetDesktopFrame();
 
 // The space the level editor's frame may take: with a place of its own, the whole available area (it
 // is moved onto the screen rather than made smaller); without one, the side of the main window with the
@@ -66,8 +55,7 @@ void MarkAutoPlaced(QWidget& w);
 bool IsPlaced(const QWidget& w);
 // Not placed yet, or still at the place it was given automatically.
 bool HasAutomaticPlace(const QWidget& w);
-// An automatic place made before the level editor changed its size: the next show places it again.
-void MarkAutoPlaceStale(QWidget& w);
-bool IsAutoPlaceStale(const QWidget& w);
+// Neither placed nor at an automatic place: the next placing event places it.
+void ForgetPlace(QWidget& w);
 
 }  // namespace shell

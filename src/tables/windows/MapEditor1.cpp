@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "shell/HeaderFields.h"
 #include "shell/Addresses.h"
 #include "shell/ImageWritable.h"
 #include "shell/ImageWriteBatch.h"
@@ -266,7 +267,8 @@ bool MapEditor1::LoadMap_Click() {
   // eight areas (alert 8 above has offered to save the edits first).
   auto rom = shell::RomFile::Open(program_.shell.RomPath, program_.shell.RomBase);
   const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
-                              "the area map of " + main_.RegionCombo1->currentText().toStdString());
+                              "the map of " + shell::AreaLabel(main_.RegionCombo1->currentIndex(),
+                                                                  main_.RegionCombo1->currentText().toStdString()));
   if (!rom || !LoadAreaMap(*rom, main_.RegionCombo1->currentIndex(), map)) {
     DrawAreaMap();
     map.MapLoaded = false;

@@ -1,5 +1,4 @@
 #include "tables/windows/SaveEditor.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include "shell/ImageWritable.h"
 #include "shell/windows/StatusCaption.h"
 #include "shell/Alerts.h"
+#include "shell/HeaderFields.h"
 #include "shell/HexText.h"
 #include "shell/ImageWriteBatch.h"
 #include "shell/KeptRead.h"
@@ -142,7 +142,7 @@ void SaveEditor::SaveIndex_Click() {
   }
   const shell::KeepReads keep(program_.shell.RomPath, program_.shell.RomBase,
                               "save station $" + shell::HexPad(station, 2) + " of " +
-                                  SaveArea->currentText().toStdString());
+                                  shell::AreaLabel(SaveArea->currentIndex(), SaveArea->currentText().toStdString()));
   const std::optional<int32_t> list = SaveStationListPc(*rom, SaveArea->currentIndex());
   const std::optional<SaveStationRecord> record = list ? ReadSaveStation(*rom, *list, station) : std::nullopt;
   if (!record) {

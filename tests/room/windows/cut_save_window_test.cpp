@@ -147,9 +147,14 @@ TEST(CutSaveWindow, OpenRomAfterACutSaveAndAnotherProgramsSaveSetsTheJournalAsid
       edited = mixed;
       edited[at] = uint8_t(edited[at] + 1) == before[at] ? uint8_t(edited[at] + 2) : uint8_t(edited[at] + 1);
       fixtures::WriteFileBytes(p.image, edited);
+      // Named by the room and state whose record the byte is of, as the journal names them.
+      char offset[16];
+      std::snprintf(offset, sizeof offset, "$%06zX", at);
       kept = "The last save of " + p.image.string() +
              " was cut short, but the image was changed since and may hold part of that save: it is "
-             "kept as it is now. The save's journal is set aside, never to be applied, as ";
+             "kept as it is now. Where that save wrote, its bytes are neither those from before it nor those it "
+             "wrote. Room $" + p.RoomText(0) + " state $E5E6: file offset " + offset +
+             ". The save's journal is set aside, never to be applied, as ";
     }
 
     p.alerts.answers = {shell::kAlertNo};

@@ -209,8 +209,12 @@ TEST(UnsavedRoomWindow, ASaveFromARoomPicksQuestionIsLoggedUnderTheRoomSaved) {
     t.m->MDBCombo->setCurrentIndex(1);
     ASSERT_FALSE(t.p.alerts.asked.empty());
     EXPECT_EQ(t.p.alerts.asked[0], 9);
-    EXPECT_TRUE(t.LogHas("Room $" + saved + "  State $")) << "the save's lines name the room saved";
-    EXPECT_FALSE(t.LogHas("Room $" + picked + "  State $")) << "and never the room picked";
+    // The saved line's own double space, or the single one of the others.
+    const auto names = [&](const std::string& room) {
+      return t.LogHas("Room $" + room + "  State $") || t.LogHas("Room $" + room + " State $");
+    };
+    EXPECT_TRUE(names(saved)) << "the save's lines name the room saved";
+    EXPECT_FALSE(names(picked)) << "and never the room picked";
     EXPECT_TRUE(t.LogHas(c.space > 16 ? "Saved Room $" + saved + "  State $" : "Room Level Data Not Saved."));
   }
 }

@@ -43,102 +43,6 @@
 
 namespace {
 
-struct PlaceCase {
-  const char* what;
-  QSize size;
-  std::vector<QRect> keepClear;
-  std::vector<QRect> others;
-  QPoint expected;  // (-1, -1): any place that covers none of keepClear
-};
-
-TEST(WindowPlaces, FreeSpaceBesideFirstThenAnywhereThenTheLeastCovered) {
-  const QRect screen(0, 0, 1600, 1000);
-  const QRect main(0, 0, 300, 900);
-  const QRect level(308, 0, 700, 500);
-  const std::vector<PlaceCase> cases = {
-      {"beside the main window", {400, 300}, {main}, {}, {308, 0}},
-      {"beside the room", {400, 300}, {main, level}, {}, {1016, 0}},
-      {"below the room when its right side is too narrow", {700, 300}, {main, level}, {}, {308, 508}},
-      {"past a tool window already there", {400, 300}, {main, level}, {{1016, 0, 400, 300}}, {308, 508}},
-      {"over a tool window rather than the room", {500, 400}, {main, level},
-       {{308, 508, 700, 492}, {1016, 0, 584, 1000}}, {-1, -1}},
-      {"larger than the screen: its top left on it", {2000, 1200}, {main}, {}, {0, 0}},
-      {"over part of the main window rather than wholly over a tool window", {400, 1000},
-       {{0, 0, 1000, 1000}}, {{1200, 0, 200, 1000}}, {792, 0}},
-  };
-  for (const PlaceCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QPoint p = shell::PlaceInFreeSpace(c.size, c.keepClear, c.others, screen);
-    EXPECT_TRUE(screen.contains(p));
-    if (c.expected != QPoint(-1, -1)) {
-      EXPECT_EQ(p, c.expected);
-      continue;
-    }
-    for (const QRect& r : c.keepClear) EXPECT_FALSE(QRect(p, c.size).intersects(r)) << p.x() << "," << p.y();
-  }
-}
-
-// Where nothing is free, the main window's menus and tabs stay in view: the window covers the room or
-// the main window's pages instead.
-TEST(WindowPlaces, NoPlaceCoversWhatMustStayInViewWhereAnotherPlaceAllows) {
-  const QRect screen(0, 0, 1600, 1000);
-  const QRect main(0, 0, 300, 1000);
-  const QRect level(308, 0, 1292, 1000);
-  const QRect menus(0, 0, 300, 80);
-  const QPoint p = shell::PlaceInFreeSpace({400, 300}, {main, level}, {}, screen, {menus});
-  EXPECT_TRUE(screen.contains(QRect(p, QSize(400, 300))));
-  EXPECT_FALSE(QRect(p, QSize(400, 300)).intersects(menus)) << p.x() << "," << p.y();
-}
-
-// A window wider than the space beside the main window scrolls there rather than covers the main
-// window; one that fits goes over the room rather than over a button, and keeps its size; one with no
-// whole place clear of the buttons takes the largest space between them, its contents scrolled.
-TEST(WindowPlaces, AWindowShrinksRatherThanCoverTheMainWindowOrAButton) {
-  const QRect screen(0, 0, 1280, 720);
-  const QRect main(0, 0, 316, 720);
-  const QRect menus(0, 0, 316, 80);
-  const QRect level(324, 0, 785, 551);
-  // Below the room's right end, where a window would cover the least of the room.
-  const QRect tool(700, 560, 580, 160);
-  const QRect button(1150, 600, 80, 24);
-  const QSize least(200, 200);
-  struct Case {
-    const char* what;
-    QSize size;
-    QSize least;
-    std::vector<QRect> others;
-    std::vector<QRect> buttons;
-    QSize expected;  // (0, 0): smaller than asked, at least `least`
-  };
-  const std::vector<Case> cases = {
-      {"too wide beside the main window: as wide as the space", {1072, 570}, least, {}, {}, {956, 570}},
-      {"too wide and not to be made smaller: whole", {1072, 570}, {1072, 570}, {}, {}, {1072, 570}},
-      {"fits over the room: whole, clear of the button", {600, 400}, least, {tool}, {button}, {600, 400}},
-      {"no whole place clear of the buttons: smaller", {956, 720}, least, {tool}, {button}, {0, 0}},
-      {"nothing clear of the buttons fits its least: whole", {956, 720}, {956, 700}, {tool}, {button}, {956, 720}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QRect f = shell::PlaceOrShrinkInFreeSpace(c.size, c.least, {main, level}, c.others, screen, {menus},
-                                                    c.buttons);
-    if (c.expected.isEmpty()) {
-      EXPECT_LT(f.width() * f.height(), c.size.width() * c.size.height());
-      EXPECT_GE(f.width(), c.least.width());
-      EXPECT_GE(f.height(), c.least.height());
-    } else {
-      EXPECT_EQ(f.size(), c.expected);
-    }
-    EXPECT_TRUE(screen.contains(f)) << f.x() << "," << f.y();
-    EXPECT_FALSE(f.intersects(menus));
-    if (c.least != c.size) {
-      EXPECT_FALSE(f.intersects(main)) << f.x() << "," << f.y();
-    }
-    if (f.size() != c.size || c.least == least) {
-      for (const QRect& b : c.buttons) EXPECT_FALSE(f.intersects(b)) << f.x() << "," << f.y();
-    }
-  }
-}
-
 TEST(WindowPlaces, TheLevelEditorsSpaceIsTheScreenAtItsPlaceOrBesideTheMainWindow) {
   const QRect screen(0, 0, 1280, 720);
   const QSize least(537, 303);
@@ -177,12 +81,8 @@ TEST(WindowPlaces, FirstStartOpensEveryToolWindowWhereTheRoomStaysVisible) {
     const std::string name = w->objectName().toStdString();
     EXPECT_TRUE(available.contains(f.topLeft())) << name;
     EXPECT_LE(f.top() + 20, available.bottom()) << name;
-    // Where the screen has room for it beside the main window and the room, it is there.
-    const QPoint free = shell::PlaceInFreeSpace(f.size(), {}, {m.frameGeometry(), level->frameGeometry()}, available);
-    if (!QRect(free, f.size()).intersects(m.frameGeometry()) && !QRect(free, f.size()).intersects(level->frameGeometry())) {
-      EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
-      EXPECT_FALSE(f.intersects(level->frameGeometry())) << name;
-    }
+    // Clear of the main window, whose controls stay under every tool window.
+    EXPECT_FALSE(f.intersects(m.frameGeometry())) << name;
     shown.push_back(f);
   }
   // Not cascaded: no two share their top left corner.

@@ -180,7 +180,9 @@ TEST(FirstHour, AFileOfRandomBytesIsNoSettingsFileAndAUsersBinFileStays) {
   EXPECT_TRUE(fs::exists(bin));
 }
 
-// A stored place is kept, moved only as far as the window needs to be wholly on the screen.
+// The main window's stored place is moved only as far as it needs to be wholly on the screen; a tool
+// window's is kept where its whole frame is on the screen clear of the main window's menus and tabs,
+// and otherwise replaced by its place in the arrangement, the task log naming the window.
 TEST(FirstHour, NoTitleBarOutsideTheScreen) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();
@@ -191,8 +193,8 @@ TEST(FirstHour, NoTitleBarOutsideTheScreen) {
   d.WindowLeft[1 + shell::kFxEditor] = 100 * 15;
   d.WindowTop[1 + shell::kFxEditor] = 5000 * 15;
   d.WindowOpen[shell::kTileTable] = true;  // tile table at a place inside: it stays there
-  d.WindowLeft[1 + shell::kTileTable] = 40 * 15;
-  d.WindowTop[1 + shell::kTileTable] = 60 * 15;
+  d.WindowLeft[1 + shell::kTileTable] = 330 * 15;
+  d.WindowTop[1 + shell::kTileTable] = 390 * 15;
   d.WindowLeft[1 + shell::kLevelEditor] = 1200 * 15;  // the level editor mostly past the right edge
   d.WindowTop[1 + shell::kLevelEditor] = 30 * 15;
   ASSERT_TRUE(shell::WriteSettingsFile(p.SettingsPath(), shell::BuildSettingsBytes(d)));
@@ -202,13 +204,13 @@ TEST(FirstHour, NoTitleBarOutsideTheScreen) {
     EXPECT_TRUE(Available(*w).contains(w->frameGeometry())) << w->objectName().toStdString();
   }
   EXPECT_EQ(m.frameGeometry().topLeft(), Available(m).topLeft());  // moved just inside
-  QWidget* fx = p.Tool(shell::kFxEditor);
-  EXPECT_EQ(fx->pos().x(), 100);  // moved up only, to the screen's bottom (and a title bar's room)
-  EXPECT_GE(fx->frameGeometry().bottom(), Available(*fx).bottom() - 30);
-  QWidget* level = p.Tool(shell::kLevelEditor);
-  EXPECT_EQ(level->pos().y(), 30);  // moved left only, to the screen's right edge
-  EXPECT_GE(level->frameGeometry().right(), Available(*level).right() - 8);
-  EXPECT_EQ(p.Tool(shell::kTileTable)->pos(), QPoint(40, 60));
+  const auto& lines = p.program.shell.log.Lines;
+  for (const char* name : {"FX Editor:", "Level Editor:"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(name, 0) == 0; }))
+        << name;
+  }
+  EXPECT_FALSE(p.Tool(shell::kLevelEditor)->frameGeometry().intersects(m.frameGeometry()));
+  EXPECT_EQ(p.Tool(shell::kTileTable)->pos(), QPoint(330, 390));
 }
 
 TEST(FirstHour, EveryTextOfTheMainWindowFitsAndTheTallPageScrolls) {

@@ -136,6 +136,9 @@ TEST(ShiftEscapeKeys, AnEscapeThatClosedADialogIsUpWhenShiftComes) {
   QTest::keyRelease(m.windowHandle(), Qt::Key_Escape, Qt::ShiftModifier);
   QTest::keyRelease(m.windowHandle(), Qt::Key_Shift);
   EXPECT_TRUE(QTest::qWaitFor([&] { return palette->pos() == QPoint(16, 16); }));
+  // Moved there as by the user: a new level editor size leaves it there.
+  m.mnuLevelSize[0]->trigger();
+  EXPECT_EQ(palette->pos(), QPoint(16, 16));
 }
 
 }  // namespace

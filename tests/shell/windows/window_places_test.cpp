@@ -131,29 +131,43 @@ TEST(WindowPlaces, AStartThatUndoesACutSaveBringsTheWindowsBackWhereTheyWere) {
   ExpectFrameAt(*p.Tool(shell::kLevelEditor), levelPlace, available);
 }
 
-// Places stored on a 1600 x 1000 screen, started on 1280 x 720: each window is moved only as far as
-// its whole frame needs to be on the screen. The level editor, at a size that fits the screen but not
-// the space from its place to the screen's corner, moves rather than shrinks; a size larger than the
-// screen shrinks only as far as the screen needs, still moved the least.
-TEST(WindowPlaces, PlacesFromALargerScreenAreMovedOnlyAsFarAsTheWindowsNeed) {
+// Places stored on a 1600 x 1000 screen, started on 1280 x 720: the main window is moved only as far as
+// its whole frame needs to be on the screen. A tool window's stored place is kept where its whole frame
+// lies on the screen clear of the main window's menus, room list and tabs; any other is replaced by its
+// place in the arrangement, and the task log names the window. The level editor kept at its place, at a
+// size taller than the screen, shrinks only its height and moves the least.
+TEST(WindowPlaces, PlacesFromALargerScreenAreKeptWhereTheyFitAndReplacedWhereTheyDoNot) {
   fixtures::DemoProgram p;
   const std::map<int, QPoint> stored = {{-1, {1400, 300}},
-                                        {shell::kLevelEditor, {900, 400}},
+                                        {shell::kLevelEditor, {0, 120}},
                                         {shell::kFxEditor, {1300, 900}},
                                         {shell::kTileTable, {-300, 500}}};
   StorePlaces(p, stored, {shell::kLevelEditor, shell::kFxEditor, shell::kTileTable}, 1 /* "3x2" */);
   shell::MainWindow& m = p.Start();
   const QRect available = m.screen()->availableGeometry();
-  for (const auto& [index, place] : stored) {
-    QWidget& w = index < 0 ? static_cast<QWidget&>(m) : *p.Tool(index);
-    SCOPED_TRACE(w.objectName().toStdString());
-    ExpectFrameAt(w, LeastMoveOnScreen(place, FrameOnceFramed(w).size(), available), available);
-  }
+  ExpectFrameAt(m, LeastMoveOnScreen(stored.at(-1), FrameOnceFramed(m).size(), available), available);
   auto& level = static_cast<editing::LevelEditor&>(*p.Tool(shell::kLevelEditor));
+  ExpectFrameAt(level, stored.at(shell::kLevelEditor), available);
+  const QWidget* tabs = m.PageOption[0];
+  const QRect menus(m.frameGeometry().topLeft(),
+                    QPoint(m.frameGeometry().right(), tabs->mapToGlobal(QPoint(0, tabs->height())).y()));
+  const std::vector<std::string>& log = p.program.shell.log.Lines;
+  for (int index : {shell::kFxEditor, shell::kTileTable}) {
+    QWidget& w = *p.Tool(index);
+    SCOPED_TRACE(w.objectName().toStdString());
+    ASSERT_TRUE(w.isVisible());
+    const QRect frame(w.frameGeometry().topLeft(), w.size() + QSize(8, 30));  // as a desktop frames it
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_FALSE(frame.intersects(menus));
+    const std::string name = shell::ToolWindowTable()[index].menuEntry;
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(name + ":", 0) == 0; }),
+              log.end());
+  }
+  for (const std::string& l : log) EXPECT_NE(l.rfind("Level Editor:", 0), 0u) << l;
   editing::RoomCanvasArea& area = *level.RoomArea;
   EXPECT_EQ(QSize(area.MapHScroll1->width(), area.MapVScroll1->height()), QSize(768, 512));
 
-  // "4x3" is taller than the screen: only its height shrinks, and the window moves left to keep its width.
+  // "4x3" is taller than the screen: only its height shrinks, and the window moves up to keep it whole.
   const QPoint before = level.frameGeometry().topLeft();
   m.mnuLevelSize[2]->trigger();
   EXPECT_EQ(area.MapHScroll1->width(), 1024);

@@ -209,13 +209,15 @@ TEST(WindowPlaces, OnALargerScreenWindowsKeepTheirPlacesWhereTheyCoverNoButton) 
   p.WriteFirstStartSettings();
   shell::MainWindow& m = p.Start();
   OpenEveryToolWindow(p, m);
-  // Where they stood before windows kept clear of buttons (frames here are two-pixel borders).
+  // The level editor beside the main window, the tile table whole below it: below the level editor's
+  // frame as a desktop draws it (its title bar 30 pixels, not the offscreen two), and the map editor
+  // beside the tile table, smaller (it scrolls) to leave the FX editor its place right of the room.
   const std::vector<std::pair<int, QPoint>> kept = {
-      {shell::kLevelEditor, {310, 0}}, {shell::kTileTable, {310, 541}}, {shell::kMapEditor, {876, 530}}};
-  for (const auto& [index, at] : kept) {
+      {shell::kLevelEditor, {310, 0}}, {shell::kTileTable, {310, 559}}, {shell::kMapEditor, {862, 559}}};
+  for (const auto& [index, at] : kept)
     EXPECT_EQ(p.Tool(index)->frameGeometry().topLeft(), at) << p.Tool(index)->objectName().toStdString();
+  for (int index : {shell::kLevelEditor, shell::kTileTable})
     EXPECT_FALSE(p.Tool(index)->findChild<QScrollArea*>(p.Tool(index)->objectName() + "Scroll"));
-  }
 }
 
 // Started on a small room or a large one, the level editor has the size of the entry the menu ticks,
@@ -323,17 +325,12 @@ TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
     const QRect available = m.screen()->availableGeometry();
     EXPECT_TRUE(available.contains(level.frameGeometry()));
     EXPECT_LE(level.geometry().height() + kTitleBar, available.height());
+    // A stored place the window at this size does not fit whole on the screen is replaced by its
+    // automatic place beside the main window, and the task log says so.
+    EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
     if (c.stored) {
-      // Under a window manager the frame is known a moment after the show, and the place fitted to it.
-      (void)QTest::qWaitFor([&] { return level.frameGeometry().size() != level.size(); }, 3000);
-      const QSize frame = level.frameGeometry().size();
-      const QPoint expected(std::min(c.stored->x(), available.right() + 1 - frame.width()),
-                            std::min(c.stored->y(), available.bottom() + 1 - frame.height()));
-      (void)QTest::qWaitFor([&] { return level.pos() == expected; }, 2000);
-      EXPECT_EQ(level.pos(), expected);
-      EXPECT_EQ(level.RoomArea->MapHScroll1->width(), 1024);
-    } else {
-      EXPECT_FALSE(level.frameGeometry().intersects(m.frameGeometry()));
+      const auto& lines = p.program.shell.log.Lines;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Level Editor:", 0) == 0; }));
     }
     EXPECT_EQ(level.ChosenRoomArea(), QSize(1024, 768));
     editing::RoomCanvasArea& area = *level.RoomArea;
@@ -357,43 +354,6 @@ TEST(WindowSizes, TheLevelEditorShrinksToTheScreenAndItsBarsReachTheWholeRoom) {
     EXPECT_EQ(origin.x() + canvas.width(), canvas.CanvasWidth());
     EXPECT_EQ(origin.y() + canvas.height(), canvas.CanvasHeight());
   }
-}
-
-// A tool window placed automatically takes a new place when the level editor grows, so it covers less
-// of the room than it would where it was; a hidden one when it is next shown; one moved by the user
-// stays where it was put.
-TEST(WindowPlaces, ToolWindowsPlacedAutomaticallyFollowTheLevelEditorsSize) {
-  fixtures::DemoProgram p;
-  p.WriteFirstStartSettings();
-  shell::MainWindow& m = p.Start();
-  QWidget* level = p.Tool(shell::kLevelEditor);
-  m.mnuLevelSize[0]->trigger();  // "2x1"
-  for (int i : {shell::kTaskLog, shell::kMapEditor, shell::kTileTable}) m.mnuWindows[i]->trigger();
-  QWidget* log = p.Tool(shell::kTaskLog);
-  QWidget* map = p.Tool(shell::kMapEditor);
-  QWidget* table = p.Tool(shell::kTileTable);
-  ASSERT_TRUE(log->isVisible() && map->isVisible() && table->isVisible());
-  EXPECT_FALSE(log->frameGeometry().intersects(level->frameGeometry()));
-  table->move(40, 400);  // the user's place
-  m.mnuWindows[shell::kMapEditor]->trigger();  // closed
-  ASSERT_FALSE(map->isVisible());
-  const QRect logBefore = log->frameGeometry();
-  const QRect mapBefore = map->frameGeometry();
-
-  m.mnuLevelSize[1]->trigger();  // "3x2"
-  const QRect room = level->frameGeometry();
-  EXPECT_FALSE(room.intersects(m.frameGeometry()));
-  ASSERT_GT(Overlap(logBefore, room), 0);
-  EXPECT_LT(Overlap(log->frameGeometry(), room), Overlap(logBefore, room));
-  EXPECT_TRUE(m.screen()->availableGeometry().contains(log->frameGeometry()));
-  EXPECT_FALSE(log->frameGeometry().intersects(MenusAndTabs(m)));
-  EXPECT_EQ(table->pos(), QPoint(40, 400));
-  // Shown again: placed anew among the windows shown now, none of which it covers whole.
-  m.mnuWindows[shell::kMapEditor]->trigger();
-  ASSERT_TRUE(map->isVisible());
-  EXPECT_NE(map->frameGeometry().topLeft(), mapBefore.topLeft());
-  for (QWidget* w : {static_cast<QWidget*>(&m), level, log, table})
-    EXPECT_FALSE(map->frameGeometry().contains(w->frameGeometry())) << w->objectName().toStdString();
 }
 
 // A window whose controls need more than the screen keeps them at their places in a scroll area and is

@@ -125,7 +125,7 @@ const KeptEditor kEditors[] = {
        t.W<QPushButton>("SavePalette")->click();
      },
      [](TwoCopies& t, bool other) { return t.ByteAt(other ? kOtherPalettePc : kPalettePc) & 31; }},
-    {"area map", "the area map of ",
+    {"area map", "the map of area $00",
      [](TwoCopies& t, const std::function<void()>& steps) { t.OnTool(shell::kMapEditor, steps); },
      [](TwoCopies& t, bool other) {
        if (t.main().RegionCombo1->currentIndex() == (other ? 1 : 0)) return;
@@ -150,7 +150,7 @@ const KeptEditor kEditors[] = {
        t.W<QPushButton>("SaveMsg")->click();
      },
      [](TwoCopies& t, bool other) { return t.ByteAt(t.messages.MapPcs[other ? 2 : 0] + 2); }},
-    {"save station", "save station $00 of ",
+    {"save station", "save station $00 of area $00",
      [](TwoCopies& t, const std::function<void()>& steps) {
        t.OnModal<tables::SaveEditor>(t.main().mnuSaveEditor, steps);
      },
@@ -181,6 +181,7 @@ TEST(KeptTableReadsWindow, EachEditorsSaveOverAnotherCopysSaveAsksAndASaveOfAnot
       const auto asked = std::find(t.answers.captions.begin(), t.answers.captions.end(), kChanged);
       const std::string& text = t.answers.texts[size_t(asked - t.answers.captions.begin())];
       EXPECT_EQ(text.rfind("Another program saved " + std::string(e.label), 0), 0u) << text;
+      EXPECT_EQ(text.find("  "), std::string::npos) << "single-spaced: " << text;
       EXPECT_NE(text.find(" of the image " + t.p.image.string() + " since it was read here"), std::string::npos)
           << text;
 
