@@ -37,6 +37,10 @@ void ForEachLive(const F& f) {
 
 KeptRead::KeptRead(std::filesystem::path image, int romBase, std::string label)
     : image_(std::move(image)), romBase_(romBase), label_(std::move(label)) {
+  TakeFileAtPath();
+}
+
+void KeptRead::TakeFileAtPath() {
   struct stat st {};
   if (::stat(image_.c_str(), &st) == 0) {
     device_ = uint64_t(st.st_dev);
@@ -65,15 +69,6 @@ void KeptRead::Note(int64_t offset, std::span<const uint8_t> bytes) {
   ranges_.push_back({offset, {bytes.begin(), bytes.end()}});
 }
 
-void KeptRead::Renew(int64_t offset, std::span<const uint8_t> bytes) {
-  const int64_t end = offset + int64_t(bytes.size());
-  for (Range& r : ranges_) {
-    const int64_t from = std::max(offset, r.offset), to = std::min(end, r.offset + int64_t(r.bytes.size()));
-    if (from < to)
-      std::copy(bytes.begin() + (from - offset), bytes.begin() + (to - offset), r.bytes.begin() + (from - r.offset));
-  }
-}
-
 void KeptRead::RenewWhereHeld(int64_t offset, std::span<const uint8_t> before, std::span<const uint8_t> after) {
   const int64_t end = offset + int64_t(std::min(before.size(), after.size()));
   for (Range& r : ranges_) {
@@ -88,12 +83,7 @@ void KeptRead::RenewWhereHeld(int64_t offset, std::span<const uint8_t> before, s
 void KeptRead::Rewrite(int romBase, std::span<const uint8_t> before, std::span<const uint8_t> after, RewriteBy by) {
   const int64_t shift = int64_t{romBase} - romBase_;
   romBase_ = romBase;
-  // The file now at the path is the one kept from here on (a rewrite puts a new file in its place).
-  struct stat st {};
-  if (::stat(image_.c_str(), &st) == 0) {
-    device_ = uint64_t(st.st_dev);
-    inode_ = uint64_t(st.st_ino);
-  }
+  TakeFileAtPath();  // a rewrite puts a new file in its place
   for (Range& r : ranges_) {
     r.offset += shift;
     for (size_t i = 0; i < r.bytes.size(); ++i) {
@@ -111,7 +101,7 @@ void KeptRead::Rewrite(int romBase, std::span<const uint8_t> before, std::span<c
 }
 
 void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
-  Renew(offset, bytes);
+  Lay(offset, bytes);
   std::vector<std::pair<int64_t, int64_t>> held;
   for (const Range& r : ranges_) held.emplace_back(r.offset, r.offset + int64_t(r.bytes.size()));
   const uint64_t record = ++recordSerials;  // what one write put where nothing was read
@@ -119,24 +109,6 @@ void KeptRead::Cover(int64_t offset, std::span<const uint8_t> bytes) {
     ranges_.push_back({from, {bytes.begin() + (from - offset), bytes.begin() + (to - offset)}});
     extents_.push_back({from - romBase_, to - romBase_, record});
   });
-}
-
-bool KeptRead::RenewFromFile(int romBase) {
-  const int64_t shift = int64_t{romBase} - romBase_;
-  romBase_ = romBase;
-  for (Range& r : ranges_) r.offset += shift;
-  // The file now at the path is the one kept from here on (a patch writes a new file in its place).
-  struct stat st {};
-  if (::stat(image_.c_str(), &st) == 0) {
-    device_ = uint64_t(st.st_dev);
-    inode_ = uint64_t(st.st_ino);
-  }
-  auto rom = RomFile::Open(image_, romBase_);
-  if (!rom) return false;
-  const PauseKeptReads pause;
-  bool ok = true;
-  for (Range& r : ranges_) ok = rom->ReadAt(r.offset, r.bytes) && ok;
-  return ok;
 }
 
 void KeptRead::Follow(int64_t offset, int64_t count) {

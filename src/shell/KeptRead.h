@@ -54,8 +54,6 @@ class KeptRead {
   bool Of(uint64_t device, uint64_t inode, const std::filesystem::path& path) const;
   // Adds bytes read at a file offset (a read adjoining the last one extends it).
   void Note(int64_t offset, std::span<const uint8_t> bytes);
-  // Lays bytes this copy wrote at a file offset over what is kept there.
-  void Renew(int64_t offset, std::span<const uint8_t> bytes);
   // This copy's write at a file offset of `after` over `before` (the file's bytes there just before):
   // a kept byte takes the new byte only where it was the file's; one another program changed since
   // the read stays as read. `before` and `after` are of one size.
@@ -70,12 +68,10 @@ class KeptRead {
   // A patch applied here changed bytes of the record since it was read: the question about a save over
   // it cannot say another program saved it.
   bool PatchedSinceRead() const { return patched_; }
-  // As Renew, and the bytes where nothing was read are kept too: a save's record at its new places
-  // (level data or lists moved) is what this copy wrote there, to be compared at the next save.
+  // Bytes a save relying on this read wrote at a file offset: laid over what is kept there, and kept
+  // where nothing was read too: a save's record at its new places (level data or lists moved) is what
+  // this copy wrote there, to be compared at the next save.
   void Cover(int64_t offset, std::span<const uint8_t> bytes);
-  // Reads every kept range again from the file, at the same PCs under `romBase` (a header this copy
-  // added or removed moves the contents in the file, not at their PCs). False when it cannot be read.
-  bool RenewFromFile(int romBase);
   // What an Overwrite of a save writing the file extents `written` ([start, end) file offsets) takes
   // of this read: the whole extent of every record of it one of them overlaps (the rest of a list or
   // stream written shorter too) and the written bytes themselves, where something was read; by where
@@ -97,6 +93,8 @@ class KeptRead {
 
  private:
   friend void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into);
+  // The file now at the image's path is the one this read is of.
+  void TakeFileAtPath();
   // Lays file bytes at a file offset over what is kept there (no rule: the caller took them from the
   // file); false when no kept byte changed.
   bool Lay(int64_t offset, std::span<const uint8_t> bytes);
@@ -131,7 +129,7 @@ class KeepReads {
   std::shared_ptr<KeptRead> kept_;
 };
 
-// While alive, the reads kept on this thread are one record (KeptRead::TakeFromFile goes by records):
+// While alive, the reads kept on this thread are one record (KeptRead::RecordsOver goes by records):
 // a record read in several reads (a list entry by entry, a table word by word). A read made outside
 // any is a record of its own; an inner scope is a record of its own within the outer one's reads.
 class KeepRecord {
@@ -177,10 +175,10 @@ void RewriteKeptReads(const std::filesystem::path& image, int romBase, std::span
 // only some of the bytes another read kept (the map's save writes the room's place, one word of the
 // header the room's load read), or a read again of part of a record (the palette's colours after colour 0).
 void KeepPart(const KeptRead& from, int64_t fileOffset, int64_t count, KeptRead& into);
-// After a save that relied on `kept`: the live kept read takes every range the save wrote (Cover).
 // Calls f(from, to) for each stretch of [from, to) that none of `held` ([start, end) pairs) covers, in order.
 void ForEachUnheld(std::vector<std::pair<int64_t, int64_t>> held, int64_t from, int64_t to,
                    const std::function<void(int64_t, int64_t)>& f);
+// After a save that relied on `kept`: the live kept read takes every range the save wrote (Cover).
 void CoverKeptRead(const KeptRead& kept, int64_t offset, std::span<const uint8_t> bytes);
 
 // What the user's Overwrite of a save refused as changed elsewhere takes (ImageWriteBatch::
@@ -199,17 +197,18 @@ struct OtherSave {
 // when that changes no kept byte (no save was refused so): a save going again would be refused again.
 bool TakeOtherSave(const OtherSave& other);
 
-// The question of a save refused because another program saved its record since it was read here:
-// true for Overwrite (the caller renews the kept read from the file and saves again), false for Cancel
-// (the user is told that opening the record again shows the other save; the edits stay unsaved).
 // A save that relied on `kept` found its record changed (called by the batch): a patch applied here
-// since the read is then named as the cause.
+// since the read is then named as the cause by the question that follows.
 void NoteChangedSinceRead(const KeptRead& kept, const std::string& label);
-struct Alerts;
 // Why a save over `kept` wrote nothing after that question, for a window's caption: "another program
 // saved <what> since it was read here", or "a patch applied here changed <what> since it was read" where
 // one changed bytes of it (`plural`: "they were").
 std::string ChangedSinceReadReason(const KeptRead* kept, const std::string& what = "it", bool plural = false);
+// The question of a save refused because its record changed since it was read here: true for
+// Overwrite (the caller takes the other save's bytes of the record, TakeOtherSave, and saves again),
+// false for Cancel (the user is told that opening the record again shows the other save; the edits
+// stay unsaved).
+struct Alerts;
 bool AskOverwriteChangedElsewhere(Alerts& alerts, const std::filesystem::path& image, const std::string& label);
 
 // An editor's save over a record it kept, with the question: `save(expect)` begins its batch, hands

@@ -1,7 +1,5 @@
 #include "tools/PatchBackup.h"
 
-#include <array>
-#include <fstream>
 #include <system_error>
 
 #include "platform/PathText.h"
@@ -66,24 +64,6 @@ std::string RestoreFromBackup(const PatchBackup& backup, const fs::path& image) 
   const auto* data = reinterpret_cast<const uint8_t*>(read.bytes.data());
   if (!shell::WriteFileWhole(image, std::span<const uint8_t>(data, read.bytes.size()))) return "the image could not be written";
   return {};
-}
-
-std::optional<std::uintmax_t> ChangedBytes(const fs::path& backup, const fs::path& image) {
-  std::ifstream a(backup, std::ios::binary), b(image, std::ios::binary);
-  if (!a || !b) return std::nullopt;
-  std::array<char, 65536> x{}, y{};
-  std::uintmax_t changed = 0;
-  while (a || b) {
-    a.read(x.data(), x.size());
-    b.read(y.data(), y.size());
-    const std::streamsize n = a.gcount(), m = b.gcount();
-    if (a.bad() || b.bad()) return std::nullopt;
-    if (n == 0 && m == 0) break;
-    const std::streamsize common = std::min(n, m);
-    for (std::streamsize i = 0; i < common; ++i) changed += x[i] != y[i];
-    changed += static_cast<std::uintmax_t>(std::max(n, m) - common);
-  }
-  return changed;
 }
 
 fs::path IpsPatchPathFor(const fs::path& romPath) { return shell::RomPathWithExtension(romPath, ".IPS"); }

@@ -35,10 +35,6 @@ PatchBackup MakePatchBackup(const std::filesystem::path& image, const std::files
 // not the backup. Empty when the image was put back; otherwise why not (the image then stays as it was).
 std::string RestoreFromBackup(const PatchBackup& backup, const std::filesystem::path& image);
 
-// How many bytes of `image` differ from `backup`, each byte past the shorter file's end counted as one;
-// nothing when either cannot be read. What a patch did, told to the user.
-std::optional<std::uintmax_t> ChangedBytes(const std::filesystem::path& backup, const std::filesystem::path& image);
-
 // The IPS file "Create IPS Patch" writes beside the image: its name without its extension + ".IPS".
 std::filesystem::path IpsPatchPathFor(const std::filesystem::path& romPath);
 // Why that file cannot be written ("the folder <path> is read-only", "the file <path> is read-only");

@@ -262,7 +262,7 @@ bool GameBytesMoved(std::span<const uint8_t> before, std::span<const uint8_t> af
 }  // namespace
 
 PatchedLayout TakePatchedImage(shell::ShellState& s, const fs::path& unpatched) {
-  PatchedLayout l{s.RomBase, s.RomBase};
+  PatchedLayout l{s.RomBase, s.RomBase, std::nullopt};
   const shell::FileBytes now = shell::ReadFileBounded(s.RomPath, kMaxImageBytes);
   if (now.ok()) l.byLength = shell::RomBaseOfLength(static_cast<int64_t>(now.bytes.size()));
   const shell::FileBytes was = shell::ReadFileBounded(unpatched, kMaxImageBytes);
@@ -276,8 +276,13 @@ PatchedLayout TakePatchedImage(shell::ShellState& s, const fs::path& unpatched) 
     taken = l.byLength;
     if (was.ok() && !GameBytesMoved(bytes(was), bytes(now), l.before, l.byLength)) taken = l.before;
   }
-  l.changed = !was.ok() || !now.ok() || bytes(was).size() != bytes(now).size() ||
-              !std::equal(bytes(was).begin(), bytes(was).end(), bytes(now).begin());
+  if (was.ok() && now.ok()) {
+    const std::span<const uint8_t> a = bytes(was), b = bytes(now);
+    const size_t common = std::min(a.size(), b.size());
+    std::uintmax_t n = std::max(a.size(), b.size()) - common;
+    for (size_t i = 0; i < common; ++i) n += a[i] != b[i];
+    l.changedBytes = n;
+  }
   TakeOwnRewrite(s, taken, bytes(was), bytes(now), shell::KeptRead::RewriteBy::Patch);
   return l;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,7 +69,9 @@ void TakeOwnRewrite(shell::ShellState& s, int16_t romBase, std::span<const uint8
 struct PatchedLayout {
   int16_t before = 1;    // RomBase before the patch
   int16_t byLength = 1;  // what the patched file's length gives, as an open takes it
-  bool changed = true;   // the patched file differs from the unpatched one (or either could not be read)
+  // How many bytes of the patched file differ from the unpatched one, each byte past the shorter
+  // file's end counted as one; nothing when either could not be read. What the patch did, told.
+  std::optional<std::uintmax_t> changedBytes;
 };
 PatchedLayout TakePatchedImage(shell::ShellState& s, const std::filesystem::path& unpatched);
 // The sentence that tells the user of a patch's header change; empty when there was none.

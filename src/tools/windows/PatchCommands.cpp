@@ -193,9 +193,9 @@ bool PatchCommands::AskAboutRoomEdits(bool& asked) {
   return true;
 }
 
-QString PatchCommands::ReloadWindowsAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout) {
+QString PatchCommands::ReloadWindowsAfterPatch(bool asked, const PatchedLayout& layout) {
   app::Program& program = w_.program();
-  const std::optional<std::uintmax_t> changed = ChangedBytes(backup.File, program.shell.RomPath);
+  const std::optional<std::uintmax_t> changed = layout.changedBytes;
   QString text;
   if (!changed)
     text = "What it changed could not be read.";
@@ -386,7 +386,7 @@ bool PatchCommands::ApplyIpsFile(const fs::path& patch, const QString& title, bo
     Applied(patch, PatchKind::Ips);
   else if (ok)
     w_.program().shell.log.LogLine(PatchedLogLine(patch));
-  const QString did = ReloadWindowsAfterPatch(backup, asked, layout);
+  const QString did = ReloadWindowsAfterPatch(asked, layout);
   ShowOutcome(title,
               ok ? "Patched " + Text(w_.program().shell.RomPath) + " with " + Text(patch) + ".\n\n" + did
                  : QString::fromStdString(lastFailure_ + ".") + (asked ? "\n\n" + did : QString()),
@@ -549,7 +549,7 @@ bool PatchCommands::RunAsmPatch(const fs::path& assembler, const fs::path& asmFi
   lock.reset();
   if (ok) Applied(asmFile, PatchKind::Assembly);
   // A failed run put the image back, so only an answered question brings the room in again then.
-  const QString did = ReloadWindowsAfterPatch(backup, asked, layout);
+  const QString did = ReloadWindowsAfterPatch(asked, layout);
   if (ok || asked) text += "\n\n" + did;
   ShowOutcome(title, text, !ok);
   return ok;

@@ -65,7 +65,7 @@ class PatchCommands : public QObject {
   // user let go of the edit for it), at the RomBase taken from the patched file, and so are the tileset
   // and the area map unless they hold unsaved edits. Gives the sentences that say what the patch did (a
   // copier header it gave or took away too), which windows were read again and which kept their read.
-  QString ReloadWindowsAfterPatch(const PatchBackup& backup, bool asked, const PatchedLayout& layout);
+  QString ReloadWindowsAfterPatch(bool asked, const PatchedLayout& layout);
   void ShowOutcome(const QString& command, const QString& text, bool failure);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Failed(const std::string& what);
