@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "fixtures/DataFiles.h"
@@ -266,8 +267,8 @@ TEST(KeptRead, AWholeImageRewriteKeepsAnotherProgramsSaveAndAPatchsBytesAskedAbo
     const auto other = img.Read(0x200, 0x10);
     img.Elsewhere(0x10C, {0xEE});  // another program's save before the command
     const Bytes before = fixtures::ReadFileBytes(img.path);
-    Bytes after(0x200, 0xFF);  // a header given, and a byte of each record changed by the command
-    after.insert(after.end(), before.begin(), before.end());
+    Bytes after(0x200 + before.size(), 0xFF);  // a header given, and a byte of each record changed by the command
+    std::copy(before.begin(), before.end(), after.begin() + 0x200);
     after[0x200 + 0x102] ^= 0xFF;
     fixtures::WriteFileBytes(img.path, after);
     shell::RewriteKeptReads(img.path, 513, before, after, by);
@@ -377,7 +378,7 @@ TEST(KeptRead, AnOverwriteTakesTheRecordsTheSaveWritesOverAndNoOthers) {
     rom.reset();
     const bool finished = batch.Finish() && ok;
     changed = batch.ChangedElsewhere();
-    if (!changed.empty()) EXPECT_TRUE(shell::TakeOtherSave(batch.ChangedElsewhereSave()));
+    if (!changed.empty()) { EXPECT_TRUE(shell::TakeOtherSave(batch.ChangedElsewhereSave())); }
     return finished;
   };
   // The list written shorter: asked; after the Overwrite the whole list is the file's, so a longer

@@ -77,7 +77,7 @@ void ExpectRules(const ArrangementInput& in, const std::array<QRect, shell::kToo
     }
     if (i == shell::kLevelEditor) continue;
     roomLeft -= QRegion(f);
-    if (!in.windows[i].fixed) EXPECT_FALSE(f.intersects(in.mainFrame));
+    if (!in.windows[i].fixed) { EXPECT_FALSE(f.intersects(in.mainFrame)); }
     if (!roomClear) continue;
     EXPECT_FALSE(f.intersects(room)) << "over the room";
     for (int j = shell::kTileTable; j < i; ++j) EXPECT_FALSE(f.intersects(out[j])) << "over " << Name(j);
@@ -123,7 +123,7 @@ TEST(ToolWindowArrangement, AWindowTheUserPutSomewhereStaysAndTheOthersWorkAroun
     EXPECT_EQ(out[moved], put);
     ExpectRules(in, out, true);
     for (int i = shell::kTileTable; i < shell::kToolWindowCount; ++i)
-      if (i != moved) EXPECT_FALSE(out[i].intersects(put)) << Name(i);
+      if (i != moved) { EXPECT_FALSE(out[i].intersects(put)) << Name(i); }
   }
 }
 
@@ -142,7 +142,7 @@ TEST(ToolWindowArrangement, OnASmallScreenTheWindowsCoverAsLittleOfTheRoomAsThey
     const QRect f = out[i];
     EXPECT_FALSE(f.intersects(in.mainFrame));
     const QRect common = f.intersected(room);
-    if (!common.isEmpty()) EXPECT_EQ(f.size(), in.windows[i].least);
+    if (!common.isEmpty()) { EXPECT_EQ(f.size(), in.windows[i].least); }
     EXPECT_LT(common.width() * common.height(), f.width() * f.height());
   }
 }

@@ -319,8 +319,8 @@ TEST_P(KeptReadsAcrossCommands, TheSaveAsksWhereTheWindowShowsItsReadFromBeforeT
   if (::testing::Test::HasFatalFailure()) return;
   const bool overwritten = command.pick == kOverwrite && (record.readAgainBy & kOverwrite) != 0;
   const bool reread = !overwritten && (record.readAgainBy & command.pick) != 0;
-  if (!overwritten) ASSERT_TRUE(record.holds(c, 1)) << "the command lost the other program's save";
-  if (reread) EXPECT_TRUE(record.shown(c, 1)) << "the window read again does not show the other save";
+  if (!overwritten) { ASSERT_TRUE(record.holds(c, 1)) << "the command lost the other program's save"; }
+  if (reread) { EXPECT_TRUE(record.shown(c, 1)) << "the window read again does not show the other save"; }
   const Bytes afterCommand = c.Image();
   const int asked = c.answers.Asked(kChanged);
 

@@ -89,17 +89,19 @@ void ExpectRules(fixtures::DemoProgram& p, bool roomClear, const std::vector<int
     for (const auto& [j, g] : shown) {
       if (j == i || j == shell::kLevelEditor || theUsers(j)) continue;
       EXPECT_FALSE(g.intersects(Head(w))) << p.Tool(j)->objectName().toStdString() << " over " << name << "'s title";
-      if (roomClear && i != shell::kLevelEditor)
+      if (roomClear && i != shell::kLevelEditor) {
         EXPECT_FALSE(g.intersects(f)) << p.Tool(j)->objectName().toStdString() << " over " << name;
+      }
     }
   }
   for (const auto& [i, f] : shown) {
     if (i == shell::kLevelEditor) continue;
     roomLeft -= QRegion(f);
-    if (roomClear && shown.count(shell::kLevelEditor) && !theUsers(i))
+    if (roomClear && shown.count(shell::kLevelEditor) && !theUsers(i)) {
       EXPECT_FALSE(f.intersects(shown.at(shell::kLevelEditor))) << p.Tool(i)->objectName().toStdString() << " over the room";
+    }
   }
-  if (shown.count(shell::kLevelEditor)) EXPECT_FALSE(roomLeft.isEmpty()) << "the whole room covered";
+  if (shown.count(shell::kLevelEditor)) { EXPECT_FALSE(roomLeft.isEmpty()) << "the whole room covered"; }
 }
 
 void Open(shell::MainWindow& m, const std::vector<int>& order) {
@@ -219,7 +221,7 @@ void EventsOnThisScreen() {
     ExpectRules(p, spare, {shell::kTileTable});
     if (spare) {
       for (const auto& [i, f] : Shown(p))
-        if (i != shell::kTileTable) EXPECT_FALSE(f.intersects(Frame(*table))) << p.Tool(i)->objectName().toStdString();
+        if (i != shell::kTileTable) { EXPECT_FALSE(f.intersects(Frame(*table))) << p.Tool(i)->objectName().toStdString(); }
     }
   }
   LargerFramesThanGuessed();

@@ -44,11 +44,6 @@ QRect MenusAndTabs(const shell::MainWindow& m) {
   return QRect(m.frameGeometry().topLeft(), QPoint(m.frameGeometry().right(), bottom));
 }
 
-int64_t Overlap(const QRect& a, const QRect& b) {
-  const QRect c = a.intersected(b);
-  return c.isEmpty() ? 0 : int64_t{c.width()} * c.height();
-}
-
 TEST(WindowSizes, TheTileTableIsItsDesignedSizeAroundItsPicture) {
   fixtures::DemoProgram p;
   p.WriteFirstStartSettings();

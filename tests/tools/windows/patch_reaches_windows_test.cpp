@@ -385,7 +385,7 @@ TEST_P(PatchReachesWindows, AWindowReadAgainShowsThePatchAndOneThatKeptItsReadAs
       EXPECT_TRUE(row.shows(s)) << "the window does not show the patch";
     } else {
       EXPECT_NE(said.find("showed before the patch"), std::string::npos) << s.outcomeTexts.back();
-      if (row.shows) EXPECT_FALSE(row.shows(s)) << "the edit was dropped for the patch";
+      if (row.shows) { EXPECT_FALSE(row.shows(s)) << "the edit was dropped for the patch"; }
     }
 
     row.save(s);
